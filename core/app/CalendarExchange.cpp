@@ -14,6 +14,7 @@ constexpr int kLastYear = 2050;
 // Checked day by day against the official calendar; 1914, 1915, 1916, 1920, 1989, 2013
 // and 2025 carry its month lengths (2013: the fifth month starts on June 8, 2025: the
 // fourth on April 28), which an older copy of the table had wrong.
+// clang-format off
 constexpr uint16_t kMonthWords[kLastYear - kFirstYear + 1] = {
     // 1901-1910
     0x4AE0, 0xA570, 0x5268, 0xD260, 0xD950, 0x6AA8, 0x56A0, 0x9AD0, 0x4AE8, 0x4AE0,
@@ -65,12 +66,11 @@ constexpr uint8_t kLeapMonths[kLastYear - kFirstYear + 1] = {
     3, 0, 11, 0, 0, 6, 0, 0, 5, 0,  // 2031-2040
     0, 2, 0, 7, 0, 0, 5, 0, 0, 3,  // 2041-2050
 };
+// clang-format on
 
 bool inTable(int year) { return year >= kFirstYear && year <= kLastYear; }
 
-int bitDays(int year, int bit) {
-  return (kMonthWords[year - kFirstYear] >> bit) & 1 ? 30 : 29;
-}
+int bitDays(int year, int bit) { return (kMonthWords[year - kFirstYear] >> bit) & 1 ? 30 : 29; }
 
 int monthBit(int year, int month) {
   const int leap = LunarLeapMonth(year);
@@ -106,7 +106,8 @@ bool ToLunarDate(const QDate& date, LunarDate& out) {
   if (!date.isValid() || date < LunarFirstDate() || date > LunarLastDate()) return false;
   qint64 n = LunarFirstDate().daysTo(date);
   if (n <= 48) {  // the end of lunar 1900: month 11 from day 11, then month 12
-    out = n <= 18 ? LunarDate{1900, 11, int(n) + 11, false} : LunarDate{1900, 12, int(n) - 18, false};
+    out =
+        n <= 18 ? LunarDate{1900, 11, int(n) + 11, false} : LunarDate{1900, 12, int(n) - 18, false};
     return true;
   }
   n -= 49;  // day 0 is 1901-02-19, the first day of lunar 1901

@@ -92,7 +92,9 @@ int TextToInt(const QString& text) {
 
 DecimalTextFault DecimalTextError(int scale, const QString& text) {
   if (text.isEmpty()) return DecimalTextFault::None;
-  if (!IsFloatText(text)) return DecimalTextFault::NotNumber;
+  // An exponent would slip past the digit counts below ("1e20" is four characters).
+  if (!IsFloatText(text) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    return DecimalTextFault::NotNumber;
   const qsizetype n = text.size();
   const qsizetype p = text.indexOf(QLatin1Char('.')) + 1;  // 1-based, 0 when none
   const qsizetype intDigits = p > 0 ? p - 1 : n;
@@ -119,7 +121,8 @@ QString DecimalTextMessage(DecimalTextFault fault, const QString& name, const QS
       return QStringLiteral("对于[%1]的值[%2],其整数部分超出允许范围！").arg(name, text);
     case DecimalTextFault::DecimalPart:
       return QStringLiteral("对于[%1]的值[%2],其小数部分超出允许范围！").arg(name, text);
-    case DecimalTextFault::None: break;
+    case DecimalTextFault::None:
+      break;
   }
   return QString();
 }
@@ -130,7 +133,8 @@ QString IntegerTextMessage(IntegerTextFault fault, const QString& name, const QS
       return QStringLiteral("[%1]的值[%2]不是合法的整数！").arg(name, text);
     case IntegerTextFault::OutOfRange:
       return QStringLiteral("[%1]的值[%2]超出允许范围！").arg(name, text);
-    case IntegerTextFault::None: break;
+    case IntegerTextFault::None:
+      break;
   }
   return QString();
 }
@@ -147,9 +151,12 @@ bool ParseDecimalText(int scale, const QString& text, const QString& name, doubl
     value = 0;
     return false;
   }
+  const DecimalTextFault f = DecimalTextError(scale, text);
   double v;
-  if (TryTextToFloat(text, v)) value = v;
-  return IsBadDecimalText(scale, text, name);
+  if (f != DecimalTextFault::NotNumber && TryTextToFloat(text, v)) value = v;
+  if (f == DecimalTextFault::None) return false;
+  ShowBox(DecimalTextMessage(f, name, text));
+  return true;
 }
 
 bool IsBadIntegerText(const QString& text, const QString& name) {

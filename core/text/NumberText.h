@@ -20,7 +20,8 @@ enum class IntegerTextFault { None, NotInteger, OutOfRange };
 
 // The checks alone, no message. Scale is the field's number of decimals: the integer
 // part (a leading sign counts) may hold 12 - scale characters, the fraction scale digits.
-// When both parts are too long the fraction's fault is the one reported.
+// When both parts are too long the fraction's fault is the one reported. A typed field
+// value takes no exponent (it would dodge the digit counts): "1e5" is NotNumber here.
 DecimalTextFault DecimalTextError(int scale, const QString& text);
 IntegerTextFault IntegerTextError(const QString& text);
 

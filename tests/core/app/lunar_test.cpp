@@ -9,7 +9,11 @@ QDate day(const char* iso) { return QDate::fromString(QString::fromLatin1(iso), 
 }  // namespace
 
 TEST(LunarDate, KnownDates) {
-  struct Case { const char* date; const char* lunar; bool leap; };
+  struct Case {
+    const char* date;
+    const char* lunar;
+    bool leap;
+  };
   const Case cases[] = {
       // Both ends and the tail of lunar 1900.
       {"1901-01-01", "19001111", false},
@@ -112,8 +116,8 @@ TEST(LunarDate, EveryDayFollowsTheDayBefore) {
       else
         nextMonth = cur.year == prev.year && cur.month == prev.month + 1 && !cur.leap;
       if (prev.year >= 1901) {
-        EXPECT_EQ(prev.day, prev.leap ? LunarLeapDays(prev.year)
-                                      : LunarMonthDays(prev.year, prev.month));
+        EXPECT_EQ(prev.day,
+                  prev.leap ? LunarLeapDays(prev.year) : LunarMonthDays(prev.year, prev.month));
       }
     }
     ASSERT_TRUE(sameMonth || nextMonth) << d.toString(Qt::ISODate).toStdString();

@@ -1,12 +1,14 @@
+#include "core/text/LineRules.h"
+
+#include <gtest/gtest.h>
+
 #include <QHash>
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "core/app/LoginState.h"
-#include "core/text/LineRules.h"
 #include "core/ui/Messages.h"
 
 using namespace jxc;
@@ -113,20 +115,19 @@ TEST_F(LineRules, RecalcDetailRowPerFieldAndMode) {
        10.49},
       {"discount", 0, 2, 3, 10, 100, 10, 30, "ZK", 85, 3, 10, 85, 8.5, 25.5},
       // Products are formed in extended precision: 0.10 x 75 / 100 rounds to 0.08, not 0.07.
-      {"discount, extended precision", 0, 2, 1, 0.10, 100, 0.10, 0.10, "ZK", 75, 1, 0.10, 75,
-       0.08, 0.08},
+      {"discount, extended precision", 0, 2, 1, 0.10, 100, 0.10, 0.10, "ZK", 75, 1, 0.10, 75, 0.08,
+       0.08},
       {"price with list price: discount", 0, 2, 2, 10, 100, 10, 20, "DJ", 8, 2, 10, 80, 8, 16},
       {"price, no list price: list price back", 0, 2, 2, 0, 80, 10, 20, "DJ", 8, 2, 10, 80, 8, 16},
       {"price, neither list price nor discount", 0, 2, 2, 0, 0, 10, 20, "DJ", 7.5, 2, 0, 0, 7.5,
        15},
-      {"price, negative discount leaves list price", 0, 2, 2, 0, -50, 10, 20, "DJ", 7, 2, 0, -50,
-       7, 14},
+      {"price, negative discount leaves list price", 0, 2, 2, 0, -50, 10, 20, "DJ", 7, 2, 0, -50, 7,
+       14},
       // 30 / 4 = 7.5; 7.5 / 80 * 100 = 9.375 sits on a half in binary and rounds down.
-      {"amount: price and list price back", 0, 2, 4, 10, 80, 8, 32, "JE", 30, 4, 9.37, 80, 7.5,
-       30},
+      {"amount: price and list price back", 0, 2, 4, 10, 80, 8, 32, "JE", 30, 4, 9.37, 80, 7.5, 30},
       {"amount, no discount: list price kept", 0, 2, 4, 10, 0, 8, 32, "JE", 30, 4, 10, 0, 7.5, 30},
-      {"amount with no quantity changes nothing", 0, 2, 0, 10, 80, 8, 0, "JE", 30.456, 0, 10, 80,
-       8, 30.456},
+      {"amount with no quantity changes nothing", 0, 2, 0, 10, 80, 8, 0, "JE", 30.456, 0, 10, 80, 8,
+       30.456},
       {"amount cleared changes nothing", 0, 2, 4, 10, 80, 8, 32, "JE", 0, 4, 10, 80, 8, 0},
       {"mode 0 rounds to the amount decimals", 0, 0, 1, 0, 100, 2.5, 2.5, "SL", 3, 3, 0, 100, 2.5,
        8},

@@ -1,6 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <limits>
-#include <gtest/gtest.h>
 
 #include "core/text/NumberText.h"
 #include "core/ui/Messages.h"
@@ -24,10 +25,14 @@ class Boxes : public ::testing::Test {
 
 const char* faultName(DecimalTextFault f) {
   switch (f) {
-    case DecimalTextFault::None: return "None";
-    case DecimalTextFault::NotNumber: return "NotNumber";
-    case DecimalTextFault::IntegerPart: return "IntegerPart";
-    case DecimalTextFault::DecimalPart: return "DecimalPart";
+    case DecimalTextFault::None:
+      return "None";
+    case DecimalTextFault::NotNumber:
+      return "NotNumber";
+    case DecimalTextFault::IntegerPart:
+      return "IntegerPart";
+    case DecimalTextFault::DecimalPart:
+      return "DecimalPart";
   }
   return "?";
 }
@@ -36,13 +41,17 @@ const char* faultName(DecimalTextFault f) {
 
 TEST(DecimalText, LimitsPerScale) {
   using F = DecimalTextFault;
-  struct Case { int scale; const char* text; F fault; };
+  struct Case {
+    int scale;
+    const char* text;
+    F fault;
+  };
   const Case cases[] = {
-      {2, "", F::None},                    // empty is not checked: it means Null
+      {2, "", F::None},  // empty is not checked: it means Null
       {2, "12.5", F::None},
-      {2, "9876543210.12", F::None},       // 10 integer digits is the limit at scale 2
+      {2, "9876543210.12", F::None},  // 10 integer digits is the limit at scale 2
       {2, "98765432101.5", F::IntegerPart},
-      {2, "-987654321.12", F::None},       // the sign counts as an integer digit...
+      {2, "-987654321.12", F::None},         // the sign counts as an integer digit...
       {2, "-9876543210.1", F::IntegerPart},  // ...so this has 11
       {2, "1.234", F::DecimalPart},
       {2, "98765432101.555", F::DecimalPart},  // both too long: the last check speaks
@@ -63,6 +72,8 @@ TEST(DecimalText, LimitsPerScale) {
       {2, "1.2.3", F::NotNumber},
       {2, "１２", F::NotNumber},  // full-width digits are not a number
       {2, "inf", F::NotNumber},
+      {2, "1e20", F::NotNumber},  // an exponent would dodge the digit counts
+      {2, "1.5E3", F::NotNumber},
   };
   for (const auto& c : cases)
     EXPECT_STREQ(faultName(DecimalTextError(c.scale, QString::fromUtf8(c.text))),
@@ -71,7 +82,10 @@ TEST(DecimalText, LimitsPerScale) {
 }
 
 TEST_F(Boxes, DecimalMessagesAsWritten) {
-  struct Case { const char* text; const char* message; };
+  struct Case {
+    const char* text;
+    const char* message;
+  };
   const Case cases[] = {
       {"abc", "[单价]的值[abc]不是合法的数字！"},
       {"98765432101.5", "对于[单价]的值[98765432101.5],其整数部分超出允许范围！"},
@@ -105,19 +119,31 @@ TEST_F(Boxes, ParseDecimalTextGivesTheNumberEvenWhenRefused) {
   v = 7;
   EXPECT_TRUE(ParseDecimalText(2, QStringLiteral("x"), QStringLiteral("收款"), v));
   EXPECT_EQ(v, 7);  // not a number: left alone
-  EXPECT_EQ(shown.size(), 2);
+  EXPECT_TRUE(ParseDecimalText(2, QStringLiteral("1e3"), QStringLiteral("收款"), v));
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(shown.size(), 3);
+  EXPECT_EQ(shown[2].text, QStringLiteral("[收款]的值[1e3]不是合法的数字！"));
 }
 
 TEST_F(Boxes, IntegerText) {
   using F = IntegerTextFault;
-  struct Case { const char* text; F fault; };
+  struct Case {
+    const char* text;
+    F fault;
+  };
   const Case cases[] = {
-      {"", F::None},           {"365", F::None},         {"-12", F::None},
-      {"2147483647", F::None}, {"1.5", F::NotInteger},   {"abc", F::NotInteger},
-      {"2147483648", F::NotInteger},  // beyond the integer range
+      {"", F::None},
+      {"365", F::None},
+      {"-12", F::None},
+      {"2147483647", F::None},
+      {"1.5", F::NotInteger},
+      {"abc", F::NotInteger},
+      {"2147483648", F::NotInteger},   // beyond the integer range
       {"-2147483648", F::OutOfRange},  // an integer, but 11 characters
-      {"+000000001", F::None}, {"+0000000001", F::OutOfRange},
-      {"$10", F::NotInteger},  {"0x10", F::NotInteger},
+      {"+000000001", F::None},
+      {"+0000000001", F::OutOfRange},
+      {"$10", F::NotInteger},
+      {"0x10", F::NotInteger},
   };
   for (const auto& c : cases)
     EXPECT_EQ(IntegerTextError(QString::fromUtf8(c.text)), c.fault) << c.text;
@@ -132,12 +158,16 @@ TEST_F(Boxes, IntegerText) {
 }
 
 TEST(NumberConversions, FloatAndIntText) {
-  struct F { const char* text; bool ok; double value; };
+  struct F {
+    const char* text;
+    bool ok;
+    double value;
+  };
   const F floats[] = {
-      {"", false, 0},       {" ", false, 0},       {"3", true, 3},      {"-3.25", true, -3.25},
-      {"+.5", true, 0.5},   {"5.", true, 5},       {" 12.5 ", true, 12.5}, {"1e3", true, 1000},
-      {"2.5E-1", true, 0.25}, {"1e", false, 0},    {"e5", false, 0},    {"1e400", false, 0},
-      {"nan", false, 0},    {"0x1A", false, 0},    {"1 000", false, 0}, {"\t1", false, 0},
+      {"", false, 0},         {" ", false, 0},    {"3", true, 3},         {"-3.25", true, -3.25},
+      {"+.5", true, 0.5},     {"5.", true, 5},    {" 12.5 ", true, 12.5}, {"1e3", true, 1000},
+      {"2.5E-1", true, 0.25}, {"1e", false, 0},   {"e5", false, 0},       {"1e400", false, 0},
+      {"nan", false, 0},      {"0x1A", false, 0}, {"1 000", false, 0},    {"\t1", false, 0},
   };
   for (const auto& c : floats) {
     double v = -1;
@@ -147,15 +177,23 @@ TEST(NumberConversions, FloatAndIntText) {
       EXPECT_DOUBLE_EQ(v, c.value) << c.text;
     }
   }
-  struct I { const char* text; int value; };
-  const I ints[] = {{"", 0},      {"abc", 0},  {"42", 42},     {" 7 ", 7},
-                    {"-3", -3},   {"2.0", 0},  {"0x10", 0},    {"99999999999", 0},
-                    {"-2147483648", -2147483647 - 1}};
+  struct I {
+    const char* text;
+    int value;
+  };
+  const I ints[] = {{"", 0},     {"abc", 0},         {"42", 42},
+                    {" 7 ", 7},  {"-3", -3},         {"2.0", 0},
+                    {"0x10", 0}, {"99999999999", 0}, {"-2147483648", -2147483647 - 1}};
   for (const auto& c : ints) EXPECT_EQ(TextToInt(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 TEST(NumberConversions, FormatFloatText) {
-  struct Case { int decimals; bool force; double value; const char* text; };
+  struct Case {
+    int decimals;
+    bool force;
+    double value;
+    const char* text;
+  };
   const Case cases[] = {
       {2, false, 0, ""},
       {2, true, 0, "0.00"},
@@ -163,14 +201,14 @@ TEST(NumberConversions, FormatFloatText) {
       {2, false, 3.5, "3.50"},
       {2, false, -1234.5, "-1234.50"},
       {3, false, 12.3456, "12.346"},
-      {0, false, 2.5, "3"},          // halves go away from zero
+      {0, false, 2.5, "3"},  // halves go away from zero
       {0, false, -2.5, "-3"},
       {2, false, 0.125, "0.13"},
-      {2, false, 1.005, "1.00"},     // 1.005 is a little below the half in binary
+      {2, false, 1.005, "1.00"},  // 1.005 is a little below the half in binary
       {2, false, 2.675, "2.67"},
       {2, false, 999.995, "1000.00"},
-      {2, true, -0.001, "0.00"},     // no negative zero
-      {2, false, 0.001, "0.00"},     // not 0, so not empty
+      {2, true, -0.001, "0.00"},  // no negative zero
+      {2, false, 0.001, "0.00"},  // not 0, so not empty
       {2, false, 987654321.12, "987654321.12"},
       {4, false, 0.00005, "0.0001"},
   };
@@ -180,11 +218,15 @@ TEST(NumberConversions, FormatFloatText) {
 }
 
 TEST(QuickEntry, QuantityAndPrice) {
-  struct Case { const char* text; bool qty; bool price; };
+  struct Case {
+    const char* text;
+    bool qty;
+    bool price;
+  };
   const Case cases[] = {
       {"+3", true, false},
       {"3.50", false, true},
-      {"3", false, false},               // a goods code
+      {"3", false, false},  // a goods code
       {"+", false, false},
       {"+abc", false, false},
       {"+123456789012", true, false},    // 12 characters after the sign
@@ -203,7 +245,10 @@ TEST(QuickEntry, QuantityAndPrice) {
 }
 
 TEST(AmountInWords, Table) {
-  struct Case { double amount; const char* text; };
+  struct Case {
+    double amount;
+    const char* text;
+  };
   const Case cases[] = {
       {0, "零元整"},
       {0.05, "零伍分"},
