@@ -2,7 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "core/ui/Messages.h"
 
@@ -12,10 +12,11 @@ static_assert(LDBL_MANT_DIG == 64, "rounding needs the x87 64-bit mantissa");
 
 QString ShortestDecimalText(double value) {
   if (value == 0) return QStringLiteral("0");
+  // to_chars ignores the C locale, so the point stays "." whatever LC_NUMERIC says.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", value);
-  QString s = QString::fromLatin1(buf);
-  // %G keeps no trailing zeros in the fraction already; only the exponent needs tidying
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  QString s = QString::fromLatin1(buf, int(res.ptr - buf)).toUpper();
+  // The general format keeps no trailing zeros in the fraction already; only the exponent needs tidying
   // ("1E+15" -> "1E15"), as the general format writes it.
   int e = s.indexOf(QLatin1Char('E'));
   if (e >= 0) {
