@@ -23,8 +23,8 @@ bool OpenCashDrawer();
 // The same with explicit settings (the options dialog's test button, tests).
 bool OpenCashDrawerWith(const QString& route, const QString& baud, const QString& item);
 
-// Splits a command line into program and arguments as a shell would quote it, but
-// without a shell: ";", "|", "&&", "$(...)" and the like stay literal arguments.
+// Splits a command line into program and arguments without a shell: double quotes group
+// words; ";", "|", "&&", "$(...)" and the like stay literal arguments.
 QStringList SplitDrawerCommand(const QString& commandLine);
 
 }  // namespace jxc
