@@ -1,6 +1,8 @@
 // Receipt formats: the exact bytes of a printed receipt, placeholder values and widths,
 // malformed lines, printing failures and the account-set lookups.
+#include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -250,4 +252,53 @@ TEST_F(ReceiptTest, AccountSetLookups) {
     EXPECT_EQ(ExpandReceiptLine(d, 1, QStringLiteral("[hykh]|[txm]")), QStringLiteral("|"));
   }
   QSqlDatabase::removeDatabase(connection);
+}
+
+// The receipt formats shipped beside the program fit the usual 32-byte paper and use
+// only known placeholders.
+TEST_F(ReceiptTest, ShippedFormatsFitThePaper) {
+  const QString root = QCoreApplication::applicationDirPath() + QStringLiteral("/PrintFormatDJ/");
+  const QStringList files = {QStringLiteral("销售出库单/前台销售小票.kvz"),
+                             QStringLiteral("销售退货单/前台退货小票.kvz"),
+                             QStringLiteral("交接班单/交接班小票.kvz")};
+  ReceiptData d;
+  for (const char* f : {"ID", "DWMC", "JBRMC", "JBR", "GBR"})
+    d.header.insert(QString::fromLatin1(f), QStringLiteral("很长很长很长很长很长很长很长的名字"));
+  d.header.insert(QStringLiteral("ID"), QStringLiteral("XS2403060010001"));
+  d.header.insert(QStringLiteral("RQ"), QStringLiteral("2024-03-06 08:05:09"));
+  for (const char* f : {"TJE", "YJS", "SK", "ZL", "BCJF", "SL1", "SL2", "XJ1", "XJ2", "CSJE",
+                        "YYJE", "QXJE", "BBYE"})
+    d.header.insert(QString::fromLatin1(f), 123456789012.5);
+  d.lines = {{{QStringLiteral("SPMC"), QStringLiteral("很长很长很长很长很长很长很长很长的商品名称")},
+              {QStringLiteral("MC"), QStringLiteral("很长很长很长很长很长的结算方式")},
+              {QStringLiteral("SL"), 123456789.0},
+              {QStringLiteral("DJ"), 123456789.0},
+              {QStringLiteral("JE"), 123456789.0},
+              {QStringLiteral("YE"), 123456789.0}}};
+  d.lookup = [](const QString&, const ReceiptData&, int) { return QStringLiteral("8800012345678901"); };
+  Pub_CZYMC = QStringLiteral("很长很长很长很长的操作员");
+  static const QRegularExpression placeholder(QStringLiteral("\\[([^\\[\\]]*)\\]"));
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(QFile::exists(root + name));
+    IniFile fmt(root + name);
+    int lines = 0;
+    for (const auto& [section, prefix] : {std::pair{"Title", "T"}, {"Data", "D"}, {"Footer", "F"}}) {
+      const QString s = QString::fromLatin1(section);
+      const int count = fmt.ReadInteger(s, QStringLiteral("Count"), 0);
+      for (int i = 0; i < count; ++i, ++lines) {
+        const QString text = fmt.ReadString(s, QString::fromLatin1(prefix) + QString::number(i));
+        for (const auto& m : placeholder.globalMatch(text)) {
+          bool known = false;
+          ReceiptPlaceholderValue(m.captured(1).section(QLatin1Char(','), 0, 0).trimmed(), d, 0, &known);
+          EXPECT_TRUE(known) << text.toStdString();
+        }
+        QString error;
+        const QString printed = ExpandReceiptLine(d, 0, text, &error);
+        EXPECT_TRUE(error.isEmpty()) << text.toStdString();
+        EXPECT_LE(GbkWidth(printed), 32) << printed.toStdString();
+      }
+    }
+    EXPECT_GT(lines, 5);
+  }
 }
