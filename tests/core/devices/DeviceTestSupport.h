@@ -1,0 +1,99 @@
+#pragma once
+// Helpers of the device tests: a socat pseudo-terminal pair standing in for a serial
+// cable, a reader for its far end, and a message hook that records every box.
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "core/ui/Messages.h"
+
+namespace jxc::test {
+
+// Two linked pseudo-terminals: bytes written to `near` come out of `far`.
+class PtyPair {
+ public:
+  PtyPair() {
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) return;
+    near_ = dir_.filePath(QStringLiteral("x1"));
+    far_ = dir_.filePath(QStringLiteral("x2"));
+    proc_.start(QStringLiteral("socat"),
+                {QStringLiteral("-d"), QStringLiteral("-d"),
+                 QStringLiteral("pty,raw,echo=0,link=") + near_,
+                 QStringLiteral("pty,raw,echo=0,link=") + far_});
+    if (!proc_.waitForStarted(5000)) return;
+    for (int i = 0; i < 100 && !(QFileInfo::exists(near_) && QFileInfo::exists(far_)); ++i)
+      QThread::msleep(50);
+    if (!QFileInfo::exists(near_) || !QFileInfo::exists(far_)) return;
+    fd_ = ::open(far_.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  }
+  ~PtyPair() {
+    if (fd_ >= 0) ::close(fd_);
+    if (proc_.state() != QProcess::NotRunning) {
+      proc_.terminate();
+      if (!proc_.waitForFinished(3000)) {
+        proc_.kill();
+        proc_.waitForFinished(3000);
+      }
+    }
+  }
+  bool ok() const { return fd_ >= 0; }
+  const QString& nearPath() const { return near_; }
+
+  // Reads until `count` bytes arrived or `ms` passed.
+  QByteArray read(int count, int ms = 3000) {
+    QByteArray got;
+    for (int waited = 0; got.size() < count && waited < ms; waited += 20) {
+      pollfd pfd{fd_, POLLIN, 0};
+      if (::poll(&pfd, 1, 20) > 0) {
+        char buf[4096];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) got.append(buf, int(n));
+      }
+    }
+    return got;
+  }
+  // Whatever else arrives within `ms`.
+  QByteArray drain(int ms = 200) { return read(1 << 20, ms); }
+
+ private:
+  QTemporaryDir dir_;
+  QProcess proc_;
+  QString near_, far_;
+  int fd_ = -1;
+};
+
+// Records every message box for the lifetime of the object and answers it.
+class MessageLog {
+ public:
+  explicit MessageLog(MsgAnswer answer = MsgAnswer::Ok) {
+    SetMessageHook([this, answer](const MessageRecord& rec) {
+      records.append(rec);
+      return answer;
+    });
+  }
+  ~MessageLog() { SetMessageHook(nullptr); }
+  QStringList texts() const {
+    QStringList out;
+    for (const auto& r : records) out << r.text;
+    return out;
+  }
+  QList<MessageRecord> records;
+};
+
+}  // namespace jxc::test
+
+#define JXC_REQUIRE_PTY(pair)                                         \
+  do {                                                                \
+    if (QStandardPaths::findExecutable("socat").isEmpty())            \
+      GTEST_SKIP() << "socat is not installed";                       \
+    ASSERT_TRUE((pair).ok()) << "socat did not create the pty pair";  \
+  } while (0)
