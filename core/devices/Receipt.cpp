@@ -1,5 +1,7 @@
 #include "core/devices/Receipt.h"
 
+#include "core/text/NumberText.h"
+
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,11 +136,6 @@ QVariant ReceiptData::lineValue(int line, const QString& field) const {
   return FindField(lines.at(line), field);
 }
 
-QString ReceiptNumberText(int width, int decimals, bool force, double value) {
-  if (value == 0 && !force) return {};
-  return QString::asprintf("%*.*f", width, decimals, value).trimmed();
-}
-
 ReceiptLookup DatabaseReceiptLookup(const QSqlDatabase& db) {
   return [db](const QString& name, const ReceiptData& data, int line) -> QString {
     const QString customer = ValueText(data.headerValue(QStringLiteral("DWBM")));
@@ -193,7 +190,7 @@ QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, in
       return data.lookup(name, data, line);
     }
     case Source::DiscountPlusWriteOff:
-      return ReceiptNumberText(12, 2, false,
+      return FormatFloatText(12, 2, false,
                                data.headerValue(QStringLiteral("ZZK")).toDouble() +
                                    data.headerValue(QStringLiteral("TJE")).toDouble());
     case Source::Header:
@@ -201,7 +198,7 @@ QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, in
       const QVariant v =
           p.source == Source::Header ? data.headerValue(field) : data.lineValue(line, field);
       if (!p.number) return ValueText(v);
-      return ReceiptNumberText(12, DecimalsOf(p.decimals), false, v.toDouble());
+      return FormatFloatText(12, DecimalsOf(p.decimals), false, v.toDouble());
     }
   }
   return {};

@@ -70,7 +70,5 @@ QByteArray BuildReceipt(const ReceiptData& data, const IniFile& format, QString*
 // reason (title "提示"). True when everything was written.
 bool PrintReceiptFile(const ReceiptData& data, const IniFile& format, int copies = 1);
 
-// Fixed-point text of a number, empty for 0 unless Force ("%Width.Decimalsf" trimmed).
-QString ReceiptNumberText(int width, int decimals, bool force, double value);
 
 }  // namespace jxc
