@@ -292,6 +292,25 @@ QVariant Database::scalar(const QString& sql, const SqlArgs& args) {
   return QVariant();
 }
 
+QStringList Database::declaredTypes(const QString& sql) const {
+  QStringList out;
+  sqlite3* h = sqliteHandle();
+  if (!h) return out;
+  const QByteArray text = driverSql(sql).toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+    if (st) sqlite3_finalize(st);
+    return out;
+  }
+  const int n = sqlite3_column_count(st);
+  for (int i = 0; i < n; ++i) {
+    const char* t = sqlite3_column_decltype(st, i);
+    out << (t ? QString::fromUtf8(t) : QString());
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
 void Database::begin() {
   if (m_txDepth > 0) {
     ++m_txDepth;

@@ -107,6 +107,9 @@ class Database {
   QSqlQuery prepare(const QString& sql);
   void execPrepared(QSqlQuery& q, const SqlArgs& args = {});
   QVariant lastInsertId() const { return m_lastInsertId; }
+  // Declared column types of a SELECT on SQLite ("varchar(20)", "numeric(18,2)", empty for
+  // expressions), read by preparing it without running it; empty list on SQL Server.
+  QStringList declaredTypes(const QString& sql) const;
 
   // Transactions: a nested begin joins the outer one; only the outermost commit commits;
   // a rollback at any depth dooms the whole transaction (the outermost commit then rolls
