@@ -92,16 +92,6 @@ void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, v);
 }
 
-void FnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
-  ResultText(ctx, ArgText(argv[0]).left(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
-}
-
-void FnRight(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
-  ResultText(ctx, ArgText(argv[0]).right(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
-}
-
 void FnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   sqlite3_result_int64(ctx, ArgText(argv[0]).size());
@@ -237,8 +227,7 @@ bool RegisterAccessFunctions(sqlite3* db, QString* error) {
       {"mid", 3, true, FnMid},           {"Year", 1, true, FnDatePart<0>},
       {"Month", 1, true, FnDatePart<1>}, {"Day", 1, true, FnDatePart<2>},
       {"hour", 1, true, FnDatePart<3>},  {"minute", 1, true, FnDatePart<4>},
-      {"second", 1, true, FnDatePart<5>}, {"left", 2, true, FnLeft},
-      {"right", 2, true, FnRight},       {"len", 1, true, FnLen},
+      {"second", 1, true, FnDatePart<5>}, {"len", 1, true, FnLen},
       {"ucase", 1, true, FnUcase},       {"lcase", 1, true, FnLcase},
       {"nz", 1, true, FnNz},             {"nz", 2, true, FnNz},
       {"int", 1, true, FnInt},           {"cdbl", 1, true, FnCdbl},

@@ -2,9 +2,10 @@
 // SQL functions with the Access names and meanings, registered on every SQLite connection
 // so that the Access branch of the system's SQL runs unchanged: now(), date(),
 // DateDiff(interval,a,b), format(value[,mask]), mid(s,start[,len]), hour/minute/second,
-// Year/Month/Day, left/right/len, ucase/lcase, nz, int, cdbl, val, instr(start,s,t).
+// Year/Month/Day, len, ucase/lcase, nz, int, cdbl, val, instr(start,s,t).
 // iif(c,a,b) is SQLite's own with the same meaning. Date-times are texts
-// "yyyy-mm-dd hh:nn:ss"; results that are date-times use the same form.
+// "yyyy-mm-dd hh:nn:ss"; results that are date-times use the same form. left() and
+// right() cannot be offered: SQLite reads LEFT and RIGHT as join words.
 #include <QDateTime>
 #include <QString>
 #include <QVariant>

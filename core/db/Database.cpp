@@ -244,8 +244,20 @@ void Database::fail(const QSqlError& e, const QString& sql) {
 
 QSqlQuery Database::prepare(const QString& sql) {
   if (!isOpen())
-    throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("数据库连接失败：连接没有打开"),
-                  QString(), sql);
+    fail(QSqlError(QString(), QStringLiteral("数据库连接失败：连接没有打开"),
+                   QSqlError::ConnectionError),
+         sql);
+  if (m_kind == 0) {
+    // A deleted or replaced file keeps working on the old inode and would swallow every
+    // write; treat it as the lost connection it is.
+    int moved = 0;
+    if (sqlite3* h = sqliteHandle();
+        h && sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+      fail(QSqlError(QString(),
+                     QStringLiteral("数据库连接失败：数据库文件[%1]已被移走或删除").arg(m_file),
+                     QSqlError::ConnectionError),
+           sql);
+  }
   QSqlQuery q(qtDatabase());
   q.setForwardOnly(true);
   if (!q.prepare(driverSql(sql))) fail(q.lastError(), sql);

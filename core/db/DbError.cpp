@@ -13,8 +13,10 @@ DbError::DbError(DbErrorKind kind, const QString& text, const QString& nativeCod
 bool DbError::IsLostConnection(int dbKind, int qtErrorType, const QString& text,
                                const QString& nativeCode) {
   if (text.contains(QStringLiteral("连接失败"))) return true;
-  if (qtErrorType == QSqlError::ConnectionError) return true;
   if (dbKind == 0) {
+    // Qt's SQLite driver files every failed step under ConnectionError (even a duplicate
+    // key), so only SQLite's own code counts here.
+    if (qtErrorType == QSqlError::ConnectionError && nativeCode.isEmpty()) return true;
     bool ok = false;
     const int code = nativeCode.toInt(&ok);
     if (!ok) return false;
@@ -25,6 +27,7 @@ bool DbError::IsLostConnection(int dbKind, int qtErrorType, const QString& text,
     return primary == 5 || primary == 6 || primary == 10 || primary == 14 ||
            primary == 26 || code == 1032;
   }
+  if (qtErrorType == QSqlError::ConnectionError) return true;
   // ODBC: SQLSTATE class 08 is "connection exception"; FreeTDS words for a dead link.
   static const QStringList odbcMarks = {
       QStringLiteral("08S01"), QStringLiteral("08001"), QStringLiteral("08003"),
