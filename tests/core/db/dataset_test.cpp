@@ -323,3 +323,24 @@ TEST_F(DataSetTest, ModelAndDisableControls) {
   ds.cancel();
   EXPECT_EQ(model.rowCount(), 8);
 }
+
+TEST_F(DataSetTest, GeneratedKeyReachesTheRowOnlyAfterCommit) {
+  db.exec("create table GG_LOG(ID integer primary key autoincrement, CONTENT varchar(50))");
+  DataSet ds(&db);
+  ds.open("select * from GG_LOG");
+  ds.append();
+  ds.setValue("CONTENT", "进入系统(后台)");
+  ds.post();
+  {
+    Transaction tx(db);
+    ds.applyUpdates("GG_LOG", "ID");
+    EXPECT_TRUE(ds.isNull("ID"));  // not yet: a rollback would leave it pending
+    tx.commit();
+  }
+  ds.commitUpdates();
+  EXPECT_EQ(ds.asInteger("ID"), 1);
+  ds.setValue("CONTENT", "退出系统");
+  ds.post();
+  EXPECT_EQ(ds.applyUpdates("GG_LOG", "ID"), 1);
+  EXPECT_EQ(db.scalar("select CONTENT from GG_LOG where ID=1").toString(), "退出系统");
+}
