@@ -31,17 +31,29 @@ void CreateGoods(Database& db) {
       " HYJ numeric(18,4), PFJ numeric(18,4), ZDJ numeric(18,4), BZQX integer, CB varchar(1),"
       " QY_FLAG varchar(1), RQ datetime, BZ varchar(250))");
   Transaction tx(db);
-  QSqlQuery q = db.prepare(
-      "insert into BM_SP values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  QSqlQuery q = db.prepare("insert into BM_SP values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
   for (int i = 0; i < kRows; ++i) {
     const QString bm = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
-    db.execPrepared(q, {bm, QStringLiteral("商品名称%1").arg(i), QStringLiteral("SPMC%1").arg(i),
-                        QStringLiteral("01%1").arg(i % 50), QStringLiteral("500ml"),
-                        QStringLiteral("瓶"), QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
-                        QStringLiteral("产地"), QStringLiteral("品牌"), QStringLiteral("10001"),
-                        1.25 + i % 100, 2.5 + i % 100, 2.3 + i % 100, 2.1 + i % 100, 1.5,
-                        i % 365, QStringLiteral("N"), QStringLiteral("T"),
-                        QStringLiteral("2024-01-05 10:00:00"), QVariant()});
+    db.execPrepared(q, {bm,
+                        QStringLiteral("商品名称%1").arg(i),
+                        QStringLiteral("SPMC%1").arg(i),
+                        QStringLiteral("01%1").arg(i % 50),
+                        QStringLiteral("500ml"),
+                        QStringLiteral("瓶"),
+                        QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                        QStringLiteral("产地"),
+                        QStringLiteral("品牌"),
+                        QStringLiteral("10001"),
+                        1.25 + i % 100,
+                        2.5 + i % 100,
+                        2.3 + i % 100,
+                        2.1 + i % 100,
+                        1.5,
+                        i % 365,
+                        QStringLiteral("N"),
+                        QStringLiteral("T"),
+                        QStringLiteral("2024-01-05 10:00:00"),
+                        QVariant()});
   }
   tx.commit();
 }
@@ -87,7 +99,8 @@ BENCHMARK(BM_HandPreparedUpdates)->Unit(benchmark::kMillisecond);
 
 void BM_DataSetApplyUpdates(benchmark::State& state) {
   DataSet ds(g_db);
-  ds.open("select * from BM_SP where BM<? order by BM", {QStringLiteral("%1").arg(kEdits, 8, 10, QLatin1Char('0'))});
+  ds.open("select * from BM_SP where BM<? order by BM",
+          {QStringLiteral("%1").arg(kEdits, 8, 10, QLatin1Char('0'))});
   for (auto _ : state) {
     state.PauseTiming();
     ++g_round;

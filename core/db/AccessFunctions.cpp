@@ -17,10 +17,14 @@ QString ArgText(sqlite3_value* v) {
 
 QVariant ArgVariant(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
-    case SQLITE_NULL: return QVariant();
-    default: return QVariant(ArgText(v));
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_value_double(v));
+    case SQLITE_NULL:
+      return QVariant();
+    default:
+      return QVariant(ArgText(v));
   }
 }
 
@@ -82,12 +86,24 @@ void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (!d) return sqlite3_result_null(ctx);
   int v = 0;
   switch (Part) {
-    case 0: v = d->date().year(); break;
-    case 1: v = d->date().month(); break;
-    case 2: v = d->date().day(); break;
-    case 3: v = d->time().hour(); break;
-    case 4: v = d->time().minute(); break;
-    case 5: v = d->time().second(); break;
+    case 0:
+      v = d->date().year();
+      break;
+    case 1:
+      v = d->date().month();
+      break;
+    case 2:
+      v = d->date().day();
+      break;
+    case 3:
+      v = d->time().hour();
+      break;
+    case 4:
+      v = d->time().minute();
+      break;
+    case 5:
+      v = d->time().second();
+      break;
   }
   sqlite3_result_int(ctx, v);
 }
@@ -131,7 +147,7 @@ double ValOf(const QString& text) {
 void FnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const double v = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? ValOf(ArgText(argv[0]))
-                                                             : sqlite3_value_double(argv[0]);
+                                                              : sqlite3_value_double(argv[0]);
   sqlite3_result_int64(ctx, qint64(std::floor(v)));
 }
 
@@ -190,8 +206,8 @@ std::optional<qint64> AccessDateDiff(const QString& interval, const QDateTime& a
 QString AccessFormat(const QVariant& value, const QString& mask) {
   if (value.isNull()) return QString();
   const int t = value.typeId();
-  const bool numeric = t == QMetaType::Double || t == QMetaType::Int ||
-                       t == QMetaType::LongLong || t == QMetaType::Float;
+  const bool numeric = t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong ||
+                       t == QMetaType::Float;
   if (!numeric) {
     if (const auto dt = DateTimeFromValue(value)) {
       if (mask.isEmpty()) {
@@ -206,7 +222,10 @@ QString AccessFormat(const QVariant& value, const QString& mask) {
   static const QString numberChars = QStringLiteral("0#.,");
   bool numberMask = true;
   for (QChar c : mask)
-    if (!numberChars.contains(c)) { numberMask = false; break; }
+    if (!numberChars.contains(c)) {
+      numberMask = false;
+      break;
+    }
   if (!numberMask) {
     if (const auto dt = DateTimeFromValue(value)) return FormatDateMask(*dt, mask);
   }
@@ -221,22 +240,33 @@ bool RegisterAccessFunctions(sqlite3* db, QString* error) {
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
   };
   static const Fn fns[] = {
-      {"now", 0, false, FnNow},          {"date", 0, false, FnDate},
-      {"DateDiff", 3, true, FnDateDiff}, {"format", 1, true, FnFormat},
-      {"format", 2, true, FnFormat},     {"mid", 2, true, FnMid},
-      {"mid", 3, true, FnMid},           {"Year", 1, true, FnDatePart<0>},
-      {"Month", 1, true, FnDatePart<1>}, {"Day", 1, true, FnDatePart<2>},
-      {"hour", 1, true, FnDatePart<3>},  {"minute", 1, true, FnDatePart<4>},
-      {"second", 1, true, FnDatePart<5>}, {"len", 1, true, FnLen},
-      {"ucase", 1, true, FnUcase},       {"lcase", 1, true, FnLcase},
-      {"nz", 1, true, FnNz},             {"nz", 2, true, FnNz},
-      {"int", 1, true, FnInt},           {"cdbl", 1, true, FnCdbl},
-      {"val", 1, true, FnVal},           {"instr", 3, true, FnInstr3},
+      {"now", 0, false, FnNow},
+      {"date", 0, false, FnDate},
+      {"DateDiff", 3, true, FnDateDiff},
+      {"format", 1, true, FnFormat},
+      {"format", 2, true, FnFormat},
+      {"mid", 2, true, FnMid},
+      {"mid", 3, true, FnMid},
+      {"Year", 1, true, FnDatePart<0>},
+      {"Month", 1, true, FnDatePart<1>},
+      {"Day", 1, true, FnDatePart<2>},
+      {"hour", 1, true, FnDatePart<3>},
+      {"minute", 1, true, FnDatePart<4>},
+      {"second", 1, true, FnDatePart<5>},
+      {"len", 1, true, FnLen},
+      {"ucase", 1, true, FnUcase},
+      {"lcase", 1, true, FnLcase},
+      {"nz", 1, true, FnNz},
+      {"nz", 2, true, FnNz},
+      {"int", 1, true, FnInt},
+      {"cdbl", 1, true, FnCdbl},
+      {"val", 1, true, FnVal},
+      {"instr", 3, true, FnInstr3},
   };
   for (const Fn& f : fns) {
     const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-    const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn,
-                                              nullptr, nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr,
+                                              nullptr, nullptr);
     if (rc != SQLITE_OK) {
       if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
       return false;

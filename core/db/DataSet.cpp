@@ -63,7 +63,9 @@ void ApplyQtType(Field& f, const QSqlField& q) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: f.kind = FieldKind::Integer; break;
+    case QMetaType::UShort:
+      f.kind = FieldKind::Integer;
+      break;
     case QMetaType::Double:
     case QMetaType::Float:
       f.kind = FieldKind::Number;
@@ -71,9 +73,15 @@ void ApplyQtType(Field& f, const QSqlField& q) {
       break;
     case QMetaType::QDateTime:
     case QMetaType::QDate:
-    case QMetaType::QTime: f.kind = FieldKind::DateTime; break;
-    case QMetaType::Bool: f.kind = FieldKind::BoolFlag; break;
-    case QMetaType::QByteArray: f.kind = FieldKind::Blob; break;
+    case QMetaType::QTime:
+      f.kind = FieldKind::DateTime;
+      break;
+    case QMetaType::Bool:
+      f.kind = FieldKind::BoolFlag;
+      break;
+    case QMetaType::QByteArray:
+      f.kind = FieldKind::Blob;
+      break;
     default:
       f.kind = FieldKind::Text;
       if (q.length() > 0 && q.length() < 8000) f.size = q.length();
@@ -84,11 +92,16 @@ void ApplyQtType(Field& f, const QSqlField& q) {
 FieldKind KindOfValue(const QVariant& v) {
   switch (v.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong: return FieldKind::Integer;
-    case QMetaType::Double: return FieldKind::Number;
-    case QMetaType::QByteArray: return FieldKind::Blob;
-    case QMetaType::QDateTime: return FieldKind::DateTime;
-    default: return FieldKind::Text;
+    case QMetaType::LongLong:
+      return FieldKind::Integer;
+    case QMetaType::Double:
+      return FieldKind::Number;
+    case QMetaType::QByteArray:
+      return FieldKind::Blob;
+    case QMetaType::QDateTime:
+      return FieldKind::DateTime;
+    default:
+      return FieldKind::Text;
   }
 }
 
@@ -110,8 +123,10 @@ QVariant LoadValue(FieldKind kind, QVariant&& v) {
         if (ok) return QVariant(d);
       }
       return std::move(v);
-    case FieldKind::BoolFlag: return QVariant(v.toBool());
-    default: return std::move(v);
+    case FieldKind::BoolFlag:
+      return QVariant(v.toBool());
+    default:
+      return std::move(v);
   }
 }
 
@@ -131,8 +146,7 @@ int CompareValues(const QVariant& a, const QVariant& b, FieldKind kind, bool ci)
     const QByteArray x = a.toByteArray(), y = b.toByteArray();
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  return QString::compare(a.toString(), b.toString(),
-                          ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  return QString::compare(a.toString(), b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 QString TextOf(const Field& f, const QVariant& v, bool display) {
@@ -151,9 +165,12 @@ QString TextOf(const Field& f, const QVariant& v, bool display) {
         return dt.time() == QTime(0, 0) ? DbDateText(dt.date()) : DbDateTimeText(dt);
       }
       return v.toString();
-    case FieldKind::BoolFlag: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    case FieldKind::Blob: return display ? QStringLiteral("(BLOB)") : QString::fromUtf8(v.toByteArray());
-    default: return v.toString();
+    case FieldKind::BoolFlag:
+      return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case FieldKind::Blob:
+      return display ? QStringLiteral("(BLOB)") : QString::fromUtf8(v.toByteArray());
+    default:
+      return v.toString();
   }
 }
 
@@ -430,7 +447,8 @@ void DataSet::setIndexFieldNames(const QString& spec) {
     if (words.isEmpty()) continue;
     if (words.size() > 1) {
       const QString dir = words.last().toLower();
-      if (dir == QLatin1String("desc")) desc = true;
+      if (dir == QLatin1String("desc"))
+        desc = true;
       else if (dir != QLatin1String("asc"))
         throw DbError(DbErrorKind::Other, QStringLiteral("排序字段[%1]无效").arg(part));
     }
@@ -471,8 +489,9 @@ void DataSet::placeInView(RowData* r) {
   if (okBefore && okAfter) return;
   m_view.erase(m_view.begin() + row);
   notifyRowRemoved(row);
-  auto pos = std::upper_bound(m_view.begin(), m_view.end(), r,
-                              [this](const RowData* a, const RowData* b) { return lessInIndex(a, b); });
+  auto pos =
+      std::upper_bound(m_view.begin(), m_view.end(), r,
+                       [this](const RowData* a, const RowData* b) { return lessInIndex(a, b); });
   const int to = int(pos - m_view.begin());
   m_view.insert(pos, r);
   notifyRowInserted(to);
@@ -639,8 +658,8 @@ bool DataSet::gotoBookmark(Bookmark b) {
 QVariant DataSet::value(int field) const { return rowValue(current(), field); }
 
 QVariant DataSet::value(const QString& field) const {
-  return rowValue(current(), this->fieldIndex(field) < 0 ? (this->field(field), -1)
-                                                         : this->fieldIndex(field));
+  return rowValue(current(),
+                  this->fieldIndex(field) < 0 ? (this->field(field), -1) : this->fieldIndex(field));
 }
 
 double DataSet::asDouble(const QString& field) const {
@@ -713,33 +732,40 @@ QVariant DataSet::convertForField(const Field& f, const QVariant& v) const {
       if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
       bool ok = false;
       const double d = v.toDouble(&ok);
-      if (!ok) throw DbError(DbErrorKind::Other, QStringLiteral("[%1]不是有效的数值！").arg(v.toString()));
+      if (!ok)
+        throw DbError(DbErrorKind::Other, QStringLiteral("[%1]不是有效的数值！").arg(v.toString()));
       return RoundTo(f.effectiveScale(), d);
     }
     case FieldKind::Integer: {
       if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
       bool ok = false;
       const double d = v.toDouble(&ok);
-      if (!ok) throw DbError(DbErrorKind::Other, QStringLiteral("[%1]不是有效的整数！").arg(v.toString()));
+      if (!ok)
+        throw DbError(DbErrorKind::Other, QStringLiteral("[%1]不是有效的整数！").arg(v.toString()));
       return qlonglong(std::llround(d));
     }
     case FieldKind::DateTime: {
       if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) return QVariant();
       const auto dt = DateTimeFromValue(v);
-      if (!dt) throw DbError(DbErrorKind::Other, QStringLiteral("[%1]不是有效的日期！").arg(v.toString()));
+      if (!dt)
+        throw DbError(DbErrorKind::Other, QStringLiteral("[%1]不是有效的日期！").arg(v.toString()));
       return *dt;
     }
-    case FieldKind::BoolFlag: return v.toBool();
-    case FieldKind::Blob: return v.toByteArray();
-    default: return v.toString();
+    case FieldKind::BoolFlag:
+      return v.toBool();
+    case FieldKind::Blob:
+      return v.toByteArray();
+    default:
+      return v.toString();
   }
 }
 
 void DataSet::writeValue(RowData* r, int field, const QVariant& nv) {
   const Field& f = m_fields[size_t(field)];
   QVariant& slot = r->values[size_t(f.column)];
-  const bool same = IsNullValue(slot) ? IsNullValue(nv)
-                                      : (!IsNullValue(nv) && slot.typeId() == nv.typeId() && slot == nv);
+  const bool same = IsNullValue(slot)
+                        ? IsNullValue(nv)
+                        : (!IsNullValue(nv) && slot.typeId() == nv.typeId() && slot == nv);
   if (same) return;
   const auto it = m_sums.find(field);
   const bool visible = current() == r;  // the edited row is the current, visible one
@@ -796,11 +822,18 @@ bool DataSet::setText(int fi, const QString& typed, QString* error) {
   QVariant v;
   if (f.kind == FieldKind::BoolFlag) {
     const QString t = text.trimmed().toLower();
-    if (t.isEmpty()) v = QVariant();
-    else if (t == QLatin1String("1") || t == QLatin1String("t") || t == QLatin1String("true") || t == QStringLiteral("是")) v = true;
-    else if (t == QLatin1String("0") || t == QLatin1String("f") || t == QLatin1String("false") || t == QStringLiteral("否")) v = false;
-    else return refuse(QStringLiteral("[%1]不是有效的逻辑值！").arg(text));
-  } else if (f.kind == FieldKind::Number || f.kind == FieldKind::Integer || f.kind == FieldKind::DateTime) {
+    if (t.isEmpty())
+      v = QVariant();
+    else if (t == QLatin1String("1") || t == QLatin1String("t") || t == QLatin1String("true") ||
+             t == QStringLiteral("是"))
+      v = true;
+    else if (t == QLatin1String("0") || t == QLatin1String("f") || t == QLatin1String("false") ||
+             t == QStringLiteral("否"))
+      v = false;
+    else
+      return refuse(QStringLiteral("[%1]不是有效的逻辑值！").arg(text));
+  } else if (f.kind == FieldKind::Number || f.kind == FieldKind::Integer ||
+             f.kind == FieldKind::DateTime) {
     const QString t = text.trimmed();
     if (!t.isEmpty()) {
       if (f.kind == FieldKind::DateTime) {
@@ -810,7 +843,8 @@ bool DataSet::setText(int fi, const QString& typed, QString* error) {
       } else {
         bool ok = false;
         const double d = t.toDouble(&ok);
-        if (!ok || !std::isfinite(d)) return refuse(QStringLiteral("[%1]不是有效的数值！").arg(text));
+        if (!ok || !std::isfinite(d))
+          return refuse(QStringLiteral("[%1]不是有效的数值！").arg(text));
         v = d;
       }
     }
@@ -874,8 +908,8 @@ bool DataSet::post() {
   for (const Field& f : m_fields) {
     if (!f.required || f.column < 0) continue;
     const QVariant& v = r->values[size_t(f.column)];
-    if (IsNullValue(v) || ((f.kind == FieldKind::Text || f.kind == FieldKind::Memo) &&
-                           v.toString().isEmpty()))
+    if (IsNullValue(v) ||
+        ((f.kind == FieldKind::Text || f.kind == FieldKind::Memo) && v.toString().isEmpty()))
       throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]必须有值！").arg(f.displayLabel()));
   }
   if (m_state == DataSetState::Edit) {
@@ -911,8 +945,8 @@ void DataSet::cancel() {
     RowData* r = requireCurrent();
     m_state = DataSetState::Browse;
     removeFromView(m_cur);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(),
-                              [r](const auto& p) { return p.get() == r; }));
+    m_rows.erase(
+        std::find_if(m_rows.begin(), m_rows.end(), [r](const auto& p) { return p.get() == r; }));
     touch();
     notifyCurrent();
     emit stateChanged();
@@ -928,8 +962,8 @@ void DataSet::deleteRecord() {
   RowData* r = requireCurrent();
   removeFromView(m_cur);
   if (r->state == RowState::Inserted) {
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(),
-                              [r](const auto& p) { return p.get() == r; }));
+    m_rows.erase(
+        std::find_if(m_rows.begin(), m_rows.end(), [r](const auto& p) { return p.get() == r; }));
   } else {
     if (r->original.empty()) r->original = r->values;
     r->state = RowState::Deleted;
@@ -976,12 +1010,12 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
   if (!IsSqlIdentifier(table))
     throw DbError(DbErrorKind::Other, QStringLiteral("表名[%1]无效").arg(table));
   const QSet<QString> cols = tableColumns(table);
-  if (cols.isEmpty())
-    throw DbError(DbErrorKind::Other, QStringLiteral("表[%1]不存在").arg(table));
+  if (cols.isEmpty()) throw DbError(DbErrorKind::Other, QStringLiteral("表[%1]不存在").arg(table));
   std::vector<int> keys;
   for (const QString& k : SplitFieldList(keyFields)) {
     const int fi = fieldIndex(k);
-    if (!IsSqlIdentifier(k) || fi < 0 || m_fields[size_t(fi)].column < 0 || !cols.contains(k.toLower()))
+    if (!IsSqlIdentifier(k) || fi < 0 || m_fields[size_t(fi)].column < 0 ||
+        !cols.contains(k.toLower()))
       throw DbError(DbErrorKind::Other, QStringLiteral("关键字段[%1]无效").arg(k));
     keys.push_back(fi);
   }
@@ -1004,7 +1038,8 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
     QString w;
     for (int fi : keys) {
       const Field& f = m_fields[size_t(fi)];
-      const QVariant& v = r->original.empty() ? r->values[size_t(f.column)] : r->original[size_t(f.column)];
+      const QVariant& v =
+          r->original.empty() ? r->values[size_t(f.column)] : r->original[size_t(f.column)];
       if (!w.isEmpty()) w += QStringLiteral(" and ");
       if (IsNullValue(v)) {
         w += f.name + QStringLiteral(" is null");
@@ -1049,10 +1084,12 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
       if (set.isEmpty()) continue;
       const QString w = whereKeys(r, args);
       const int n = execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + set +
-                                QStringLiteral(" where ") + w, args);
+                                QStringLiteral(" where ") + w,
+                            args);
       if (n == 0)
-        throw DbError(DbErrorKind::Other,
-                      QStringLiteral("要更新的记录已不存在（可能已被其他用户删除或修改了关键字段）"));
+        throw DbError(
+            DbErrorKind::Other,
+            QStringLiteral("要更新的记录已不存在（可能已被其他用户删除或修改了关键字段）"));
       ++statements;
     }
     for (const auto& up : m_rows) {
@@ -1071,10 +1108,11 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
         marks += QLatin1Char('?');
         args << BindValue(v, kind);
       }
-      const QString sql = names.isEmpty()
-                              ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
-                              : QStringLiteral("insert into ") + table + QLatin1Char('(') + names +
-                                    QStringLiteral(") values(") + marks + QLatin1Char(')');
+      const QString sql =
+          names.isEmpty()
+              ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
+              : QStringLiteral("insert into ") + table + QLatin1Char('(') + names +
+                    QStringLiteral(") values(") + marks + QLatin1Char(')');
       execute(sql, args);
       ++statements;
       if (m_pendingIdField >= 0 &&
@@ -1096,7 +1134,8 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
 void DataSet::commitUpdates() {
   for (auto& [r, id] : m_pendingIds) {
     if (m_pendingIdField >= 0 && !IsNullValue(id))
-      r->values[size_t(m_fields[size_t(m_pendingIdField)].column)] = convertForField(m_fields[size_t(m_pendingIdField)], id);
+      r->values[size_t(m_fields[size_t(m_pendingIdField)].column)] =
+          convertForField(m_fields[size_t(m_pendingIdField)], id);
   }
   m_pendingIds.clear();
   RowData* cur = current();
@@ -1143,23 +1182,38 @@ DataSet::DisableControls::~DisableControls() {
 }
 
 void DataSet::notifyReset() {
-  if (m_disableCount > 0) { m_resetPending = true; return; }
+  if (m_disableCount > 0) {
+    m_resetPending = true;
+    return;
+  }
   emit dataReset();
 }
 void DataSet::notifyRowChanged(int row) {
-  if (m_disableCount > 0) { m_resetPending = true; return; }
+  if (m_disableCount > 0) {
+    m_resetPending = true;
+    return;
+  }
   emit rowChanged(row);
 }
 void DataSet::notifyRowInserted(int row) {
-  if (m_disableCount > 0) { m_resetPending = true; return; }
+  if (m_disableCount > 0) {
+    m_resetPending = true;
+    return;
+  }
   emit rowInserted(row);
 }
 void DataSet::notifyRowRemoved(int row) {
-  if (m_disableCount > 0) { m_resetPending = true; return; }
+  if (m_disableCount > 0) {
+    m_resetPending = true;
+    return;
+  }
   emit rowRemoved(row);
 }
 void DataSet::notifyCurrent() {
-  if (m_disableCount > 0) { m_resetPending = true; return; }
+  if (m_disableCount > 0) {
+    m_resetPending = true;
+    return;
+  }
   emit currentChanged(m_cur);
 }
 

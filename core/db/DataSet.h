@@ -47,9 +47,9 @@ using RowPredicate = std::function<bool(const DataRow&)>;
 struct Field {
   QString name;
   FieldKind kind = FieldKind::Text;
-  int size = 0;   // characters of a text column, 0 = unknown
+  int size = 0;    // characters of a text column, 0 = unknown
   int scale = -1;  // decimals of a number column; -1 = the default (4)
-  QString label;  // display label; empty = the name
+  QString label;   // display label; empty = the name
   int displayWidth = 0;
   QString displayFormat;  // "0.00", "#,##0.00", "yyyy-mm-dd", ...
   bool readOnly = false;  // refuses typed text (setText) and grid edits
@@ -66,9 +66,9 @@ struct Field {
   // Filled by the dataset.
   int column = -1;  // index into the stored values; -1 for calculated and lookup fields
   CalcFunction calc;
-  QString lookupKeyField;     // field of this dataset holding the key
+  QString lookupKeyField;  // field of this dataset holding the key
   DataSet* lookupTarget = nullptr;
-  QString lookupTargetKey;    // key field in the other dataset
+  QString lookupTargetKey;     // key field in the other dataset
   QString lookupTargetResult;  // field of the other dataset shown
 };
 

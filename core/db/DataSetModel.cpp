@@ -60,7 +60,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   if (!m_ds || fi < 0 || index.row() >= m_ds->recordCount()) return QVariant();
   const Field& f = m_ds->field(fi);
   switch (role) {
-    case Qt::DisplayRole: return m_ds->displayTextAt(index.row(), fi);
+    case Qt::DisplayRole:
+      return m_ds->displayTextAt(index.row(), fi);
     case Qt::EditRole: {
       // The editor starts from the plain text the user would type back.
       const QVariant v = m_ds->valueAt(index.row(), fi);
@@ -74,7 +75,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
       if (f.kind == FieldKind::Number || f.kind == FieldKind::Integer)
         return int(Qt::AlignRight | Qt::AlignVCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default: return QVariant();
+    default:
+      return QVariant();
   }
 }
 

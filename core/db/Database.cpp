@@ -32,8 +32,8 @@ QString OdbcValue(const QString& v) {
 void SqlArgs::bindTo(QSqlQuery& q) const {
   for (int i = 0; i < m_pos.size(); ++i) q.bindValue(i, m_pos[i]);
   for (auto it = m_named.cbegin(); it != m_named.cend(); ++it) {
-    const QString key = it.key().startsWith(QLatin1Char(':')) ? it.key()
-                                                               : QLatin1Char(':') + it.key();
+    const QString key =
+        it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
     q.bindValue(key, it.value());
   }
 }
@@ -70,9 +70,7 @@ Database::~Database() {
 
 QSqlDatabase Database::qtDatabase() const { return QSqlDatabase::database(m_name, false); }
 
-bool Database::isOpen() const {
-  return QSqlDatabase::contains(m_name) && qtDatabase().isOpen();
-}
+bool Database::isOpen() const { return QSqlDatabase::contains(m_name) && qtDatabase().isOpen(); }
 
 sqlite3* Database::sqliteHandle() const {
   if (m_kind != 0 || !isOpen()) return nullptr;
@@ -119,8 +117,7 @@ void Database::openCurrent() {
   m_txBroken = false;
   if (m_kind == 0) {
     if (!m_create && !QFileInfo::exists(m_file))
-      throw DbError(DbErrorKind::OpenFailed,
-                    QStringLiteral("数据库文件[%1]不存在！").arg(m_file));
+      throw DbError(DbErrorKind::OpenFailed, QStringLiteral("数据库文件[%1]不存在！").arg(m_file));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(m_file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyMs));
@@ -136,7 +133,8 @@ void Database::openCurrent() {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(OdbcConnectionString(m_server));
     const int t = m_server.timeoutSeconds < 1 ? 15 : m_server.timeoutSeconds;
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(t));
+    db.setConnectOptions(
+        QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(t));
     if (!db.open(m_server.userId, m_server.password)) {
       const DbError e(DbErrorKind::OpenFailed, db.lastError().text(),
                       db.lastError().nativeErrorCode());
@@ -353,8 +351,7 @@ void Database::commit() {
   }
   if (m_txRollbackOnly) {
     rollback();
-    throw DbError(DbErrorKind::Other,
-                  QStringLiteral("事务中有操作失败，全部更改已回滚"));
+    throw DbError(DbErrorKind::Other, QStringLiteral("事务中有操作失败，全部更改已回滚"));
   }
   if (m_kind == 0) {
     QSqlQuery q(qtDatabase());

@@ -44,10 +44,10 @@ struct QueryResult {
 };
 
 struct SqlServerParams {
-  QString server;    // host or host,port as stored
-  int port = 0;      // 0: the port inside server, else FreeTDS' default
+  QString server;  // host or host,port as stored
+  int port = 0;    // 0: the port inside server, else FreeTDS' default
   QString database;
-  QString userId;    // empty: integrated security
+  QString userId;  // empty: integrated security
   QString password;
   int timeoutSeconds = 15;
 };

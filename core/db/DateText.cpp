@@ -12,7 +12,10 @@ void Append2(QString& s, int v) {
   s += QChar(u'0' + v % 10);
 }
 void Append4(QString& s, int v) {
-  if (v < 0 || v > 9999) { s += QString::number(v); return; }
+  if (v < 0 || v > 9999) {
+    s += QString::number(v);
+    return;
+  }
   s += QChar(u'0' + v / 1000);
   s += QChar(u'0' + (v / 100) % 10);
   Append2(s, v % 100);
@@ -97,9 +100,12 @@ std::optional<QDateTime> ParseDbDateTime(QStringView text) {
 std::optional<QDateTime> DateTimeFromValue(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return std::nullopt;
   switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QString: return ParseDbDateTime(v.toString());
+    case QMetaType::QDateTime:
+      return v.toDateTime();
+    case QMetaType::QDate:
+      return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QString:
+      return ParseDbDateTime(v.toString());
     case QMetaType::Double:
     case QMetaType::Int:
     case QMetaType::LongLong: {
@@ -109,7 +115,8 @@ std::optional<QDateTime> DateTimeFromValue(const QVariant& v) {
       QDateTime dt(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0));
       return dt.addMSecs(msecs);
     }
-    default: return ParseDbDateTime(v.toString());
+    default:
+      return ParseDbDateTime(v.toString());
   }
 }
 
@@ -139,13 +146,13 @@ QString FormatDateMask(const QDateTime& dt, const QString& mask) {
       i += 2;
       continue;
     }
-    const qsizetype len = (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u'n' ||
-                           c == u's')
-                              ? run(c)
-                              : 0;
+    const qsizetype len =
+        (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u'n' || c == u's') ? run(c) : 0;
     if (c == u'y' && len > 0) {
-      if (len >= 3) Append4(out, d.year());
-      else Append2(out, d.year() % 100);
+      if (len >= 3)
+        Append4(out, d.year());
+      else
+        Append2(out, d.year() % 100);
       lastWasHour = false;
     } else if (c == u'm' && len > 0) {
       if (lastWasHour) {

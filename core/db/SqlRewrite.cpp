@@ -66,7 +66,10 @@ QString RewriteAccessSql(const QString& sql) {
       qsizetype j = i + 1;
       while (j < n) {
         if (sql[j] == c) {
-          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
           break;
         }
         ++j;
@@ -134,8 +137,8 @@ QString RewriteAccessSql(const QString& sql) {
         QString branch = out.mid(f.selectStart);
         while (!branch.isEmpty() && branch.back().isSpace()) branch.chop(1);
         out.truncate(f.selectStart);
-        out += QStringLiteral("select * from (") + branch + QStringLiteral(" limit ") +
-               f.limit + QStringLiteral(") ");
+        out += QStringLiteral("select * from (") + branch + QStringLiteral(" limit ") + f.limit +
+               QStringLiteral(") ");
         f = Frame();
       }
     }

@@ -17,7 +17,10 @@ class AccessFunctions : public jxc::test::TempDirTest {
 };
 
 TEST_F(AccessFunctions, TableOfCases) {
-  struct Case { const char* expr; const char* want; };
+  struct Case {
+    const char* expr;
+    const char* want;
+  };
   const Case cases[] = {
       // DateDiff counts boundaries crossed from the second argument to the third.
       {"DateDiff(\"d\",'2024-01-05 23:59:59','2024-01-06 00:00:01')", "1"},
@@ -97,11 +100,14 @@ TEST_F(AccessFunctions, BadArgumentsFailWithAMessage) {
 }
 
 TEST_F(AccessFunctions, AccessQueriesRunAsWritten) {
-  db.exec("create table KC_KCDTB(SPBM varchar(20) COLLATE NOCASE, KCSL numeric(18,4), BZQZ datetime)");
-  db.exec("insert into KC_KCDTB values('a',1,?)", {DbDateTimeText(QDateTime(QDate::currentDate().addDays(3), QTime(0, 0)))});
+  db.exec(
+      "create table KC_KCDTB(SPBM varchar(20) COLLATE NOCASE, KCSL numeric(18,4), BZQZ datetime)");
+  db.exec("insert into KC_KCDTB values('a',1,?)",
+          {DbDateTimeText(QDateTime(QDate::currentDate().addDays(3), QTime(0, 0)))});
   db.exec("insert into KC_KCDTB values('b',1,'2001-01-01 00:00:00')");
   const QVariant n = db.scalar(
-      "select top 1 1 from KC_KCDTB K where K.KCSL>0 and DateDiff(\"d\",date(),K.BZQZ) between 0 and 7");
+      "select top 1 1 from KC_KCDTB K where K.KCSL>0 and DateDiff(\"d\",date(),K.BZQZ) between 0 "
+      "and 7");
   EXPECT_EQ(n.toInt(), 1);
   const auto r = db.query("select SPBM from KC_KCDTB where BZQZ<#2002-01-01# and SPBM='B'");
   ASSERT_EQ(r.rows.size(), 1);  // NOCASE column: 'B' finds 'b'

@@ -1,9 +1,10 @@
+#include "core/db/Database.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QSqlError>
 
-#include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/ui/Messages.h"
 #include "tests/support/TestSupport.h"
@@ -80,7 +81,8 @@ TEST_F(DatabaseTest, NestedTransactionsJoinTheOuterOne) {
     db.exec("insert into T(ID,MC) values(1,'dup')");
     tx.commit();
   } catch (const DbError& e) {
-    EXPECT_FALSE(e.isConnectionLost()) << e.text().toStdString() << " " << e.nativeCode().toStdString();
+    EXPECT_FALSE(e.isConnectionLost())
+        << e.text().toStdString() << " " << e.nativeCode().toStdString();
     EXPECT_FALSE(e.text().isEmpty());
   }
   EXPECT_EQ(rows(), 2);
@@ -88,16 +90,24 @@ TEST_F(DatabaseTest, NestedTransactionsJoinTheOuterOne) {
 }
 
 TEST_F(DatabaseTest, ErrorClassification) {
-  struct Case { int kind; int type; const char* text; const char* native; bool lost; };
+  struct Case {
+    int kind;
+    int type;
+    const char* text;
+    const char* native;
+    bool lost;
+  };
   const Case cases[] = {
       {0, int(QSqlError::StatementError), "database is locked", "5", true},
       {0, int(QSqlError::StatementError), "disk I/O error", "522", true},
       {0, int(QSqlError::StatementError), "attempt to write a readonly database", "1032", true},
       {0, int(QSqlError::StatementError), "UNIQUE constraint failed: T.ID", "1555", false},
       {0, int(QSqlError::StatementError), "near \"selec\": syntax error", "1", false},
-      {1, int(QSqlError::StatementError), "[FreeTDS][SQL Server]Communication link failure", "", true},
+      {1, int(QSqlError::StatementError), "[FreeTDS][SQL Server]Communication link failure", "",
+       true},
       {1, int(QSqlError::StatementError), "Invalid object name 'X'", "208", false},
-      {1, int(QSqlError::StatementError), "[FreeTDS]Unable to connect to data source", "08001", true},
+      {1, int(QSqlError::StatementError), "[FreeTDS]Unable to connect to data source", "08001",
+       true},
       {1, int(QSqlError::StatementError), "数据库连接失败", "", true},
       {1, int(QSqlError::ConnectionError), "whatever", "", true},
   };
@@ -133,7 +143,10 @@ TEST_F(DatabaseTest, LockedBeyondTimeoutIsALostConnectionAndReconnects) {
 
 TEST_F(DatabaseTest, FileGoneReportsTheReconnectFailure) {
   QStringList shown;
-  SetMessageHook([&](const MessageRecord& r) { shown << r.text; return MsgAnswer::Ok; });
+  SetMessageHook([&](const MessageRecord& r) {
+    shown << r.text;
+    return MsgAnswer::Ok;
+  });
   db.setLostConnectionHook(&Database::ReconnectAndReport);
   db.exec("insert into T(MC) values('x')");
   ASSERT_TRUE(QFile::remove(path("z.db")));
@@ -146,7 +159,8 @@ TEST_F(DatabaseTest, FileGoneReportsTheReconnectFailure) {
     EXPECT_TRUE(e.isConnectionLost());
   }
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("重连数据库发生错误：\r"))) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("重连数据库发生错误：\r")))
+      << shown[0].toStdString();
   EXPECT_FALSE(QFile::exists(path("z.db")));  // never silently recreated empty
 }
 
@@ -164,7 +178,8 @@ TEST(DatabaseOdbc, ConnectionString) {
   p.password = "x;y";
   const QString s = Database::OdbcConnectionString(p);
   EXPECT_EQ(s.toStdString(),
-            "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1433;DATABASE=JXC;TDS_Version=7.3;ClientCharset=UTF-8;");
+            "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1433;DATABASE=JXC;TDS_Version=7.3;ClientCharset="
+            "UTF-8;");
   EXPECT_FALSE(s.contains("x;y"));  // user and password go to the open call
   p.server = "srv";
   p.port = 2000;

@@ -1,8 +1,9 @@
+#include "core/db/DataSet.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
-#include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Transaction.h"
 #include "tests/support/TestSupport.h"
@@ -13,17 +14,16 @@ class DataSetTest : public jxc::test::TempDirTest {
  protected:
   void SetUp() override {
     db.openSqlite(path("d.db"), true);
-    db.exec("create table XSD_MX(ID varchar(16) COLLATE NOCASE not null, XH integer not null,"
-            " SPBM varchar(20) COLLATE NOCASE, SL numeric(18,3), DJ numeric(18,2), JE numeric(18,2),"
-            " RQ datetime, BZ varchar(50), primary key(ID,XH))");
+    db.exec(
+        "create table XSD_MX(ID varchar(16) COLLATE NOCASE not null, XH integer not null,"
+        " SPBM varchar(20) COLLATE NOCASE, SL numeric(18,3), DJ numeric(18,2), JE numeric(18,2),"
+        " RQ datetime, BZ varchar(50), primary key(ID,XH))");
     const char* rows[] = {"('D1',1,'A01',2,1.5,3,'2024-01-05 10:00:00','x')",
                           "('D1',2,'b02',1,10,10,'2024-01-04 09:00:00',null)",
                           "('D1',3,'C03',5,2,10,'2024-01-06 00:00:00','y')"};
     for (const char* r : rows) db.exec(QString("insert into XSD_MX values") + r);
   }
-  void openLines(DataSet& ds) {
-    ds.open("select * from XSD_MX where ID=? order by XH", {"D1"});
-  }
+  void openLines(DataSet& ds) { ds.open("select * from XSD_MX where ID=? order by XH", {"D1"}); }
   int stored(const QString& where = "1=1") {
     return db.scalar("select count(*) from XSD_MX where " + where).toInt();
   }
@@ -55,7 +55,10 @@ TEST_F(DataSetTest, FieldsFromDeclaredTypes) {
   // A catalogue provider fills the metadata of new fields.
   DataSet cat(&db);
   cat.setFieldProvider([](Field& f) {
-    if (f.name == "DJ") { f.label = "单价"; f.scale = 4; }
+    if (f.name == "DJ") {
+      f.label = "单价";
+      f.scale = 4;
+    }
   });
   openLines(cat);
   EXPECT_EQ(cat.field("DJ").displayLabel(), "单价");
@@ -237,7 +240,10 @@ TEST_F(DataSetTest, FilterSortAndSumsFollowEdits) {
   ds.deleteRecord();
   EXPECT_DOUBLE_EQ(ds.sum("JE"), 11.1);
   EXPECT_EQ(ds.count(), 3);
-  const auto bm = [&] { ds.locate("XH", 9); return ds.bookmark(); }();
+  const auto bm = [&] {
+    ds.locate("XH", 9);
+    return ds.bookmark();
+  }();
   ds.first();
   EXPECT_TRUE(ds.gotoBookmark(bm));
   EXPECT_EQ(ds.asInteger("XH"), 9);

@@ -1,11 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "core/db/SqlRewrite.h"
+
+#include <gtest/gtest.h>
 
 using namespace jxc;
 
 TEST(SqlRewrite, TopAndDateLiterals) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
       {"select top 1 1 from KC_KCDTB K where K.KCSL>0",
        "select 1 from KC_KCDTB K where K.KCSL>0 limit 1"},
