@@ -98,25 +98,33 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
     *error = QStringLiteral("复制表目录失败！原因：目录中没有表") + *failedTable;
     return false;
   }
-  auto insert = [&](const CatalogueTable* def, const QStringList& names,
-                    const std::function<QVariant(const QString&)>& value) -> QSqlQuery {
-    QStringList cols, marks;
+  // One prepared insert per catalogue table; the columns that the target table has.
+  struct Insert {
+    QSqlQuery q;
+    QStringList cols;
+  };
+  auto prepare = [&](const CatalogueTable* def, const QStringList& names) {
+    Insert ins{QSqlQuery(db), {}};
+    QStringList marks;
     for (const auto& n : names)
       if (def->column(n)) {
-        cols << n;
+        ins.cols << n;
         marks << QStringLiteral("?");
       }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert into ") + def->name + QLatin1Char('(') + cols.join(QLatin1Char(',')) +
-              QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-    for (const auto& n : cols) q.addBindValue(value(n));
-    return q;
+    ins.q.prepare(QStringLiteral("insert into ") + def->name + QLatin1Char('(') + ins.cols.join(QLatin1Char(',')) +
+                  QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    return ins;
+  };
+  auto run = [&](Insert& ins, const std::function<QVariant(const QString&)>& value) {
+    for (int i = 0; i < ins.cols.size(); ++i) ins.q.bindValue(i, value(ins.cols[i]));
+    return ins.q.exec();
   };
   db.transaction();
   const QStringList zbNames = {"ID", "TableName", "DisplayName", "IsType", "IsUse",
                                "IsExecute", "IsEnd", "UpDownFlag", "BillName"};
+  Insert zbIns = prepare(zbDef, zbNames);
   for (const CatalogueTable* t : tablesInIdOrder(source, false)) {
-    QSqlQuery q = insert(zbDef, zbNames, [&](const QString& n) -> QVariant {
+    const bool done = run(zbIns, [&](const QString& n) -> QVariant {
       if (n == QLatin1String("ID")) return t->id;
       if (n == QLatin1String("TableName")) return t->name;
       if (n == QLatin1String("DisplayName")) return t->displayName;
@@ -127,17 +135,18 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
       if (n == QLatin1String("UpDownFlag")) return t->upDownFlag;
       return t->billName;
     });
-    if (!q.exec()) {
+    if (!done) {
       *failedTable = zbDef->name;
-      *error = QStringLiteral("复制表目录") + zbDef->name + QStringLiteral("失败！原因：") + errorText(q);
+      *error = QStringLiteral("复制表目录") + zbDef->name + QStringLiteral("失败！原因：") + errorText(zbIns.q);
       db.rollback();
       return false;
     }
   }
   const QStringList mxNames = {"TableName", "XH", "MC", "LX", "KD", "XSW", "AllowNull", "MR", "BZ"};
+  Insert mxIns = prepare(mxDef, mxNames);
   for (const CatalogueTable* t : tablesInIdOrder(source, false)) {
     for (const auto& c : t->columns) {
-      QSqlQuery q = insert(mxDef, mxNames, [&](const QString& n) -> QVariant {
+      const bool done = run(mxIns, [&](const QString& n) -> QVariant {
         if (n == QLatin1String("TableName")) return t->name;
         if (n == QLatin1String("XH")) return c.order;
         if (n == QLatin1String("MC")) return c.name;
@@ -148,9 +157,9 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
         if (n == QLatin1String("MR")) return c.defaultValue;
         return c.remark;
       });
-      if (!q.exec()) {
+      if (!done) {
         *failedTable = mxDef->name;
-        *error = QStringLiteral("复制表目录") + mxDef->name + QStringLiteral("失败！原因：") + errorText(q);
+        *error = QStringLiteral("复制表目录") + mxDef->name + QStringLiteral("失败！原因：") + errorText(mxIns.q);
         db.rollback();
         return false;
       }
@@ -428,6 +437,9 @@ CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogu
     r.fail(QString(), QStringLiteral("创建数据库失败！原因：") + path + QStringLiteral("：") + why);
     return r;
   }
+  // A file that is being made is worthless until it is finished: no waiting for the disk
+  // between its steps (the closing checkpoint still writes it out).
+  QSqlQuery(conn.db()).exec(QStringLiteral("PRAGMA synchronous=OFF"));
   AccountSetCreator creator(conn.db(), catalogue, DbKind::Access);
   creator.setSizeMatrixColumns(options.cmMax);
   creator.setContinueQuestion(options.askContinue);
