@@ -546,6 +546,12 @@ int ReportEngine::prepare() {
   const int rpp = rowsPerPage();
 
   ReportLaidPage page;
+  QString lastMaster;  // dataset of the master rows printed last
+  for (const Section& sec : sections)
+    if (!bands[sec.master].dataset.isEmpty()) {
+      lastMaster = bands[sec.master].dataset;
+      break;
+    }
   double y = top;
   bool hasBody = false;
   int rowsOnPage = 0;
@@ -594,7 +600,10 @@ int ReportEngine::prepare() {
       inst.scopeDataset = page.masterDataset;
       inst.scopeFirst = page.firstRow;
       inst.scopeLast = page.lastRow;
-      if (page.firstRow < 0) inst.scopeFirst = inst.scopeLast = -2;  // nothing on this page
+      if (page.firstRow < 0) {  // no master rows on this page: its sums are empty
+        inst.scopeDataset = lastMaster;
+        inst.scopeFirst = inst.scopeLast = -2;
+      }
       placeWithChildren(pageFooter, inst);
     }
     pages_.append(page);
@@ -687,6 +696,7 @@ int ReportEngine::prepare() {
       }
       hasBody = true;
       if (ds) {
+        lastMaster = dsName;
         if (page.masterDataset != dsName) {
           page.masterDataset = dsName;
           page.firstRow = r;
@@ -741,6 +751,37 @@ const QImage* ReportEngine::pictureFor(const ReportObject& o, const EvalScope& s
   return fromFile(o.file);
 }
 
+ReportEngine::EvalScope ReportEngine::scopeFor(int pageIndex, const ReportBandInstance& inst) const {
+  const ReportLaidPage& page = pages_[pageIndex];
+  EvalScope s;
+  s.ctx.dataset = inst.dataset;
+  s.ctx.row = inst.row;
+  s.ctx.page = pageIndex + 1;
+  s.ctx.totalPages = int(pages_.size());
+  s.ctx.pageFirstRow = page.firstRow;
+  s.ctx.pageLastRow = page.lastRow;
+  s.scopeDataset = inst.scopeDataset;
+  s.scopeFirst = inst.scopeFirst;
+  s.scopeLast = inst.scopeLast;
+  if (s.scopeFirst == -2) {  // a page footer of a page without master rows
+    s.scopeFirst = 0;
+    s.scopeLast = -1;
+  }
+  return s;
+}
+
+QStringList ReportEngine::pageTexts(int pageIndex) const {
+  QStringList out;
+  if (pageIndex < 0 || pageIndex >= pages_.size()) return out;
+  for (const ReportBandInstance& inst : pages_[pageIndex].bands) {
+    const EvalScope s = scopeFor(pageIndex, inst);
+    for (const ReportObject& o : tpl_.bands[inst.band].objects)
+      if (o.kind == ReportObjectKind::Text || o.kind == ReportObjectKind::Barcode)
+        out << expandIn(o.text, o.format, s);
+  }
+  return out;
+}
+
 void ReportEngine::paintPage(QPainter& p, int pageIndex, double dpi) {
   if (pageIndex < 0 || pageIndex >= pages_.size()) return;
   const ReportLaidPage& page = pages_[pageIndex];
@@ -750,20 +791,7 @@ void ReportEngine::paintPage(QPainter& p, int pageIndex, double dpi) {
   p.setRenderHint(QPainter::TextAntialiasing, true);
   for (const ReportBandInstance& inst : page.bands) {
     const ReportBand& band = tpl_.bands[inst.band];
-    EvalScope s;
-    s.ctx.dataset = inst.dataset;
-    s.ctx.row = inst.row;
-    s.ctx.page = pageIndex + 1;
-    s.ctx.totalPages = int(pages_.size());
-    s.ctx.pageFirstRow = page.firstRow;
-    s.ctx.pageLastRow = page.lastRow;
-    s.scopeDataset = inst.scopeDataset;
-    s.scopeFirst = inst.scopeFirst;
-    s.scopeLast = inst.scopeLast;
-    if (s.scopeFirst == -2) {  // a page footer of a page without master rows
-      s.scopeFirst = 0;
-      s.scopeLast = -1;
-    }
+    const EvalScope s = scopeFor(pageIndex, inst);
     for (const ReportObject& o : band.objects) {
       const QRectF r((inst.x + o.x) * k, (inst.y + o.y) * k, o.w * k, o.h * k);
       QImage holder;

@@ -67,6 +67,10 @@ class ReportEngine {
   bool writePdf(const QString& path, int copies, QString* error = nullptr);
   bool printTo(QPrinter& printer, int copies, QString* error = nullptr);
 
+  // The expanded texts of the text and barcode objects on a page, band by band, in
+  // template order (what the page shows; for checks and text exports).
+  QStringList pageTexts(int page) const;
+
   // Expression services (also used by the designer's live preview and by tests).
   QString expandText(const QString& text, const QString& format, const ReportValueContext& ctx,
                      const ReportBandInstance* inst = nullptr) const;
@@ -82,6 +86,7 @@ class ReportEngine {
   QVariant fieldValue(const QString& ds, const QString& field, const EvalScope& s) const;
   QVariant aggregate(const QString& fn, const QString& arg, const EvalScope& s) const;
   const QImage* pictureFor(const ReportObject& o, const EvalScope& s, QImage* holder) const;
+  EvalScope scopeFor(int page, const ReportBandInstance& inst) const;
   bool paintAll(QPagedPaintDevice& dev, double dpi, int copies, QString* error);
 
   ReportTemplate tpl_;
