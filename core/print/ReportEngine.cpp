@@ -581,6 +581,7 @@ int ReportEngine::prepare() {
     }
   };
   std::function<void()> startPage, finishPage;
+  bool firstPage = true;
   startPage = [&]() {
     page = ReportLaidPage();
     y = top;
@@ -588,6 +589,12 @@ int ReportEngine::prepare() {
     rowsOnPage = 0;
     column = 0;
     if (pageHeader >= 0) placeWithChildren(pageHeader, ReportBandInstance());
+    // The title opens the first page, between the page header and the column header.
+    if (firstPage && title >= 0) {
+      placeWithChildren(title, ReportBandInstance());
+      hasBody = true;
+    }
+    firstPage = false;
     if (columnHeader >= 0) placeWithChildren(columnHeader, ReportBandInstance());
   };
   finishPage = [&]() {
@@ -622,7 +629,6 @@ int ReportEngine::prepare() {
   };
 
   startPage();
-  if (title >= 0) placeBody(title, ReportBandInstance());
 
   for (const Section& sec : sections) {
     const ReportBand& mb = bands[sec.master];

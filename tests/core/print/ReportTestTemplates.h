@@ -36,8 +36,11 @@ inline ReportBand band(ReportBandKind kind, double height, QList<ReportObject> o
 inline ReportTemplate documentTemplate() {
   ReportTemplate t;
   t.name = QStringLiteral("销售出库单");
+  ReportObject title = textObject(QStringLiteral("[TITLE]"), 0, 190, 10);
+  title.font = ReportFont{QStringLiteral("黑体"), 16, true, false, false};
+  title.align = Qt::AlignHCenter;
   t.bands = {
-      band(ReportBandKind::ReportTitle, 12, {textObject(QStringLiteral("[TITLE]"), 0, 190, 10)}),
+      band(ReportBandKind::ReportTitle, 12, {title}),
       band(ReportBandKind::PageHeader, 10,
            {textObject(QStringLiteral("单号：[SQL_ZB.\"ID\"]"), 0, 90),
             textObject(QStringLiteral("客户：[SQL_ZB.\"DWMC\"]"), 100, 90)}),
@@ -53,6 +56,28 @@ inline ReportTemplate documentTemplate() {
       band(ReportBandKind::Summary, 10,
            {textObject(QStringLiteral("合计：[SUM(SQL_MX.\"JE\")|#,##0.00]"), 100, 90)}),
   };
+  // Ruled cells for the column header and the lines.
+  for (int b : {2, 3})
+    for (ReportObject& o : t.bands[b].objects) {
+      o.frame = QStringLiteral("LTRB");
+      o.h = t.bands[b].height;
+      if (b == 2) o.fill = QStringLiteral("#e8e8e8");
+    }
+  t.bands[2].objects.insert(0, textObject(QStringLiteral("序号"), 0, 10, 8));
+  t.bands[2].objects[0].frame = QStringLiteral("LTRB");
+  t.bands[2].objects[1].x = 10;
+  t.bands[2].objects[1].w = 140;
+  t.bands[3].objects[1].w = 140;
+  ReportObject qr;
+  qr.kind = ReportObjectKind::Barcode;
+  qr.barcode = ReportBarcodeKind::Code128;
+  qr.text = QStringLiteral("[SQL_ZB.\"ID\"]");
+  qr.x = 150;
+  qr.w = 40;
+  qr.h = 12;
+  qr.showText = false;
+  t.bands[1].height = 14;
+  t.bands[1].objects.append(qr);
   return t;
 }
 

@@ -31,7 +31,7 @@ ReportEngine documentEngine(int lines) {
 }
 
 TEST(ReportLayout, MasterRowsBreakIntoPagesWithHeadersAndFootersOnEach) {
-  // Body 277 mm: page 1 holds header 10 + columns 8 + title 12, then 23 rows of 10 mm
+  // Body 277 mm: page 1 holds header 14 + title 12 + columns 8, then 23 rows of 10 mm
   // before the 10 mm footer; later pages hold 24 rows.
   ReportEngine e = documentEngine(50);
   ASSERT_EQ(e.prepare(), 3);
