@@ -84,6 +84,8 @@ class TFormReportDesigner : public QDialog {
   bool saveAs(const QString& path);
   void showPreview();
   QImage previewImage() const;
+  // Closing with unsaved changes asks first.
+  void reject() override;
 
   // Called by the items.
   ReportObject& objectAt(int band, int index) { return tpl_.bands[band].objects[index]; }
@@ -93,7 +95,6 @@ class TFormReportDesigner : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
-  void reject() override;
 
  private:
   struct Prop;
