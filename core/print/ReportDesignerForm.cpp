@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "core/print/ReportEngine.h"
@@ -267,8 +268,34 @@ void TFormReportDesigner::rebuildScene() {
   bandItems_.clear();
   const QSizeF size = tpl_.page.pageSize();
   const double bodyW = (size.width() - tpl_.page.marginLeft - tpl_.page.marginRight) * kDesignPxPerMm;
-  double y = 0;
+  // Shown in the order they print: page header, title, column header, the data in file
+  // order, summary, page footer; a child stays under the band it follows.
+  auto rank = [](ReportBandKind k) {
+    switch (k) {
+      case ReportBandKind::PageHeader: return 0;
+      case ReportBandKind::ReportTitle: return 1;
+      case ReportBandKind::ColumnHeader: return 2;
+      case ReportBandKind::Summary: return 4;
+      case ReportBandKind::PageFooter: return 5;
+      default: return 3;
+    }
+  };
+  QList<QList<int>> groups;  // a band with its children
   for (int b = 0; b < tpl_.bands.size(); ++b) {
+    if (tpl_.bands[b].kind == ReportBandKind::Child && !groups.isEmpty()) groups.last().append(b);
+    else groups.append(QList<int>{b});
+  }
+  std::stable_sort(groups.begin(), groups.end(), [&](const QList<int>& a, const QList<int>& c) {
+    return rank(tpl_.bands[a.first()].kind) < rank(tpl_.bands[c.first()].kind);
+  });
+  QList<int> order;
+  for (const QList<int>& g : groups) order += g;
+  for (int b = 0; b < tpl_.bands.size(); ++b) {
+    items_.append(QList<ReportDesignObjectItem*>());
+    bandItems_.append(nullptr);
+  }
+  double y = 0;
+  for (int b : order) {
     const ReportBand& band = tpl_.bands[b];
     auto* cap = scene_->addRect(QRectF(0, y, bodyW, kCaptionPx), Qt::NoPen,
                                 b == selBand_ ? QColor(170, 200, 240) : QColor(220, 220, 220));
@@ -286,14 +313,14 @@ void TFormReportDesigner::rebuildScene() {
     body->setPos(0, y);
     body->setData(0, b);
     body->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
-    bandItems_.append(body);
+    bandItems_[b] = body;
     QList<ReportDesignObjectItem*> list;
     for (int i = 0; i < band.objects.size(); ++i) {
       auto* it = new ReportDesignObjectItem(this, b, i, body);
       if (b == selBand_ && i == selObject_) it->setSelected(true);
       list.append(it);
     }
-    items_.append(list);
+    items_[b] = list;
     y += band.height * kDesignPxPerMm + 4;
   }
   scene_->setSceneRect(QRectF(-10, -10, bodyW + 20, y + 20));
