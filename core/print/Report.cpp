@@ -101,16 +101,9 @@ bool Report::design(QWidget* parent) {
   TFormReportDesigner dlg(engine_->reportTemplate(), fileName_, engine_->dataSources(), variableNames_,
                           parent);
   dlg.exec();
-  if (dlg.filePath().isEmpty() || dlg.isModified()) {
-    // Nothing saved (or the last changes were dropped): keep what was loaded.
-    if (!dlg.filePath().isEmpty() && dlg.filePath() != fileName_) fileName_ = dlg.filePath();
-    return false;
-  }
-  // The designer saved: take the template as saved.
-  engine_->setTemplate(dlg.reportTemplate());
-  fileName_ = dlg.filePath();
-  loaded_ = true;
-  return true;
+  if (!dlg.wasSaved()) return false;
+  // Take the template as it is on disk: changes after the last save were dropped.
+  return loadFromFile(dlg.filePath());
 }
 
 }  // namespace jxc

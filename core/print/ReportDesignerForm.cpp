@@ -690,6 +690,7 @@ bool TFormReportDesigner::saveAs(const QString& path) {
   if (!SaveReportTemplate(path, tpl_)) return false;
   path_ = path;
   modified_ = false;
+  saved_ = true;
   setWindowTitle(QStringLiteral("打印格式设计 - ") + QFileInfo(path).fileName());
   return true;
 }

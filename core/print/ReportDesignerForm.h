@@ -63,6 +63,7 @@ class TFormReportDesigner : public QDialog {
   const ReportTemplate& reportTemplate() const { return tpl_; }
   QString filePath() const { return path_; }
   bool isModified() const { return modified_; }
+  bool wasSaved() const { return saved_; }  // saved at least once
   QGraphicsView* view() const { return view_; }
   QTableWidget* propertyTable() const { return props_; }
   QTreeWidget* fieldTree() const { return fields_; }
@@ -113,6 +114,7 @@ class TFormReportDesigner : public QDialog {
   QStringList variables_;
   ReportEngine* engine_;
   bool modified_ = false;
+  bool saved_ = false;
   bool filling_ = false;
   int selBand_ = -1, selObject_ = -1;
   QGraphicsScene* scene_ = nullptr;
