@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/Rounding.h"
 
 namespace jxc {
@@ -45,11 +46,11 @@ bool AnyNull(int argc, sqlite3_value** argv) {
 }
 
 void FnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-  ResultText(ctx, DbDateTimeText(QDateTime::currentDateTime()));
+  ResultText(ctx, DateTimeToText(QDateTime::currentDateTime()));
 }
 
 void FnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-  ResultText(ctx, DbDateTimeText(QDateTime(QDate::currentDate(), QTime(0, 0))));
+  ResultText(ctx, DateTimeToText(QDateTime(QDate::currentDate(), QTime(0, 0))));
 }
 
 void FnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -211,9 +212,9 @@ QString AccessFormat(const QVariant& value, const QString& mask) {
   if (!numeric) {
     if (const auto dt = DateTimeFromValue(value)) {
       if (mask.isEmpty()) {
-        return dt->time() == QTime(0, 0) ? DbDateText(dt->date()) : DbDateTimeText(*dt);
+        return DateOrDateTimeText(*dt);
       }
-      return FormatDateMask(*dt, mask);
+      return FormatDateTime(mask, *dt);
     }
     return value.toString();
   }
@@ -227,9 +228,9 @@ QString AccessFormat(const QVariant& value, const QString& mask) {
       break;
     }
   if (!numberMask) {
-    if (const auto dt = DateTimeFromValue(value)) return FormatDateMask(*dt, mask);
+    if (const auto dt = DateTimeFromValue(value)) return FormatDateTime(mask, *dt);
   }
-  return FormatNumberMask(value.toDouble(), mask);
+  return FormatNumberText(mask, value.toDouble());
 }
 
 bool RegisterAccessFunctions(sqlite3* db, QString* error) {

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
+#include "core/text/NumberFormat.h"
 #include "core/db/Transaction.h"
 #include "core/text/Rounding.h"
 
@@ -111,7 +112,7 @@ QVariant LoadValue(FieldKind kind, QVariant&& v) {
   switch (kind) {
     case FieldKind::DateTime:
       if (v.typeId() == QMetaType::QString) {
-        if (auto dt = ParseDbDateTime(v.toString())) return QVariant(*dt);
+        if (const QDateTime dt = TextToDateTime(v.toString()); dt.isValid()) return QVariant(dt);
       } else if (v.typeId() == QMetaType::QDate) {
         return QVariant(QDateTime(v.toDate(), QTime(0, 0)));
       }
@@ -155,14 +156,14 @@ QString TextOf(const Field& f, const QVariant& v, bool display) {
     case FieldKind::Number:
     case FieldKind::Integer:
       if (display && !f.displayFormat.isEmpty())
-        return FormatNumberMask(v.toDouble(), f.displayFormat);
+        return FormatNumberText(f.displayFormat, v.toDouble());
       return f.kind == FieldKind::Integer ? QString::number(v.toLongLong())
                                           : ShortestDecimalText(v.toDouble());
     case FieldKind::DateTime:
       if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
-        if (display && !f.displayFormat.isEmpty()) return FormatDateMask(dt, f.displayFormat);
-        return dt.time() == QTime(0, 0) ? DbDateText(dt.date()) : DbDateTimeText(dt);
+        if (display && !f.displayFormat.isEmpty()) return FormatDateTime(f.displayFormat, dt);
+        return DateOrDateTimeText(dt);
       }
       return v.toString();
     case FieldKind::BoolFlag:
@@ -178,7 +179,7 @@ QString TextOf(const Field& f, const QVariant& v, bool display) {
 QVariant BindValue(const QVariant& v, int dbKind) {
   if (IsNullValue(v)) return QVariant();
   if (dbKind == 0) {
-    if (v.typeId() == QMetaType::QDateTime) return DbDateTimeText(v.toDateTime());
+    if (v.typeId() == QMetaType::QDateTime) return DateTimeToText(v.toDateTime());
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
   }
   return v;
@@ -837,9 +838,9 @@ bool DataSet::setText(int fi, const QString& typed, QString* error) {
     const QString t = text.trimmed();
     if (!t.isEmpty()) {
       if (f.kind == FieldKind::DateTime) {
-        const auto dt = ParseDbDateTime(t);
-        if (!dt) return refuse(QStringLiteral("[%1]不是有效的日期！").arg(text));
-        v = *dt;
+        const QDateTime dt = TextToDateTime(t);
+        if (!dt.isValid()) return refuse(QStringLiteral("[%1]不是有效的日期！").arg(text));
+        v = dt;
       } else {
         bool ok = false;
         const double d = t.toDouble(&ok);

@@ -269,7 +269,7 @@ class ReportExprParser {
     if (fn == QLatin1String("FORMATDATETIME") && args.size() == 2) {
       QDateTime dt;
       if (!ReportValueToDateTime(e_.evaluateIn(args[1], s_), &dt)) return QString();
-      return FormatDateTimeText(e_.evaluateIn(args[0], s_).toString(), dt);
+      return FormatDateTime(e_.evaluateIn(args[0], s_).toString(), dt);
     }
     ok_ = false;
     return {};

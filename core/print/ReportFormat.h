@@ -7,13 +7,15 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/text/DateText.h"
+#include "core/text/NumberFormat.h"  // IsNumberFormat, FormatNumberText
+
 namespace jxc {
 
-// True when fmt is a number format (holds a 0 or # placeholder outside quotes).
-bool IsNumberFormat(const QString& fmt);
-
-QString FormatNumberText(const QString& fmt, double value);
-QString FormatDateTimeText(const QString& fmt, const QDateTime& value);
+// The system's date mask formatter under the name the report code uses.
+inline QString FormatDateTimeText(const QString& fmt, const QDateTime& value) {
+  return FormatDateTime(fmt, value);
+}
 
 // A value as text: with fmt when it fits the value (a number format on a number or a
 // numeric text, a date format on a date or a date text), else the plain text: numbers
@@ -21,7 +23,8 @@ QString FormatDateTimeText(const QString& fmt, const QDateTime& value);
 // "yyyy-mm-dd hh:nn:ss".
 QString FormatReportValue(const QVariant& value, const QString& fmt);
 
-// Date-time of a value: QDate/QDateTime, or a text "yyyy-mm-dd[ hh:nn[:ss]]".
+// Date-time of a value: QDate/QDateTime, or a text TextToDateTime reads; numbers are not
+// dates here. hasTime tells whether the text held a time part.
 bool ReportValueToDateTime(const QVariant& value, QDateTime* out, bool* hasTime = nullptr);
 
 }  // namespace jxc

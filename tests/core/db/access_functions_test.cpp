@@ -4,7 +4,7 @@
 
 #include "core/db/AccessFunctions.h"
 #include "core/db/Database.h"
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;
@@ -84,7 +84,7 @@ TEST_F(AccessFunctions, NullsPassThrough) {
 }
 
 TEST_F(AccessFunctions, NowAndDateAreLocalClockTexts) {
-  const QString today = DbDateText(QDate::currentDate());
+  const QString today = DateToText(QDate::currentDate());
   // date() without arguments is Access's today (local, at midnight), not SQLite's UTC date.
   EXPECT_EQ(text("date()"), today + " 00:00:00");
   EXPECT_TRUE(text("now()").startsWith(today.left(7)));
@@ -103,7 +103,7 @@ TEST_F(AccessFunctions, AccessQueriesRunAsWritten) {
   db.exec(
       "create table KC_KCDTB(SPBM varchar(20) COLLATE NOCASE, KCSL numeric(18,4), BZQZ datetime)");
   db.exec("insert into KC_KCDTB values('a',1,?)",
-          {DbDateTimeText(QDateTime(QDate::currentDate().addDays(3), QTime(0, 0)))});
+          {DateTimeToText(QDateTime(QDate::currentDate().addDays(3), QTime(0, 0)))});
   db.exec("insert into KC_KCDTB values('b',1,'2001-01-01 00:00:00')");
   const QVariant n = db.scalar(
       "select top 1 1 from KC_KCDTB K where K.KCSL>0 and DateDiff(\"d\",date(),K.BZQZ) between 0 "

@@ -113,34 +113,6 @@ TEST_F(ReportTemplateFile, InvalidFilesGiveTheMessageAndKeepTheLoadedTemplate) {
   EXPECT_TRUE(shown[0].contains(QStringLiteral("保存失败！")));
 }
 
-TEST(ReportFormat, Numbers) {
-  struct Case {
-    const char* fmt;
-    double value;
-    const char* expected;
-  } cases[] = {
-      {"#,##0.00", 1234567.891, "1,234,567.89"},
-      {"#,##0.00", -1234.5, "-1,234.50"},
-      {"#,##0.00", 0, "0.00"},
-      {"0.00", 12.345, "12.35"},
-      {"0.00", -0.001, "0.00"},
-      {"0.##", 2.5, "2.5"},
-      {"0.##", 2, "2"},
-      {"#,##0", 999.5, "1,000"},
-      {"0", 2.5, "3"},
-      {"000", 7, "007"},
-      {"#.##", 0.5, ".5"},
-      {"#,##0.00;(#,##0.00)", -5, "(5.00)"},
-      {"0.00;-0.00;'零'", 0, "零"},
-      {"￥#,##0.00", 10.5, "￥10.50"},
-      {"0.00元", 3, "3.00元"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fmt);
-    EXPECT_EQ(FormatNumberText(QString::fromUtf8(c.fmt), c.value), QString::fromUtf8(c.expected));
-  }
-}
-
 TEST(ReportFormat, DatesAndValues) {
   const QDateTime dt(QDate(2025, 3, 7), QTime(14, 5, 9));
   struct Case {

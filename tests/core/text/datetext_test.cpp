@@ -68,3 +68,29 @@ TEST(DateText, DelphiStyleMasks) {
             QStringLiteral("20240102"));
   EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy"), QDateTime()), QString());
 }
+
+// What the database layer relies on: backslash escapes in masks, stored texts with more
+// than millisecond digits, and values of any kind read as date-times.
+TEST(DateText, DatabaseForms) {
+  const QDateTime dt(QDate(2024, 3, 6), QTime(8, 5, 9, 7));
+  EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy\\y"), dt), QStringLiteral("2024y"));
+  EXPECT_EQ(FormatDateTime(QStringLiteral("s.z"), dt), QStringLiteral("9.7"));
+  EXPECT_EQ(DateOrDateTimeText(QDateTime(QDate(2024, 3, 6), QTime(0, 0))),
+            QStringLiteral("2024-03-06"));
+  EXPECT_EQ(DateOrDateTimeText(dt), QStringLiteral("2024-03-06 08:05:09"));
+  EXPECT_EQ(TextToDateTime("2024-03-06 08:05:09.123456"),
+            QDateTime(QDate(2024, 3, 6), QTime(8, 5, 9, 123)));
+  EXPECT_FALSE(TextToDateTime("2024-03/06").isValid());  // one separator kind
+
+  struct Case { QVariant value; std::optional<QDateTime> expected; };
+  const Case cases[] = {
+      {QVariant(QDate(2024, 3, 6)), QDateTime(QDate(2024, 3, 6), QTime(0, 0))},
+      {QVariant(dt), dt},
+      {QVariant(QStringLiteral("2024-03-06 08:05")), QDateTime(QDate(2024, 3, 6), QTime(8, 5))},
+      {QVariant(45357.5), QDateTime(QDate(2024, 3, 6), QTime(12, 0))},  // Access day serial
+      {QVariant(qlonglong(2)), QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+      {QVariant(QStringLiteral("abc")), std::nullopt},
+      {QVariant(), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DateTimeFromValue(c.value), c.expected) << c.value.toString().toStdString();
+}
