@@ -1,0 +1,41 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/settings/ResourceFile.h"
+#include "tests/support/TestSupport.h"
+
+using namespace jxc;
+
+namespace {
+// A resource every Qt Widgets program carries; our own resources work the same way.
+const QString kType = QStringLiteral("qt-project.org/qmessagebox/images");
+const QString kName = QStringLiteral("qtlogo-64.png");
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+class ResourceFileTest : public test::TempDirTest {};
+
+TEST_F(ResourceFileTest, WritesTheResourceBytesOverAnyOldFile) {
+  const QByteArray expected = readAll(QStringLiteral(":/") + kType + QLatin1Char('/') + kName);
+  ASSERT_FALSE(expected.isEmpty());
+  const QString target = path(QStringLiteral("SelfRenew.exe"));
+  QFile old(target);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old updater");
+  old.close();
+  EXPECT_TRUE(SaveResourceToFile(kType, kName, target));
+  EXPECT_EQ(readAll(target), expected);
+}
+
+TEST_F(ResourceFileTest, FailuresReturnFalseAndLeaveNoFile) {
+  const QString target = path(QStringLiteral("SelfRenew.exe"));
+  EXPECT_FALSE(SaveResourceToFile(QStringLiteral("MyRes"), QStringLiteral("NoSuchThing"), target));
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_FALSE(SaveResourceToFile(kType, kName, path(QStringLiteral("missing/dir/x.exe"))));
+  EXPECT_FALSE(SaveResourcePathToFile(QStringLiteral("/etc/hostname"), target));  // not ours
+  EXPECT_FALSE(QFile::exists(target));
+}
