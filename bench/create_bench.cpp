@@ -1,0 +1,74 @@
+// Creating a new demonstration account set from the catalogue and the seed files, against
+// copying the finished database file (the physical floor of making an account set).
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+#include "maintenance/ZT_CreateDB.h"
+
+using namespace jxc;
+
+namespace {
+
+const Catalogue& catalogue() {
+  static Catalogue cat;
+  static const bool ok = LoadShippedCatalogue(&cat, nullptr);
+  (void)ok;
+  return cat;
+}
+
+QString shareData() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"); }
+
+void BM_CreateAccountSet(benchmark::State& state) {
+  QTemporaryDir dir;
+  AccountSetFileOptions opt;
+  opt.demo = true;
+  opt.shareDataFolder = shareData();
+  for (auto _ : state) {
+    const CreateResult r = CreateAccountSetFile(dir.filePath(QStringLiteral("a.mdb")), catalogue(), opt);
+    if (!r.ok) state.SkipWithError(r.message().toUtf8().constData());
+  }
+}
+BENCHMARK(BM_CreateAccountSet)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFinishedFile(benchmark::State& state) {
+  QTemporaryDir dir;
+  AccountSetFileOptions opt;
+  opt.demo = true;
+  opt.shareDataFolder = shareData();
+  const QString source = dir.filePath(QStringLiteral("source.mdb"));
+  if (!CreateAccountSetFile(source, catalogue(), opt).ok) state.SkipWithError("no source file");
+  const QString target = dir.filePath(QStringLiteral("copy.mdb"));
+  for (auto _ : state) {
+    QFile::remove(target);
+    if (!QFile::copy(source, target)) state.SkipWithError("copy failed");
+  }
+}
+BENCHMARK(BM_CopyFinishedFile)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, then the ratio of the two.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double create = reporter.times["BM_CreateAccountSet"], copy = reporter.times["BM_CopyFinishedFile"];
+  if (create > 0 && copy > 0)
+    std::printf("create / copy of the finished file: %.1f x\n", create / copy);
+  benchmark::Shutdown();
+  return 0;
+}

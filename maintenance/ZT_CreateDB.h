@@ -1,0 +1,115 @@
+#pragma once
+// Creation of account-set databases and of the account-set registry from the table
+// catalogue: the tables, their primary keys, the fixed indexes, the optional size-matrix
+// columns, the seed rows of ShareDATA/<TABLE>.dat and the catalogue copy GG_TB_ZB/GG_TB_MX.
+//
+// Widget-free: the account-set manager asks its questions through ContinueQuestion and
+// shows CreateResult::message(). Works on a QSqlDatabase handle (QSQLITE for database
+// kind 0, QODBC for kind 1).
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/db/Catalogue.h"
+
+namespace jxc {
+
+enum class DbKind { Access = 0, SqlServer = 1 };
+
+struct CreateResult {
+  bool ok = true;
+  QStringList messages;       // one per failure, each naming the table and the reason
+  QStringList failedTables;   // tables not created or not (fully) seeded
+  bool stopped = false;       // the run was broken off after a failure
+  QString message() const { return messages.join(QLatin1Char('\n')); }
+  void fail(const QString& table, const QString& text);
+};
+
+// Asked after a failing table with the message "...继续吗？"; true goes on with the next
+// table. Without a question the run stops at the first failure. Either way the result is
+// not a success when a table failed.
+using ContinueQuestion = std::function<bool(const QString& message)>;
+
+class AccountSetCreator {
+ public:
+  AccountSetCreator(QSqlDatabase db, const Catalogue& catalogue, DbKind kind);
+
+  void setSizeMatrixColumns(int cmMax) { m_cmMax = cmMax; }  // CM_MAX of section Public
+  void setContinueQuestion(ContinueQuestion q) { m_ask = std::move(q); }
+  void setFixedIndexes(bool on) { m_fixedIndexes = on; }  // on by default
+
+  // The ten fixed index statements, in creation order.
+  static const QStringList& FixedIndexStatements();
+
+  // CREATE TABLE statement of one catalogue table in this database kind's dialect;
+  // empty when the catalogue has no such table.
+  QString GetSQL(const QString& tableName) const;
+  // Creates every catalogue table whose IsUse is 'T' (in ID order), the fixed indexes and
+  // the size-matrix columns.
+  CreateResult CreateTable();
+  // Loads the seed files from shareDataFolder (a formal set skips the goods, partner, maker
+  // and category tables; a demonstration set also loads shareDataFolder/Demo/<TABLE>.dat)
+  // and copies the catalogue into GG_TB_ZB/GG_TB_MX.
+  CreateResult InputData(bool demo, const QString& shareDataFolder);
+
+  // The statements of the size-matrix columns for cmMax (none when cmMax <= 0).
+  static QStringList SizeMatrixStatements(int cmMax);
+  static const QStringList& SizeMatrixTables();
+  // True when a formal set does not take the seed file of this table.
+  static bool IsSkippedInFormalSet(const QString& tableName);
+  // A column name as written in SQL of this kind (reserved words quoted).
+  static QString SqlName(const QString& name, DbKind kind);
+  static QString GetSQL(const CatalogueTable& table, DbKind kind);
+
+ private:
+  bool ask(const QString& message) const { return m_ask && m_ask(message); }
+  bool seedTable(const CatalogueTable& t, const QString& file, QString* error);
+  bool copyCatalogue(QString* failedTable, QString* error);
+
+  QSqlDatabase m_db;
+  const Catalogue& m_cat;
+  DbKind m_kind;
+  int m_cmMax = 0;
+  bool m_fixedIndexes = true;
+  ContinueQuestion m_ask;
+};
+
+// Opens (creating when missing) a SQLite file on a named connection, in WAL mode.
+bool OpenSqliteFile(const QString& path, const QString& connectionName, QString* error);
+
+struct AccountSetFileOptions {
+  bool demo = false;
+  int cmMax = 0;
+  QString shareDataFolder;
+  ContinueQuestion askContinue;
+};
+
+// Creates the SQLite account-set file at path (an existing file is replaced: the caller
+// has asked), then its tables and seed rows. The connection is closed afterwards.
+CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogue,
+                                  const AccountSetFileOptions& options);
+
+struct RegistryAccountSet {
+  QString name = QStringLiteral("演示账套");  // MC
+  QString fileName = QStringLiteral("demo.mdb");  // DBName1, a bare name in DATA/
+  QString detail = QStringLiteral("演示数据，可随意练习");
+};
+
+// Creates the registry file (GG_ZT, GG_DL, TB_ZB, TB_MX) from its own catalogue, fills
+// TB_ZB/TB_MX from the account-set catalogue, adds the one account-set row and the
+// remembered-login row of admin (no password remembered).
+CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCatalogue,
+                                const Catalogue& accountSetCatalogue,
+                                const RegistryAccountSet& row = {});
+
+// The catalogues compiled into the program (data/schema/*.txt).
+bool LoadShippedCatalogue(Catalogue* catalogue, QString* error);
+bool LoadShippedRegistryCatalogue(Catalogue* catalogue, QString* error);
+
+// First start: creates programFolder/data/zt.mdb and the demonstration account set
+// programFolder/DATA/demo.mdb (seeded from programFolder/ShareDATA) when they are missing.
+// Existing files are left alone.
+bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
+
+}  // namespace jxc

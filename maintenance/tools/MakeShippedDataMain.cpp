@@ -1,0 +1,47 @@
+// Build step: writes the shipped registry data/zt.mdb and the demonstration account set
+// DATA/demo.mdb into the build tree from the catalogue text and the seed files.
+//   jxc_mkdata <catalogue.txt> <registry.txt> <ShareDATA folder> <output folder>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include "maintenance/ZT_CreateDB.h"
+
+using namespace jxc;
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  QTextStream err(stderr);
+  if (args.size() != 5) {
+    err << "usage: jxc_mkdata <catalogue.txt> <registry.txt> <ShareDATA> <output folder>\n";
+    return 2;
+  }
+  Catalogue accountSet, registry;
+  QString why;
+  if (!accountSet.loadFile(args[1], &why) || !registry.loadFile(args[2], &why)) {
+    err << why << "\n";
+    return 1;
+  }
+  const QDir out(args[4]);
+  const RegistryAccountSet row;
+  const QString regPath = out.filePath(QStringLiteral("data/zt.mdb"));
+  const QString demoPath = out.filePath(QStringLiteral("DATA/") + row.fileName);
+  CreateResult r = CreateRegistryFile(regPath, registry, accountSet, row);
+  if (!r.ok) {
+    err << r.message() << "\n";
+    QFile::remove(regPath);
+    return 1;
+  }
+  AccountSetFileOptions opt;
+  opt.demo = true;
+  opt.shareDataFolder = args[3];
+  r = CreateAccountSetFile(demoPath, accountSet, opt);
+  if (!r.ok) {
+    err << r.message() << "\n";
+    QFile::remove(demoPath);
+    return 1;
+  }
+  return 0;
+}
