@@ -1,5 +1,6 @@
 // The back-office program: start-up, login, the window after the login, shutdown.
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "apps/StandInWindow.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   jxc::StandInWindow window;
   jxc::RunShelfLifeAlarm();
   QApplication::processEvents();
+  // Without a window manager "maximized" means nothing; start with the screen's size.
+  if (QScreen* screen = QApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   QApplication::setQuitOnLastWindowClosed(true);

@@ -1,7 +1,9 @@
 #include "apps/StandInWindow.h"
 
 #include <QCloseEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +35,12 @@ StandInWindow::StandInWindow(QWidget* parent) : QMainWindow(parent) {
   lay->addWidget(info);
   lay->addStretch();
   setCentralWidget(central);
+  QMenu* sys = menuBar()->addMenu(QStringLiteral("系统[&X]"));
+  sys->setObjectName(QStringLiteral("XT"));
+  QAction* quit = sys->addAction(QStringLiteral("退出系统[&X]"));
+  quit->setObjectName(QStringLiteral("XT_Exit"));
+  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
   statusBar()->showMessage(QStringLiteral("账套：%1    操作员：%2    计算机：%3 (%4)")
                                .arg(Pub_ZTMC, Pub_CZYMC, Pub_HostName, Pub_HostIP));
 }
