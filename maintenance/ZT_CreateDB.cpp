@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <algorithm>
 
 #include "core/db/DatFile.h"
@@ -375,17 +374,18 @@ CreateResult AccountSetCreator::InputData(bool demo, const QString& shareDataFol
   return r;
 }
 
-bool OpenSqliteFile(const QString& path, const QString& connectionName, QString* error) {
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-  db.setDatabaseName(path);
-  if (!db.open()) {
-    if (error) *error = db.lastError().text();
+bool OpenSqliteFile(Database& db, const QString& path, QString* error) {
+  try {
+    db.openSqlite(path, true);
+  } catch (const DbError& e) {
+    if (error) *error = e.text();
     return false;
   }
-  QSqlQuery q(db);
-  if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
+  QSqlQuery q(db.qtDatabase());
+  if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next() ||
       q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
     if (error) *error = q.lastError().text().isEmpty() ? QStringLiteral("无法写入数据库文件") : errorText(q);
+    q = QSqlQuery();
     db.close();
     return false;
   }
@@ -393,24 +393,6 @@ bool OpenSqliteFile(const QString& path, const QString& connectionName, QString*
 }
 
 namespace {
-
-// A private connection that is closed and removed when it goes out of scope.
-class ScopedConnection {
- public:
-  ScopedConnection() : m_name(QStringLiteral("jxc_create_") + QUuid::createUuid().toString(QUuid::Id128)) {}
-  ~ScopedConnection() {
-    {
-      QSqlDatabase db = QSqlDatabase::database(m_name, false);
-      if (db.isValid()) db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
-  }
-  const QString& name() const { return m_name; }
-  QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
- private:
-  QString m_name;
-};
 
 bool prepareNewFile(const QString& path, QString* error) {
   const QFileInfo fi(path);
@@ -432,15 +414,15 @@ CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogu
                                   const AccountSetFileOptions& options) {
   CreateResult r;
   QString why;
-  ScopedConnection conn;
-  if (!prepareNewFile(path, &why) || !OpenSqliteFile(path, conn.name(), &why)) {
+  Database file;
+  if (!prepareNewFile(path, &why) || !OpenSqliteFile(file, path, &why)) {
     r.fail(QString(), QStringLiteral("创建数据库失败！原因：") + path + QStringLiteral("：") + why);
     return r;
   }
   // A file that is being made is worthless until it is finished: no waiting for the disk
   // between its steps (the closing checkpoint still writes it out).
-  QSqlQuery(conn.db()).exec(QStringLiteral("PRAGMA synchronous=OFF"));
-  AccountSetCreator creator(conn.db(), catalogue, DbKind::Access);
+  QSqlQuery(file.qtDatabase()).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+  AccountSetCreator creator(file.qtDatabase(), catalogue, DbKind::Access);
   creator.setSizeMatrixColumns(options.cmMax);
   creator.setContinueQuestion(options.askContinue);
   r = creator.CreateTable();
@@ -458,12 +440,12 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
                                 const Catalogue& accountSetCatalogue, const RegistryAccountSet& row) {
   CreateResult r;
   QString why;
-  ScopedConnection conn;
-  if (!prepareNewFile(path, &why) || !OpenSqliteFile(path, conn.name(), &why)) {
+  Database file;
+  if (!prepareNewFile(path, &why) || !OpenSqliteFile(file, path, &why)) {
     r.fail(QString(), QStringLiteral("创建数据库失败！原因：") + path + QStringLiteral("：") + why);
     return r;
   }
-  QSqlDatabase db = conn.db();
+  QSqlDatabase db = file.qtDatabase();
   const QString kEmpty = QStringLiteral("");  // an empty text, not null
   AccountSetCreator creator(db, registryCatalogue, DbKind::Access);
   creator.setFixedIndexes(false);
@@ -541,9 +523,9 @@ bool EnsureShippedAccountSet(const QString& programFolder, QString* error) {
   // Like the account-set manager, take the catalogue from the registry.
   Catalogue cat;
   {
-    ScopedConnection conn;
+    Database file;
     QString why;
-    if (!OpenSqliteFile(registry, conn.name(), &why) || !cat.loadFromDatabase(conn.db(), &why)) {
+    if (!OpenSqliteFile(file, registry, &why) || !cat.loadFromDatabase(file.qtDatabase(), &why)) {
       if (error) *error = QStringLiteral("读取账套注册库失败！原因：") + why;
       return false;
     }

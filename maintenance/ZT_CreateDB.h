@@ -12,10 +12,9 @@
 #include <functional>
 
 #include "core/db/Catalogue.h"
+#include "core/db/Database.h"  // DbKind
 
 namespace jxc {
-
-enum class DbKind { Access = 0, SqlServer = 1 };
 
 struct CreateResult {
   bool ok = true;
@@ -75,8 +74,10 @@ class AccountSetCreator {
   ContinueQuestion m_ask;
 };
 
-// Opens (creating when missing) a SQLite file on a named connection, in WAL mode.
-bool OpenSqliteFile(const QString& path, const QString& connectionName, QString* error);
+// Opens (creating when missing) a SQLite file through db.openSqlite and checks that it is
+// writable in WAL mode; false and the reason otherwise. Files are only ever opened the
+// data layer's way, so a created file is what Database later reads.
+bool OpenSqliteFile(Database& db, const QString& path, QString* error);
 
 struct AccountSetFileOptions {
   bool demo = false;

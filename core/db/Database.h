@@ -17,7 +17,8 @@ struct sqlite3;
 
 namespace jxc {
 
-enum class DbKind { Sqlite = 0, SqlServer = 1 };
+// Access is the name the account-set code uses for kind 0.
+enum class DbKind { Sqlite = 0, Access = Sqlite, SqlServer = 1 };
 
 // Parameters of a statement: positional ("?", in order) or named (":x"; the key may be
 // given with or without the colon).

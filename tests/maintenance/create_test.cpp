@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 #include "core/db/DatFile.h"
@@ -35,15 +34,11 @@ const Catalogue& shipped() {
 // An open connection on a file, removed at the end of the scope.
 class Db {
  public:
-  explicit Db(const QString& path) : m_name(QUuid::createUuid().toString()) {
+  explicit Db(const QString& path) {
     QString err;
-    EXPECT_TRUE(OpenSqliteFile(path, m_name, &err)) << err.toStdString();
+    EXPECT_TRUE(OpenSqliteFile(m_db, path, &err)) << err.toStdString();
   }
-  ~Db() {
-    QSqlDatabase::database(m_name, false).close();
-    QSqlDatabase::removeDatabase(m_name);
-  }
-  QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+  QSqlDatabase db() const { return m_db.qtDatabase(); }
   QVariant scalar(const QString& sql, const QVariantList& args = {}) const {
     QSqlQuery q(db());
     q.prepare(sql);
@@ -57,7 +52,7 @@ class Db {
   int count(const QString& table) const { return scalar("select count(*) from " + table).toInt(); }
 
  private:
-  QString m_name;
+  Database m_db;
 };
 
 CreateResult create(const QString& path, bool demo, int cmMax = 0, const QString& share = shareData(),
