@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
+#include "bench/BenchSupport.h"
 #include "maintenance/ZT_CreateDB.h"
 
 using namespace jxc;
@@ -49,26 +49,15 @@ void BM_CopyFinishedFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFinishedFile)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, then the ratio of the two.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double create = reporter.times["BM_CreateAccountSet"], copy = reporter.times["BM_CopyFinishedFile"];
-  if (create > 0 && copy > 0)
-    std::printf("create / copy of the finished file: %.1f x\n", create / copy);
+  if (const double r = reporter.ratio("BM_CreateAccountSet", "BM_CopyFinishedFile"); r > 0)
+    std::printf("create / copy of the finished file: %.1f x\n", r);
   benchmark::Shutdown();
   return 0;
 }

@@ -8,9 +8,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
@@ -121,16 +121,6 @@ void BM_DataSetApplyUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_DataSetApplyUpdates)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,11 +131,11 @@ int main(int argc, char** argv) {
   db.openSqlite(tmp.filePath("bench.db"), true);
   CreateGoods(db);
   g_db = &db;
-  RatioReporter rep;
+  bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   auto ratio = [&](const char* a, const char* b, double goal) {
-    if (!rep.times.count(a) || !rep.times.count(b)) return;
-    const double r = rep.times[a] / rep.times[b];
+    const double r = rep.ratio(a, b);
+    if (r <= 0) return;
     std::printf("%-24s / %-24s = %.2fx (goal <= %.1fx) %s\n", a, b, r, goal,
                 r <= goal ? "ok" : "OVER");
   };

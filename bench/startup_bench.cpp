@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 
+#include "bench/BenchSupport.h"
 #include "core/DMForm.h"
 #include "core/LoginForm.h"
 #include "core/app/Startup.h"
@@ -78,15 +78,6 @@ void BM_CopyFinishedFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFinishedFiles)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,11 +85,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   SetMessageHook([](const MessageRecord&) { return MsgAnswer::Ok; });
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double start = reporter.times["BM_StartupToLoginDialog"], copy = reporter.times["BM_CopyFinishedFiles"];
-  if (start > 0 && copy > 0)
-    std::printf("start-up to the login dialog / copy of the finished files: %.1f x\n", start / copy);
+  if (const double r = reporter.ratio("BM_StartupToLoginDialog", "BM_CopyFinishedFiles"); r > 0)
+    std::printf("start-up to the login dialog / copy of the finished files: %.1f x\n", r);
   benchmark::Shutdown();
   return 0;
 }
