@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the device tests: a socat pseudo-terminal pair standing in for a serial
-// cable, a reader for its far end, and a message hook that records every box.
+// cable, a reader for its far end, a message hook that records every box, and the reset
+// of the port layer's process-wide state between tests.
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -14,9 +15,21 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "core/devices/RawPort.h"
+#include "core/devices/SerialLines.h"
 #include "core/ui/Messages.h"
 
 namespace jxc::test {
+
+// Closes every serial line and puts capture, device paths and the time limit back to
+// their defaults, so one test's ports never leak into the next.
+inline void ResetPortState() {
+  com_rest_all();
+  StopPortCapture();
+  ClearCapturedBytes();
+  ClearPortDevicePaths();
+  SetPortTimeoutMs(3000);
+}
 
 // Two linked pseudo-terminals: bytes written to `near` come out of `far`.
 class PtyPair {

@@ -33,10 +33,7 @@ const QByteArray kPulses[] = {
 class CashDrawerTest : public jxc::test::TempDirTest {
  protected:
   void TearDown() override {
-    com_rest_all();
-    StopPortCapture();
-    ClearCapturedBytes();
-    ClearPortDevicePaths();
+    test::ResetPortState();
   }
 };
 

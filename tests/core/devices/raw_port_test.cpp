@@ -15,11 +15,7 @@ namespace {
 class RawPortTest : public jxc::test::TempDirTest {
  protected:
   void TearDown() override {
-    com_rest_all();
-    StopPortCapture();
-    ClearCapturedBytes();
-    ClearPortDevicePaths();
-    SetPortTimeoutMs(3000);
+    test::ResetPortState();
   }
 };
 

@@ -31,10 +31,7 @@ class ReceiptTest : public jxc::test::TempDirTest {
     StartPortCapture();
   }
   void TearDown() override {
-    StopPortCapture();
-    ClearCapturedBytes();
-    ClearPortDevicePaths();
-    com_rest_all();
+    test::ResetPortState();
   }
 
   // A .kvz written as a user would leave it (UTF-8 text).
