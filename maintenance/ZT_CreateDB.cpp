@@ -260,6 +260,15 @@ QString AccountSetCreator::GetSQL(const CatalogueTable& table, DbKind kind) {
   return sql;
 }
 
+bool AccountSetCreator::stopsAfterFailure(CreateResult& r, const QString& table, const QString& msg,
+                                          const QString& question, bool tx) {
+  r.fail(table, msg);
+  if (ask(question)) return false;
+  if (tx) m_db.commit();  // what was made so far stays
+  r.stopped = true;
+  return true;
+}
+
 CreateResult AccountSetCreator::CreateTable() {
   CreateResult r;
   const bool tx = isSqlite(m_db) && m_db.transaction();
@@ -279,12 +288,7 @@ CreateResult AccountSetCreator::CreateTable() {
     }
     if (why.isEmpty()) continue;
     const QString msg = QStringLiteral("创建系统表") + t->name + QStringLiteral("失败！原因：") + why;
-    r.fail(t->name, msg);
-    if (!ask(msg + QStringLiteral("继续吗？"))) {
-      if (tx) m_db.commit();
-      r.stopped = true;
-      return r;
-    }
+    if (stopsAfterFailure(r, t->name, msg, msg + QStringLiteral("继续吗？"), tx)) return r;
   }
   // The fixed indexes and the size-matrix columns may name tables a catalogue lacks:
   // their errors are not reported.
@@ -354,12 +358,7 @@ CreateResult AccountSetCreator::InputData(bool demo, const QString& shareDataFol
       QString why;
       if (seedTable(*t, f, &why)) continue;
       const QString msg = QStringLiteral("导入") + t->name + QStringLiteral("失败！原因：") + why;
-      r.fail(t->name, msg);
-      if (!ask(msg + QStringLiteral("。继续吗？"))) {
-        if (tx) m_db.commit();
-        r.stopped = true;
-        return r;
-      }
+      if (stopsAfterFailure(r, t->name, msg, msg + QStringLiteral("。继续吗？"), tx)) return r;
       break;  // the rest of this table's rows are not loaded
     }
   }
@@ -408,17 +407,22 @@ bool prepareNewFile(const QString& path, QString* error) {
   return true;
 }
 
+// Replaces the file at path by a new, empty one opened on file; false with the failure
+// in *r otherwise.
+bool openNewFile(Database& file, const QString& path, CreateResult* r) {
+  QString why;
+  if (prepareNewFile(path, &why) && OpenSqliteFile(file, path, &why)) return true;
+  r->fail(QString(), QStringLiteral("创建数据库失败！原因：") + path + QStringLiteral("：") + why);
+  return false;
+}
+
 }  // namespace
 
 CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogue,
                                   const AccountSetFileOptions& options) {
   CreateResult r;
-  QString why;
   Database file;
-  if (!prepareNewFile(path, &why) || !OpenSqliteFile(file, path, &why)) {
-    r.fail(QString(), QStringLiteral("创建数据库失败！原因：") + path + QStringLiteral("：") + why);
-    return r;
-  }
+  if (!openNewFile(file, path, &r)) return r;
   // A file that is being made is worthless until it is finished: no waiting for the disk
   // between its steps (the closing checkpoint still writes it out).
   QSqlQuery(file.qtDatabase()).exec(QStringLiteral("PRAGMA synchronous=OFF"));
@@ -441,10 +445,7 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
   CreateResult r;
   QString why;
   Database file;
-  if (!prepareNewFile(path, &why) || !OpenSqliteFile(file, path, &why)) {
-    r.fail(QString(), QStringLiteral("创建数据库失败！原因：") + path + QStringLiteral("：") + why);
-    return r;
-  }
+  if (!openNewFile(file, path, &r)) return r;
   QSqlDatabase db = file.qtDatabase();
   const QString kEmpty = QStringLiteral("");  // an empty text, not null
   AccountSetCreator creator(db, registryCatalogue, DbKind::Access);

@@ -63,6 +63,10 @@ class AccountSetCreator {
 
  private:
   bool ask(const QString& message) const { return m_ask && m_ask(message); }
+  // Records a failed table; true (the run stopped, work so far committed) unless the
+  // question is answered with going on.
+  bool stopsAfterFailure(CreateResult& r, const QString& table, const QString& msg,
+                         const QString& question, bool tx);
   bool seedTable(const CatalogueTable& t, const QString& file, QString* error);
   bool copyCatalogue(QString* failedTable, QString* error);
 
