@@ -649,13 +649,7 @@ void TFormReportDesigner::deleteSelected() {
     selectObject(b, -1);
   } else {
     if (!tpl_.bands[selBand_].objects.isEmpty()) {
-      MessageRecord m;
-      m.title = QStringLiteral("提示");
-      m.text = QStringLiteral("您确信要删除该区域及其中的全部对象吗?");
-      m.icon = MsgIcon::Question;
-      m.buttons = MsgButtons::YesNo;
-      m.defaultAnswer = MsgAnswer::No;
-      if (ShowMessage(m) != MsgAnswer::Yes) return;
+      if (!AskYesNo(QStringLiteral("您确信要删除该区域及其中的全部对象吗?"))) return;
     }
     tpl_.bands.removeAt(selBand_);
     selBand_ = -1;
@@ -754,13 +748,7 @@ bool TFormReportDesigner::eventFilter(QObject* obj, QEvent* e) {
 
 void TFormReportDesigner::reject() {
   if (modified_) {
-    MessageRecord m;
-    m.title = QStringLiteral("提示");
-    m.text = QStringLiteral("数据还没有保存，您确信要退出吗？");
-    m.icon = MsgIcon::Question;
-    m.buttons = MsgButtons::YesNo;
-    m.defaultAnswer = MsgAnswer::No;
-    if (ShowMessage(m) != MsgAnswer::Yes) return;
+    if (!ConfirmExitUnsaved()) return;
   }
   QDialog::reject();
 }
