@@ -448,8 +448,8 @@ QString ReportEngine::expandIn(const QString& text, const QString& format, const
   return out;
 }
 
-QString ReportEngine::expandText(const QString& text, const QString& format,
-                                 const ReportValueContext& ctx, const ReportBandInstance* inst) const {
+ReportEngine::EvalScope ReportEngine::scopeOf(const ReportValueContext& ctx,
+                                             const ReportBandInstance* inst) {
   EvalScope s;
   s.ctx = ctx;
   if (inst) {
@@ -457,18 +457,18 @@ QString ReportEngine::expandText(const QString& text, const QString& format,
     s.scopeFirst = inst->scopeFirst;
     s.scopeLast = inst->scopeLast;
   }
+  return s;
+}
+
+QString ReportEngine::expandText(const QString& text, const QString& format,
+                                 const ReportValueContext& ctx, const ReportBandInstance* inst) const {
+  const EvalScope s = scopeOf(ctx, inst);
   return expandIn(text, format, s);
 }
 
 QVariant ReportEngine::evaluate(const QString& expr, const ReportValueContext& ctx,
                                 const ReportBandInstance* inst) const {
-  EvalScope s;
-  s.ctx = ctx;
-  if (inst) {
-    s.scopeDataset = inst->scopeDataset;
-    s.scopeFirst = inst->scopeFirst;
-    s.scopeLast = inst->scopeLast;
-  }
+  const EvalScope s = scopeOf(ctx, inst);
   return evaluateIn(expr, s);
 }
 

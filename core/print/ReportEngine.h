@@ -87,6 +87,7 @@ class ReportEngine {
   QVariant aggregate(const QString& fn, const QString& arg, const EvalScope& s) const;
   const QImage* pictureFor(const ReportObject& o, const EvalScope& s, QImage* holder) const;
   EvalScope scopeFor(int page, const ReportBandInstance& inst) const;
+  static EvalScope scopeOf(const ReportValueContext& ctx, const ReportBandInstance* inst);
   bool paintAll(QPagedPaintDevice& dev, double dpi, int copies, QString* error);
 
   ReportTemplate tpl_;
