@@ -91,6 +91,23 @@ QString unquote(const QString& v) {
   return v;
 }
 
+// Removes the lines of section (its header line included) that drop picks; true when
+// any went.
+template <class Pred>
+bool dropSectionLines(std::vector<Line>& lines, const QString& section, Pred drop) {
+  std::vector<Line> kept;
+  kept.reserve(lines.size());
+  bool inside = false;
+  for (Line& l : lines) {
+    if (l.kind == LineKind::Section) inside = sameName(l.name, section);
+    if (inside && drop(l)) continue;
+    kept.push_back(std::move(l));
+  }
+  const bool changed = kept.size() != lines.size();
+  lines = std::move(kept);
+  return changed;
+}
+
 }  // namespace
 
 struct IniFile::Impl {
@@ -341,32 +358,16 @@ bool IniFile::ValueExists(const QString& section, const QString& key) const {
 
 bool IniFile::EraseSection(const QString& section) {
   return d->modify([&](std::vector<Line>& lines) {
-    std::vector<Line> kept;
-    kept.reserve(lines.size());
-    bool inside = false;
-    for (Line& l : lines) {
-      if (l.kind == LineKind::Section) inside = sameName(l.name, section);
-      if (!inside) kept.push_back(std::move(l));
-    }
-    const bool changed = kept.size() != lines.size();
-    lines = std::move(kept);
-    return changed;
+    return dropSectionLines(lines, section, [](const Line&) { return true; });
   });
 }
 
 bool IniFile::DeleteKey(const QString& section, const QString& key) {
+  const QString name = key.trimmed();
   return d->modify([&](std::vector<Line>& lines) {
-    std::vector<Line> kept;
-    kept.reserve(lines.size());
-    bool inside = false;
-    for (Line& l : lines) {
-      if (l.kind == LineKind::Section) inside = sameName(l.name, section);
-      if (inside && l.kind == LineKind::Key && sameName(l.name, key.trimmed())) continue;
-      kept.push_back(std::move(l));
-    }
-    const bool changed = kept.size() != lines.size();
-    lines = std::move(kept);
-    return changed;
+    return dropSectionLines(lines, section, [&](const Line& l) {
+      return l.kind == LineKind::Key && sameName(l.name, name);
+    });
   });
 }
 
