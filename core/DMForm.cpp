@@ -1,7 +1,7 @@
 #include "core/DMForm.h"
 
 #include "core/app/LoginState.h"
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
 
