@@ -16,8 +16,7 @@ QString checkedColumn(const QString& field) {
 }
 
 Database& databaseOf(const DataSet& ds) {
-  if (!ds.database())
-    throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
+  if (!ds.database()) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
   return *ds.database();
 }
 
@@ -29,18 +28,17 @@ void reload(DataSet& ds, const QString& code) {
 
 void refuseIfPending(const DataSet& ds) {
   if (ds.HasPendingChanges())
-    throw DbError(DbErrorKind::Other,
-                  QStringLiteral("往来单位[%1]的资料有未保存的修改，不能记账！")
-                      .arg(ds.asString(QStringLiteral("BM"))));
+    throw DbError(DbErrorKind::Other, QStringLiteral("往来单位[%1]的资料有未保存的修改，不能记账！")
+                                          .arg(ds.asString(QStringLiteral("BM"))));
 }
 
 }  // namespace
 
 const QStringList& BalanceColumns() {
   static const QStringList cols = {
-      QStringLiteral("YINSYE"), QStringLiteral("YINFYE"), QStringLiteral("YUSYE"),
-      QStringLiteral("YUFYE"),  QStringLiteral("WLYE"),   QStringLiteral("LJXF"),
-      QStringLiteral("LJJF"),   QStringLiteral("DXJF"),   QStringLiteral("SYJF"),
+      QStringLiteral("YINSYE"),  QStringLiteral("YINFYE"),  QStringLiteral("YUSYE"),
+      QStringLiteral("YUFYE"),   QStringLiteral("WLYE"),    QStringLiteral("LJXF"),
+      QStringLiteral("LJJF"),    QStringLiteral("DXJF"),    QStringLiteral("SYJF"),
       QStringLiteral("CARD_CZ"), QStringLiteral("CARD_XF"), QStringLiteral("CARD_YE")};
   return cols;
 }
@@ -90,10 +88,10 @@ void AccruePoints(Database& db, const QString& memberCode, double yjs, double bc
       db.scalar(QStringLiteral("select LJJF from BM_WLDW where BM=?"), {memberCode});
   if (points.isValid() && !points.isNull()) {
     const double l = points.toDouble();
-    const QueryResult level = db.query(
-        QStringLiteral("select top 1 BM,JG,ZK from BM_HYJB where SX+XX>0 and SX<=? and "
-                       "(XX>? or XX=0) order by BM"),
-        {l, l});
+    const QueryResult level =
+        db.query(QStringLiteral("select top 1 BM,JG,ZK from BM_HYJB where SX+XX>0 and SX<=? and "
+                                "(XX>? or XX=0) order by BM"),
+                 {l, l});
     if (!level.rows.isEmpty()) {
       const QVariantList& r = level.rows.first();
       db.exec(QStringLiteral("update BM_WLDW set HYJB=?,SYJG=?,SYZK=? where BM=?"),

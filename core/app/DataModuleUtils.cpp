@@ -52,7 +52,8 @@ void indentLevels(DataSet& q) {
   DataSet::DisableControls quiet(q);
   for (q.first(); !q.eof(); q.next()) {
     const int level = int(q.asInteger(QStringLiteral("CC")));
-    if (level > 0) q.setValue(QStringLiteral("MC"), indent(level) + q.asString(QStringLiteral("MC")));
+    if (level > 0)
+      q.setValue(QStringLiteral("MC"), indent(level) + q.asString(QStringLiteral("MC")));
   }
   q.post();
   q.commitUpdates();
@@ -101,10 +102,9 @@ QString CheckedTableName(const QString& table) {
 
 QString CheckedColumnName(const QString& table, const QString& column) {
   const QString t = CheckedTableName(table);
-  const CatalogueColumn* c = IsPlainSqlName(column) ? AccountCatalogue().table(t)->column(column) : nullptr;
-  if (!c)
-    throw DbError(DbErrorKind::Other,
-                  QStringLiteral("表[%1]没有字段[%2]！").arg(t, column));
+  const CatalogueColumn* c =
+      IsPlainSqlName(column) ? AccountCatalogue().table(t)->column(column) : nullptr;
+  if (!c) throw DbError(DbErrorKind::Other, QStringLiteral("表[%1]没有字段[%2]！").arg(t, column));
   return c->name;
 }
 
@@ -112,11 +112,11 @@ QString CheckedColumnName(const QString& table, const QString& column) {
 
 const QStringList& PeriodItems() {
   static const QStringList items = {
-      QStringLiteral("时段选择"), QStringLiteral("今天"),   QStringLiteral("昨天"),
-      QStringLiteral("前天"),     QStringLiteral("本周"),   QStringLiteral("上周"),
-      QStringLiteral("本月"),     QStringLiteral("上月"),   QStringLiteral("上旬"),
-      QStringLiteral("中旬"),     QStringLiteral("下旬"),   QStringLiteral("近七天"),
-      QStringLiteral("近一个月"), QStringLiteral("今年"),   QStringLiteral("去年")};
+      QStringLiteral("时段选择"), QStringLiteral("今天"), QStringLiteral("昨天"),
+      QStringLiteral("前天"),     QStringLiteral("本周"), QStringLiteral("上周"),
+      QStringLiteral("本月"),     QStringLiteral("上月"), QStringLiteral("上旬"),
+      QStringLiteral("中旬"),     QStringLiteral("下旬"), QStringLiteral("近七天"),
+      QStringLiteral("近一个月"), QStringLiteral("今年"), QStringLiteral("去年")};
   return items;
 }
 
@@ -243,7 +243,8 @@ QString GetNameByCode(const QString& table, const QVariant& code) {
     const QString t = CheckedTableName(table);
     CheckedColumnName(t, QStringLiteral("BM"));
     CheckedColumnName(t, QStringLiteral("MC"));
-    return DM().MainConnection
+    return DM()
+        .MainConnection
         .scalar(QStringLiteral("select MC from ") + t + QStringLiteral(" where BM=?"),
                 {code.toString()})
         .toString();
@@ -273,7 +274,8 @@ void FillDistinctItems(const QString& source, QComboBox* box) {
       QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(source);
   if (!m.hasMatch())
-    throw DbError(DbErrorKind::Other, QStringLiteral("[%1]不是\"字段 from 表\"的形式！").arg(source));
+    throw DbError(DbErrorKind::Other,
+                  QStringLiteral("[%1]不是\"字段 from 表\"的形式！").arg(source));
   const QString table = CheckedTableName(m.captured(2));
   const QString column = CheckedColumnName(table, m.captured(1));
   const QueryResult rows = DM().MainConnection.query(QStringLiteral("select distinct ") + column +
@@ -288,9 +290,7 @@ void FillDistinctItems(const QString& source, QComboBox* box) {
 
 // ---- datasets ----
 
-bool HasPendingChanges(const DataSet& query) {
-  return query.isOpen() && query.HasPendingChanges();
-}
+bool HasPendingChanges(const DataSet& query) { return query.isOpen() && query.HasPendingChanges(); }
 
 bool LocateShortCode(const QString& text, DataSet& codes) {
   if (text.size() > 2 || !codes.isOpen()) return false;
@@ -311,7 +311,8 @@ void OpenEmployees(DataSet& query) {
 void OpenWarehouses(DataSet& query, const QString& mode) {
   if (!query.database()) query.setDatabase(&DM().MainConnection);
   QString sql = QStringLiteral("select BM_CK.*,BM_CK.MC as MZ from BM_CK where QY_FLAG=?");
-  if (mode != QLatin1String("QX")) sql += QLatin1Char('\n') + WarehouseFilter(QStringLiteral("BM"), QStringLiteral("and"));
+  if (mode != QLatin1String("QX"))
+    sql += QLatin1Char('\n') + WarehouseFilter(QStringLiteral("BM"), QStringLiteral("and"));
   sql += QStringLiteral("\norder by BM");
   query.open(sql, {QStringLiteral("T")});
   if (Pub_MRCK.isEmpty() && !query.isEmpty()) {

@@ -29,9 +29,9 @@ int ownSerial(const QString& number) {
 
 // Kinds whose documents are limited to the user's warehouses by CKBM.
 bool hasWarehouse(const QString& docType) {
-  static const QStringList kinds = QStringLiteral(
-                                       "BJD,RKD,THD,XDD,XSD,XTD,BHD,SFD,BSD,BYD,CLD,ASS,PDD,ORD,OCD,YHD")
-                                       .split(QLatin1Char(','));
+  static const QStringList kinds =
+      QStringLiteral("BJD,RKD,THD,XDD,XSD,XTD,BHD,SFD,BSD,BYD,CLD,ASS,PDD,ORD,OCD,YHD")
+          .split(QLatin1Char(','));
   return kinds.contains(docType);
 }
 
@@ -43,9 +43,9 @@ QString NewDocNumber(const QString& docType) {
   const QString day = TodayText();
   Database& d = db();
   Transaction tx(d);
-  const QVariant stored = d.scalar(
-      QStringLiteral("select LSH from GG_LSH where YGBM=? and DJLX=? and RQ=?"),
-      {Pub_CZYBM, docType, day});
+  const QVariant stored =
+      d.scalar(QStringLiteral("select LSH from GG_LSH where YGBM=? and DJLX=? and RQ=?"),
+               {Pub_CZYBM, docType, day});
   const int last = stored.isValid() ? stored.toInt() : 0;
   if (last <= 0) {
     // First number of the day: earlier days' rows of this employee and kind go, today's
@@ -61,7 +61,8 @@ QString NewDocNumber(const QString& docType) {
   }
   tx.commit();
   if (last >= kMaxSerial) {
-    ShowBox(QStringLiteral("今天的[%1]单据号已经用完（每天最多9999张），不能再新增单据！").arg(docType));
+    ShowBox(QStringLiteral("今天的[%1]单据号已经用完（每天最多9999张），不能再新增单据！")
+                .arg(docType));
     return {};
   }
   return DocNumberBase() + serialText(last + 1);
@@ -92,8 +93,8 @@ QString PriorNextDoc(const QString& docType, const QString& currentId, const QSt
     restrict += WarehouseFilter(QStringLiteral("DCCKBM"), QStringLiteral("and"));
 
   QString sql = QStringLiteral("select top 1 ID from ") + table + QStringLiteral(" where ID\n") +
-                (next ? QStringLiteral(">") : QStringLiteral("<")) + QStringLiteral("\n?") + restrict +
-                QStringLiteral(" order by ID");
+                (next ? QStringLiteral(">") : QStringLiteral("<")) + QStringLiteral("\n?") +
+                restrict + QStringLiteral(" order by ID");
   if (!next) sql += QStringLiteral("\ndesc");
   const QVariant hit = db().scalar(sql, SqlArgs(args));
   if (hit.isValid() && !hit.toString().isEmpty()) return hit.toString();
@@ -115,19 +116,21 @@ QString PriorNextDoc(const QString& docType, const QString& currentId, const QSt
 }
 
 void SetDocSummary(const QString& docType, DataSet& header, const QString& extra) {
-  const QVariant full = db().scalar(
-      QStringLiteral("select FullName from GG_PZ where ShortName like ?"), {docType + QLatin1Char('%')});
+  const QVariant full =
+      db().scalar(QStringLiteral("select FullName from GG_PZ where ShortName like ?"),
+                  {docType + QLatin1Char('%')});
   if (!full.isValid()) return;
   QString name = full.toString();
   name.remove(QStringLiteral("单"));
   header.edit();
-  header.setValue(QStringLiteral("ZY"), extra.isEmpty() ? name : name + QLatin1Char('[') + extra + QLatin1Char(']'));
+  header.setValue(QStringLiteral("ZY"),
+                  extra.isEmpty() ? name : name + QLatin1Char('[') + extra + QLatin1Char(']'));
 }
 
 bool CheckDocNumberFree(const QString& table, const QString& id, QWidget* owner) {
   const QString t = CheckedTableName(table);
-  const QVariant hit =
-      db().scalar(QStringLiteral("select top 1 ID from ") + t + QStringLiteral(" where ID=?"), {id});
+  const QVariant hit = db().scalar(
+      QStringLiteral("select top 1 ID from ") + t + QStringLiteral(" where ID=?"), {id});
   if (!hit.isValid()) return true;
   ShowBox(owner,
           QStringLiteral("单据号[%1]已被其他单据使用，不能保存！\r请重新取单号后再保存。").arg(id),

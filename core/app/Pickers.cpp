@@ -82,8 +82,8 @@ bool ChooseCode(QString& code, QString& name, const QString& caption, const QStr
   return ok;
 }
 
-bool ChooseBatch(QString& ph, QString& scrq, QString& bzqz, double& cbjj,
-                 const QString& warehouse, const QString& goods, bool showQty) {
+bool ChooseBatch(QString& ph, QString& scrq, QString& bzqz, double& cbjj, const QString& warehouse,
+                 const QString& goods, bool showQty) {
   if (!Pickers().chooseBatch) return missing("批号选择");
   BatchChoice b{ph, scrq, bzqz, cbjj};
   const bool ok = Pickers().chooseBatch(warehouse, goods, showQty, b);
@@ -139,8 +139,7 @@ RowChoice ChooseGoodsRow(DataSet& goods, const QString& priceList) {
                      {"FJTX", "附加特性", 20},
                      {"JLDW", "单位", 4}});
   if (Pub_Allow_Beep) QApplication::beep();
-  const QString priceFields =
-      priceList.isEmpty() ? priceList : priceList + QStringLiteral(",LSJ");
+  const QString priceFields = priceList.isEmpty() ? priceList : priceList + QStringLiteral(",LSJ");
   bool ok = false;
   if (Pickers().showGoodsRows) {
     ok = Pickers().showGoodsRows(goods, priceFields);

@@ -16,9 +16,9 @@ class DataSet;
 
 // A lot chosen in the batch picker.
 struct BatchChoice {
-  QString PH;    // batch number
-  QString SCRQ;  // production date, as text
-  QString BZQZ;  // expiry date, as text
+  QString PH;       // batch number
+  QString SCRQ;     // production date, as text
+  QString BZQZ;     // expiry date, as text
   double CBJJ = 0;  // average cost of the lot
 };
 
@@ -70,8 +70,8 @@ bool ChoosePartner(QString& code, QString& name, const QString& kind);
 bool ChooseCode(QString& code, QString& name, const QString& caption, const QString& table,
                 const QString& filterText);
 // True on OK; the lot's PH, SCRQ, BZQZ and CBJJ.
-bool ChooseBatch(QString& ph, QString& scrq, QString& bzqz, double& cbjj,
-                 const QString& warehouse, const QString& goods, bool showQty);
+bool ChooseBatch(QString& ph, QString& scrq, QString& bzqz, double& cbjj, const QString& warehouse,
+                 const QString& goods, bool showQty);
 void SearchGoods(DataSet& detail, int mode);
 // True on OK with a member code.
 bool InputMemberCard(QString& memberCode, QString& cardNo);
