@@ -1,0 +1,65 @@
+#pragma once
+// A demonstration account set made once per test program by the creation routine
+// (seed rows from ShareDATA), copied per test and opened as the data module's
+// MainConnection, with a logged-in employee and every message recorded.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "core/DMForm.h"
+#include "core/app/DataModuleUtils.h"
+#include "core/app/LoginState.h"
+#include "core/ui/Messages.h"
+#include "tests/support/TestSupport.h"
+
+namespace jxc::test {
+
+// The account-set file made by CreateAccountSetFile (accountset_support_test.cpp).
+const QString& DemoAccountSetTemplate();
+
+class AccountSetTest : public TempDirTest {
+ protected:
+  QList<MessageRecord> messages;
+  MsgAnswer answer = MsgAnswer::Yes;
+
+  void SetUp() override {
+    ASSERT_TRUE(QFile::copy(DemoAccountSetTemplate(), demoFile()));
+    DM().MainConnection.openSqlite(demoFile(), false);
+    ResetAccountCatalogue();
+    LogInAs(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("zhangsan"));
+    Pub_DocNoSuffix = QStringLiteral("01");
+    Pub_Today = QDate(2024, 3, 6);
+    SetMessageHook([this](const MessageRecord& r) {
+      messages << r;
+      return r.buttons == MsgButtons::Ok ? MsgAnswer::Ok : answer;
+    });
+  }
+
+  void TearDown() override {
+    FreeDM();
+    ResetAccountCatalogue();
+    SetMessageHook(nullptr);
+    LogInAs({}, {}, {});
+    Pub_DocNoSuffix.clear();
+    Pub_Today = QDate();
+    Pub_MRCK.clear();
+    Pub_Allow_Beep = false;
+  }
+
+  static void LogInAs(const QString& code, const QString& name, const QString& login) {
+    Pub_CZYBM = code;
+    Pub_CZYMC = name;
+    Pub_DLMC = login;
+    Pub_QX_QT.clear();
+    Pub_QX_CK.clear();
+  }
+
+  QString demoFile() const { return path(QStringLiteral("demo.mdb")); }
+  Database& db() { return DM().MainConnection; }
+  QStringList texts() const {
+    QStringList t;
+    for (const MessageRecord& m : messages) t << m.text;
+    return t;
+  }
+};
+
+}  // namespace jxc::test
