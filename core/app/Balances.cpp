@@ -2,7 +2,7 @@
 
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "core/db/Transaction.h"
 
 namespace jxc {
@@ -78,7 +78,7 @@ void AccruePoints(Database& db, const QString& memberCode, double yjs, double bc
   QVariantList args{sign * yjs, sign * bcjf, sign * bcjf};
   if (add) {
     sql += QStringLiteral(",ZJXFRQ=?");
-    args << DbDateTimeText(QDateTime(Pub_Today, QTime(0, 0)));
+    args << DateTimeToText(QDateTime(Pub_Today, QTime(0, 0)));
   }
   sql += QStringLiteral(" where BM=? and DWLX=2");
   args << memberCode;
