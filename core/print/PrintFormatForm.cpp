@@ -176,6 +176,9 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->verticalHeader()->setDefaultSectionSize(24);
+  // The name (a calculated field, so the last column of the model) leads.
+  const int nameCol = model_->columnOfField(QStringLiteral("DJMC"));
+  grid_->horizontalHeader()->moveSection(grid_->horizontalHeader()->visualIndex(nameCol), 0);
   grid_->resizeColumnsToContents();
   grid_->setColumnWidth(model_->columnOfField(QStringLiteral("FileName")), 260);
   auto* box = new QVBoxLayout(this);
@@ -196,7 +199,11 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
   if (ds.recordCount() > 0) grid_->selectRow(0);
 }
 
-TFormPrintFormatRegistry::~TFormPrintFormatRegistry() = default;
+TFormPrintFormatRegistry::~TFormPrintFormatRegistry() {
+  // The grid and its model go before the dataset they show.
+  delete grid_;
+  delete model_;
+}
 
 void TFormPrintFormatRegistry::tbBrowseClick() {
   DataSet& ds = registry_.dataSet();
