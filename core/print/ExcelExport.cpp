@@ -1,0 +1,396 @@
+#include "core/print/ExcelExport.h"
+
+#include <xlsxwriter.h>
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include "core/db/DataSet.h"
+#include "core/db/DataSetModel.h"
+#include "core/db/DateText.h"
+#include "core/text/Rounding.h"
+#include "core/ui/Messages.h"
+
+namespace jxc {
+
+namespace {
+
+constexpr int kMaxExcelRows = 1048576;
+constexpr int kMaxCellChars = 32767;
+
+class DataSetTable : public ExportTable {
+ public:
+  explicit DataSetTable(const DataSet* ds) : ds_(ds) {
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+      const Field& f = ds->field(i);
+      if (!f.visible) continue;
+      ExportColumn c;
+      c.label = f.displayLabel();
+      c.displayWidth = f.displayWidth;
+      switch (f.kind) {
+        case FieldKind::Integer:
+          c.kind = ExportKind::Integer;
+          break;
+        case FieldKind::Number:
+          c.kind = ExportKind::Float;
+          break;
+        case FieldKind::DateTime:
+          c.kind = f.tag != 0 ? ExportKind::DateTime : ExportKind::Date;
+          break;
+        default:
+          c.kind = ExportKind::Text;
+      }
+      cols_.push_back(c);
+      fields_.push_back(i);
+    }
+  }
+  const std::vector<ExportColumn>& columns() const override { return cols_; }
+  int rowCount() const override { return ds_->recordCount(); }
+  QVariant value(int row, int column) const override { return ds_->valueAt(row, fields_[size_t(column)]); }
+  QString text(int row, int column) const override { return ds_->displayTextAt(row, fields_[size_t(column)]); }
+
+ private:
+  const DataSet* ds_;
+  std::vector<ExportColumn> cols_;
+  std::vector<int> fields_;
+};
+
+ExportKind kindOfValue(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return ExportKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return ExportKind::Float;
+    case QMetaType::QDate:
+      return ExportKind::Date;
+    case QMetaType::QDateTime:
+      return ExportKind::DateTime;
+    case QMetaType::QTime:
+      return ExportKind::Time;
+    default:
+      return ExportKind::Text;
+  }
+}
+
+class ModelTable : public ExportTable {
+ public:
+  ModelTable(const QAbstractItemModel* m, const std::vector<ExportKind>& kinds) : m_(m) {
+    for (int c = 0; c < m->columnCount(); ++c) {
+      ExportColumn col;
+      col.label = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+      if (size_t(c) < kinds.size()) {
+        col.kind = kinds[size_t(c)];
+      } else {
+        for (int r = 0; r < m->rowCount(); ++r) {
+          const QVariant v = m->index(r, c).data(Qt::EditRole);
+          if (v.isValid() && !v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+            col.kind = kindOfValue(v);
+            break;
+          }
+        }
+      }
+      cols_.push_back(col);
+    }
+  }
+  const std::vector<ExportColumn>& columns() const override { return cols_; }
+  int rowCount() const override { return m_->rowCount(); }
+  QVariant value(int row, int column) const override { return m_->index(row, column).data(Qt::EditRole); }
+  QString text(int row, int column) const override { return m_->index(row, column).data(Qt::DisplayRole).toString(); }
+
+ private:
+  const QAbstractItemModel* m_;
+  std::vector<ExportColumn> cols_;
+};
+
+// Width of a text in Excel's character units: a Chinese character counts two.
+int textWidth(const QString& s) {
+  int w = 0;
+  for (const QChar c : s) w += c.unicode() >= 0x2e80 ? 2 : 1;
+  return w;
+}
+
+// Excel's day serial (1900 system) of a date-time; false before 1900-03-01.
+bool excelSerial(const QDateTime& dt, double* out) {
+  static const QDate base(1899, 12, 30);
+  if (dt.date() < QDate(1900, 3, 1)) return false;
+  const QTime t = dt.time();
+  *out = double(base.daysTo(dt.date())) + (t.msecsSinceStartOfDay() / 86400000.0);
+  return true;
+}
+
+QByteArray utf8Cell(const QString& s) { return (s.size() > kMaxCellChars ? s.left(kMaxCellChars) : s).toUtf8(); }
+
+QString xlsxError(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+
+struct CursorAndControls {
+  std::unique_ptr<DataSet::DisableControls> controls;
+  bool cursor = false;
+  explicit CursorAndControls(DataSet* ds) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      cursor = true;
+    }
+    if (ds) controls = std::make_unique<DataSet::DisableControls>(*ds);
+  }
+  ~CursorAndControls() {
+    controls.reset();
+    if (cursor) QGuiApplication::restoreOverrideCursor();
+  }
+};
+
+bool runExport(DataSet* ds, const ExportTable& table, const QString& fileName, const QString& title,
+               const QString& fontName, int fontSize) {
+  QString why;
+  {
+    CursorAndControls guard(ds);
+    TCovExcel x;
+    x.FileName = fileName;
+    x.Table = &table;
+    x.Title = title;
+    x.TitleFont = QFont(fontName, fontSize > 0 ? fontSize : 18);
+    if (!x.ExportDataSet()) why = x.lastError();
+  }
+  if (ds && ds->recordCount() > 0) ds->first();
+  if (!why.isNull()) {
+    ShowFailure(QStringLiteral("导出"), why);
+    return false;
+  }
+  return true;
+}
+
+QString askFile(const QString& title, QWidget* parent) {
+  QString proposed = title;
+  proposed.replace(u'/', u'_').replace(u'\\', u'_');
+  QFileDialog dlg(parent, QStringLiteral("另存为"), proposed, QStringLiteral("Excel files (*.xlsx)"));
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setDefaultSuffix(QStringLiteral("xlsx"));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+  return dlg.selectedFiles().first();
+}
+
+}  // namespace
+
+std::unique_ptr<ExportTable> DataSetExportTable(const DataSet* ds) { return std::make_unique<DataSetTable>(ds); }
+
+std::unique_ptr<ExportTable> ModelExportTable(const QAbstractItemModel* model, const std::vector<ExportKind>& kinds) {
+  if (const auto* dm = qobject_cast<const DataSetModel*>(model); dm && dm->dataSet() && kinds.empty())
+    return std::make_unique<DataSetTable>(dm->dataSet());
+  return std::make_unique<ModelTable>(model, kinds);
+}
+
+QString ExcelNumberFormat(ExportKind kind) {
+  switch (kind) {
+    case ExportKind::Date:
+      return QStringLiteral("yyyy-mm-dd");
+    case ExportKind::DateTime:
+      return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    case ExportKind::Time:
+      return QStringLiteral("hh:mm:ss");
+    case ExportKind::Float:
+      return QStringLiteral("0.00");
+    case ExportKind::Integer:
+      return QStringLiteral("0_ ");
+    default:
+      return QStringLiteral("@");
+  }
+}
+
+bool TCovExcel::ExportDataSet() {
+  error_.clear();
+  if (!Table) {
+    error_ = QStringLiteral("没有要导出的数据");
+    return false;
+  }
+  const std::vector<ExportColumn>& cols = Table->columns();
+  const int n = int(cols.size());
+  const int rows = Table->rowCount();
+  if (rows + 2 > kMaxExcelRows) {
+    error_ = QStringLiteral("数据行数(%1)超过了Excel工作表的行数上限").arg(rows);
+    return false;
+  }
+  // Written beside the target and moved over it at the end: a failure keeps the old file.
+  const QString part = FileName + QStringLiteral(".part");
+  const QByteArray partName = QFile::encodeName(part);
+  const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
+  lxw_workbook_options opt{};
+  opt.constant_memory = LXW_TRUE;
+  opt.tmpdir = const_cast<char*>(tmpDir.constData());
+  lxw_workbook* wb = workbook_new_opt(partName.constData(), &opt);
+  if (!wb) {
+    error_ = QStringLiteral("无法创建文件[%1]").arg(FileName);
+    return false;
+  }
+  const QByteArray sheet = SheetName.toUtf8();
+  lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.constData());
+  lxw_error err = LXW_NO_ERROR;
+  auto check = [&](lxw_error e) {
+    if (e != LXW_NO_ERROR && err == LXW_NO_ERROR) err = e;
+  };
+
+  lxw_format* titleFmt = workbook_add_format(wb);
+  const QByteArray fontName = TitleFont.family().toUtf8();
+  format_set_font_name(titleFmt, fontName.constData());
+  format_set_font_size(titleFmt, TitleFont.pointSizeF() > 0 ? TitleFont.pointSizeF() : 18);
+  format_set_align(titleFmt, LXW_ALIGN_CENTER);
+  format_set_align(titleFmt, LXW_ALIGN_VERTICAL_CENTER);
+  lxw_format* labelFmt = workbook_add_format(wb);
+  format_set_border(labelFmt, LXW_BORDER_THIN);
+  format_set_num_format(labelFmt, "@");
+  std::vector<lxw_format*> colFmt;
+  std::vector<QByteArray> numFmts;
+  std::vector<int> widths;
+  for (const ExportColumn& c : cols) {
+    lxw_format* f = workbook_add_format(wb);
+    format_set_border(f, LXW_BORDER_THIN);
+    numFmts.push_back(ExcelNumberFormat(c.kind).toUtf8());
+    format_set_num_format(f, numFmts.back().constData());
+    colFmt.push_back(f);
+    widths.push_back(textWidth(c.label));
+  }
+
+  // Row 1: the title over all columns.
+  const QByteArray titleText = utf8Cell(Title);
+  if (n > 1)
+    check(worksheet_merge_range(ws, 0, 0, 0, lxw_col_t(n - 1), titleText.constData(), titleFmt));
+  else
+    check(worksheet_write_string(ws, 0, 0, titleText.constData(), titleFmt));
+  check(worksheet_set_row(ws, 0, TitleFont.pointSizeF() * 1.6 > 15 ? TitleFont.pointSizeF() * 1.6 : 15, nullptr));
+  // Row 2: the labels.
+  for (int j = 0; j < n; ++j) check(worksheet_write_string(ws, 1, lxw_col_t(j), utf8Cell(cols[size_t(j)].label).constData(), labelFmt));
+  // The records.
+  for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
+    const lxw_row_t xr = lxw_row_t(r + 2);
+    for (int j = 0; j < n; ++j) {
+      const ExportColumn& c = cols[size_t(j)];
+      const lxw_col_t xc = lxw_col_t(j);
+      lxw_format* f = colFmt[size_t(j)];
+      const QVariant v = Table->value(r, j);
+      const bool empty = !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+      if (empty) {
+        check(worksheet_write_blank(ws, xr, xc, f));
+        continue;
+      }
+      int w = 0;
+      switch (c.kind) {
+        case ExportKind::Integer:
+        case ExportKind::Float: {
+          bool ok = false;
+          const double d = v.toDouble(&ok);
+          if (ok) {
+            check(worksheet_write_number(ws, xr, xc, d, f));
+            w = c.kind == ExportKind::Float ? int(ShortestDecimalText(RoundTo(2, d)).size()) + 3
+                                            : int(QString::number(qint64(d)).size()) + 2;
+          } else {
+            const QString t = Table->text(r, j);
+            check(worksheet_write_string(ws, xr, xc, utf8Cell(t).constData(), f));
+            w = textWidth(t);
+          }
+          break;
+        }
+        case ExportKind::Date:
+        case ExportKind::DateTime:
+        case ExportKind::Time: {
+          double serial = 0;
+          std::optional<QDateTime> dt;
+          if (c.kind == ExportKind::Time && v.typeId() == QMetaType::QTime) {
+            serial = v.toTime().msecsSinceStartOfDay() / 86400000.0;
+            dt = QDateTime();
+          } else {
+            dt = DateTimeFromValue(v);
+            if (dt && c.kind == ExportKind::Time) {
+              serial = dt->time().msecsSinceStartOfDay() / 86400000.0;
+            } else if (dt && !excelSerial(*dt, &serial)) {
+              dt.reset();
+            }
+          }
+          if (dt) {
+            check(worksheet_write_number(ws, xr, xc, serial, f));
+            w = c.kind == ExportKind::DateTime ? 19 : c.kind == ExportKind::Date ? 10 : 8;
+          } else {
+            const QString t = Table->text(r, j);
+            check(worksheet_write_string(ws, xr, xc, utf8Cell(t).constData(), f));
+            w = textWidth(t);
+          }
+          break;
+        }
+        default: {
+          const QString t = Table->text(r, j);
+          check(worksheet_write_string(ws, xr, xc, utf8Cell(t).constData(), f));
+          w = textWidth(t);
+        }
+      }
+      if (w > widths[size_t(j)]) widths[size_t(j)] = w;
+    }
+  }
+  for (int j = 0; j < n; ++j)
+    check(worksheet_set_column(ws, lxw_col_t(j), lxw_col_t(j), qMin(100, widths[size_t(j)] + 2), nullptr));
+  worksheet_activate(ws);
+  const lxw_error closed = workbook_close(wb);
+  if (err == LXW_NO_ERROR) err = closed;
+  if (err != LXW_NO_ERROR) {
+    QFile::remove(part);
+    error_ = QStringLiteral("写入文件[%1]出错：%2").arg(FileName, xlsxError(err));
+    return false;
+  }
+  if (QFileInfo::exists(FileName) && !QFile::remove(FileName)) {
+    QFile::remove(part);
+    error_ = QStringLiteral("文件[%1]不能覆盖（可能正在被其他程序使用）").arg(FileName);
+    return false;
+  }
+  if (!QFile::rename(part, FileName)) {
+    QFile::remove(part);
+    error_ = QStringLiteral("文件[%1]不能写入").arg(FileName);
+    return false;
+  }
+  return true;
+}
+
+bool ExportToExcelFile(DataSet* ds, const QString& fileName, const QString& Title, const QString& FontName,
+                       int FontSize) {
+  if (!ds) return false;
+  QCoreApplication::processEvents();
+  try {
+    if (!ds->isOpen()) ds->open();
+  } catch (const DbError& e) {
+    ShowFailure(QStringLiteral("导出"), e.text());
+    return false;
+  }
+  const auto table = DataSetExportTable(ds);
+  return runExport(ds, *table, fileName, Title, FontName, FontSize);
+}
+
+bool ExportToExcelFile(const QAbstractItemModel* model, const QString& fileName, const QString& Title,
+                       const QString& FontName, int FontSize) {
+  if (!model) return false;
+  if (const auto* dm = qobject_cast<const DataSetModel*>(model); dm && dm->dataSet())
+    return ExportToExcelFile(dm->dataSet(), fileName, Title, FontName, FontSize);
+  QCoreApplication::processEvents();
+  const auto table = ModelExportTable(model);
+  return runExport(nullptr, *table, fileName, Title, FontName, FontSize);
+}
+
+bool ExportToExcel(DataSet* ds, const QString& Title, const QString& FontName, int FontSize, QWidget* parent) {
+  const QString f = askFile(Title, parent);
+  if (f.isEmpty()) return false;
+  return ExportToExcelFile(ds, f, Title, FontName, FontSize);
+}
+
+bool ExportToExcel(const QAbstractItemModel* model, const QString& Title, const QString& FontName, int FontSize,
+                   QWidget* parent) {
+  const QString f = askFile(Title, parent);
+  if (f.isEmpty()) return false;
+  return ExportToExcelFile(model, f, Title, FontName, FontSize);
+}
+
+}  // namespace jxc

@@ -1,0 +1,189 @@
+#include "core/print/PrintFormatSetup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/DMForm.h"
+#include "core/app/LoginState.h"
+#include "core/db/DataSet.h"
+#include "core/db/DateText.h"
+#include "core/db/Transaction.h"
+#include "core/settings/IniFile.h"
+
+namespace jxc {
+
+namespace {
+
+bool isDoc(const QString& kind) { return PrintFormatRootName(kind) == QLatin1String("PrintFormatDJ"); }
+
+QString tableOf(const QString& kind) { return isDoc(kind) ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB"); }
+
+bool readFile(const QString& path, QByteArray* data) {
+  QFile f(path);
+  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+  *data = f.readAll();
+  return true;
+}
+
+QString fileIn(const QString& folder, const QString& name) {
+  if (name.isEmpty()) return QString();
+  if (IsPathName(name)) return NativeFormatPath(name);
+  return folder + name;
+}
+
+}  // namespace
+
+bool PrintFormatSetup::load(const QString& kind, const QString& shortName) {
+  kind_ = isDoc(kind) ? QStringLiteral("DJ") : QStringLiteral("BB");
+  admin_ = isAdmin();
+  row_ = PrintFormatRow();
+  row_.ShortName = shortName;
+  const QString cols = isDoc(kind_) ? QStringLiteral("ID,FullName,Attribute,FileName,Preview,AllRows,AllCopies")
+                                    : QStringLiteral("ID,FullName,FileName,Preview");
+  const QueryResult r = DM().MainConnection.query(
+      QStringLiteral("select %1 from %2 where ShortName=?").arg(cols, tableOf(kind_)), {shortName});
+  if (!r.rows.isEmpty()) {
+    const QVariantList& v = r.rows.first();
+    auto col = [&](const char* n) {
+      const int i = r.columnIndex(QString::fromLatin1(n));
+      return i < 0 ? QVariant() : v.value(i);
+    };
+    row_.found = true;
+    row_.ID = col("ID").toInt();
+    row_.FullName = col("FullName").toString().trimmed();
+    row_.Attribute = col("Attribute").toString().trimmed();
+    row_.FileName = col("FileName").toString().trimmed();
+    row_.Preview = col("Preview").toString().trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
+    row_.AllRows = col("AllRows").toInt();
+    row_.AllCopies = col("AllCopies").toInt();
+  }
+  IniFile* ini = Pub_PrintFormatIni;
+  const QString sec = shortName;
+  if (admin_ || !ini) {
+    fileName = row_.FileName;
+    preview = row_.Preview;
+  } else {
+    fileName = ini->ReadString(sec, QStringLiteral("FileName"), row_.FileName);
+    preview = ini->ReadBool(sec, QStringLiteral("Preview"), row_.Preview);
+  }
+  allRows = ini ? ini->ReadInteger(sec, QStringLiteral("AllRows"), row_.AllRows) : row_.AllRows;
+  allCopies = ini ? ini->ReadInteger(sec, QStringLiteral("AllCopies"), row_.AllCopies) : row_.AllCopies;
+  if (allCopies <= 0) allCopies = 1;
+  return row_.found;
+}
+
+QString PrintFormatSetup::caption() const {
+  return QStringLiteral("<<") + row_.FullName + QStringLiteral(">>打印格式设置") +
+         (admin_ ? QStringLiteral(" ( 全局打印格式 )") : QStringLiteral(" ( 自定义打印格式 )"));
+}
+
+bool PrintFormatSetup::showsRows() const { return isDoc(kind_) && IsRowsKindInDialog(row_.ShortName); }
+bool PrintFormatSetup::showsCopies() const {
+  return isDoc(kind_) && (row_.ShortName == QLatin1String("XSD") || row_.ShortName == QLatin1String("XSD_POS"));
+}
+
+QString PrintFormatSetup::filePath(const QString& name) const { return fileIn(customFolder(), name.trimmed()); }
+
+bool PrintFormatSetup::store(QString* error) {
+  const QString sec = row_.ShortName;
+  const QString name = fileName.trimmed();
+  if (!admin_) {
+    IniFile* ini = Pub_PrintFormatIni;
+    if (!ini) return true;
+    bool ok = ini->WriteString(sec, QStringLiteral("FileName"), name) &&
+              ini->WriteBool(sec, QStringLiteral("Preview"), preview);
+    if (ok && showsRows()) ok = ini->WriteInteger(sec, QStringLiteral("AllRows"), allRows);
+    if (ok && showsCopies()) ok = ini->WriteInteger(sec, QStringLiteral("AllCopies"), allCopies);
+    if (!ok && error) *error = ini->LastError();
+    return ok;
+  }
+  if (!row_.found || row_.ID <= 0) return true;
+  try {
+    Database& db = DM().MainConnection;
+    QString sql = QStringLiteral("update %1 set FileName=?, Preview=?").arg(tableOf(kind_));
+    QVariantList args{name, preview ? QStringLiteral("T") : QStringLiteral("F")};
+    if (showsRows()) {
+      sql += QStringLiteral(", AllRows=?");
+      args << allRows;
+    }
+    if (showsCopies()) {
+      sql += QStringLiteral(", AllCopies=?");
+      args << allCopies;
+    }
+    QByteArray data;
+    if (readFile(filePath(name), &data)) {
+      sql += QStringLiteral(", AddDate=?, FileData=?");
+      args << DbDateTimeText(ServerNow()) << data;
+    }
+    sql += QStringLiteral(" where ID=?");
+    args << row_.ID;
+    db.exec(sql, SqlArgs(args));
+  } catch (const DbError& e) {
+    if (error) *error = e.text();
+    return false;
+  }
+  return true;
+}
+
+PrintFormatRegistry::PrintFormatRegistry(const QString& kind)
+    : kind_(isDoc(kind) ? QStringLiteral("DJ") : QStringLiteral("BB")),
+      ds_(std::make_unique<DataSet>(&DM().MainConnection)) {}
+
+PrintFormatRegistry::~PrintFormatRegistry() = default;
+
+void PrintFormatRegistry::open() {
+  ds_->open(isDoc(kind_) ? QStringLiteral("select * from GG_PZ where IsPrint='T' order by ID")
+                         : QStringLiteral("select * from GG_BB order by ID"));
+}
+
+QString PrintFormatRegistry::rowFile(int row) const {
+  const int fn = ds_->fieldIndex(QStringLiteral("FullName"));
+  const int fl = ds_->fieldIndex(QStringLiteral("FileName"));
+  if (fn < 0 || fl < 0 || row < 0 || row >= ds_->recordCount()) return QString();
+  return fileIn(PrintFormatCustomFolder(kind_, ds_->valueAt(row, fn).toString().trimmed()),
+                ds_->valueAt(row, fl).toString().trimmed());
+}
+
+QString PrintFormatRegistry::caption() const {
+  return isDoc(kind_) ? QStringLiteral("单据打印格式设置 ( 全局打印格式 )")
+                      : QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )");
+}
+
+QString PrintFormatRegistry::browseTitle(const QString& fullName) {
+  return QStringLiteral("选择“") + fullName + QStringLiteral("”打印格式文件");
+}
+
+bool PrintFormatRegistry::save(QString* error) {
+  DataSet& ds = *ds_;
+  try {
+    ds.post();
+    const QString stamp = DbDateTimeText(ServerNow());
+    const int keep = ds.currentRow();
+    for (int r = 0; r < ds.recordCount(); ++r) {
+      QByteArray data;
+      if (!readFile(rowFile(r), &data)) continue;
+      ds.setCurrentRow(r);
+      if (ds.value(QStringLiteral("FileData")).toByteArray() == data) continue;
+      ds.setValue(QStringLiteral("FileData"), data);
+      ds.setValue(QStringLiteral("AddDate"), stamp);
+      ds.post();
+    }
+    if (keep >= 0) ds.setCurrentRow(0);
+    Transaction tx(DM().MainConnection);
+    ds.applyUpdates(tableOf(kind_), QStringLiteral("ID"));
+    tx.commit();
+    ds.commitUpdates();
+  } catch (const DbError& e) {
+    if (error) *error = e.text();
+    return false;
+  }
+  return true;
+}
+
+QString PrintFormatFileFilter(bool withReceipts) {
+  QString f = QStringLiteral("FastReport files (*.frf);;ReportMachine files (*.rmf)");
+  if (withReceipts) f += QStringLiteral(";;小票打印格式文件 (*.kvz)");
+  return f;
+}
+
+}  // namespace jxc
