@@ -352,27 +352,4 @@ bool CopyFileIfMissing(const QString& source, const QString& target) {
   return QFile::copy(source, target);
 }
 
-QDateTime GetFileTime(const QString& fileName, int kind) {
-  const QFileInfo fi(fileName);
-  if (!fi.exists()) return {};
-  QDateTime t;
-  switch (kind) {
-    case 0:
-      t = fi.birthTime();
-      if (!t.isValid()) t = fi.metadataChangeTime();
-      break;
-    case 1:
-      t = fi.lastModified();
-      break;
-    case 2:
-      t = fi.lastRead();
-      break;
-    default:
-      return {};
-  }
-  t = t.toLocalTime();
-  const QTime tm = t.time();
-  return QDateTime(t.date(), QTime(tm.hour(), tm.minute(), tm.second() / 2 * 2));
-}
-
 }  // namespace jxc

@@ -104,9 +104,6 @@ int SetCommandTimeouts(QObject* owner);
 // False when Target exists; otherwise copies Source to the new file Target and returns
 // whether that worked (a failed copy leaves no Target behind).
 bool CopyFileIfMissing(const QString& source, const QString& target);
-// Local time of a file, in the 2-second steps of a packed DOS date-time: Kind 0 created
-// (the last status change where the file system keeps no creation time), 1 last written,
-// 2 last read. Invalid when the file does not exist.
-QDateTime GetFileTime(const QString& fileName, int kind);
+// GetFileTime lives with the print formats (core/print/PrintFormat.h).
 
 }  // namespace jxc

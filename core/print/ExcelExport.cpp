@@ -12,7 +12,7 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/Messages.h"
 

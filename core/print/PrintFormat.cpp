@@ -7,7 +7,7 @@
 
 #include "core/DMForm.h"
 #include "core/app/LoginState.h"
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "core/print/PrintFormatForm.h"
 #include "core/print/Report.h"
 #include "core/settings/IniFile.h"
@@ -210,13 +210,17 @@ QString NativeFormatPath(const QString& fileName) {
   return s;
 }
 
+// Whole kinds only: a substring test would let "KD" or "" pass for "RKD".
+static bool inKindList(const char* list, const QString& shortName) {
+  return QString::fromLatin1(list).split(u',').contains(shortName);
+}
 bool IsRowsKindInResolver(const QString& shortName) {
-  return QStringLiteral("DHD,RKD,SHD,YSD,THD,DBD,DHD,XTD,XTD_POS,XSD,XSD_POS").contains(shortName);
+  return inKindList("DHD,RKD,SHD,YSD,THD,DBD,XTD,XTD_POS,XSD,XSD_POS", shortName);
 }
 bool IsRowsKindInDialog(const QString& shortName) {
-  return QStringLiteral("DHD,RKD,THD,DBD,DHD,XTD,XTD_POS,XSD,XSD_POS").contains(shortName);
+  return inKindList("DHD,RKD,THD,DBD,XTD,XTD_POS,XSD,XSD_POS", shortName);
 }
-bool IsCopiesKind(const QString& shortName) { return QStringLiteral("XSD,XSD_POS").contains(shortName); }
+bool IsCopiesKind(const QString& shortName) { return inKindList("XSD,XSD_POS", shortName); }
 
 QDateTime GetFileTime(const QString& FileName, int Kind) {
   const QFileInfo fi(FileName);

@@ -6,7 +6,7 @@
 #include "core/DMForm.h"
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "core/db/Transaction.h"
 #include "core/settings/IniFile.h"
 
@@ -113,7 +113,7 @@ bool PrintFormatSetup::store(QString* error) {
     QByteArray data;
     if (readFile(filePath(name), &data)) {
       sql += QStringLiteral(", AddDate=?, FileData=?");
-      args << DbDateTimeText(ServerNow()) << data;
+      args << DateTimeToText(ServerNow()) << data;
     }
     sql += QStringLiteral(" where ID=?");
     args << row_.ID;
@@ -157,7 +157,7 @@ bool PrintFormatRegistry::save(QString* error) {
   DataSet& ds = *ds_;
   try {
     ds.post();
-    const QString stamp = DbDateTimeText(ServerNow());
+    const QString stamp = DateTimeToText(ServerNow());
     const int keep = ds.currentRow();
     for (int r = 0; r < ds.recordCount(); ++r) {
       QByteArray data;

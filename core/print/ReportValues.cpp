@@ -5,7 +5,7 @@
 #include "core/DMForm.h"
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "core/print/Report.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
@@ -23,9 +23,9 @@ QString valueText(const QVariant& v) {
     case QMetaType::Float:
       return ShortestDecimalText(v.toDouble());
     case QMetaType::QDateTime:
-      return DbDateTimeText(v.toDateTime());
+      return DateTimeToText(v.toDateTime());
     case QMetaType::QDate:
-      return DbDateText(v.toDate());
+      return DateToText(v.toDate());
     default:
       return v.toString();
   }
@@ -108,7 +108,7 @@ void GetReportValue(const ReportRecord& Header, const ReportRecord& Detail, cons
   } else if (name == QLatin1String("DX")) {
     Value = AmountInWords(Amount);
   } else if (name == QLatin1String("NOW")) {
-    Value = DbDateTimeText(QDateTime::currentDateTime());
+    Value = DateTimeToText(QDateTime::currentDateTime());
   } else if (name == QLatin1String("CZYBM")) {
     Value = Pub_CZYBM;
   } else if (name == QLatin1String("RECORDCOUNT")) {

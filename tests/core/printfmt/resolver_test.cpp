@@ -1,7 +1,7 @@
 // Print-format resolution on the shipped account set: custom formats from PrintFormat.ini
 // and the kind folders, global formats cached from GG_PZ/GG_BB and refreshed by a newer
 // AddDate, unsafe names from the database, the format dialog's rules and the registry.
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintFormatSetup.h"
 #include "core/print/Report.h"
@@ -30,7 +30,7 @@ class ResolverTest : public PrintFmtTest {
     return f;
   }
   void storeGlobal(const QString& kind, const QByteArray& data, const QDateTime& when) {
-    db().exec("update GG_PZ set FileData=?, AddDate=? where ShortName=?", {data, DbDateTimeText(when), kind});
+    db().exec("update GG_PZ set FileData=?, AddDate=? where ShortName=?", {data, DateTimeToText(when), kind});
   }
 };
 

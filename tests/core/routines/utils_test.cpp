@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "core/app/DataModuleUtils.h"
+#include "core/print/PrintFormat.h"
 #include "core/text/Gbk.h"
 #include "tests/core/routines/RoutinesFixture.h"
 
