@@ -1,0 +1,157 @@
+// DataSet against plain Qt SQL on the same SQLite file: opening 100,000 goods-like rows
+// (goal: within 2x of a QSqlQuery loop) and writing 10,000 edited rows in one transaction
+// (goal: within 1.5x of hand-written prepared updates). The ratios print at the end.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "core/db/DataSet.h"
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+
+using namespace jxc;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kEdits = 10000;
+Database* g_db = nullptr;
+
+void CreateGoods(Database& db) {
+  db.exec(
+      "create table BM_SP(BM varchar(20) COLLATE NOCASE primary key, MC varchar(60) COLLATE NOCASE,"
+      " JP varchar(20), LB varchar(20), GG varchar(40), DW varchar(10), TM varchar(30),"
+      " CD varchar(40), PP varchar(20), GHS varchar(20), JJ numeric(18,4), LSJ numeric(18,4),"
+      " HYJ numeric(18,4), PFJ numeric(18,4), ZDJ numeric(18,4), BZQX integer, CB varchar(1),"
+      " QY_FLAG varchar(1), RQ datetime, BZ varchar(250))");
+  Transaction tx(db);
+  QSqlQuery q = db.prepare("insert into BM_SP values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  for (int i = 0; i < kRows; ++i) {
+    const QString bm = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+    db.execPrepared(q, {bm,
+                        QStringLiteral("商品名称%1").arg(i),
+                        QStringLiteral("SPMC%1").arg(i),
+                        QStringLiteral("01%1").arg(i % 50),
+                        QStringLiteral("500ml"),
+                        QStringLiteral("瓶"),
+                        QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                        QStringLiteral("产地"),
+                        QStringLiteral("品牌"),
+                        QStringLiteral("10001"),
+                        1.25 + i % 100,
+                        2.5 + i % 100,
+                        2.3 + i % 100,
+                        2.1 + i % 100,
+                        1.5,
+                        i % 365,
+                        QStringLiteral("N"),
+                        QStringLiteral("T"),
+                        QStringLiteral("2024-01-05 10:00:00"),
+                        QVariant()});
+  }
+  tx.commit();
+}
+
+void BM_QSqlQueryLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    QSqlQuery q(g_db->qtDatabase());
+    q.setForwardOnly(true);
+    q.exec("select * from BM_SP");
+    const int n = q.record().count();
+    std::vector<QVariant> keep;
+    keep.reserve(size_t(kRows) * size_t(n));
+    while (q.next())
+      for (int i = 0; i < n; ++i) keep.push_back(q.value(i));
+    benchmark::DoNotOptimize(keep.data());
+  }
+}
+BENCHMARK(BM_QSqlQueryLoop)->Unit(benchmark::kMillisecond);
+
+void BM_DataSetOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    DataSet ds(g_db);
+    ds.open("select * from BM_SP");
+    benchmark::DoNotOptimize(ds.recordCount());
+  }
+}
+BENCHMARK(BM_DataSetOpen)->Unit(benchmark::kMillisecond);
+
+int g_round = 0;
+
+void BM_HandPreparedUpdates(benchmark::State& state) {
+  for (auto _ : state) {
+    ++g_round;
+    Transaction tx(*g_db);
+    QSqlQuery q = g_db->prepare("update BM_SP set LSJ=?, BZ=? where BM=?");
+    for (int i = 0; i < kEdits; ++i)
+      g_db->execPrepared(q, {3.5 + g_round, QStringLiteral("改%1").arg(g_round),
+                             QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'))});
+    tx.commit();
+  }
+}
+BENCHMARK(BM_HandPreparedUpdates)->Unit(benchmark::kMillisecond);
+
+void BM_DataSetApplyUpdates(benchmark::State& state) {
+  DataSet ds(g_db);
+  ds.open("select * from BM_SP where BM<? order by BM",
+          {QStringLiteral("%1").arg(kEdits, 8, 10, QLatin1Char('0'))});
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++g_round;
+    {
+      DataSet::DisableControls quiet(ds);
+      for (ds.first(); !ds.eof(); ds.next()) {
+        ds.setValue("LSJ", 3.5 + g_round);
+        ds.setValue("BZ", QStringLiteral("改%1").arg(g_round));
+        ds.post();
+      }
+    }
+    state.ResumeTiming();
+    Transaction tx(*g_db);
+    ds.applyUpdates("BM_SP", "BM");
+    tx.commit();
+    ds.commitUpdates();
+  }
+}
+BENCHMARK(BM_DataSetApplyUpdates)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  QTemporaryDir tmp;
+  Database db;
+  db.openSqlite(tmp.filePath("bench.db"), true);
+  CreateGoods(db);
+  g_db = &db;
+  RatioReporter rep;
+  benchmark::RunSpecifiedBenchmarks(&rep);
+  auto ratio = [&](const char* a, const char* b, double goal) {
+    if (!rep.times.count(a) || !rep.times.count(b)) return;
+    const double r = rep.times[a] / rep.times[b];
+    std::printf("%-24s / %-24s = %.2fx (goal <= %.1fx) %s\n", a, b, r, goal,
+                r <= goal ? "ok" : "OVER");
+  };
+  std::printf("\n");
+  ratio("BM_DataSetOpen", "BM_QSqlQueryLoop", 2.0);
+  ratio("BM_DataSetApplyUpdates", "BM_HandPreparedUpdates", 1.5);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,292 @@
+#pragma once
+// The cached dataset of the windows (batch mode with cached updates): rows are read once,
+// edited in memory with their states and original values, filtered and sorted on the
+// client, and written back by applyUpdates inside the caller's transaction. What a failed
+// transaction did not write stays pending, so the user can correct it and save again.
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/db/Database.h"
+
+namespace jxc {
+
+class DataSet;
+
+enum class FieldKind { Text, Integer, Number, DateTime, BoolFlag, Blob, Memo };
+enum class RowState { Unchanged, Modified, Inserted, Deleted };
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// A row as the filter, calculated-field and lookup callbacks see it.
+class DataRow {
+ public:
+  QVariant value(int field) const;
+  QVariant value(const QString& field) const;
+  double asDouble(const QString& field) const;  // null and text that is no number read 0
+  QString asString(const QString& field) const;
+  bool isNull(const QString& field) const;
+  RowState state() const;
+  const DataSet& dataSet() const { return *m_ds; }
+
+ private:
+  friend class DataSet;
+  DataRow(const DataSet* ds, const void* row) : m_ds(ds), m_row(row) {}
+  const DataSet* m_ds;
+  const void* m_row;
+};
+
+using CalcFunction = std::function<QVariant(const DataRow&)>;
+using RowPredicate = std::function<bool(const DataRow&)>;
+
+struct Field {
+  QString name;
+  FieldKind kind = FieldKind::Text;
+  int size = 0;    // characters of a text column, 0 = unknown
+  int scale = -1;  // decimals of a number column; -1 = the default (4)
+  QString label;   // display label; empty = the name
+  int displayWidth = 0;
+  QString displayFormat;  // "0.00", "#,##0.00", "yyyy-mm-dd", ...
+  bool readOnly = false;  // refuses typed text (setText) and grid edits
+  bool visible = true;
+  int tag = 0;
+  bool required = false;  // post refuses an empty value
+
+  bool isCalculated() const { return static_cast<bool>(calc); }
+  bool isLookup() const { return lookupTarget != nullptr; }
+  bool isData() const { return column >= 0; }
+  QString displayLabel() const { return label.isEmpty() ? name : label; }
+  int effectiveScale() const { return scale < 0 ? 4 : scale; }
+
+  // Filled by the dataset.
+  int column = -1;  // index into the stored values; -1 for calculated and lookup fields
+  CalcFunction calc;
+  QString lookupKeyField;  // field of this dataset holding the key
+  DataSet* lookupTarget = nullptr;
+  QString lookupTargetKey;     // key field in the other dataset
+  QString lookupTargetResult;  // field of the other dataset shown
+};
+
+struct LocateOptions {
+  bool caseInsensitive = true;
+  bool partialKey = false;  // text fields: the row's value starts with the given text
+};
+
+class DataSet : public QObject {
+  Q_OBJECT
+
+ public:
+  using Bookmark = qint64;
+  using FieldHook = std::function<void(DataSet&, const QString& field)>;
+  // Gets the typed text (it may change it); false refuses it and the value stays.
+  using SetTextHook = std::function<bool(DataSet&, const QString& field, QString& text)>;
+  using BeforePostHook = std::function<bool(DataSet&)>;
+  // Fills metadata (kind, size, scale, label, ...) of a data field from a catalogue when
+  // the field first appears.
+  using FieldProvider = std::function<void(Field&)>;
+
+  explicit DataSet(Database* db = nullptr, QObject* parent = nullptr);
+  ~DataSet() override;
+
+  void setDatabase(Database* db) { m_db = db; }
+  Database* database() const { return m_db; }
+  void setSql(const QString& sql, const SqlArgs& args = {});
+  QString sql() const { return m_sql; }
+  void setFieldProvider(FieldProvider p) { m_provider = std::move(p); }
+
+  // Opens the SQL; fields keep the metadata set by earlier opens (same name).
+  void open();
+  void open(const QString& sql, const SqlArgs& args = {});
+  void close();
+  void refresh() { open(); }
+  bool isOpen() const { return m_state != DataSetState::Inactive; }
+  DataSetState state() const { return m_state; }
+
+  // Fields
+  int fieldCount() const { return int(m_fields.size()); }
+  int fieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
+  Field& field(int index) { return m_fields[size_t(index)]; }
+  const Field& field(int index) const { return m_fields[size_t(index)]; }
+  Field& field(const QString& name);  // throws DbError for an unknown name
+  const Field& field(const QString& name) const;
+  QStringList fieldNames() const;
+  void addCalcField(const Field& def, CalcFunction fn);
+  void addLookupField(const Field& def, const QString& keyField, DataSet* target,
+                      const QString& targetKey, const QString& targetResult);
+
+  // Navigation over the visible rows (filter applied, deleted rows left out).
+  int recordCount() const { return int(m_view.size()); }
+  bool isEmpty() const { return m_view.empty(); }
+  void first();
+  void last();
+  void next();
+  void prior();
+  bool eof() const { return m_eof; }
+  bool bof() const { return m_bof; }
+  int recNo() const { return m_cur + 1; }  // 1-based; 0 when empty
+  void setRecNo(int recNo);
+  int currentRow() const { return m_cur; }  // 0-based view row, -1 when none
+  void setCurrentRow(int row);
+  bool locate(const QString& fields, const QVariantList& values, LocateOptions opts = {});
+  bool locate(const QString& field, const QVariant& value, LocateOptions opts = {}) {
+    return locate(field, QVariantList{value}, opts);
+  }
+  Bookmark bookmark() const;  // -1 when there is no current row
+  bool gotoBookmark(Bookmark b);
+
+  // Values of the current row.
+  QVariant value(int field) const;
+  QVariant value(const QString& field) const;
+  double asDouble(const QString& field) const;
+  qint64 asInteger(const QString& field) const;
+  QString asString(const QString& field) const;
+  QDateTime asDateTime(const QString& field) const;
+  bool isNull(const QString& field) const;
+  QString displayText(const QString& field) const;
+  // Writes a value (entering edit mode when browsing): numbers rounded to the field's
+  // scale, integers and dates converted. Calculated and lookup fields cannot be written.
+  void setValue(int field, const QVariant& v);
+  void setValue(const QString& field, const QVariant& v);
+  // The typed-text path of the grids: read-only refusal, the set-text hook, conversion.
+  bool setText(const QString& field, const QString& text, QString* error = nullptr);
+  bool setText(int field, const QString& text, QString* error = nullptr);
+  QVariant originalValue(const QString& field) const;
+  RowState rowState() const;
+
+  // Values of any visible row (for the model).
+  QVariant valueAt(int row, int field) const;
+  QString displayTextAt(int row, int field) const;
+  RowState rowStateAt(int row) const;
+  DataRow rowAt(int row) const;
+
+  // Editing
+  void edit();
+  void insert();  // a new row before the current one
+  void append();  // a new row at the end
+  bool post();    // false when the before-post hook refused; throws for a required field
+  void cancel();
+  void deleteRecord();
+
+  // Hooks
+  void setOnChange(const QString& field, FieldHook hook);
+  void setOnSetText(const QString& field, SetTextHook hook);
+  void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
+  void setOnNewRecord(std::function<void(DataSet&)> hook) { m_onNewRecord = std::move(hook); }
+
+  // Local filter and client-side sort
+  void setFilter(RowPredicate pred);
+  void clearFilter() { setFilter(nullptr); }
+  bool isFiltered() const { return static_cast<bool>(m_filter); }
+  // "RQ;SORT;ID", a field followed by " DESC" (or written "-ID") sorts descending.
+  void setIndexFieldNames(const QString& spec);
+  QString indexFieldNames() const { return m_indexSpec; }
+
+  // Footer aggregates over the visible rows; sums of data fields are kept up to date on
+  // each edit without a rescan.
+  double sum(const QString& field) const;
+  int count() const { return recordCount(); }
+
+  // Cached updates
+  bool HasPendingChanges() const;
+  // Writes the pending deletes, edits and inserts to table (keys "ID;XH") with bound
+  // parameters inside the open transaction (joined); when it began the transaction itself
+  // it commits and calls commitUpdates. Throws DbError and leaves every change pending.
+  int applyUpdates(const QString& table, const QString& keyFields);
+  // After the caller's commit: the written rows become unchanged.
+  void commitUpdates();
+  // Throws away every pending change.
+  void cancelUpdates();
+
+  // Row lookup for lookup fields of other datasets (hash index, rebuilt after changes).
+  QVariant lookupValue(const QString& keyField, const QVariant& key,
+                       const QString& resultField) const;
+
+  // While a scope is alive no row signal is sent; its end sends one dataReset.
+  class DisableControls {
+   public:
+    explicit DisableControls(DataSet& ds);
+    ~DisableControls();
+    DisableControls(const DisableControls&) = delete;
+    DisableControls& operator=(const DisableControls&) = delete;
+
+   private:
+    DataSet& m_ds;
+  };
+  bool controlsDisabled() const { return m_disableCount > 0; }
+
+ signals:
+  void dataReset();
+  void rowChanged(int row);
+  void rowInserted(int row);
+  void rowRemoved(int row);
+  void currentChanged(int row);
+  void stateChanged();
+  void textRefused(int field, const QString& message);
+
+ private:
+  struct RowData;
+  friend class DataRow;
+
+  RowData* current() const;
+  RowData* requireCurrent() const;
+  QVariant rowValue(const RowData* r, int field) const;
+  QVariant convertForField(const Field& f, const QVariant& v) const;
+  void writeValue(RowData* r, int field, const QVariant& v);
+  void browseMode();  // posts a pending edit before navigation
+  void rebuildView();
+  void setCurrent(int row);
+  bool passesFilter(const RowData* r) const;
+  bool lessInIndex(const RowData* a, const RowData* b) const;
+  void removeFromView(int row);
+  void placeInView(RowData* r);
+  void adjustSums(const RowData* r, int sign);
+  void notifyReset();
+  void notifyRowChanged(int row);
+  void notifyRowInserted(int row);
+  void notifyRowRemoved(int row);
+  void notifyCurrent();
+  void touch() { ++m_version; }
+  QSet<QString> tableColumns(const QString& table);
+
+  Database* m_db = nullptr;
+  QString m_sql;
+  SqlArgs m_args;
+  FieldProvider m_provider;
+  std::vector<Field> m_fields;
+  QHash<QString, int> m_fieldIndex;
+  int m_columnCount = 0;
+  std::vector<std::unique_ptr<RowData>> m_rows;
+  std::vector<RowData*> m_view;
+  int m_cur = -1;
+  bool m_eof = true;
+  bool m_bof = true;
+  DataSetState m_state = DataSetState::Inactive;
+  std::vector<QVariant> m_editBackup;
+  qint64 m_nextSerial = 1;
+  QHash<QString, FieldHook> m_onChange;
+  QHash<QString, SetTextHook> m_onSetText;
+  BeforePostHook m_beforePost;
+  std::function<void(DataSet&)> m_onNewRecord;
+  RowPredicate m_filter;
+  QString m_indexSpec;
+  std::vector<std::pair<int, bool>> m_index;  // field, descending
+  mutable QHash<int, long double> m_sums;
+  int m_disableCount = 0;
+  bool m_resetPending = false;
+  quint64 m_version = 0;
+  struct LookupCache {
+    quint64 version = ~quint64(0);
+    QHash<QString, const RowData*> rows;
+  };
+  mutable QHash<int, LookupCache> m_lookupCache;
+  QHash<QString, QSet<QString>> m_tableColumns;
+  std::vector<std::pair<RowData*, QVariant>> m_pendingIds;  // insert ids seen by applyUpdates
+  int m_pendingIdField = -1;
+};
+
+}  // namespace jxc

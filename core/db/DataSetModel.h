@@ -1,0 +1,48 @@
+#pragma once
+// Table model over a DataSet for the grids: visible fields as columns, display labels as
+// headers, edits through the dataset's typed-text path (hooks, read-only, conversion),
+// and the dataset's current row mirrored.
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <vector>
+
+#include "core/db/DataSet.h"
+
+namespace jxc {
+
+class DataSetModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit DataSetModel(DataSet* ds, QObject* parent = nullptr);
+
+  DataSet* dataSet() const { return m_ds; }
+  // Field index of a model column, -1 when out of range.
+  int fieldOfColumn(int column) const;
+  int columnOfField(const QString& field) const;
+  // Recomputes the visible columns after field properties changed.
+  void refreshColumns();
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  int currentRow() const;
+  void setCurrentRow(int row);
+  // The message of the last refused edit (empty when accepted).
+  QString lastError() const { return m_lastError; }
+
+ signals:
+  void currentRowChanged(int row);
+  void editRefused(const QString& message);
+
+ private:
+  QPointer<DataSet> m_ds;
+  std::vector<int> m_columns;
+  QString m_lastError;
+};
+
+}  // namespace jxc
