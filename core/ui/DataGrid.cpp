@@ -61,6 +61,7 @@ class GridView : public QTableView {
   GridView(DataGrid* grid, QWidget* parent) : QTableView(parent), m_grid(grid) {}
 
   QPointer<QWidget> editor;  // the open cell editor (set by the delegate)
+  bool isEditing() const { return state() == EditingState; }
   void cancelEdit() {
     if (editor && state() == EditingState)
       QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
@@ -621,7 +622,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   setFocusProxy(m_view);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+  // The views go first: their last signals must not reach a half-destroyed grid.
+  disconnect(m_currentLink);
+  m_model->disconnect(this);
+  delete m_view;
+  m_view = nullptr;
+}
 
 QTableView* DataGrid::view() const { return m_view; }
 QHeaderView* DataGrid::header() const { return m_view->horizontalHeader(); }
@@ -801,6 +808,8 @@ void DataGrid::triggerEllipsis(int column) {
   emit ellipsisClicked(column);
   if (m_ellipsis) m_ellipsis(*this, column);
 }
+
+bool DataGrid::isEditing() const { return m_view->isEditing(); }
 
 int DataGrid::currentRow() const { return m_view->currentIndex().row(); }
 int DataGrid::currentColumn() const { return m_view->currentIndex().column(); }

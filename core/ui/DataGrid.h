@@ -137,6 +137,7 @@ class DataGrid : public QWidget {
   }
   void triggerEllipsis(int column);
 
+  bool isEditing() const;  // a cell editor is open
   int currentRow() const;
   int currentColumn() const;
   void setCurrentCell(int row, int column);
