@@ -14,7 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/db/DateText.h"
+#include "core/text/DateText.h"
+#include "core/text/NumberFormat.h"
 #include "core/db/DbError.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
@@ -407,7 +408,7 @@ class GridDelegate : public QStyledItemDelegate {
     if (auto* cb = qobject_cast<QComboBox*>(editor)) {
       if (cb->currentIndex() >= 0) model->setData(index, cb->currentData().toString());
     } else if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-      model->setData(index, DbDateText(de->date()));
+      model->setData(index, DateToText(de->date()));
     } else if (auto* el = dynamic_cast<EllipsisEditor*>(editor)) {
       model->setData(index, el->edit->text());
     } else {
@@ -777,7 +778,7 @@ QString DataGrid::footerText(int column) const {
       const Field* f = columnField(column);
       if (!ds || !ds->isOpen() || !f) return QString();
       const QString mask = f->displayFormat.isEmpty() ? QStringLiteral("0.##") : f->displayFormat;
-      return FormatNumberMask(ds->sum(f->name), mask);
+      return FormatNumberText(mask, ds->sum(f->name));
     }
   }
   return QString();
