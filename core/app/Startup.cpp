@@ -1,5 +1,8 @@
 #include "core/app/Startup.h"
 
+#include "core/ui/Translations.h"
+#include "core/ui/WindowServices.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -26,10 +29,6 @@ namespace jxc {
 namespace {
 std::unique_ptr<QLockFile>& lockFile() {
   static std::unique_ptr<QLockFile> f;
-  return f;
-}
-std::function<void()>& skinActivator() {
-  static std::function<void()> f;
   return f;
 }
 std::function<void()>& alarmOpener() {
@@ -63,11 +62,6 @@ void CheckSingleInstance(const QString& partName) {
   std::_Exit(0);
 }
 
-void SetSkinActivator(std::function<void()> activator) { skinActivator() = std::move(activator); }
-
-void ActivateSkinStep() {
-  if (skinActivator()) skinActivator()();
-}
 
 bool EnsureShippedFiles(const StartupOptions& options, QString* error) {
   if (QFileInfo::exists(ProgramPath(QStringLiteral("data/zt.mdb")))) return true;
@@ -83,8 +77,9 @@ void PrepareStartup(const StartupOptions& options) {
   OpenSettingsFiles();
   SetSecretKeyFile(ProgramFolder() + QStringLiteral("data/secret.key"));
   if (options.singleInstance) CheckSingleInstance(options.partName);
+  InstallChineseTranslations();
   CreateDM();
-  ActivateSkinStep();
+  ActivateSkin();
   QString why;
   if (!EnsureShippedFiles(options, &why))
     ShowBoxWithReason(nullptr, QStringLiteral("创建演示账套失败！"), why, QStringLiteral("提示："));

@@ -30,10 +30,6 @@ bool AcquireSingleInstance(const QString& partName);
 // and the process ends at once.
 void CheckSingleInstance(const QString& partName);
 
-// The skin step; a no-op until a skin activator is registered.
-void SetSkinActivator(std::function<void()> activator);
-void ActivateSkinStep();
-
 // Creates data/zt.mdb and the shipped account set when the registry is missing.
 bool EnsureShippedFiles(const StartupOptions& options, QString* error);
 

@@ -12,7 +12,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
-#include "core/ui/UiRights.h"
+#include "core/app/Rights.h"
 
 namespace jxc {
 
@@ -195,7 +195,7 @@ bool TFormSetDisplayStyle::lockedRow() const {
 
 bool TFormSetDisplayStyle::hasRight(bool withMessage) {
   if (m_granted) return true;
-  if (UiCheckOtherRight(withMessage ? this : nullptr, QStringLiteral("SetupBL"))) return false;
+  if (CheckOtherRight(withMessage ? this : nullptr, QStringLiteral("SetupBL"))) return false;
   m_granted = true;
   return true;
 }

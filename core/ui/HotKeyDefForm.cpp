@@ -12,7 +12,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/Messages.h"
-#include "core/ui/UiRights.h"
+#include "core/app/Rights.h"
 
 namespace jxc {
 
@@ -192,7 +192,7 @@ void TFormHotKeyDef::recomputeRow() {
 
 bool TFormHotKeyDef::save() {
   if (!m_rightGranted) {
-    if (UiCheckOtherRight(this, QStringLiteral("SetupHotKey"))) return false;
+    if (CheckOtherRight(this, QStringLiteral("SetupHotKey"))) return false;
     m_rightGranted = true;
   }
   try {

@@ -10,6 +10,7 @@
 
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
+#include "core/DMForm.h"
 #include "core/db/Database.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeyDefForm.h"
@@ -53,6 +54,10 @@ class HotKeyTest : public QObject {
       db.exec(QStringLiteral("insert into GG_KEY_LIST values (?,?,?)"), r);
     db.exec(QStringLiteral("insert into GG_PZ values (11,'XSD','销售出库单','')"));
     db.exec(QStringLiteral("insert into GG_PZ values (12,'CLD','拆零单','')"));
+    // The refusal of a missing right reads its caption through the data module.
+    db.exec(QStringLiteral("create table GG_QX (BM varchar(2), MC varchar(30), XZ varchar(1), ZJF varchar(30))"));
+    db.exec(QStringLiteral("insert into GG_QX values ('01','定义热键','F','SetupHotKey')"));
+    DM().MainConnection.openSqlite(dir.filePath(QStringLiteral("keys.mdb")));
     SetMessageHook([this](const MessageRecord& r) {
       asked << r.text;
       return r.buttons == MsgButtons::Ok ? MsgAnswer::Ok : answer;
@@ -203,7 +208,9 @@ class HotKeyTest : public QObject {
       TFormHotKeyDef dlg(db, QStringLiteral("XSD"));
       QVERIFY(dlg.keys().locate(QStringLiteral("XH"), 402));
       dlg.keys().setText(QStringLiteral("SHIFT"), QStringLiteral("F"));
+      asked.clear();
       QVERIFY(!dlg.save());
+      QVERIFY(asked.value(0).startsWith(QStringLiteral("对不起，您没有[定义热键]！")));
       answer = MsgAnswer::Yes;
       dlg.reject();
     }
