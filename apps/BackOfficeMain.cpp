@@ -1,0 +1,38 @@
+// The back-office program: start-up, login, the window after the login, shutdown.
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "apps/StandInWindow.h"
+#include "core/app/LoginState.h"
+#include "core/app/Startup.h"
+#include "maintenance/ZT_CreateDB.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("backoffice"));
+  QApplication::setApplicationDisplayName(jxc::Pub_SoftTitle);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  jxc::StartupOptions options;
+  options.partName = QStringLiteral("后台");
+  options.createShippedFiles = [](const QString& folder, QString* error) {
+    return jxc::EnsureShippedAccountSet(folder, error);
+  };
+  jxc::PrepareStartup(options);
+  if (!jxc::RunLogin()) return 0;
+
+  jxc::StandInWindow window;
+  jxc::RunShelfLifeAlarm();
+  QApplication::processEvents();
+  // Without a window manager "maximized" means nothing; start with the screen's size.
+  if (QScreen* screen = QApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
+  window.showMaximized();
+  QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+  QApplication::setQuitOnLastWindowClosed(true);
+  try {
+    return app.exec();
+  } catch (...) {
+    return 0;
+  }
+}

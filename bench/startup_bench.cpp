@@ -1,0 +1,104 @@
+// Start-up to the login dialog on a fresh program folder (the registry and the shipped
+// account set are created because they are missing), against copying the finished
+// registry and account-set files (the physical floor).
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+#include "core/DMForm.h"
+#include "core/LoginForm.h"
+#include "core/app/Startup.h"
+#include "core/settings/ProgramFolder.h"
+#include "core/ui/Messages.h"
+
+namespace jxc {
+bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
+}
+
+using namespace jxc;
+
+namespace {
+
+void copyFolder(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (fi.isDir())
+      copyFolder(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
+    else
+      QFile::copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
+  }
+}
+
+QString shareData() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"); }
+
+void BM_StartupToLoginDialog(benchmark::State& state) {
+  StartupOptions opt;
+  opt.singleInstance = false;
+  opt.createShippedFiles = [](const QString& f, QString* e) { return EnsureShippedAccountSet(f, e); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dir = std::make_unique<QTemporaryDir>();
+    copyFolder(shareData(), dir->filePath(QStringLiteral("ShareDATA")));
+    SetProgramFolderForTests(dir->path());
+    state.ResumeTiming();
+    PrepareStartup(opt);
+    {
+      TFormLogin dlg;
+      if (dlg.ComboBox_ZT->count() == 0) state.SkipWithError("no account set in the list");
+    }
+    state.PauseTiming();
+    FreeDM();
+    SetProgramFolderForTests(QString());
+    dir.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartupToLoginDialog)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFinishedFiles(benchmark::State& state) {
+  QTemporaryDir src;
+  copyFolder(shareData(), src.filePath(QStringLiteral("ShareDATA")));
+  QString err;
+  if (!EnsureShippedAccountSet(src.path() + QLatin1Char('/'), &err)) state.SkipWithError("no source files");
+  QTemporaryDir dst;
+  QDir().mkpath(dst.filePath("data"));
+  QDir().mkpath(dst.filePath("DATA"));
+  for (auto _ : state) {
+    for (const char* f : {"data/zt.mdb", "DATA/demo.mdb"}) {
+      QFile::remove(dst.filePath(QLatin1String(f)));
+      if (!QFile::copy(src.filePath(QLatin1String(f)), dst.filePath(QLatin1String(f))))
+        state.SkipWithError("copy failed");
+    }
+  }
+}
+BENCHMARK(BM_CopyFinishedFiles)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  SetMessageHook([](const MessageRecord&) { return MsgAnswer::Ok; });
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double start = reporter.times["BM_StartupToLoginDialog"], copy = reporter.times["BM_CopyFinishedFiles"];
+  if (start > 0 && copy > 0)
+    std::printf("start-up to the login dialog / copy of the finished files: %.1f x\n", start / copy);
+  benchmark::Shutdown();
+  return 0;
+}

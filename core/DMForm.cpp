@@ -1,0 +1,62 @@
+#include "core/DMForm.h"
+
+#include "core/app/LoginState.h"
+#include "core/db/DateText.h"
+#include "core/settings/ProgramFolder.h"
+#include "core/ui/Messages.h"
+
+namespace jxc {
+
+namespace {
+TFormDM*& instance() {
+  static TFormDM* dm = nullptr;
+  return dm;
+}
+}  // namespace
+
+TFormDM::TFormDM(QObject* parent) : QObject(parent) {
+  MainConnection.setLostConnectionHook(
+      [this](Database& db, const DbError& e) { MainConnectionExecuteComplete(db, e); });
+}
+
+TFormDM::~TFormDM() {
+  if (instance() == this) instance() = nullptr;
+}
+
+void TFormDM::MainConnectionExecuteComplete(Database& db, const DbError& error) {
+  if (!error.isConnectionLost()) return;
+  QString why;
+  if (!db.reopen(&why)) {
+    MessageRecord r;
+    r.title = QStringLiteral("提示");
+    r.text = QStringLiteral("重连数据库发生错误：\r") + why;
+    r.icon = MsgIcon::Error;
+    ShowMessage(r);
+  }
+}
+
+TFormDM& DM() { return *CreateDM(); }
+
+TFormDM* CreateDM() {
+  if (!instance()) instance() = new TFormDM();
+  return instance();
+}
+
+void FreeDM() { delete instance(); }
+
+QDateTime ServerNow() {
+  Database& db = DM().MainConnection;
+  const QVariant v = db.scalar(db.isSqlite() ? QStringLiteral("select now()")
+                                             : QStringLiteral("select getdate()"));
+  QDateTime now = DateTimeFromValue(v).value_or(QDateTime());
+  if (!now.isValid()) now = QDateTime::currentDateTime();
+  Pub_Today = now.date();
+  return now;
+}
+
+void CloseAllData() {
+  if (instance()) instance()->MainConnection.close();
+  CloseDefaultIni();
+}
+
+}  // namespace jxc

@@ -1,0 +1,93 @@
+#pragma once
+// The login dialog's rules without widgets: the registry patches, the account-set list,
+// the remembered logins, the connect, the password check and the login state it fills.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace jxc {
+
+class Database;
+
+// Installation setting "Install"/"AdminInitPassword": the administrator's password while
+// GG_XTBL.AdminPassword is empty; default "586".
+QString InitialAdminPassword();
+
+struct RememberedLogin {
+  QString bm;
+  QString mc;
+  QString dlmc;
+  QString mm;  // as stored (protected, scrambled or plain)
+  bool jzmm = false;
+};
+
+enum class LoginOutcome {
+  NotConnected,  // the connect failed or stopped; its message (if any) was shown
+  Refused,       // a message was shown; the dialog stays
+  WrongPassword, // "[登录密码]不正确,请重新填写!" shown; the dialog stays
+  TooManyWrong,  // third wrong password: close with Cancel, no message
+  MustQuit,      // settings raised Pub_MustQuit: data closed, close with Cancel
+  Ok
+};
+
+class LoginLogic {
+ public:
+  LoginLogic();
+
+  // Creation steps 2 to 5: opens ZTConnection on data/zt.mdb, patches GG_ZT, fills the
+  // account sets and reads the remembered logins (adding admin's row when there is none).
+  // False when the registry could not be read ("读取账套配置信息失败！原因：" shown).
+  bool Open();
+  bool isOpen() const { return m_open; }
+
+  // Registry patches (LineNo column, RQ before 2011); errors ignored.
+  void PatchRegistry();
+  // Clears the connected mark and reloads the list; false and the message on failure.
+  bool FillAccountSets();
+  const QStringList& accountSets() const { return m_sets; }
+  int defaultIndex() const { return m_defaultIndex; }
+
+  void LoadRememberedLogins();
+  const QVector<RememberedLogin>& rememberedLogins() const { return m_logins; }
+  // For a login name chosen in the drop-down: whether the password is remembered and it
+  // in text.
+  bool RememberedPassword(const QString& dlmc, QString* password) const;
+  // "您确信要清空[登录名称]列表吗?" (No default); on Yes deletes every GG_DL row.
+  bool ClearRememberedLogins();
+
+  // "Public"/"LoginName" of Default.ini, default "admin".
+  static QString DefaultLoginName();
+
+  // Connects MainConnection to the account set (first step of the login click); sets the
+  // connected mark, the time-out and the service line.
+  bool Connect(const QString& accountSet);
+
+  // Choosing another account set.
+  void AccountSetChanged() { m_connected = false; }
+  bool connected() const { return m_connected; }
+  int timeout() const { return m_timeout; }
+  int lineNo() const { return m_lineNo; }
+  int wrongCount() const { return m_wrong; }
+
+  // The login button: connects when needed, checks the user and the password, remembers
+  // the login, sets Pub_DocNoSuffix and the Default.ini keys and loads the settings.
+  LoginOutcome Login(const QString& accountSet, int accountIndex, const QString& loginName,
+                     const QString& password, bool rememberPassword);
+
+  // On close: the registry connection is closed.
+  void Close();
+
+ private:
+  LoginOutcome checkUser(const QString& loginName, const QString& password, bool remember);
+
+  bool m_open = false;
+  bool m_connected = false;
+  int m_timeout = 15;
+  int m_lineNo = 1;
+  int m_wrong = 0;
+  int m_defaultIndex = -1;
+  QStringList m_sets;
+  QVector<RememberedLogin> m_logins;
+};
+
+}  // namespace jxc

@@ -1,0 +1,65 @@
+#pragma once
+// The start-up steps both programs share (formats, settings files, single instance, data
+// module, skin, first-start files, login), the shelf-life alarm of the back office and the
+// shutdown steps.
+#include <QString>
+#include <functional>
+
+namespace jxc {
+
+// Creates the shipped registry and account set under a program folder when they are
+// missing; false and the reason on failure. The programs pass the maintenance routine.
+using ShippedFilesCreator = std::function<bool(const QString& programFolder, QString* error)>;
+
+struct StartupOptions {
+  QString partName = QStringLiteral("后台");  // "后台" back office, "前台" counter program
+  ShippedFilesCreator createShippedFiles;
+  bool singleInstance = true;
+};
+
+// Step 2: the locale of the process. Date and time texts never depend on it: they all go
+// through core/text/DateText.h with "yyyy-mm-dd" and "hh:nn:ss".
+void SetProcessFormats();
+
+// Single instance: a lock file named Pub_SoftTitle + "-" + part name in the user's
+// runtime folder (the temporary folder when there is none), held until the process ends.
+QString SingleInstanceLockPath(const QString& partName);
+// False when another running process holds the lock.
+bool AcquireSingleInstance(const QString& partName);
+// AcquireSingleInstance, and when another process runs: "程序已经运行!" (caption "提示")
+// and the process ends at once.
+void CheckSingleInstance(const QString& partName);
+
+// The skin step; a no-op until a skin activator is registered.
+void SetSkinActivator(std::function<void()> activator);
+void ActivateSkinStep();
+
+// Creates data/zt.mdb and the shipped account set when the registry is missing.
+bool EnsureShippedFiles(const StartupOptions& options, QString* error);
+
+// Steps 2 to 5 and the first-start files: formats, settings files, the installation key
+// file, single instance, data module, skin. A failed creation of the shipped files shows
+// its reason; the login dialog then reports the unreadable registry.
+void PrepareStartup(const StartupOptions& options);
+
+// Step 6: the login dialog; true after a complete login (OK).
+bool RunLogin(const QString& captionSuffix = QString());
+
+// The shelf-life alarm query of step 8 (only when Pub_BJ_AUTO): true when goods with a
+// shelf life and stock expire within Pub_BJ_DATE days (today and the last day included).
+// Errors count as "none". The SQL by database kind:
+QString ShelfLifeAlarmSql();
+bool ShelfLifeAlarmDue();
+// Step 8 as a whole: runs the query and, when goods are due, calls the registered alarm
+// window opener (the reports register it); without one the result is logged. Returns the
+// query's answer, also kept for a later caller.
+bool RunShelfLifeAlarm();
+void SetShelfLifeAlarmOpener(std::function<void()> opener);
+bool LastShelfLifeAlarmDue();
+
+// Shutdown steps: log row "退出系统(" + part + ")", the updater hand-off keys, CloseAllData,
+// and the configured updater started when the user asked for an upgrade. No updater is
+// written out: the build carries none.
+void RunShutdown(const QString& partName, bool upgradeRequested = false);
+
+}  // namespace jxc
