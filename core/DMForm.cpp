@@ -19,6 +19,10 @@ TFormDM::TFormDM(QObject* parent) : QObject(parent) {
       [this](Database& db, const DbError& e) { MainConnectionExecuteComplete(db, e); });
 }
 
+void TFormDM::CloseScratchQueries() {
+  for (DataSet* q : {&SQL_1, &SQL_2, &SQL_3, &SQL_4, &SQL_DM_1, &SQL_DM_2}) q->close();
+}
+
 TFormDM::~TFormDM() {
   if (instance() == this) instance() = nullptr;
 }
@@ -55,7 +59,10 @@ QDateTime ServerNow() {
 }
 
 void CloseAllData() {
-  if (instance()) instance()->MainConnection.close();
+  if (instance()) {
+    instance()->CloseScratchQueries();
+    instance()->MainConnection.close();
+  }
   CloseDefaultIni();
 }
 

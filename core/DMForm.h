@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include "core/db/DataSet.h"
 #include "core/db/Database.h"
 
 namespace jxc {
@@ -17,6 +18,18 @@ class TFormDM : public QObject {
 
   Database MainConnection;  // the current account set
   Database ZTConnection;    // the account-set registry data/zt.mdb
+
+  // Scratch queries on MainConnection: SQL_1..SQL_4 for the forms, SQL_DM_1/SQL_DM_2 for
+  // the shared routines. Each user closes, sets its text and opens; nobody relies on
+  // their contents across a call to a shared routine.
+  DataSet SQL_1{&MainConnection};
+  DataSet SQL_2{&MainConnection};
+  DataSet SQL_3{&MainConnection};
+  DataSet SQL_4{&MainConnection};
+  DataSet SQL_DM_1{&MainConnection};
+  DataSet SQL_DM_2{&MainConnection};
+
+  void CloseScratchQueries();
 
   // After a command failed with a lost connection: one close-wait-reopen; when the
   // reopen fails, "重连数据库发生错误：\r" + the reason (error icon). The failed command
