@@ -1,8 +1,9 @@
 #include "core/app/WindowFactories.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
+
+#include "core/ui/WindowServices.h"
 
 namespace jxc {
 
@@ -16,23 +17,6 @@ struct Entry {
 QHash<QString, Entry>& factories() {
   static QHash<QString, Entry> f;
   return f;
-}
-
-// The single instances opened without an MDI host.
-QHash<QString, QPointer<QWidget>>& loose() {
-  static QHash<QString, QPointer<QWidget>> w;
-  return w;
-}
-
-MdiHost& host() {
-  static MdiHost h;
-  return h;
-}
-
-// Windows opened through the host, by item, so that the dispatcher finds them too.
-QHash<QString, QPointer<QWidget>>& hosted() {
-  static QHash<QString, QPointer<QWidget>> w;
-  return w;
 }
 
 }  // namespace
@@ -59,32 +43,13 @@ bool IsMdiFactory(const QString& item) {
 
 QStringList RegisteredFactoryItems() { return factories().keys(); }
 
-void SetMdiHost(MdiHost h) { host() = std::move(h); }
-
-QWidget* OpenedWorkingWindow(const QString& item) {
-  if (QWidget* w = hosted().value(item)) return w;
-  return loose().value(item);
-}
+QWidget* OpenedWorkingWindow(const QString& item) { return RegisteredWindow(item); }
 
 QWidget* OpenWorkingWindow(const QString& item) {
   const auto it = factories().constFind(item);
   if (it == factories().constEnd() || !it->mdi) return nullptr;
-  const MdiFactory make = it->mdi;
-  if (host()) {
-    QWidget* w = host()(item, make);
-    if (w) hosted()[item] = w;
-    return w;
-  }
-  QPointer<QWidget>& slot = loose()[item];
-  if (!slot) {
-    slot = make();
-    if (!slot) return nullptr;
-    slot->setAttribute(Qt::WA_DeleteOnClose);
-  }
-  slot->show();
-  slot->raise();
-  slot->activateWindow();
-  return slot;
+  const MdiFactory make = it->mdi;  // the registry may change while the window is made
+  return OpenMdiWindow(item, make);
 }
 
 int RunModalFactory(const QString& item, QWidget* owner) {

@@ -32,17 +32,13 @@ bool HasWindowFactory(const QString& item);
 bool IsMdiFactory(const QString& item);
 QStringList RegisteredFactoryItems();
 
-// The single instance of an MDI item: the open window, or nullptr.
+// The single instance of an MDI item (kept in the window registry of
+// core/ui/WindowServices.h under the item name): the open window, or nullptr.
 QWidget* OpenedWorkingWindow(const QString& item);
-// Shows the open instance or creates it through the factory; nullptr without an MDI
-// factory for the item.
+// Shows the open instance (its tab to the front) or creates it through the factory and
+// puts it into the MDI area (OpenMdiWindow); nullptr without an MDI factory for the item.
 QWidget* OpenWorkingWindow(const QString& item);
 // Runs a modal factory with Owner; -1 when the item has none.
 int RunModalFactory(const QString& item, QWidget* owner);
-
-// Where MDI windows go: the main window installs its MDI area here. Without one a working
-// window is shown as a window of its own (tests, tools).
-using MdiHost = std::function<QWidget*(const QString& key, const MdiFactory& make)>;
-void SetMdiHost(MdiHost host);
 
 }  // namespace jxc
