@@ -96,7 +96,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   auto* top = new QVBoxLayout(m_top);
   top->setContentsMargins(0, 0, 0, 0);
   top->setSpacing(0);
-  top->addWidget(menuBar());
+  top->addWidget(m_menuBar);
   top->addWidget(ToolBar1);
   setMenuWidget(m_top);
   setCentralWidget(Pc);
@@ -115,7 +115,7 @@ TFormMain::~TFormMain() {
 void TFormMain::buildMenus() {
   QMenuBar* bar = new QMenuBar(this);
   bar->setObjectName(QStringLiteral("MainMenu1"));
-  setMenuBar(bar);
+  m_menuBar = bar;
   QHash<QString, QMenu*> menus;
   for (const MenuDef& m : MainMenus()) {
     QMenu* parentMenu = m.parent.isEmpty() ? nullptr : menus.value(m.parent);
@@ -247,7 +247,7 @@ void TFormMain::ShowStartInfo() {
 }
 
 void TFormMain::ApplyMenuRights() {
-  for (QAction* a : menuBar()->actions()) EnableMenuByRights(a, Pub_QX_CD);
+  for (QAction* a : m_menuBar->actions()) EnableMenuByRights(a, Pub_QX_CD);
   for (const MenuItemDef& d : MainMenuItems()) {
     QAction* a = m_actions.value(d.name);
     if (d.mode != OpenMode::Action && !HasWindowFactory(d.name)) a->setEnabled(false);

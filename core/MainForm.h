@@ -8,6 +8,7 @@
 
 class QAction;
 class QLabel;
+class QMenuBar;
 class QToolBar;
 
 namespace jxc {
@@ -40,6 +41,7 @@ class TFormMain : public QMainWindow {
 
   MdiWorkspace* Pc = nullptr;
   QToolBar* ToolBar1 = nullptr;
+  QMenuBar* MainMenu1() const { return m_menuBar; }
 
  protected:
   void closeEvent(QCloseEvent* ev) override;
@@ -56,6 +58,7 @@ class TFormMain : public QMainWindow {
   bool runAction(const QString& item);
   void showOperator();
 
+  QMenuBar* m_menuBar = nullptr;  // the menu shown as a row of the top panel
   QHash<QString, QAction*> m_actions;
   QList<QLabel*> m_panels;
   QWidget* m_top = nullptr;
