@@ -1,0 +1,287 @@
+#include "core/ui/GridLayout.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/LoginState.h"
+#include "core/db/DbError.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridServices.h"
+#include "core/ui/Messages.h"
+#include "core/ui/UiRights.h"
+
+namespace jxc {
+
+namespace {
+
+bool bracketed(const QString& list, const QString& name) {
+  return !name.isEmpty() &&
+         list.contains(QLatin1Char('[') + name + QLatin1Char(']'), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void ApplyGridLayout(DataGrid& grid, const QString& layoutKey, const QString& extraHidden) {
+  DataSet* ds = grid.dataSet();
+  Database* db = ds ? ds->database() : nullptr;
+  QueryResult xs;
+  QHash<int, QVariantList> stored;
+  QueryResult gs;
+  if (db) {
+    xs = db->query(QStringLiteral("select * from GG_TB_XS"));
+    if (!layoutKey.isEmpty()) {
+      const QVariant ls = db->scalar(
+          QStringLiteral("select LS from GG_TB_LS where CZYBM=? and BBName=?"), {Pub_CZYBM, layoutKey});
+      if (ls.isValid() && ls.toInt() > 0 && ls.toInt() < grid.columnCount())
+        grid.setFrozenColumns(ls.toInt());
+      gs = db->query(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
+                     {Pub_CZYBM, layoutKey});
+      const int xh = gs.columnIndex(QStringLiteral("XH"));
+      for (const QVariantList& r : gs.rows) stored.insert(r.value(xh).toInt(), r);
+    }
+  }
+  const int cWidth = gs.columnIndex(QStringLiteral("DisplayWidth"));
+  const int cShow = gs.columnIndex(QStringLiteral("AllowDisplay"));
+  const int cTitle = gs.columnIndex(QStringLiteral("DisplayName_New"));
+  const QString hidden = kCostColumns + extraHidden;
+  for (int i = 0; i < grid.columnCount(); ++i) {
+    GridColumn& c = grid.column(i);
+    Field* f = ds && ds->fieldIndex(c.field) >= 0 ? &ds->field(c.field) : nullptr;
+    if (f && f->kind == FieldKind::Number) {
+      int scale = -1;
+      f->displayFormat = DecimalFormatFor(xs, f->name, &scale);
+      if (scale >= 0) f->scale = scale;
+    } else if (f && f->kind == FieldKind::DateTime && f->size == 10) {
+      f->displayFormat = QStringLiteral("yyyy-mm-dd");
+    }
+    bool v = c.visible;
+    if (!layoutKey.isEmpty() && stored.contains(i)) {
+      const QVariantList& r = stored[i];
+      if (r.value(cWidth).toInt() > 0) c.width = r.value(cWidth).toInt();
+      v = r.value(cShow).toString().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+      const QString title = r.value(cTitle).toString();
+      if (!title.isEmpty()) c.title = title;
+    }
+    if (Pub_HideCost && bracketed(hidden, c.field)) v = false;
+    c.visible = v;
+    if (f) f->visible = v;
+  }
+  grid.applyColumns();
+}
+
+void ShowColumnSetup(DataGrid& grid, const QString& layoutKey, const QString& extraHidden,
+                     QWidget* parent) {
+  TFormSetDisplayStyle dlg(grid, layoutKey, extraHidden, parent);
+  dlg.exec();
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layoutKey,
+                                           const QString& extraHidden, QWidget* parent)
+    : QDialog(parent),
+      m_grid(grid),
+      m_key(layoutKey),
+      m_extra(extraHidden),
+      m_db(grid.dataSet() ? grid.dataSet()->database() : nullptr),
+      m_gs(m_db),
+      m_ls(m_db) {
+  setWindowTitle(QStringLiteral("表栏设置"));
+  resize(520, 460);
+  auto* lay = new QVBoxLayout(this);
+  m_view = new DataGrid(this);
+  lay->addWidget(m_view, 1);
+  auto* row = new QHBoxLayout;
+  auto* lsLabel = new QLabel(QStringLiteral("锁定栏数："), this);
+  m_lsEdit = new QLineEdit(this);
+  m_lsEdit->setMaximumWidth(60);
+  lsLabel->setBuddy(m_lsEdit);
+  row->addWidget(lsLabel);
+  row->addWidget(m_lsEdit);
+  row->addStretch(1);
+  auto* saveButton = new QPushButton(QStringLiteral("保存[&S]"), this);
+  auto* clearButton = new QPushButton(QStringLiteral("清空[&D]"), this);
+  auto* quit = new QPushButton(QStringLiteral("退出[&E]"), this);
+  for (QPushButton* b : {saveButton, clearButton, quit}) {
+    b->setAutoDefault(false);
+    row->addWidget(b);
+  }
+  lay->addLayout(row);
+  connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+  connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
+  connect(quit, &QPushButton::clicked, this, &QWidget::close);
+  if (!m_db) return;
+
+  m_filling = true;
+  m_gs.open(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
+            {Pub_CZYBM, m_key});
+  if (m_gs.isEmpty()) {
+    for (int i = 0; i < grid.columnCount(); ++i) {
+      m_gs.append();
+      m_gs.setValue(QStringLiteral("CZYBM"), Pub_CZYBM);
+      m_gs.setValue(QStringLiteral("BBName"), m_key);
+      m_gs.setValue(QStringLiteral("XH"), i);
+      m_gs.setValue(QStringLiteral("DisplayName_Old"), grid.columnTitle(i));
+      m_gs.setValue(QStringLiteral("DisplayWidth"), grid.view()->columnWidth(i));
+      m_gs.setValue(QStringLiteral("AllowDisplay"),
+                    grid.view()->isColumnHidden(i) ? QStringLiteral("F") : QStringLiteral("T"));
+      m_gs.post();
+    }
+  } else {
+    int i = 0;
+    for (m_gs.first(); !m_gs.eof() && i < grid.columnCount(); m_gs.next(), ++i) {
+      m_gs.setValue(QStringLiteral("DisplayWidth"), grid.view()->columnWidth(i));
+      m_gs.post();
+    }
+  }
+  m_gs.first();
+  m_ls.open(QStringLiteral("select * from GG_TB_LS where CZYBM=? and BBName=?"), {Pub_CZYBM, m_key});
+  if (m_ls.isEmpty()) {
+    m_ls.append();
+    m_ls.setValue(QStringLiteral("CZYBM"), Pub_CZYBM);
+    m_ls.setValue(QStringLiteral("BBName"), m_key);
+    m_ls.setValue(QStringLiteral("LS"), grid.frozenColumns());
+    m_ls.post();
+  }
+  m_filling = false;
+  m_lsEdit->setText(m_ls.asString(QStringLiteral("LS")));
+  connect(m_lsEdit, &QLineEdit::editingFinished, this, [this] {
+    QString err;
+    if (!m_ls.setText(QStringLiteral("LS"), m_lsEdit->text().trimmed(), &err)) {
+      ShowBox(err, QStringLiteral("提示："), MsgIcon::Warning);
+      m_lsEdit->setText(m_ls.asString(QStringLiteral("LS")));
+      return;
+    }
+    m_ls.post();
+  });
+
+  // A user without the cost right cannot show the cost columns again here.
+  m_gs.setOnSetText(QStringLiteral("AllowDisplay"), [this](DataSet&, const QString&, QString&) {
+    return !lockedRow();
+  });
+
+  QList<GridColumn> cols;
+  auto col = [](const char* field, const char* title, bool ro) {
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = QString::fromUtf8(title);
+    c.readOnly = ro;
+    if (!ro) c.titleColor = kEditableTitleColor;
+    return c;
+  };
+  cols << col("XH", "序号", true) << col("DisplayName_Old", "栏名|默认", true)
+       << col("DisplayName_New", "栏名|自定义", false) << col("DisplayWidth", "栏宽", false);
+  GridColumn show = col("AllowDisplay", "显示", false);
+  show.editor = ColumnEditor::CheckBox;
+  cols << show;
+  cols[1].width = 140;
+  cols[2].width = 140;
+  m_view->setColumns(cols);
+  m_view->setDataSet(&m_gs);
+  m_view->setFocus();
+}
+
+bool TFormSetDisplayStyle::lockedRow() const {
+  if (!Pub_HideCost || m_filling) return false;
+  const int xh = int(m_gs.asInteger(QStringLiteral("XH")));
+  const Field* f = m_grid.columnField(xh);
+  const QString name = f ? f->name : (xh >= 0 && xh < m_grid.columnCount() ? m_grid.column(xh).field : QString());
+  return bracketed(kLockedCostColumns + m_extra, name);
+}
+
+bool TFormSetDisplayStyle::hasRight(bool withMessage) {
+  if (m_granted) return true;
+  if (UiCheckOtherRight(withMessage ? this : nullptr, QStringLiteral("SetupBL"))) return false;
+  m_granted = true;
+  return true;
+}
+
+bool TFormSetDisplayStyle::save() {
+  if (!m_db || !hasRight(true)) return false;
+  try {
+    for (DataSet* ds : {&m_gs, &m_ls})
+      if (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) ds->post();
+    m_db->begin();
+    m_gs.applyUpdates(QStringLiteral("GG_TB_GS"), QStringLiteral("CZYBM;BBName;XH"));
+    m_ls.applyUpdates(QStringLiteral("GG_TB_LS"), QStringLiteral("CZYBM;BBName"));
+    m_db->commit();
+    m_gs.commitUpdates();
+    m_ls.commitUpdates();
+  } catch (const DbError& e) {
+    if (m_db->inTransaction()) m_db->rollback();
+    ShowBox(QStringLiteral("保存失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Error);
+    return false;
+  }
+  ShowBox(QStringLiteral("保存成功！"), QStringLiteral("提示："));
+  return true;
+}
+
+void TFormSetDisplayStyle::clear() {
+  if (!m_db || !hasRight(true)) return;
+  DataSet::DisableControls quiet(m_gs);
+  m_gs.first();
+  while (!m_gs.isEmpty()) m_gs.deleteRecord();
+}
+
+bool TFormSetDisplayStyle::applyOnClose() {
+  if (!m_db) return true;
+  try {
+    for (DataSet* ds : {&m_gs, &m_ls})
+      if (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) ds->post();
+  } catch (const DbError& e) {
+    ShowBox(e.text(), QStringLiteral("提示："), MsgIcon::Warning);
+    return false;
+  }
+  const int fShow = m_gs.fieldIndex(QStringLiteral("AllowDisplay"));
+  const int fNew = m_gs.fieldIndex(QStringLiteral("DisplayName_New"));
+  const int fXh = m_gs.fieldIndex(QStringLiteral("XH"));
+  const int fWidth = m_gs.fieldIndex(QStringLiteral("DisplayWidth"));
+  int shown = 0;
+  for (int r = 0; r < m_gs.recordCount(); ++r) {
+    if (m_gs.valueAt(r, fShow).toString() == QLatin1String("T")) ++shown;
+    const QString title = m_gs.valueAt(r, fNew).toString();
+    const int xh = m_gs.valueAt(r, fXh).toInt();
+    if (!title.isEmpty() && xh >= 0 && xh < m_grid.columnCount()) m_grid.column(xh).title = title;
+  }
+  const int ls = int(m_ls.asInteger(QStringLiteral("LS")));
+  if (ls < shown || m_gs.isEmpty()) {
+    m_grid.setFrozenColumns(ls);
+  } else {
+    ShowBox(QStringLiteral("显示列不能少于%1！").arg(ls + 1), QStringLiteral("提示："),
+            MsgIcon::Warning);
+    return false;
+  }
+  if (hasRight(false)) {
+    DataSet* ds = m_grid.dataSet();
+    for (int r = 0; r < m_gs.recordCount() && r < m_grid.columnCount(); ++r) {
+      GridColumn& c = m_grid.column(r);
+      const int w = m_gs.valueAt(r, fWidth).toInt();
+      if (w > 0) c.width = w;
+      c.visible = m_gs.valueAt(r, fShow).toString() == QLatin1String("T");
+      // Whatever a stored row says, cost columns stay hidden without the cost right.
+      if (Pub_HideCost && bracketed(kCostColumns + m_extra, c.field)) c.visible = false;
+      if (ds && ds->fieldIndex(c.field) >= 0) ds->field(c.field).visible = c.visible;
+    }
+  }
+  m_grid.applyColumns();
+  return true;
+}
+
+void TFormSetDisplayStyle::closeEvent(QCloseEvent* e) {
+  if (applyOnClose()) {
+    e->accept();
+    QDialog::reject();
+  } else {
+    e->ignore();
+  }
+}
+
+void TFormSetDisplayStyle::reject() {
+  if (applyOnClose()) QDialog::reject();
+}
+
+}  // namespace jxc

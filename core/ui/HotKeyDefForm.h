@@ -1,0 +1,56 @@
+#pragma once
+// The hot-key editor "热键(快捷键)定义": the commands of one scope with their chords,
+// edited in a grid and written in one transaction.
+#include <QDialog>
+#include <functional>
+
+#include "core/db/DataSet.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace jxc {
+
+class DataGrid;
+
+// Quick print and Excel export of a grid with a title; set by the printing services.
+using GridOutputHook = std::function<void(DataGrid& grid, const QString& title)>;
+void SetGridPrintHook(GridOutputHook hook);
+void SetGridExportHook(GridOutputHook hook);
+GridOutputHook GridPrintHook();
+GridOutputHook GridExportHook();
+
+class TFormHotKeyDef : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFormHotKeyDef(Database& db, const QString& docType, QWidget* parent = nullptr);
+
+  QComboBox* scopeBox() const { return m_scope; }
+  DataGrid* grid() const { return m_grid; }
+  DataSet& keys() { return m_keys; }
+  QString scope() const;
+  void selectScope(const QString& key);
+  bool save();  // 保存[&S]; true when written
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  void loadScopes(const QString& docType);
+  void reloadKeys();
+  void recomputeRow();
+  bool mayLeave();
+
+  Database& m_db;
+  DataSet m_keys;
+  QComboBox* m_scope;
+  DataGrid* m_grid;
+  QPushButton* m_save;
+  QList<QPair<QString, QString>> m_keyNames;  // KEY_VALUE, KEY_NAME
+  bool m_rightGranted = false;
+  bool m_recomputing = false;
+};
+
+}  // namespace jxc
