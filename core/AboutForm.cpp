@@ -40,8 +40,10 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   lay->addWidget(band);
   lay->addWidget(lbTitle);
   lay->addWidget(lbVersion);
-  lay->addWidget(new QLabel(QStringLiteral("    操作系统：Windows9x,Windows2000,WindowsXP,Win7,Win8等"), this));
-  lay->addWidget(new QLabel(QStringLiteral("      数据库：Access,SQLServer,Sybase,Oracle等"), this));
+  lay->addWidget(new QLabel(
+      QStringLiteral("    操作系统：Windows9x,Windows2000,WindowsXP,Win7,Win8等"), this));
+  lay->addWidget(
+      new QLabel(QStringLiteral("      数据库：Access,SQLServer,Sybase,Oracle等"), this));
   auto* motto = new QLabel(QStringLiteral("【因为专注 · 所以专业】"), this);
   motto->setAlignment(Qt::AlignCenter);
   lay->addWidget(motto);

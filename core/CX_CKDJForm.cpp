@@ -43,7 +43,8 @@ TFormCX_CKDJ::TFormCX_CKDJ(QWidget* owner, const QString& dwbm, const QString& t
   idLay->setContentsMargins(0, 0, 0, 0);
   Edit_ID = new QLineEdit(Panel_ID);
   Edit_ID->setObjectName(QStringLiteral("Edit_ID"));
-  lbRemark = new QLabel(QStringLiteral("备注：输入单据编号后，系统仅以单据编号为查询条件"), Panel_ID);
+  lbRemark =
+      new QLabel(QStringLiteral("备注：输入单据编号后，系统仅以单据编号为查询条件"), Panel_ID);
   idLay->addWidget(new QLabel(QStringLiteral("单据编号："), Panel_ID));
   idLay->addWidget(Edit_ID);
   idLay->addWidget(lbRemark, 1);
@@ -119,8 +120,7 @@ TFormCX_CKDJ::TFormCX_CKDJ(QWidget* owner, const QString& dwbm, const QString& t
   const bool partnerBox = !m_dwbm.isEmpty() && mode != 2;
   CheckBox_WLDW->setVisible(partnerBox);
   if (!m_dwbm.isEmpty() && Pub_DefaultIni)
-    CheckBox_WLDW->setChecked(
-        Pub_DefaultIni->ReadBool(QStringLiteral("Public"), kLimitKey, false));
+    CheckBox_WLDW->setChecked(Pub_DefaultIni->ReadBool(QStringLiteral("Public"), kLimitKey, false));
   if (!m_ds || !IsSqlIdentifier(m_table)) {
     // A caller fault: nothing to query; the picker shows an empty grid.
     ShowBox(this, QStringLiteral("参考单据的表名无效：") + m_table, QStringLiteral("提示"),

@@ -56,8 +56,8 @@ class TFormCX_CKDJ : public QDialog {
   void done(int r) override;
 
  private:
-  TFormCX_CKDJ(QWidget* owner, const QString& dwbm, const QString& tableName,
-               const QString& title, DataSet* header, int mode);
+  TFormCX_CKDJ(QWidget* owner, const QString& dwbm, const QString& tableName, const QString& title,
+               DataSet* header, int mode);
   void runQuery(const QString& sql, const QVariantMap& args);
   void applyCostColumns();
 

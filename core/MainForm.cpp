@@ -254,9 +254,7 @@ void TFormMain::ApplyMenuRights() {
   }
 }
 
-void TFormMain::showOperator() {
-  m_panels[1]->setText(QStringLiteral("操作员:") + Pub_CZYMC);
-}
+void TFormMain::showOperator() { m_panels[1]->setText(QStringLiteral("操作员:") + Pub_CZYMC); }
 
 int TFormMain::OpenWindowCount() const { return int(Pc->mdiArea()->subWindowList().size()); }
 
@@ -338,8 +336,8 @@ void TFormMain::afterModal(const QString& item, int result) {
 
 bool TFormMain::runAction(const QString& item) {
   if (item == QLatin1String("XT_UpdateSoft")) {
-    if (!AskYesNo(QStringLiteral("升级前必须先关闭软件。\r\r您确信要升级吗？"), QStringLiteral("提示"),
-                  this))
+    if (!AskYesNo(QStringLiteral("升级前必须先关闭软件。\r\r您确信要升级吗？"),
+                  QStringLiteral("提示"), this))
       return false;
     m_upgrade = true;
     close();
@@ -386,8 +384,8 @@ bool TFormMain::CloseQuery() {
     try {
       const QString machine =
           DM().MainConnection
-              .scalar(QStringLiteral("select SERVERPROPERTY(") + QuotedStr(QStringLiteral("MachineName")) +
-                      QLatin1Char(')'))
+              .scalar(QStringLiteral("select SERVERPROPERTY(") +
+                      QuotedStr(QStringLiteral("MachineName")) + QLatin1Char(')'))
               .toString();
       onServer = machine == Pub_HostName.toUpper();
     } catch (const DbError&) {
@@ -395,8 +393,9 @@ bool TFormMain::CloseQuery() {
     }
   }
   if (onServer) {
-    const MsgAnswer a = AskYesNoCancel(
-        QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"), QStringLiteral("提示"), this);
+    const MsgAnswer a =
+        AskYesNoCancel(QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"),
+                       QStringLiteral("提示"), this);
     if (a == MsgAnswer::Cancel) return false;
     if (a == MsgAnswer::Yes) RunMenuItem(QStringLiteral("XT_Backup"));
     return true;

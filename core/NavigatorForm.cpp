@@ -30,9 +30,10 @@ TFormNavigator::TFormNavigator(std::function<void(const QString&)> runItem, QWid
   connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
     if (BeforeNavigate(url)) return;
     if (url.isLocalFile() || url.isRelative())
-      WebBrowser1->setSource(url.isRelative() ? QUrl::fromLocalFile(ProgramPath(QStringLiteral("Navigator/")))
-                                                    .resolved(url)
-                                              : url);
+      WebBrowser1->setSource(
+          url.isRelative()
+              ? QUrl::fromLocalFile(ProgramPath(QStringLiteral("Navigator/"))).resolved(url)
+              : url);
     else
       QDesktopServices::openUrl(url);
   });
@@ -44,8 +45,9 @@ QString TFormNavigator::PagePath() { return ProgramPath(QStringLiteral("Navigato
 QString TFormNavigator::HelpPanelHtml() {
   // The item's text is written with entities so the angle brackets stay text.
   QString panel = QStringLiteral("<table style=\"width:100%\">") +
-                  QStringLiteral("<tr><td class=\"TD_Help_List\"><a href=\"ShowForm9999\">"
-                                 "&lt;&lt;短信群发&gt;&gt;</a></td></tr>") +
+                  QStringLiteral(
+                      "<tr><td class=\"TD_Help_List\"><a href=\"ShowForm9999\">"
+                      "&lt;&lt;短信群发&gt;&gt;</a></td></tr>") +
                   QStringLiteral("</table>");
   panel.replace(QLatin1Char('"'), QLatin1Char('\''));
   return panel;
@@ -82,7 +84,8 @@ void TFormNavigator::LoadPage() {
   QString html = utf8(bytes);
   if (utf8.hasError()) html = FromGbk(bytes);
   WebBrowser1->setSearchPaths({QFileInfo(path).absolutePath()});
-  WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
+  WebBrowser1->document()->setBaseUrl(
+      QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/')));
   WebBrowser1->setHtml(InsertHelpPanel(html));
 }
 

@@ -131,24 +131,39 @@ void TFormRjyl::navigate(int button) {
   if (!Query->isOpen()) return;
   try {
     switch (button) {
-      case 0: Query->first(); break;
-      case 1: Query->prior(); break;
-      case 2: Query->next(); break;
-      case 3: Query->last(); break;
-      case 4: Query->insert(); break;
+      case 0:
+        Query->first();
+        break;
+      case 1:
+        Query->prior();
+        break;
+      case 2:
+        Query->next();
+        break;
+      case 3:
+        Query->last();
+        break;
+      case 4:
+        Query->insert();
+        break;
       case 5:
         if (Query->currentRow() >= 0) Query->deleteRecord();
         break;
       case 6:
         if (Query->currentRow() >= 0) Query->edit();
         break;
-      case 7: Query->post(); break;
-      case 8: Query->cancel(); break;
+      case 7:
+        Query->post();
+        break;
+      case 8:
+        Query->cancel();
+        break;
       case 9:
         if (!WriteThrough()) return;
         Query->refresh();
         break;
-      default: break;
+      default:
+        break;
     }
   } catch (const DbError& e) {
     ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);

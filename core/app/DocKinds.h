@@ -28,10 +28,10 @@ class QWidget;
 namespace jxc {
 
 struct DocKindEntry {
-  QString entry;        // "RKD_ZB,采购入库单"
-  QString prefix;       // "RKD"
-  QString menuItem;     // menu right tested and window factory used; empty: modal kind
-  QString menuCaption;  // caption of the refusal
+  QString entry;              // "RKD_ZB,采购入库单"
+  QString prefix;             // "RKD"
+  QString menuItem;           // menu right tested and window factory used; empty: modal kind
+  QString menuCaption;        // caption of the refusal
   bool processEvents = true;  // let pending messages run before loading (not for ASS)
   bool modal() const { return menuItem.isEmpty(); }
 };

@@ -14,8 +14,12 @@ namespace {
 
 MenuItemDef item(const char* menu, const char* name, const char* caption, OpenMode mode,
                  const char* shortcut = "", bool ownTest = true) {
-  return {QString::fromUtf8(menu), QString::fromUtf8(name), QString::fromUtf8(caption),
-          QString::fromUtf8(shortcut), mode, ownTest};
+  return {QString::fromUtf8(menu),
+          QString::fromUtf8(name),
+          QString::fromUtf8(caption),
+          QString::fromUtf8(shortcut),
+          mode,
+          ownTest};
 }
 
 constexpr OpenMode M = OpenMode::Mdi;
@@ -147,19 +151,19 @@ const QList<ToolButtonDef>& MainToolButtons() {
 namespace {
 const QHash<int, QString>& codeTable() {
   static const QHash<int, QString> table = {
-      {1101, "CG_RKD"},      {1201, "CG_THD"},      {1203, "JS_FKD"},     {1801, "CG_KD_HZB"},
-      {1802, "CG_KD_MXB"},   {1803, "CG_JJFX"},     {1804, "CX_LSZ_CG"},  {2101, "XS_XSD"},
-      {2201, "XS_THD"},      {2203, "JS_SKD"},      {2801, "XS_KD_HZB"},  {2802, "XS_KD_MXB"},
-      {2803, "XS_KD_RBB"},   {2804, "XS_SK_MXB"},   {2805, "CX_LSZ_XS"},  {3101, "KC_BSD"},
-      {3102, "KC_BYD"},      {3103, "KC_PDD"},      {3801, "KC_KCHZ"},    {3802, "KC_KCBJ"},
-      {3803, "KC_BZQBJ"},    {3804, "KC_ZJBDB"},    {3805, "KC_TZ"},      {4101, "FZ_XS"},
-      {4102, "FZ_JB"},       {4103, "FZ_TH"},       {4201, "FZ_HY"},      {5101, "XT_Option"},
-      {5102, "XT_ChangeZT"}, {5103, "XT_UpdateDB"}, {5201, "XT_DJGS"},    {5301, "XT_QX"},
-      {5302, "XT_ChangePass"}, {5303, "XT_ReLogin"}, {9101, "ZL_CK"},     {9102, "ZL_YG"},
-      {9201, "ZL_HYJB"},     {9202, "ZL_WLDW"},     {9301, "ZL_SPLB"},    {9302, "ZL_SPZL"},
-      {9401, "ZL_JSFS"},     {9801, "JS_SFKHZB"},   {9802, "JS_SFKMXB"},  {9803, "JS_SFKFXB"},
-      {9804, "JS_YSYFKMXB"}, {9805, "JS_YSYFKFXB"}, {9901, "CX_FindDJ"},  {9902, "KC_KCMX"},
-      {9903, "KC_KCFX"},     {9999, "FZ_SendSMS"},
+      {1101, "CG_RKD"},        {1201, "CG_THD"},      {1203, "JS_FKD"},    {1801, "CG_KD_HZB"},
+      {1802, "CG_KD_MXB"},     {1803, "CG_JJFX"},     {1804, "CX_LSZ_CG"}, {2101, "XS_XSD"},
+      {2201, "XS_THD"},        {2203, "JS_SKD"},      {2801, "XS_KD_HZB"}, {2802, "XS_KD_MXB"},
+      {2803, "XS_KD_RBB"},     {2804, "XS_SK_MXB"},   {2805, "CX_LSZ_XS"}, {3101, "KC_BSD"},
+      {3102, "KC_BYD"},        {3103, "KC_PDD"},      {3801, "KC_KCHZ"},   {3802, "KC_KCBJ"},
+      {3803, "KC_BZQBJ"},      {3804, "KC_ZJBDB"},    {3805, "KC_TZ"},     {4101, "FZ_XS"},
+      {4102, "FZ_JB"},         {4103, "FZ_TH"},       {4201, "FZ_HY"},     {5101, "XT_Option"},
+      {5102, "XT_ChangeZT"},   {5103, "XT_UpdateDB"}, {5201, "XT_DJGS"},   {5301, "XT_QX"},
+      {5302, "XT_ChangePass"}, {5303, "XT_ReLogin"},  {9101, "ZL_CK"},     {9102, "ZL_YG"},
+      {9201, "ZL_HYJB"},       {9202, "ZL_WLDW"},     {9301, "ZL_SPLB"},   {9302, "ZL_SPZL"},
+      {9401, "ZL_JSFS"},       {9801, "JS_SFKHZB"},   {9802, "JS_SFKMXB"}, {9803, "JS_SFKFXB"},
+      {9804, "JS_YSYFKMXB"},   {9805, "JS_YSYFKFXB"}, {9901, "CX_FindDJ"}, {9902, "KC_KCMX"},
+      {9903, "KC_KCFX"},       {9999, "FZ_SendSMS"},
   };
   return table;
 }
@@ -205,8 +209,7 @@ QString BirthdayCountSql(const QDate& day) {
     sql += QStringLiteral("and SR like ") + QuotedStr(QLatin1Char('%') + solar);
   else
     sql += QStringLiteral("and (SR like ") + QuotedStr(QLatin1Char('%') + lunar.right(4)) +
-           QStringLiteral(" or SR like ") + QuotedStr(QLatin1Char('%') + solar) +
-           QLatin1Char(')');
+           QStringLiteral(" or SR like ") + QuotedStr(QLatin1Char('%') + solar) + QLatin1Char(')');
   return sql;
 }
 

@@ -43,8 +43,7 @@ bool matchAndUpgrade(Database& db, bool admin, const QString& bm, const QString&
 }
 
 QString storedOfOperator(Database& db) {
-  if (isAdmin())
-    return db.scalar(QStringLiteral("select AdminPassword from GG_XTBL")).toString();
+  if (isAdmin()) return db.scalar(QStringLiteral("select AdminPassword from GG_XTBL")).toString();
   return db.scalar(QStringLiteral("select MM from BM_YG where BM=?"), {Pub_CZYBM}).toString();
 }
 
@@ -61,7 +60,8 @@ ReLoginOutcome ReLoginLogic::Submit(const QString& loginName, const QString& pas
     QueryResult r;
     QString stored;
     if (!admin) {
-      r = db.query(QStringLiteral("select * from BM_YG where DLMC=? or BM=?"), {loginName, loginName});
+      r = db.query(QStringLiteral("select * from BM_YG where DLMC=? or BM=?"),
+                   {loginName, loginName});
       if (r.rows.isEmpty()) {
         warn(QStringLiteral("[登录名称]不存在,请重新填写!"));
         return ReLoginOutcome::Refused;

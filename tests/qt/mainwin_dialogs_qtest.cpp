@@ -86,7 +86,8 @@ class DialogsTest : public QObject {
     const int rows = DM().MainConnection.scalar("select count(*) from GG_RJYL").toInt();
     QVERIFY(rows > 2);
     QCOMPARE(tips->DBGrid1->model()->rowCount(), rows);
-    QCOMPARE(tips->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("常见问题"));
+    QCOMPARE(tips->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("常见问题"));
     // Edit the first answer, post: written at once.
     tips->navButton("首行")->click();
     tips->DBMemo1->setPlainText(QStringLiteral("新的回答"));
@@ -110,11 +111,12 @@ class DialogsTest : public QObject {
       const char *id, *dw, *sh;
     } docs[] = {{"R001", "A", "T"}, {"R002", "B", "T"}, {"R003", "A", "F"}};
     for (const auto& d : docs)
-      db.exec("insert into RKD_ZB(ID,RQ,DWBM,SH,ZJE) values(?,?,?,?,10)", {d.id, today, d.dw, d.sh});
+      db.exec("insert into RKD_ZB(ID,RQ,DWBM,SH,ZJE) values(?,?,?,?,10)",
+              {d.id, today, d.dw, d.sh});
     DataSet header(&db);
     Pub_HideCost = true;
-    std::unique_ptr<TFormCX_CKDJ> dlg(
-        TFormCX_CKDJ::CreateForKind(nullptr, "A", "RKD_ZB", QStringLiteral("采购入库单"), &header, 0));
+    std::unique_ptr<TFormCX_CKDJ> dlg(TFormCX_CKDJ::CreateForKind(
+        nullptr, "A", "RKD_ZB", QStringLiteral("采购入库单"), &header, 0));
     QCOMPARE(dlg->windowTitle(), QStringLiteral("参考单据 - 采购入库单"));
     QVERIFY(!dlg->CheckBox_WLDW->isHidden());
     QCOMPARE(header.recordCount(), 2);  // audited only, both partners
@@ -133,8 +135,8 @@ class DialogsTest : public QObject {
 
     // Without a partner the box is hidden and its setting left alone.
     Pub_DefaultIni->WriteBool("Public", "LIMIT_WLDW", true);
-    std::unique_ptr<TFormCX_CKDJ> plain(
-        TFormCX_CKDJ::CreateForKind(nullptr, "", "RKD_ZB", QStringLiteral("采购入库单"), &header, 2));
+    std::unique_ptr<TFormCX_CKDJ> plain(TFormCX_CKDJ::CreateForKind(
+        nullptr, "", "RKD_ZB", QStringLiteral("采购入库单"), &header, 2));
     QVERIFY(plain->CheckBox_WLDW->isHidden());
     QVERIFY(plain->Panel_Date->isHidden());
     QCOMPARE(header.recordCount(), 2);

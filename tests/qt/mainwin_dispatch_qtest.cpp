@@ -31,7 +31,8 @@ class DispatcherTest : public QObject {
     dialogs.clear();
     for (const DocKindEntry& k : DocKinds()) {
       if (k.modal()) {
-        RegisterDocumentDialog(k.prefix, [this, p = k.prefix](const QString& id) { dialogs << p + ':' + id; });
+        RegisterDocumentDialog(
+            k.prefix, [this, p = k.prefix](const QString& id) { dialogs << p + ':' + id; });
         continue;
       }
       RegisterMdiFactory(k.menuItem, [] { return new DocWindow; });
@@ -85,7 +86,8 @@ class DispatcherTest : public QObject {
   }
 
   void refusedWithoutTheMenuRight() {
-    DM().MainConnection.exec("update BM_YG set QX_CD=? where BM='001'", {QStringLiteral("'XS_XSD'")});
+    DM().MainConnection.exec("update BM_YG set QX_CD=? where BM='001'",
+                             {QStringLiteral("'XS_XSD'")});
     QVERIFY(fx.login("zhangsan", "123"));
     QCOMPARE(OpenDocumentByKind("采购入库单", "R1"), OpenDocResult::Refused);
     QVERIFY(!OpenedWorkingWindow("CG_RKD"));

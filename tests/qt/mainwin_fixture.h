@@ -46,7 +46,9 @@ class MainWinFixture {
     });
     StartupOptions opt;
     opt.singleInstance = false;
-    opt.createShippedFiles = [](const QString& f, QString* e) { return EnsureShippedAccountSet(f, e); };
+    opt.createShippedFiles = [](const QString& f, QString* e) {
+      return EnsureShippedAccountSet(f, e);
+    };
     PrepareStartup(opt);
     return login(QStringLiteral("admin"), QStringLiteral("586"));
   }
@@ -72,7 +74,8 @@ class MainWinFixture {
     Database db;
     db.openSqlite(demoFile());
     QStringList out;
-    for (const QVariantList& row : db.query(QStringLiteral("select BM,CONTENT from GG_LOG order by ID")).rows)
+    for (const QVariantList& row :
+         db.query(QStringLiteral("select BM,CONTENT from GG_LOG order by ID")).rows)
       out << row[0].toString() + QLatin1Char(' ') + row[1].toString();
     return out;
   }
@@ -88,7 +91,8 @@ class MainWinFixture {
  private:
   static void copy(const QString& from, const QString& to) {
     QDir().mkpath(to);
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& fi :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
       if (fi.isDir())
         copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
       else

@@ -21,8 +21,8 @@ using namespace jxc::test;
 
 namespace {
 // Working windows of later modules stand in as plain widgets.
-const QStringList kTestItems = {"XS_XSD", "XS_THD", "ZL_JSFS", "JS_YSYFKMXB", "JS_YSYFKFXB",
-                                "XT_Backup"};
+const QStringList kTestItems = {"XS_XSD",      "XS_THD",      "ZL_JSFS",
+                                "JS_YSYFKMXB", "JS_YSYFKFXB", "XT_Backup"};
 int g_made = 0;
 void registerTestWindows() {
   for (const QString& item : kTestItems.mid(0, 2) + kTestItems.mid(3, 2))
@@ -64,7 +64,8 @@ class MainWindowTest : public QObject {
       QVERIFY2(w.menuAction(d.name)->isEnabled() == expected, qPrintable(d.name));
       QCOMPARE(w.menuAction(d.name)->text(), d.caption);  // captions stay, enabled or not
     }
-    for (const char* core : {"XT_ChangePass", "XT_ReLogin", "XT_LockScreen", "Help_Rjyl", "Help_About"})
+    for (const char* core :
+         {"XT_ChangePass", "XT_ReLogin", "XT_LockScreen", "Help_Rjyl", "Help_About"})
       QVERIFY2(w.menuAction(core)->isEnabled(), core);
     QVERIFY(!w.menuAction("CG_RKD")->isEnabled());
     QCOMPARE(w.menuAction("XT_LockScreen")->shortcut(), QKeySequence("Ctrl+Alt+L"));
@@ -120,7 +121,8 @@ class MainWindowTest : public QObject {
     QVERIFY(w.menuAction("XS_XSD")->isEnabled());
     QVERIFY(!w.menuAction("XT_ReLogin")->isEnabled());
     QVERIFY(!w.menuAction("Help_Rjyl")->isEnabled());
-    QCOMPARE(fx.log(), (QStringList{"000 进入系统(后台)", "000 退出系统(后台)", "001 进入系统(后台)"}));
+    QCOMPARE(fx.log(),
+             (QStringList{"000 进入系统(后台)", "000 退出系统(后台)", "001 进入系统(后台)"}));
   }
 
   void menuAndNavigatorLinkShareTheSingleInstance() {
@@ -169,7 +171,8 @@ class MainWindowTest : public QObject {
     w.show();
     fx.answers = {MsgAnswer::Cancel};
     QVERIFY(!w.close());
-    QCOMPARE(fx.messages.last(), QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"));
+    QCOMPARE(fx.messages.last(),
+             QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"));
     QCOMPARE(backups, 0);
     fx.answers = {MsgAnswer::Yes};
     QVERIFY(w.close());

@@ -105,12 +105,13 @@ TEST_F(BirthdayTest, AlertDaysOnTheLastDayOfFebruaryCountsSolarAndLunarMatches) 
       {"2901", QStringLiteral("1990-03-03"), 2},             // solar match
       {"2902", QStringLiteral("1985") + lunar.right(4), 2},  // lunar match
       {"2903", QStringLiteral("1990-03-04"), 2},
-      {"2904", QStringLiteral("1990-02-28"), 2},              // today, not in 3 days
-      {"2905", QStringLiteral("1990-03-03"), 1},              // a customer, not a member
+      {"2904", QStringLiteral("1990-02-28"), 2},  // today, not in 3 days
+      {"2905", QStringLiteral("1990-03-03"), 1},  // a customer, not a member
   };
   for (const M& m : rows)
     db.exec("insert into BM_WLDW(BM,MC,DWLX,SR) values(?,?,?,?)",
-            {QString::fromLatin1(m.bm), QStringLiteral("会员") + QString::fromLatin1(m.bm), m.dwlx, m.sr});
+            {QString::fromLatin1(m.bm), QStringLiteral("会员") + QString::fromLatin1(m.bm), m.dwlx,
+             m.sr});
   Pub_DefaultIni->WriteString("Public", "Birthdy_Alert_Days", "3");
   EXPECT_EQ(BirthdayAlertDays(), 3);
   EXPECT_EQ(CountBirthdays(db, QDate(2023, 2, 28).addDays(BirthdayAlertDays())), 2);

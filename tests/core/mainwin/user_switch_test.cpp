@@ -23,7 +23,8 @@ class UserSwitchTest : public ProgramFolderTest {
   QStringList log() {
     QStringList out;
     const QueryResult r = DM().MainConnection.query("select BM,CONTENT from GG_LOG order by ID");
-    for (const QVariantList& row : r.rows) out << row[0].toString() + QLatin1Char(' ') + row[1].toString();
+    for (const QVariantList& row : r.rows)
+      out << row[0].toString() + QLatin1Char(' ') + row[1].toString();
     return out;
   }
   QString storedOf(const QString& bm) {
@@ -60,7 +61,8 @@ TEST_F(UserSwitchTest, SwitchToAdminKeepsTheRightsTextsButAdminPassesAll) {
 }
 
 TEST_F(UserSwitchTest, RefusalsAndTheThirdWrongPassword) {
-  DM().MainConnection.exec("insert into BM_YG(BM,MC,DLMC,MM,QY_FLAG) values('009','停用','ty','1','F')");
+  DM().MainConnection.exec(
+      "insert into BM_YG(BM,MC,DLMC,MM,QY_FLAG) values('009','停用','ty','1','F')");
   ReLoginLogic s;
   EXPECT_EQ(s.Submit("", "x"), ReLoginOutcome::Refused);
   EXPECT_EQ(s.Submit("nobody", "x"), ReLoginOutcome::Refused);
@@ -85,7 +87,8 @@ TEST_F(UserSwitchTest, PasswordChangeStoresTheHashAndTheNextLoginNeedsIt) {
   } steps[] = {
       {"999", "abc", "abc", ChangePassOutcome::WrongOld, "[原密码]错，请重新填写！"},
       {"586", "", "", ChangePassOutcome::EmptyNew, "[新密码]还没有填写呢！"},
-      {"586", "abc", "abd", ChangePassOutcome::Mismatch, "[新密码]与[验证密码]不一致！，请重新填写！"},
+      {"586", "abc", "abd", ChangePassOutcome::Mismatch,
+       "[新密码]与[验证密码]不一致！，请重新填写！"},
       {"586", "abc", "abc", ChangePassOutcome::Ok, "密码更改成功！"},
   };
   for (const Step& st : steps) {
@@ -105,7 +108,8 @@ TEST_F(UserSwitchTest, PasswordChangeStoresTheHashAndTheNextLoginNeedsIt) {
   FreeDM();
   LoginLogic l;
   ASSERT_TRUE(l.Open());
-  EXPECT_EQ(l.Login(QStringLiteral("演示账套"), 0, "admin", "586", false), LoginOutcome::WrongPassword);
+  EXPECT_EQ(l.Login(QStringLiteral("演示账套"), 0, "admin", "586", false),
+            LoginOutcome::WrongPassword);
   EXPECT_EQ(l.Login(QStringLiteral("演示账套"), 0, "admin", "abc", false), LoginOutcome::Ok);
 }
 
