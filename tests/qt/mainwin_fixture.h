@@ -80,12 +80,19 @@ class MainWinFixture {
     return out;
   }
 
-  // Runs Fill on the modal dialog that the next call opens.
+  // Runs Fill on the modal dialog that the next call opens: waits for it to be shown
+  // (up to five seconds), so a timer that fires before exec() has started misses nothing.
   static void onNextDialog(std::function<void(QDialog*)> fill) {
-    QTimer::singleShot(0, [fill] {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill] {
       auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dlg && ++*tries < 500) return;
+      timer->stop();
+      timer->deleteLater();
       if (dlg) fill(dlg);
     });
+    timer->start(10);
   }
 
  private:
