@@ -39,9 +39,12 @@ class TFormSetDisplayStyle : public QDialog {
   bool save();   // 保存[&S]
   void clear();  // 清空[&D]
 
+ public slots:
+  // Esc and the close button: asks (or checks) before leaving.
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
-  void reject() override;
 
  private:
   bool hasRight(bool withMessage);

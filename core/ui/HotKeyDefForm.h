@@ -33,9 +33,12 @@ class TFormHotKeyDef : public QDialog {
   void selectScope(const QString& key);
   bool save();  // 保存[&S]; true when written
 
+ public slots:
+  // Esc and the close button: asks (or checks) before leaving.
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
-  void reject() override;
 
  private:
   void loadScopes(const QString& docType);

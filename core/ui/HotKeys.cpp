@@ -135,7 +135,8 @@ bool HotKeyFilter::eventFilter(QObject* o, QEvent* e) {
   auto* w = static_cast<QWidget*>(o);
   if (w != m_window && !m_window->isAncestorOf(w)) return false;
   // A key that nobody took goes on to the parents; it is one key, looked at once.
-  if (e == m_seen && m_seenReceiver && w->isAncestorOf(static_cast<QWidget*>(m_seenReceiver.data())))
+  if (e == m_seen && m_seenReceiver && m_seenReceiver != o &&
+      w->isAncestorOf(static_cast<QWidget*>(m_seenReceiver.data())))
     return false;
   m_seen = e;
   m_seenReceiver = o;

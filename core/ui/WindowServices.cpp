@@ -65,14 +65,19 @@ MdiWorkspace::MdiWorkspace(QWidget* parent)
   m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
-    if (!m_syncing) showFormOfTab(i);
+    if (!m_syncing && !m_dying) showFormOfTab(i);
   });
   connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int i) {
     if (i <= 0 && !m_navigator && m_tabs->currentIndex() <= 0 && m_navigatorRequest)
       m_navigatorRequest();
   });
   connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-    if (!sub || m_syncing) return;
+    if (!sub || m_syncing || m_dying) return;
+    // While the current tab's window closes, the area activates some other window; the
+    // tab row follows the closing rule instead (the tab before it).
+    const int cur = m_tabs->currentIndex();
+    QWidget* shown = formAt(cur);
+    if (cur > 0 && (!shown || !shown->isVisible())) return;
     QWidget* w = sub->widget();
     const int i = w == m_navigator ? 0 : tabIndexOf(w);
     if (i >= 0 && i != m_tabs->currentIndex()) {
@@ -84,14 +89,27 @@ MdiWorkspace::MdiWorkspace(QWidget* parent)
   if (!Pub_MainPageControl) Pub_MainPageControl = this;
 }
 
+MdiWorkspace::~MdiWorkspace() {
+  // The children go while the workspace is whole; their last signals find nothing to do.
+  m_dying = true;
+  if (Pub_MainPageControl == this) Pub_MainPageControl = nullptr;
+  delete m_area;
+  m_area = nullptr;
+}
+
 QMdiSubWindow* MdiWorkspace::addChild(QWidget* form) {
   form->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = m_area->addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  // The frame goes with its window, whoever closes it.
-  connect(form, &QObject::destroyed, sub, [this, form, sub] {
-    removeTab(form);
-    sub->close();
+  // A window that closes itself takes its frame along (queued: the frame may be the one
+  // deleting it); the tab goes when the frame is gone.
+  QPointer<QMdiSubWindow> frame(sub);
+  connect(form, &QObject::destroyed, this, [frame] {
+    if (frame) QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
+  });
+  const auto key = quintptr(form);
+  connect(sub, &QObject::destroyed, this, [this, key] {
+    if (!m_dying) removeTabKey(key);
   });
   PlaceForm(form, QStringLiteral("F"), QStringLiteral("H"));
   addTab(form);
@@ -108,7 +126,10 @@ void MdiWorkspace::setNavigator(QWidget* navigator) {
     navigator->setAttribute(Qt::WA_DeleteOnClose);
     sub = m_area->addSubWindow(navigator, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    connect(navigator, &QObject::destroyed, sub, [sub] { sub->close(); });
+    QPointer<QMdiSubWindow> frame(sub);
+    connect(navigator, &QObject::destroyed, this, [frame] {
+      if (frame) QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
+    });
   }
   m_syncing = true;
   m_tabs->setCurrentIndex(0);
@@ -127,7 +148,7 @@ int MdiWorkspace::tabIndexOf(const QWidget* form) const {
 
 QWidget* MdiWorkspace::formAt(int tab) const {
   if (tab == 0) return m_navigator;
-  if (tab < 0 || tab >= m_tabs->count()) return nullptr;
+  if (tab < 0 || tab >= m_tabs->count() || !m_area) return nullptr;
   const auto key = m_tabs->tabData(tab).value<quintptr>();
   for (QMdiSubWindow* sub : m_area->subWindowList())
     if (quintptr(sub->widget()) == key) return sub->widget();
@@ -160,8 +181,12 @@ void MdiWorkspace::activateTab(QWidget* form) {
   showFormOfTab(i);
 }
 
-void MdiWorkspace::removeTab(QWidget* form) {
-  const int i = tabIndexOf(form);
+void MdiWorkspace::removeTab(QWidget* form) { removeTabKey(quintptr(form)); }
+
+void MdiWorkspace::removeTabKey(quintptr key) {
+  int i = -1;
+  for (int t = m_tabs->count() - 1; t > 0 && i < 0; --t)
+    if (m_tabs->tabData(t).value<quintptr>() == key) i = t;
   if (i < 0) return;
   const bool wasCurrent = i == m_tabs->currentIndex();
   m_syncing = true;

@@ -38,6 +38,7 @@ class MdiWorkspace : public QWidget {
 
  public:
   explicit MdiWorkspace(QWidget* parent = nullptr);
+  ~MdiWorkspace() override;
 
   QMdiArea* mdiArea() const { return m_area; }
   QTabBar* tabBar() const { return m_tabs; }
@@ -63,6 +64,7 @@ class MdiWorkspace : public QWidget {
 
  private:
   void showFormOfTab(int tab);
+  void removeTabKey(quintptr key);
   void syncCaption(QWidget* form);
 
   QTabBar* m_tabs;
@@ -70,6 +72,7 @@ class MdiWorkspace : public QWidget {
   QPointer<QWidget> m_navigator;
   std::function<void()> m_navigatorRequest;
   bool m_syncing = false;
+  bool m_dying = false;
 };
 
 // The window-model routines every MDI working window uses (on Pub_MainPageControl).
