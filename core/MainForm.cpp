@@ -108,9 +108,6 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormMain::~TFormMain() {
-  // The working windows go while the tab row still exists: each removes its tab when it
-  // is destroyed.
-  for (QMdiSubWindow* sub : Pc->mdiArea()->subWindowList()) delete sub->widget();
   if (Pub_MainForm == this) Pub_MainForm = nullptr;
   if (Pub_MainPageControl == Pc) Pub_MainPageControl = nullptr;
 }

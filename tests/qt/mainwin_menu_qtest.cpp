@@ -152,6 +152,7 @@ class MainWindowTest : public QObject {
     xsd->close();
     nav->close();
     QTRY_VERIFY(!w.Pc->navigator());
+    QTRY_COMPARE(w.Pc->tabBar()->count(), 1);
     emit w.Pc->tabBar()->tabBarClicked(0);
     QVERIFY(w.Pc->navigator());
   }
