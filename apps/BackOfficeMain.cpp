@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "apps/StandInWindow.h"
+#include "core/MainForm.h"
 #include "core/app/LoginState.h"
 #include "core/app/Startup.h"
 #include "maintenance/ZT_CreateDB.h"
@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
   jxc::PrepareStartup(options);
   if (!jxc::RunLogin()) return 0;
 
-  jxc::StandInWindow window;
+  // The modules register their windows (core/app/WindowFactories.h) before this point.
+  jxc::TFormMain window;
+  window.OpenNavigatorTab();
   jxc::RunShelfLifeAlarm();
   QApplication::processEvents();
   // Without a window manager "maximized" means nothing; start with the screen's size.

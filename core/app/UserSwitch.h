@@ -1,0 +1,41 @@
+#pragma once
+// The rules of the user switch, the password change and the screen lock, without widgets.
+// Every check reads the operator's stored password (BM_YG.MM, or GG_XTBL.AdminPassword
+// for admin) and matches it with MatchStoredPassword; no password is kept in memory for
+// the lock.
+#include <QString>
+
+namespace jxc {
+
+enum class ReLoginOutcome {
+  Refused,        // empty name, unknown or stopped employee, database error (message shown)
+  WrongPassword,  // "[登录密码]不正确,请重新填写!" shown; the dialog stays
+  TooManyWrong,   // the third wrong password: close with Cancel, the old operator stays
+  Ok              // the new operator is logged in, both log rows written
+};
+
+class ReLoginLogic {
+ public:
+  ReLoginOutcome Submit(const QString& loginName, const QString& password);
+  int wrongCount() const { return m_wrong; }
+
+ private:
+  int m_wrong = 0;
+};
+
+enum class ChangePassOutcome { WrongOld, EmptyNew, Mismatch, Failed, Ok };
+
+// The password change of the current operator, with its messages ("密码更改成功！" on
+// success). The stored form is written; a database error leaves the old password.
+ChangePassOutcome ChangeOwnPassword(const QString& oldPassword, const QString& newPassword,
+                                    const QString& verify);
+
+// True when Typed is the current operator's password as stored now. A password stored as
+// text by an earlier version is replaced by its hash when it matches. A database error
+// shows its text and counts as no match.
+bool MatchOperatorPassword(const QString& typed);
+
+// The screen lock's OK: true unlocks; false shows "密码错,请重新填写！".
+bool CheckLockPassword(const QString& typed);
+
+}  // namespace jxc
