@@ -1,3 +1,4 @@
+#include "core/app/DataModuleUtils.h"
 #include "core/CX_CKDJForm.h"
 
 #include <QCheckBox>
@@ -61,6 +62,9 @@ TFormCX_CKDJ::TFormCX_CKDJ(QWidget* owner, const QString& dwbm, const QString& t
     d->setDate(Pub_Today.isValid() ? Pub_Today : QDate::currentDate());
   }
   ComboBox_Period = new QComboBox(Panel_Date);
+  FillPeriodList(ComboBox_Period);
+  connect(ComboBox_Period, &QComboBox::textActivated, this,
+          [this](const QString& period) { PeriodToDates(period, DateEdit1, DateEdit2); });
   dateLay->addWidget(new QLabel(QStringLiteral("日期范围："), Panel_Date));
   dateLay->addWidget(DateEdit1);
   dateLay->addWidget(new QLabel(QStringLiteral("至"), Panel_Date));
