@@ -1,3 +1,4 @@
+#include "core/print/PrintFormatForm.h"
 #include "core/MainForm.h"
 
 #include <QAction>
@@ -74,6 +75,8 @@ void RegisterCoreWindows() {
   RegisterModalFactory(QStringLiteral("XT_LockScreen"), runDialog<TFormLockScreen>);
   RegisterModalFactory(QStringLiteral("Help_About"), runDialog<TFormAbout>);
   RegisterMdiFactory(QStringLiteral("Help_Rjyl"), [] { return new TFormRjyl; });
+  RegisterMdiFactory(QStringLiteral("XT_DJGS"), [] { return new TFormPrintFormat_DJ; });
+  RegisterMdiFactory(QStringLiteral("XT_BBGS"), [] { return new TFormPrintFormat_BB; });
 }
 
 void ApplyMainMenuRights() {
