@@ -3,7 +3,6 @@
 #include "core/app/LoginState.h"
 #include "core/text/DateText.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -28,15 +27,7 @@ TFormDM::~TFormDM() {
 }
 
 void TFormDM::MainConnectionExecuteComplete(Database& db, const DbError& error) {
-  if (!error.isConnectionLost()) return;
-  QString why;
-  if (!db.reopen(&why)) {
-    MessageRecord r;
-    r.title = QStringLiteral("提示");
-    r.text = QStringLiteral("重连数据库发生错误：\r") + why;
-    r.icon = MsgIcon::Error;
-    ShowMessage(r);
-  }
+  if (error.isConnectionLost()) Database::ReconnectAndReport(db, error);
 }
 
 TFormDM& DM() { return *CreateDM(); }
