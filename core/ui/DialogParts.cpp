@@ -1,0 +1,45 @@
+#include "core/ui/DialogParts.h"
+
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc {
+
+QLineEdit* NewPasswordBox(QWidget* parent, const QString& objectName) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(objectName);
+  e->setMaxLength(12);
+  e->setEchoMode(QLineEdit::Password);
+  return e;
+}
+
+void LayOutOkExitDialog(QDialog* dlg, QFormLayout* form, QPushButton** ok, QPushButton** exit) {
+  *ok = new QPushButton(QStringLiteral("确定[&O]"), dlg);
+  (*ok)->setObjectName(QStringLiteral("btOK"));
+  *exit = new QPushButton(QStringLiteral("退出[&E]"), dlg);
+  (*exit)->setObjectName(QStringLiteral("btExit"));
+  (*ok)->setAutoDefault(false);
+  (*exit)->setAutoDefault(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(*ok);
+  buttons->addWidget(*exit);
+  auto* lay = new QVBoxLayout(dlg);
+  lay->addLayout(form);
+  lay->addLayout(buttons);
+  QObject::connect(*exit, &QPushButton::clicked, dlg, &QDialog::reject);
+  dlg->setMinimumWidth(320);
+}
+
+bool IsEnterKeyPress(const QEvent* ev) {
+  if (ev->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(ev)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace jxc
