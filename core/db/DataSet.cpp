@@ -12,6 +12,7 @@
 #include "core/text/DateText.h"
 #include "core/text/NumberFormat.h"
 #include "core/db/Transaction.h"
+#include "core/db/ValueType.h"
 #include "core/text/Rounding.h"
 
 namespace jxc {
@@ -58,32 +59,26 @@ void ApplyDeclaredType(Field& f, const QString& declared) {
 }
 
 void ApplyQtType(Field& f, const QSqlField& q) {
-  switch (q.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+  switch (ValueTypeOf(q.metaType().id())) {
+    case ValueType::Integer:
       f.kind = FieldKind::Integer;
       break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueType::Float:
       f.kind = FieldKind::Number;
       if (q.precision() > 0) f.scale = q.precision();
       break;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
+    case ValueType::Date:
+    case ValueType::DateTime:
+    case ValueType::Time:
       f.kind = FieldKind::DateTime;
       break;
-    case QMetaType::Bool:
+    case ValueType::Bool:
       f.kind = FieldKind::BoolFlag;
       break;
-    case QMetaType::QByteArray:
+    case ValueType::Bytes:
       f.kind = FieldKind::Blob;
       break;
-    default:
+    case ValueType::Other:
       f.kind = FieldKind::Text;
       if (q.length() > 0 && q.length() < 8000) f.size = q.length();
       break;

@@ -12,6 +12,7 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
+#include "core/db/ValueType.h"
 #include "core/text/DateText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/Messages.h"
@@ -61,26 +62,23 @@ class DataSetTable : public ExportTable {
 };
 
 ExportKind kindOfValue(const QVariant& v) {
-  switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+  switch (ValueTypeOf(v)) {
+    case ValueType::Integer:
       return ExportKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case ValueType::Float:
       return ExportKind::Float;
-    case QMetaType::QDate:
+    case ValueType::Date:
       return ExportKind::Date;
-    case QMetaType::QDateTime:
+    case ValueType::DateTime:
       return ExportKind::DateTime;
-    case QMetaType::QTime:
+    case ValueType::Time:
       return ExportKind::Time;
-    default:
-      return ExportKind::Text;
+    case ValueType::Bool:
+    case ValueType::Bytes:
+    case ValueType::Other:
+      break;
   }
+  return ExportKind::Text;
 }
 
 class ModelTable : public ExportTable {
