@@ -1,12 +1,17 @@
 #include "core/ui/DialogParts.h"
 
-#include <QDialog>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "core/db/DataSet.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -40,6 +45,35 @@ bool IsEnterKeyPress(const QEvent* ev) {
   if (ev->type() != QEvent::KeyPress) return false;
   const int key = static_cast<const QKeyEvent*>(ev)->key();
   return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void LeaveCheckedDialog::reject() {
+  if (mayLeave()) QDialog::reject();
+}
+
+void LeaveCheckedDialog::closeEvent(QCloseEvent* e) {
+  if (mayLeave()) {
+    e->accept();
+    QDialog::reject();
+  } else {
+    e->ignore();
+  }
+}
+
+bool SaveAndReport(Database& db, std::initializer_list<SaveTarget> targets) {
+  try {
+    for (const SaveTarget& t : targets) t.data->post();
+    db.begin();
+    for (const SaveTarget& t : targets) t.data->applyUpdates(t.table, t.keyFields);
+    db.commit();
+    for (const SaveTarget& t : targets) t.data->commitUpdates();
+  } catch (const DbError& e) {
+    if (db.inTransaction()) db.rollback();
+    ShowBox(QStringLiteral("保存失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Error);
+    return false;
+  }
+  ShowBox(QStringLiteral("保存成功！"), QStringLiteral("提示："));
+  return true;
 }
 
 }  // namespace jxc

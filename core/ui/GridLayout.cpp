@@ -1,6 +1,5 @@
 #include "core/ui/GridLayout.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +82,7 @@ void ShowColumnSetup(DataGrid& grid, const QString& layoutKey, const QString& ex
 
 TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layoutKey,
                                            const QString& extraHidden, QWidget* parent)
-    : QDialog(parent),
+    : LeaveCheckedDialog(parent),
       m_grid(grid),
       m_key(layoutKey),
       m_extra(extraHidden),
@@ -202,22 +201,8 @@ bool TFormSetDisplayStyle::hasRight(bool withMessage) {
 
 bool TFormSetDisplayStyle::save() {
   if (!m_db || !hasRight(true)) return false;
-  try {
-    for (DataSet* ds : {&m_gs, &m_ls})
-      if (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) ds->post();
-    m_db->begin();
-    m_gs.applyUpdates(QStringLiteral("GG_TB_GS"), QStringLiteral("CZYBM;BBName;XH"));
-    m_ls.applyUpdates(QStringLiteral("GG_TB_LS"), QStringLiteral("CZYBM;BBName"));
-    m_db->commit();
-    m_gs.commitUpdates();
-    m_ls.commitUpdates();
-  } catch (const DbError& e) {
-    if (m_db->inTransaction()) m_db->rollback();
-    ShowBox(QStringLiteral("保存失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Error);
-    return false;
-  }
-  ShowBox(QStringLiteral("保存成功！"), QStringLiteral("提示："));
-  return true;
+  return SaveAndReport(*m_db, {{&m_gs, QStringLiteral("GG_TB_GS"), QStringLiteral("CZYBM;BBName;XH")},
+                               {&m_ls, QStringLiteral("GG_TB_LS"), QStringLiteral("CZYBM;BBName")}});
 }
 
 void TFormSetDisplayStyle::clear() {
@@ -227,11 +212,10 @@ void TFormSetDisplayStyle::clear() {
   while (!m_gs.isEmpty()) m_gs.deleteRecord();
 }
 
-bool TFormSetDisplayStyle::applyOnClose() {
+bool TFormSetDisplayStyle::mayLeave() {
   if (!m_db) return true;
   try {
-    for (DataSet* ds : {&m_gs, &m_ls})
-      if (ds->state() == DataSetState::Edit || ds->state() == DataSetState::Insert) ds->post();
+    for (DataSet* ds : {&m_gs, &m_ls}) ds->post();
   } catch (const DbError& e) {
     ShowBox(e.text(), QStringLiteral("提示："), MsgIcon::Warning);
     return false;
@@ -269,19 +253,6 @@ bool TFormSetDisplayStyle::applyOnClose() {
   }
   m_grid.applyColumns();
   return true;
-}
-
-void TFormSetDisplayStyle::closeEvent(QCloseEvent* e) {
-  if (applyOnClose()) {
-    e->accept();
-    QDialog::reject();
-  } else {
-    e->ignore();
-  }
-}
-
-void TFormSetDisplayStyle::reject() {
-  if (applyOnClose()) QDialog::reject();
 }
 
 }  // namespace jxc

@@ -1,10 +1,10 @@
 #pragma once
 // Per-user grid layouts (GG_TB_GS columns, GG_TB_LS frozen count) and the column set-up
 // dialog "表栏设置".
-#include <QDialog>
 #include <QString>
 
 #include "core/db/DataSet.h"
+#include "core/ui/DialogParts.h"
 
 class QLineEdit;
 
@@ -25,7 +25,7 @@ void ApplyGridLayout(DataGrid& grid, const QString& layoutKey, const QString& ex
 void ShowColumnSetup(DataGrid& grid, const QString& layoutKey, const QString& extraHidden,
                      QWidget* parent = nullptr);
 
-class TFormSetDisplayStyle : public QDialog {
+class TFormSetDisplayStyle : public LeaveCheckedDialog {
   Q_OBJECT
 
  public:
@@ -39,16 +39,12 @@ class TFormSetDisplayStyle : public QDialog {
   bool save();   // 保存[&S]
   void clear();  // 清空[&D]
 
- public slots:
-  // Esc and the close button: asks (or checks) before leaving.
-  void reject() override;
-
  protected:
-  void closeEvent(QCloseEvent* e) override;
+  // Esc and the close button: asks (or checks) before leaving.
+  bool mayLeave() override;
 
  private:
   bool hasRight(bool withMessage);
-  bool applyOnClose();  // false: stays open
   bool lockedRow() const;
 
   DataGrid& m_grid;

@@ -1,6 +1,5 @@
 #include "core/ui/HotKeyDefForm.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +32,7 @@ GridOutputHook GridPrintHook() { return printHook(); }
 GridOutputHook GridExportHook() { return exportHook(); }
 
 TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* parent)
-    : QDialog(parent), m_db(db), m_keys(&db) {
+    : LeaveCheckedDialog(parent), m_db(db), m_keys(&db) {
   setWindowTitle(QStringLiteral("热键(快捷键)定义"));
   resize(640, 480);
   auto* lay = new QVBoxLayout(this);
@@ -195,20 +194,7 @@ bool TFormHotKeyDef::save() {
     if (CheckOtherRight(this, QStringLiteral("SetupHotKey"))) return false;
     m_rightGranted = true;
   }
-  try {
-    if (m_keys.state() == DataSetState::Edit || m_keys.state() == DataSetState::Insert)
-      m_keys.post();
-    m_db.begin();
-    m_keys.applyUpdates(QStringLiteral("GG_KEY_HOT"), QStringLiteral("XH"));
-    m_db.commit();
-    m_keys.commitUpdates();
-  } catch (const DbError& e) {
-    if (m_db.inTransaction()) m_db.rollback();
-    ShowBox(QStringLiteral("保存失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Error);
-    return false;
-  }
-  ShowBox(QStringLiteral("保存成功！"), QStringLiteral("提示："));
-  return true;
+  return SaveAndReport(m_db, {{&m_keys, QStringLiteral("GG_KEY_HOT"), QStringLiteral("XH")}});
 }
 
 bool TFormHotKeyDef::mayLeave() {
@@ -217,26 +203,7 @@ bool TFormHotKeyDef::mayLeave() {
   } catch (const DbError&) {
   }
   if (!m_keys.isOpen() || !m_keys.HasPendingChanges()) return true;
-  MessageRecord q;
-  q.title = QStringLiteral("提示");
-  q.text = QStringLiteral("数据还没有保存，您确信要退出吗？");
-  q.icon = MsgIcon::Question;
-  q.buttons = MsgButtons::YesNo;
-  q.defaultAnswer = MsgAnswer::No;
-  return ShowMessage(q) == MsgAnswer::Yes;
-}
-
-void TFormHotKeyDef::closeEvent(QCloseEvent* e) {
-  if (mayLeave()) {
-    e->accept();
-    QDialog::reject();
-  } else {
-    e->ignore();
-  }
-}
-
-void TFormHotKeyDef::reject() {
-  if (mayLeave()) QDialog::reject();
+  return ConfirmExitUnsaved();
 }
 
 }  // namespace jxc

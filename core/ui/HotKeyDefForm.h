@@ -1,10 +1,10 @@
 #pragma once
 // The hot-key editor "热键(快捷键)定义": the commands of one scope with their chords,
 // edited in a grid and written in one transaction.
-#include <QDialog>
 #include <functional>
 
 #include "core/db/DataSet.h"
+#include "core/ui/DialogParts.h"
 
 class QComboBox;
 class QPushButton;
@@ -20,7 +20,7 @@ void SetGridExportHook(GridOutputHook hook);
 GridOutputHook GridPrintHook();
 GridOutputHook GridExportHook();
 
-class TFormHotKeyDef : public QDialog {
+class TFormHotKeyDef : public LeaveCheckedDialog {
   Q_OBJECT
 
  public:
@@ -33,18 +33,14 @@ class TFormHotKeyDef : public QDialog {
   void selectScope(const QString& key);
   bool save();  // 保存[&S]; true when written
 
- public slots:
-  // Esc and the close button: asks (or checks) before leaving.
-  void reject() override;
-
  protected:
-  void closeEvent(QCloseEvent* e) override;
+  // Esc and the close button: asks (or checks) before leaving.
+  bool mayLeave() override;
 
  private:
   void loadScopes(const QString& docType);
   void reloadKeys();
   void recomputeRow();
-  bool mayLeave();
 
   Database& m_db;
   DataSet m_keys;
