@@ -1,11 +1,57 @@
 #pragma once
-// Shared by the benchmarks: a console reporter that also keeps each benchmark's adjusted
-// real time, so main() can print the ratio a speed target is stated in.
+// Shared by the benchmarks: the program set-up, a scratch database, and a console reporter
+// that also keeps each benchmark's adjusted real time, so main() can print the ratio a
+// speed target is stated in.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QString>
+#include <QTemporaryDir>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "core/db/Database.h"
+#include "core/ui/Messages.h"
+
 namespace jxc::bench {
+
+// A benchmark program's life: the Qt application (windows: offscreen widgets), every message
+// box answered OK so nothing waits for a click, Google Benchmark's flags read; Shutdown
+// when it goes.
+class BenchProgram {
+ public:
+  enum Kind { Console, Windows };
+  BenchProgram(int& argc, char** argv, Kind kind) {
+    if (kind == Windows) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      m_app = std::make_unique<QApplication>(argc, argv);
+    } else {
+      m_app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    SetMessageHook([](const MessageRecord&) { return MsgAnswer::Ok; });
+    benchmark::Initialize(&argc, argv);
+  }
+  ~BenchProgram() { benchmark::Shutdown(); }
+  BenchProgram(const BenchProgram&) = delete;
+  BenchProgram& operator=(const BenchProgram&) = delete;
+
+ private:
+  std::unique_ptr<QCoreApplication> m_app;
+};
+
+// A fresh SQLite file in its own temporary folder.
+struct ScratchDatabase {
+  QTemporaryDir dir;
+  Database db;
+  explicit ScratchDatabase(const char* fileName) { db.openSqlite(dir.filePath(QLatin1String(fileName)), true); }
+};
+
+// The ShareDATA folder laid beside the benchmark programs at build.
+inline QString ShippedShareData() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA");
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

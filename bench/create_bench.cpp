@@ -20,13 +20,11 @@ const Catalogue& catalogue() {
   return cat;
 }
 
-QString shareData() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"); }
-
 void BM_CreateAccountSet(benchmark::State& state) {
   QTemporaryDir dir;
   AccountSetFileOptions opt;
   opt.demo = true;
-  opt.shareDataFolder = shareData();
+  opt.shareDataFolder = bench::ShippedShareData();
   for (auto _ : state) {
     const CreateResult r = CreateAccountSetFile(dir.filePath(QStringLiteral("a.mdb")), catalogue(), opt);
     if (!r.ok) state.SkipWithError(r.message().toUtf8().constData());
@@ -38,7 +36,7 @@ void BM_CopyFinishedFile(benchmark::State& state) {
   QTemporaryDir dir;
   AccountSetFileOptions opt;
   opt.demo = true;
-  opt.shareDataFolder = shareData();
+  opt.shareDataFolder = bench::ShippedShareData();
   const QString source = dir.filePath(QStringLiteral("source.mdb"));
   if (!CreateAccountSetFile(source, catalogue(), opt).ok) state.SkipWithError("no source file");
   const QString target = dir.filePath(QStringLiteral("copy.mdb"));
@@ -52,12 +50,10 @@ BENCHMARK(BM_CopyFinishedFile)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const double r = reporter.ratio("BM_CreateAccountSet", "BM_CopyFinishedFile"); r > 0)
     std::printf("create / copy of the finished file: %.1f x\n", r);
-  benchmark::Shutdown();
   return 0;
 }

@@ -124,11 +124,9 @@ BENCHMARK(BM_DataSetApplyUpdates)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  QTemporaryDir tmp;
-  Database db;
-  db.openSqlite(tmp.filePath("bench.db"), true);
+  bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
+  bench::ScratchDatabase scratch("bench.db");
+  Database& db = scratch.db;
   CreateGoods(db);
   g_db = &db;
   bench::RatioReporter rep;
@@ -142,6 +140,5 @@ int main(int argc, char** argv) {
   std::printf("\n");
   ratio("BM_DataSetOpen", "BM_QSqlQueryLoop", 2.0);
   ratio("BM_DataSetApplyUpdates", "BM_HandPreparedUpdates", 1.5);
-  benchmark::Shutdown();
   return 0;
 }

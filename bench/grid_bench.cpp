@@ -2,16 +2,11 @@
 // date by the dataset) against a full recomputation over every row, which is what a
 // footer that rescans on each keystroke would cost; and scrolling one page of the grid
 // (the model's display texts of the visible rows). The ratios print at the end.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "bench/BenchSupport.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
@@ -82,25 +77,12 @@ void BM_ScrollPage(benchmark::State& st) {
 }
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  QTemporaryDir tmp;
-  Database db;
-  db.openSqlite(tmp.filePath("grid_bench.db"), true);
+  bench::BenchProgram program(argc, argv, bench::BenchProgram::Windows);
+  bench::ScratchDatabase scratch("grid_bench.db");
+  Database& db = scratch.db;
   CreateLines(db);
   DataSet ds(&db);
   ds.open(QStringLiteral("select * from XSD_MX"));
@@ -111,14 +93,12 @@ int main(int argc, char** argv) {
   grid.show();
   g_ds = &ds;
   g_grid = &grid;
-  RatioReporter rep;
+  bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   std::printf("\n");
-  if (rep.times.count("BM_FooterAfterEdit") && rep.times.count("BM_FooterFullRescan")) {
-    const double r = rep.times["BM_FooterFullRescan"] / rep.times["BM_FooterAfterEdit"];
+  if (const double r = rep.ratio("BM_FooterFullRescan", "BM_FooterAfterEdit"); r > 0) {
     std::printf("%-24s / %-24s = %.0fx faster (goal: the footer never rescans) %s\n",
                 "BM_FooterFullRescan", "BM_FooterAfterEdit", r, r >= 100 ? "ok" : "LOW");
   }
-  benchmark::Shutdown();
   return 0;
 }

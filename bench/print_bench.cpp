@@ -1,17 +1,15 @@
 // Printing and export against writing the same rows as plain CSV: a 1,000-line sales
 // document rendered to PDF through the shipped format, and a 100,000-row grid exported
 // to .xlsx (streamed worksheet). Each prints its time over the CSV time (ratio_vs_csv).
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <benchmark/benchmark.h>
 #include <chrono>
 
+#include "bench/BenchSupport.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/Report.h"
 #include "core/print/ReportData.h"
-#include "core/ui/Messages.h"
 
 using namespace jxc;
 
@@ -115,11 +113,7 @@ BENCHMARK(BM_Xlsx100kRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  SetMessageHook([](const MessageRecord&) { return MsgAnswer::Ok; });
-  benchmark::Initialize(&argc, argv);
+  bench::BenchProgram program(argc, argv, bench::BenchProgram::Windows);
   benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,6 @@
 // Start-up to the login dialog on a fresh program folder (the registry and the shipped
 // account set are created because they are missing), against copying the finished
 // registry and account-set files (the physical floor).
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -14,7 +13,6 @@
 #include "core/LoginForm.h"
 #include "core/app/Startup.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
@@ -34,8 +32,6 @@ void copyFolder(const QString& from, const QString& to) {
   }
 }
 
-QString shareData() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"); }
-
 void BM_StartupToLoginDialog(benchmark::State& state) {
   StartupOptions opt;
   opt.singleInstance = false;
@@ -43,7 +39,7 @@ void BM_StartupToLoginDialog(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto dir = std::make_unique<QTemporaryDir>();
-    copyFolder(shareData(), dir->filePath(QStringLiteral("ShareDATA")));
+    copyFolder(bench::ShippedShareData(), dir->filePath(QStringLiteral("ShareDATA")));
     SetProgramFolderForTests(dir->path());
     state.ResumeTiming();
     PrepareStartup(opt);
@@ -62,7 +58,7 @@ BENCHMARK(BM_StartupToLoginDialog)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFinishedFiles(benchmark::State& state) {
   QTemporaryDir src;
-  copyFolder(shareData(), src.filePath(QStringLiteral("ShareDATA")));
+  copyFolder(bench::ShippedShareData(), src.filePath(QStringLiteral("ShareDATA")));
   QString err;
   if (!EnsureShippedAccountSet(src.path() + QLatin1Char('/'), &err)) state.SkipWithError("no source files");
   QTemporaryDir dst;
@@ -81,14 +77,10 @@ BENCHMARK(BM_CopyFinishedFiles)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  SetMessageHook([](const MessageRecord&) { return MsgAnswer::Ok; });
-  benchmark::Initialize(&argc, argv);
+  bench::BenchProgram program(argc, argv, bench::BenchProgram::Windows);
   bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const double r = reporter.ratio("BM_StartupToLoginDialog", "BM_CopyFinishedFiles"); r > 0)
     std::printf("start-up to the login dialog / copy of the finished files: %.1f x\n", r);
-  benchmark::Shutdown();
   return 0;
 }
