@@ -13,6 +13,7 @@
 #include "core/LoginForm.h"
 #include "core/app/Startup.h"
 #include "core/settings/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
 
 namespace jxc {
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
@@ -22,16 +23,6 @@ using namespace jxc;
 
 namespace {
 
-void copyFolder(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (fi.isDir())
-      copyFolder(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-    else
-      QFile::copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-  }
-}
-
 void BM_StartupToLoginDialog(benchmark::State& state) {
   StartupOptions opt;
   opt.singleInstance = false;
@@ -39,7 +30,7 @@ void BM_StartupToLoginDialog(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto dir = std::make_unique<QTemporaryDir>();
-    copyFolder(bench::ShippedShareData(), dir->filePath(QStringLiteral("ShareDATA")));
+    test::CopyFolder(bench::ShippedShareData(), dir->filePath(QStringLiteral("ShareDATA")));
     SetProgramFolderForTests(dir->path());
     state.ResumeTiming();
     PrepareStartup(opt);
@@ -58,7 +49,7 @@ BENCHMARK(BM_StartupToLoginDialog)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFinishedFiles(benchmark::State& state) {
   QTemporaryDir src;
-  copyFolder(bench::ShippedShareData(), src.filePath(QStringLiteral("ShareDATA")));
+  test::CopyFolder(bench::ShippedShareData(), src.filePath(QStringLiteral("ShareDATA")));
   QString err;
   if (!EnsureShippedAccountSet(src.path() + QLatin1Char('/'), &err)) state.SkipWithError("no source files");
   QTemporaryDir dst;

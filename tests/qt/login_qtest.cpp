@@ -17,6 +17,7 @@
 #include "core/app/Startup.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
+#include "tests/support/TestSupport.h"
 
 namespace jxc {
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
@@ -31,7 +32,7 @@ class LoginDialogTest : public QObject {
   void init() {
     dir = std::make_unique<QTemporaryDir>();
     const QString root = dir->path() + QLatin1Char('/');
-    copy(QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"), root + QStringLiteral("ShareDATA"));
+    test::CopyFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"), root + QStringLiteral("ShareDATA"));
     SetProgramFolderForTests(root);
     messages.clear();
     SetMessageHook([this](const MessageRecord& r) {
@@ -97,15 +98,6 @@ class LoginDialogTest : public QObject {
   }
 
  private:
-  static void copy(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-      if (fi.isDir())
-        copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-      else
-        QFile::copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-    }
-  }
   std::unique_ptr<QTemporaryDir> dir;
   QStringList messages;
 };

@@ -19,6 +19,7 @@
 #include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
+#include "tests/support/TestSupport.h"
 
 namespace jxc {
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
@@ -34,8 +35,8 @@ class MainWinFixture {
   bool setUp() {
     dir = std::make_unique<QTemporaryDir>();
     const QString bin = QCoreApplication::applicationDirPath();
-    copy(bin + QStringLiteral("/ShareDATA"), root() + QStringLiteral("ShareDATA"));
-    copy(bin + QStringLiteral("/Navigator"), root() + QStringLiteral("Navigator"));
+    CopyFolder(bin + QStringLiteral("/ShareDATA"), root() + QStringLiteral("ShareDATA"));
+    CopyFolder(bin + QStringLiteral("/Navigator"), root() + QStringLiteral("Navigator"));
     SetProgramFolderForTests(root());
     messages.clear();
     answers.clear();
@@ -96,16 +97,6 @@ class MainWinFixture {
   }
 
  private:
-  static void copy(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& fi :
-         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-      if (fi.isDir())
-        copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-      else
-        QFile::copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-    }
-  }
   std::unique_ptr<QTemporaryDir> dir;
 };
 

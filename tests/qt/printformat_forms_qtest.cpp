@@ -19,6 +19,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
+#include "tests/support/TestSupport.h"
 
 namespace jxc {
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
@@ -33,8 +34,8 @@ class PrintFormatFormsTest : public QObject {
   void init() {
     dir = std::make_unique<QTemporaryDir>();
     const QString root = dir->path() + QLatin1Char('/');
-    copy(QCoreApplication::applicationDirPath() + "/ShareDATA", root + "ShareDATA");
-    copy(QCoreApplication::applicationDirPath() + "/PrintFormatDJ", root + "PrintFormatDJ");
+    test::CopyFolder(QCoreApplication::applicationDirPath() + "/ShareDATA", root + "ShareDATA");
+    test::CopyFolder(QCoreApplication::applicationDirPath() + "/PrintFormatDJ", root + "PrintFormatDJ");
     SetProgramFolderForTests(root);
     messages.clear();
     SetMessageHook([this](const MessageRecord& r) {
@@ -126,15 +127,6 @@ class PrintFormatFormsTest : public QObject {
   void grab(QWidget* w, const QString& name) {
     const QString out = qEnvironmentVariable("JXC_SCREENSHOTS");
     if (!out.isEmpty()) w->grab().save(out + "/" + name);
-  }
-  static void copy(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-      if (fi.isDir())
-        copy(fi.filePath(), to + "/" + fi.fileName());
-      else
-        QFile::copy(fi.filePath(), to + "/" + fi.fileName());
-    }
   }
   std::unique_ptr<QTemporaryDir> dir;
   QStringList messages;

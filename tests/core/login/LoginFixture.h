@@ -24,16 +24,6 @@ bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
 
 namespace jxc::test {
 
-inline void CopyFolder(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (fi.isDir())
-      CopyFolder(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-    else
-      QFile::copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
-  }
-}
-
 // The finished registry and account set, created once by the creation routine.
 inline const QString& ShippedTemplate() {
   static QTemporaryDir dir;
