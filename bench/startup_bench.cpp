@@ -13,11 +13,8 @@
 #include "core/LoginForm.h"
 #include "core/app/Startup.h"
 #include "core/settings/ProgramFolder.h"
+#include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
-
-namespace jxc {
-bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
-}
 
 using namespace jxc;
 
@@ -26,7 +23,7 @@ namespace {
 void BM_StartupToLoginDialog(benchmark::State& state) {
   StartupOptions opt;
   opt.singleInstance = false;
-  opt.createShippedFiles = [](const QString& f, QString* e) { return EnsureShippedAccountSet(f, e); };
+  opt.createShippedFiles = &EnsureShippedAccountSet;
   for (auto _ : state) {
     state.PauseTiming();
     auto dir = std::make_unique<QTemporaryDir>();
@@ -49,9 +46,8 @@ BENCHMARK(BM_StartupToLoginDialog)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFinishedFiles(benchmark::State& state) {
   QTemporaryDir src;
-  test::CopyFolder(bench::ShippedShareData(), src.filePath(QStringLiteral("ShareDATA")));
   QString err;
-  if (!EnsureShippedAccountSet(src.path() + QLatin1Char('/'), &err)) state.SkipWithError("no source files");
+  if (!test::MakeShippedProgramFolder(src.path(), &err)) state.SkipWithError("no source files");
   QTemporaryDir dst;
   QDir().mkpath(dst.filePath("data"));
   QDir().mkpath(dst.filePath("DATA"));

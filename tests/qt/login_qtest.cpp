@@ -17,11 +17,8 @@
 #include "core/app/Startup.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
+#include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
-
-namespace jxc {
-bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
-}
 
 using namespace jxc;
 
@@ -41,7 +38,7 @@ class LoginDialogTest : public QObject {
     });
     StartupOptions opt;
     opt.singleInstance = false;
-    opt.createShippedFiles = [](const QString& f, QString* e) { return EnsureShippedAccountSet(f, e); };
+    opt.createShippedFiles = &EnsureShippedAccountSet;
     PrepareStartup(opt);
     QVERIFY(QFile::exists(root + QStringLiteral("data/zt.mdb")));
   }

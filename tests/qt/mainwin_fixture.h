@@ -19,11 +19,8 @@
 #include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
+#include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
-
-namespace jxc {
-bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
-}
 
 namespace jxc::test {
 
@@ -47,9 +44,7 @@ class MainWinFixture {
     });
     StartupOptions opt;
     opt.singleInstance = false;
-    opt.createShippedFiles = [](const QString& f, QString* e) {
-      return EnsureShippedAccountSet(f, e);
-    };
+    opt.createShippedFiles = &EnsureShippedAccountSet;
     PrepareStartup(opt);
     return login(QStringLiteral("admin"), QStringLiteral("586"));
   }

@@ -21,10 +21,6 @@
 #include "core/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 
-namespace jxc {
-bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
-}
-
 using namespace jxc;
 
 class PrintFormatFormsTest : public QObject {
@@ -34,7 +30,6 @@ class PrintFormatFormsTest : public QObject {
   void init() {
     dir = std::make_unique<QTemporaryDir>();
     const QString root = dir->path() + QLatin1Char('/');
-    test::CopyFolder(QCoreApplication::applicationDirPath() + "/ShareDATA", root + "ShareDATA");
     test::CopyFolder(QCoreApplication::applicationDirPath() + "/PrintFormatDJ", root + "PrintFormatDJ");
     SetProgramFolderForTests(root);
     messages.clear();
@@ -43,7 +38,7 @@ class PrintFormatFormsTest : public QObject {
       return MsgAnswer::Ok;
     });
     QString err;
-    QVERIFY2(EnsureShippedAccountSet(root, &err), qPrintable(err));
+    QVERIFY2(test::MakeShippedProgramFolder(root, &err), qPrintable(err));
     OpenSettingsFiles();
     DM().MainConnection.openSqlite(root + "DATA/demo.mdb");
     DM().MainConnection.exec("insert into BM_YG (BM,MC,DLMC,PrintFormatDJ) values ('101','张三','zs','1')");

@@ -16,22 +16,14 @@
 #include "core/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 
-namespace jxc {
-// From maintenance/ZT_CreateDB.h, whose DbKind enum clashes with the data layer's in one
-// translation unit.
-bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
-}  // namespace jxc
-
 namespace jxc::test {
 
 // The finished registry and account set, created once by the creation routine.
 inline const QString& ShippedTemplate() {
   static QTemporaryDir dir;
   static const bool made = [] {
-    CopyFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"),
-               dir.filePath(QStringLiteral("ShareDATA")));
     QString err;
-    const bool ok = EnsureShippedAccountSet(dir.path() + QLatin1Char('/'), &err);
+    const bool ok = MakeShippedProgramFolder(dir.path(), &err);
     EXPECT_TRUE(ok) << err.toStdString();
     return ok;
   }();

@@ -2,19 +2,37 @@
 // A demonstration account set made once per test program by the creation routine
 // (seed rows from ShareDATA), copied per test and opened as the data module's
 // MainConnection, with a logged-in employee and every message recorded.
+#include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/LoginState.h"
 #include "core/ui/Messages.h"
+#include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
 
 namespace jxc::test {
 
-// The account-set file made by CreateAccountSetFile (accountset_support_test.cpp).
-const QString& DemoAccountSetTemplate();
+// The account-set file made by CreateAccountSetFile, once per test program.
+inline const QString& DemoAccountSetTemplate() {
+  static QTemporaryDir dir;
+  static const QString file = [] {
+    const QString path = dir.filePath(QStringLiteral("template.mdb"));
+    Catalogue cat;
+    QString err;
+    EXPECT_TRUE(LoadShippedCatalogue(&cat, &err)) << err.toStdString();
+    AccountSetFileOptions o;
+    o.demo = true;
+    o.shareDataFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA");
+    const CreateResult r = CreateAccountSetFile(path, cat, o);
+    EXPECT_TRUE(r.ok) << r.message().toStdString();
+    return path;
+  }();
+  return file;
+}
 
 class AccountSetTest : public TempDirTest {
  protected:
