@@ -55,6 +55,17 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+QVariant CellEditValue(const DataSet& ds, int row, int field) {
+  const Field& f = ds.field(field);
+  if (f.kind == FieldKind::DateTime || f.kind == FieldKind::Number) return ds.rowAt(row).asString(f.name);
+  return ds.valueAt(row, field);
+}
+
+int CellAlignment(FieldKind kind) {
+  if (kind == FieldKind::Number || kind == FieldKind::Integer) return int(Qt::AlignRight | Qt::AlignVCenter);
+  return int(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   const int fi = fieldOfColumn(index.column());
   if (!m_ds || fi < 0 || index.row() >= m_ds->recordCount()) return QVariant();
@@ -62,19 +73,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return m_ds->displayTextAt(index.row(), fi);
-    case Qt::EditRole: {
-      // The editor starts from the plain text the user would type back.
-      const QVariant v = m_ds->valueAt(index.row(), fi);
-      if (f.kind == FieldKind::DateTime || f.kind == FieldKind::Number) {
-        DataRow r = m_ds->rowAt(index.row());
-        return r.asString(f.name);
-      }
-      return v;
-    }
+    case Qt::EditRole:
+      return CellEditValue(*m_ds, index.row(), fi);
     case Qt::TextAlignmentRole:
-      if (f.kind == FieldKind::Number || f.kind == FieldKind::Integer)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-      return int(Qt::AlignLeft | Qt::AlignVCenter);
+      return CellAlignment(f.kind);
     default:
       return QVariant();
   }

@@ -10,6 +10,12 @@
 
 namespace jxc {
 
+// Shared with the grid's model: what a cell editor starts from (the plain text the user
+// would type back for dates and numbers, else the stored value) and a cell's alignment
+// (numbers right, the rest left).
+QVariant CellEditValue(const DataSet& ds, int row, int field);
+int CellAlignment(FieldKind kind);
+
 class DataSetModel : public QAbstractTableModel {
   Q_OBJECT
 

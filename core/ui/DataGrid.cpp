@@ -16,6 +16,7 @@
 
 #include "core/text/DateText.h"
 #include "core/text/NumberFormat.h"
+#include "core/db/DataSetModel.h"
 #include "core/db/DbError.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
@@ -486,19 +487,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       }
       return m_ds->displayTextAt(index.row(), fi);
     }
-    case Qt::EditRole: {
-      if (f.kind == FieldKind::DateTime || f.kind == FieldKind::Number)
-        return m_ds->rowAt(index.row()).asString(f.name);
-      return m_ds->valueAt(index.row(), fi);
-    }
+    case Qt::EditRole:
+      return CellEditValue(*m_ds, index.row(), fi);
     case Qt::CheckStateRole:
       if (ed != ColumnEditor::CheckBox) return QVariant();
       return m_ds->valueAt(index.row(), fi).toString().compare(c.checkedValue, Qt::CaseInsensitive) == 0
                  ? Qt::Checked
                  : Qt::Unchecked;
     case Qt::TextAlignmentRole:
-      if (isNumberKind(f.kind)) return int(Qt::AlignRight | Qt::AlignVCenter);
-      return int(Qt::AlignLeft | Qt::AlignVCenter);
+      return CellAlignment(f.kind);
     case Qt::BackgroundRole:
       if (m_grid->isRowGrey(index.row())) return QColor(0xD8, 0xD8, 0xD8);
       return QVariant();
