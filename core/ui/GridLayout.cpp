@@ -164,14 +164,7 @@ TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layout
   });
 
   QList<GridColumn> cols;
-  auto col = [](const char* field, const char* title, bool ro) {
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.readOnly = ro;
-    if (!ro) c.titleColor = kEditableTitleColor;
-    return c;
-  };
+  const auto col = &SettingsColumn;
   cols << col("XH", "序号", true) << col("DisplayName_Old", "栏名|默认", true)
        << col("DisplayName_New", "栏名|自定义", false) << col("DisplayWidth", "栏宽", false);
   GridColumn show = col("AllowDisplay", "显示", false);

@@ -182,4 +182,13 @@ void SortByColumn(DataSet* ds, DataGrid* grid, int column) {
   grid->header()->viewport()->update();
 }
 
+GridColumn SettingsColumn(const char* field, const char* title, bool readOnly) {
+  GridColumn c;
+  c.field = QString::fromLatin1(field);
+  c.title = QString::fromUtf8(title);
+  c.readOnly = readOnly;
+  if (!readOnly) c.titleColor = kEditableTitleColor;
+  return c;
+}
+
 }  // namespace jxc

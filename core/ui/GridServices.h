@@ -12,6 +12,7 @@ class QWidget;
 namespace jxc {
 
 class DataGrid;
+struct GridColumn;
 
 // Scale and display format of every number field from GG_TB_XS ("0.00" when no row names
 // the field). On a dataset that has not been opened yet it takes effect at the first open.
@@ -24,6 +25,8 @@ QString DecimalFormatFor(const QueryResult& tbXs, const QString& field, int* sca
 // title colour (kEditableTitleColor for editable ones, an invalid colour for normal).
 void SetColumnsReadOnly(DataGrid& grid, const QString& fieldList, bool readOnly,
                         const QColor& titleColor);
+// A column of a settings grid: Title as given (UTF-8), editable ones blue-titled.
+GridColumn SettingsColumn(const char* field, const char* title, bool readOnly);
 // Every blue-titled column gets ReadOnly.
 void SetBlueColumnsReadOnly(DataGrid& grid, bool readOnly);
 

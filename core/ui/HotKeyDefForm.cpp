@@ -9,6 +9,7 @@
 
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/GridServices.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/Messages.h"
 #include "core/app/Rights.h"
@@ -141,14 +142,7 @@ void TFormHotKeyDef::reloadKeys() {
                 {QStringLiteral("%") + s + QStringLiteral(",%")});
   if (m_grid->dataSet() != &m_keys) {
     QList<GridColumn> cols;
-    auto col = [&](const char* field, const char* title, bool ro) {
-      GridColumn c;
-      c.field = QString::fromLatin1(field);
-      c.title = QString::fromUtf8(title);
-      c.readOnly = ro;
-      if (!ro) c.titleColor = kEditableTitleColor;
-      return c;
-    };
+    const auto col = &SettingsColumn;
     cols << col("XH", "序号", true) << col("ITEM", "命令", true);
     for (const char* f : {"CTRL", "ALT", "SHIFT"}) {
       GridColumn c = col(f, "", false);
