@@ -33,10 +33,13 @@ TEST_F(PasswordFormsTest, StoredFormMatchesAndUpgradesPlainText) {
 }
 
 TEST_F(PasswordFormsTest, ProtectedSecretRoundTripAndLegacyForms) {
-  const QString s = ProtectSecret(QStringLiteral("sa密码"));
+  const QString plain = QStringLiteral("sa-secret-密码");
+  const QString s = ProtectSecret(plain);
   EXPECT_TRUE(IsProtectedSecret(s));
-  EXPECT_FALSE(s.contains(QStringLiteral("sa")));
-  EXPECT_EQ(RevealSecret(s, LegacySecret::Plain), QStringLiteral("sa密码"));
+  // Random base64 may hold any two letters, so look for a longer piece of the clear text.
+  EXPECT_FALSE(s.contains(QStringLiteral("secret")));
+  EXPECT_FALSE(s.contains(QString::fromLatin1(plain.toUtf8().toBase64())));
+  EXPECT_EQ(RevealSecret(s, LegacySecret::Plain), plain);
   EXPECT_EQ(QFile::permissions(path("data/secret.key")) & 0x0077, 0);  // no group/other bits
 
   EXPECT_EQ(RevealSecret(QStringLiteral("plain"), LegacySecret::Plain), QStringLiteral("plain"));
