@@ -67,10 +67,21 @@ class GridView : public QTableView {
   void cancelEdit() {
     if (editor && state() == EditingState)
       QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    setFocus();
+    m_grid->m_view->setFocus();
+  }
+  bool editHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    return QTableView::edit(index, trigger, event);
   }
 
  protected:
+  // Frozen columns are drawn by the overlay on top of the main view, so their editor opens
+  // in the overlay; opened in the main view it would sit underneath it, out of sight.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    if (this == m_grid->m_view && index.isValid() && index.column() < m_grid->m_frozen)
+      return m_grid->m_frozenView->editHere(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+  }
+
   void keyPressEvent(QKeyEvent* e) override {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && e->modifiers().testFlag(Qt::ControlModifier)) {
@@ -89,6 +100,8 @@ class GridView : public QTableView {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
     const bool next = hint == QAbstractItemDelegate::SubmitModelCache;
     QTableView::closeEditor(editor, next ? QAbstractItemDelegate::NoHint : hint);
+    // Keys always go to the main view, also after an edit in the frozen overlay.
+    if (this != m_grid->m_view) m_grid->m_view->setFocus();
     if (next && !m_grid->m_model->property("refused").toBool()) m_grid->moveToNextEditableCell();
   }
 
@@ -803,11 +816,12 @@ void DataGrid::triggerEllipsis(int column) {
   if (!isColumnEditable(column)) return;
   // A running editor is closed without writing: the handler fills the row itself.
   m_view->cancelEdit();
+  m_frozenView->cancelEdit();
   emit ellipsisClicked(column);
   if (m_ellipsis) m_ellipsis(*this, column);
 }
 
-bool DataGrid::isEditing() const { return m_view->isEditing(); }
+bool DataGrid::isEditing() const { return m_view->isEditing() || m_frozenView->isEditing(); }
 
 int DataGrid::currentRow() const { return m_view->currentIndex().row(); }
 int DataGrid::currentColumn() const { return m_view->currentIndex().column(); }

@@ -174,6 +174,34 @@ class GridFooterTest : public QObject {
     QCOMPARE(grid.currentRow(), 4);
   }
 
+  void frozenEditableColumnEditsInSight() {
+    DataSet ds;
+    openLines(ds);
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    const int cCode = grid.columnIndex(QStringLiteral("SPBM"));
+    for (int i = 0; i < grid.columnCount(); ++i) grid.column(i).readOnly = i != cCode;
+    grid.applyColumns();
+    grid.setFrozenColumns(cCode + 1);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentCell(0, cCode);
+    grid.view()->setFocus();
+    QTest::keyClicks(grid.view(), QStringLiteral("X"));
+    QVERIFY(grid.isEditing());
+    // The editor is not under the overlay: it is the overlay's own child, shown on top.
+    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QVERIFY(!grid.view()->viewport()->isAncestorOf(editor));
+    QVERIFY(editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(!grid.isEditing());
+    QCOMPARE(ds.valueAt(0, ds.fieldIndex(QStringLiteral("SPBM"))).toString(), QStringLiteral("X"));
+    QCOMPARE(grid.currentRow(), 1);  // Enter went on to the next editable cell
+    QCOMPARE(QApplication::focusWidget(), grid.view());
+  }
+
   void checkBoxesAndTwoLevelTitles() {
     DataSet ds;
     openLines(ds);
