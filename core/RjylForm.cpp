@@ -89,7 +89,14 @@ TFormRjyl::TFormRjyl(QWidget* parent) : QWidget(parent) {
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& cur) {
             if (!cur.isValid() || cur.row() == Query->currentRow()) return;
-            Query->setCurrentRow(cur.row());  // posts a pending edit first
+            try {
+              Query->setCurrentRow(cur.row());  // posts a pending edit first
+            } catch (const DbError& e) {
+              // The row that failed its check stays the current one.
+              ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+              if (Query->currentRow() >= 0) DBGrid1->selectRow(Query->currentRow());
+              return;
+            }
             WriteThrough();
           });
   connect(DBMemo1, &QPlainTextEdit::textChanged, this, [this] {

@@ -104,6 +104,29 @@ class DialogsTest : public QObject {
     QTRY_VERIFY(!OpenedWorkingWindow("Help_Rjyl"));
   }
 
+  // A new tip without its number cannot be left by clicking another row: the check's
+  // message shows and the new row stays current (no error escapes the grid's signal).
+  void tipsBrowserKeepsANewRowThatFailsItsCheck() {
+    TFormMain w;
+    w.show();
+    QVERIFY(w.RunMenuItem("Help_Rjyl"));
+    auto* tips = qobject_cast<TFormRjyl*>(OpenedWorkingWindow("Help_Rjyl"));
+    QVERIFY(tips);
+    tips->navButton("尾行")->click();
+    tips->navButton("插入")->click();
+    const int added = tips->Query->currentRow();
+    QVERIFY(added >= 0);
+    const QModelIndex other = tips->DBGrid1->model()->index(added == 0 ? 1 : 0, 1);
+    tips->DBGrid1->setCurrentIndex(other);
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("字段[序号]必须有值！")});
+    QCOMPARE(tips->Query->currentRow(), added);
+    QCOMPARE(tips->DBGrid1->currentIndex().row(), added);
+    fx.messages.clear();
+    tips->navButton("恢愎")->click();
+    tips->btExit->click();
+    QTRY_VERIFY(!OpenedWorkingWindow("Help_Rjyl"));
+  }
+
   void referencePickerListsAuditedDocumentsAndFindsAnyByNumber() {
     Database& db = DM().MainConnection;
     const QString today = Pub_Today.toString("yyyy-MM-dd") + QStringLiteral(" 10:00:00");
