@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/UserSwitch.h"
+#include "core/ui/DialogParts.h"
 
 namespace jxc {
 
@@ -62,12 +62,9 @@ void TFormLockScreen::closeEvent(QCloseEvent* ev) {
 }
 
 bool TFormLockScreen::eventFilter(QObject* obj, QEvent* ev) {
-  if (obj == Edit_Password && ev->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(ev);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      btOKClick();
-      return true;
-    }
+  if (obj == Edit_Password && IsEnterKeyPress(ev)) {
+    btOKClick();
+    return true;
   }
   return QDialog::eventFilter(obj, ev);
 }
