@@ -78,9 +78,7 @@ QString PrintFormatSetup::caption() const {
 }
 
 bool PrintFormatSetup::showsRows() const { return isDoc(kind_) && IsRowsKindInDialog(row_.ShortName); }
-bool PrintFormatSetup::showsCopies() const {
-  return isDoc(kind_) && (row_.ShortName == QLatin1String("XSD") || row_.ShortName == QLatin1String("XSD_POS"));
-}
+bool PrintFormatSetup::showsCopies() const { return isDoc(kind_) && IsCopiesKind(row_.ShortName); }
 
 QString PrintFormatSetup::filePath(const QString& name) const { return fileIn(customFolder(), name.trimmed()); }
 
