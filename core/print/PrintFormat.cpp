@@ -167,7 +167,17 @@ void resolve(const Kind& k, QString& fileName, bool& preview, const QString& sho
 const Kind kDoc{QStringLiteral("DJ"), QStringLiteral("GG_PZ"), QStringLiteral("PrintFormatDJ")};
 const Kind kRep{QStringLiteral("BB"), QStringLiteral("GG_BB"), QStringLiteral("PrintFormatBB")};
 
+const Kind& kindOf(const QString& kind) {
+  return PrintFormatRootName(kind) == QLatin1String("PrintFormatBB") ? kRep : kDoc;
+}
+
 }  // namespace
+
+PrintFormatRow ReadPrintFormatRow(const QString& kind, const QString& shortName) {
+  PrintFormatRow row;
+  readRow(kindOf(kind), shortName, &row);
+  return row;
+}
 
 QString PrintFormatRootName(const QString& kind) {
   return kind.compare(QStringLiteral("BB"), Qt::CaseInsensitive) == 0 ? QStringLiteral("PrintFormatBB")
@@ -245,7 +255,7 @@ QDateTime GetFileTime(const QString& FileName, int Kind) {
 }
 
 QString PrintFormatMode(const QString& kind) {
-  return modeFor(PrintFormatRootName(kind) == QLatin1String("PrintFormatBB") ? kRep.modeColumn : kDoc.modeColumn);
+  return modeFor(kindOf(kind).modeColumn);
 }
 
 void ResolveDocPrintFormat(QString& FileName, bool& Preview, const QString& ShortName, PrintFormatRow* row) {

@@ -37,6 +37,9 @@ struct PrintFormatRow {
   int copiesOrDefault() const { return AllCopies > 0 ? AllCopies : 1; }
 };
 
+// The kind's GG_PZ (GG_BB) row of ShortName as stored; found is false when it has none.
+PrintFormatRow ReadPrintFormatRow(const QString& kind, const QString& shortName);
+
 // "PrintFormatDJ" or "PrintFormatBB" for Kind "DJ" / "BB".
 QString PrintFormatRootName(const QString& kind);
 // Absolute folders (with a trailing "/") below the program's folder.

@@ -110,7 +110,7 @@ TFormPrintFormat_ALL::~TFormPrintFormat_ALL() = default;
 
 void TFormPrintFormat_ALL::btnBrowseClick() {
   const QString f = QFileDialog::getOpenFileName(
-      this, QStringLiteral("选择“") + setup_.row().FullName + QStringLiteral("”打印格式文件"),
+      this, PrintFormatRegistry::browseTitle(setup_.row().FullName),
       setup_.customFolder(), PrintFormatFileFilter(setup_.kind() == QLatin1String("DJ")));
   if (!f.isEmpty()) editFile_->setText(f);
 }

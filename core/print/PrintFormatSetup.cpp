@@ -36,27 +36,7 @@ QString fileIn(const QString& folder, const QString& name) {
 bool PrintFormatSetup::load(const QString& kind, const QString& shortName) {
   kind_ = isDoc(kind) ? QStringLiteral("DJ") : QStringLiteral("BB");
   admin_ = isAdmin();
-  row_ = PrintFormatRow();
-  row_.ShortName = shortName;
-  const QString cols = isDoc(kind_) ? QStringLiteral("ID,FullName,Attribute,FileName,Preview,AllRows,AllCopies")
-                                    : QStringLiteral("ID,FullName,FileName,Preview");
-  const QueryResult r = DM().MainConnection.query(
-      QStringLiteral("select %1 from %2 where ShortName=?").arg(cols, tableOf(kind_)), {shortName});
-  if (!r.rows.isEmpty()) {
-    const QVariantList& v = r.rows.first();
-    auto col = [&](const char* n) {
-      const int i = r.columnIndex(QString::fromLatin1(n));
-      return i < 0 ? QVariant() : v.value(i);
-    };
-    row_.found = true;
-    row_.ID = col("ID").toInt();
-    row_.FullName = col("FullName").toString().trimmed();
-    row_.Attribute = col("Attribute").toString().trimmed();
-    row_.FileName = col("FileName").toString().trimmed();
-    row_.Preview = col("Preview").toString().trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
-    row_.AllRows = col("AllRows").toInt();
-    row_.AllCopies = col("AllCopies").toInt();
-  }
+  row_ = ReadPrintFormatRow(kind_, shortName);
   IniFile* ini = Pub_PrintFormatIni;
   const QString sec = shortName;
   if (admin_ || !ini) {
