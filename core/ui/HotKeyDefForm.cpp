@@ -70,9 +70,13 @@ TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* pa
   });
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 
-  for (const QVariantList& r :
-       db.query(QStringLiteral("select KEY_VALUE,KEY_NAME from GG_KEY_LIST order by XH")).rows)
-    m_keyNames << qMakePair(r.value(0).toString(), r.value(1).toString());
+  try {
+    for (const QVariantList& r :
+         db.query(QStringLiteral("select KEY_VALUE,KEY_NAME from GG_KEY_LIST order by XH")).rows)
+      m_keyNames << qMakePair(r.value(0).toString(), r.value(1).toString());
+  } catch (const DbError& e) {
+    ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+  }
 
   for (const char* f : {"CTRL", "ALT", "SHIFT", "KEY_VALUE"})
     m_keys.setOnChange(QString::fromLatin1(f), [this](DataSet&, const QString&) { recomputeRow(); });
@@ -135,11 +139,17 @@ void TFormHotKeyDef::selectScope(const QString& key) {
 
 void TFormHotKeyDef::reloadKeys() {
   const QString s = scope();
-  if (s == QLatin1String("%") || s.isEmpty())
-    m_keys.open(QStringLiteral("select * from GG_KEY_HOT order by XH"));
-  else
-    m_keys.open(QStringLiteral("select * from GG_KEY_HOT where [RANGE] like ? order by XH"),
-                {QStringLiteral("%") + s + QStringLiteral(",%")});
+  try {
+    if (s == QLatin1String("%") || s.isEmpty())
+      m_keys.open(QStringLiteral("select * from GG_KEY_HOT order by XH"));
+    else
+      m_keys.open(QStringLiteral("select * from GG_KEY_HOT where [RANGE] like ? order by XH"),
+                  {QStringLiteral("%") + s + QStringLiteral(",%")});
+  } catch (const DbError& e) {
+    // Also reached from the scope box's signal: the error ends here, in a message.
+    ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+    return;
+  }
   if (m_grid->dataSet() != &m_keys) {
     QList<GridColumn> cols;
     const auto col = &SettingsColumn;

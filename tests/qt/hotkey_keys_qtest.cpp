@@ -224,6 +224,22 @@ class HotKeyTest : public QObject {
     Pub_DLMC.clear();
     Pub_QX_QT.clear();
   }
+
+  // An account set without the key tables: the editor says why and stays usable to close.
+  void editorReportsMissingTables() {
+    Database bare;
+    bare.openSqlite(dir.filePath(QStringLiteral("bare.mdb")), true);
+    asked.clear();
+    TFormHotKeyDef dlg(bare, QStringLiteral("XSD"));
+    QCOMPARE(asked.size(), 2);  // GG_KEY_LIST, then GG_KEY_HOT
+    QVERIFY(!dlg.keys().isOpen());
+    asked.clear();
+    dlg.selectScope(QStringLiteral("%"));
+    QCOMPARE(asked.size(), 1);
+    asked.clear();
+    dlg.reject();
+    QVERIFY(asked.isEmpty());  // nothing pending, nothing asked
+  }
 };
 
 QTEST_MAIN(HotKeyTest)
