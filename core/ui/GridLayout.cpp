@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/app/LoginState.h"
 #include "core/db/DbError.h"
@@ -74,8 +75,15 @@ void ApplyGridLayout(DataGrid& grid, const QString& layoutKey, const QString& ex
 
 void ShowColumnSetup(DataGrid& grid, const QString& layoutKey, const QString& extraHidden,
                      QWidget* parent) {
-  TFormSetDisplayStyle dlg(grid, layoutKey, extraHidden, parent);
-  dlg.exec();
+  // The dialog reads the stored layout as it is built: a failed read is told, not shown.
+  std::unique_ptr<TFormSetDisplayStyle> dlg;
+  try {
+    dlg = std::make_unique<TFormSetDisplayStyle>(grid, layoutKey, extraHidden, parent);
+  } catch (const DbError& e) {
+    ShowBox(e.text(), QStringLiteral("提示："), MsgIcon::Warning);
+    return;
+  }
+  dlg->exec();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -176,6 +176,21 @@ class GridLayoutTest : public QObject {
     // Nothing was saved.
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_TB_GS where BBName='TRY'")).toInt(), 0);
   }
+
+  // An account set without the layout tables: the set-up says why and opens nothing.
+  void setupReportsMissingLayoutTables() {
+    Database bare;
+    bare.openSqlite(dir.filePath(QStringLiteral("bare.mdb")), true);
+    bare.exec(QStringLiteral("create table T (A varchar(5))"));
+    DataSet ds(&bare);
+    ds.open(QStringLiteral("select A from T"));
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    shown.clear();
+    ShowColumnSetup(grid, QStringLiteral("KC009"), QString());
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().contains(QStringLiteral("GG_TB_GS")));
+  }
 };
 
 QTEST_MAIN(GridLayoutTest)
