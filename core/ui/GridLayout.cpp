@@ -52,9 +52,7 @@ void ApplyGridLayout(DataGrid& grid, const QString& layoutKey, const QString& ex
     GridColumn& c = grid.column(i);
     Field* f = ds && ds->fieldIndex(c.field) >= 0 ? &ds->field(c.field) : nullptr;
     if (f && f->kind == FieldKind::Number) {
-      int scale = -1;
-      f->displayFormat = DecimalFormatFor(xs, f->name, &scale);
-      if (scale >= 0) f->scale = scale;
+      ApplyDecimalFormat(*f, xs);
     } else if (f && f->kind == FieldKind::DateTime && f->size == 10) {
       f->displayFormat = QStringLiteral("yyyy-mm-dd");
     }

@@ -17,10 +17,7 @@ bool containsName(const QString& list, const QString& name) {
 void applyFormats(DataSet& ds, const QueryResult& xs) {
   for (int i = 0; i < ds.fieldCount(); ++i) {
     Field& f = ds.field(i);
-    if (f.kind != FieldKind::Number) continue;
-    int scale = -1;
-    f.displayFormat = DecimalFormatFor(xs, f.name, &scale);
-    if (scale >= 0) f.scale = scale;
+    if (f.kind == FieldKind::Number) ApplyDecimalFormat(f, xs);
   }
 }
 
@@ -40,6 +37,12 @@ QString DecimalFormatFor(const QueryResult& xs, const QString& field, int* scale
     }
   }
   return QStringLiteral("0.00");
+}
+
+void ApplyDecimalFormat(Field& f, const QueryResult& xs) {
+  int scale = -1;
+  f.displayFormat = DecimalFormatFor(xs, f.name, &scale);
+  if (scale >= 0) f.scale = scale;
 }
 
 void ApplyDecimalFormats(DataSet& ds) {

@@ -20,6 +20,8 @@ void ApplyDecimalFormats(DataSet& ds);
 // The format of one field name from GG_TB_XS rows: "0.00", or "0." + XSW zeros; *scale
 // gets XSW (or -1 when no row names it).
 QString DecimalFormatFor(const QueryResult& tbXs, const QString& field, int* scale = nullptr);
+// A number field's display format and, when a row names it, its scale from GG_TB_XS rows.
+void ApplyDecimalFormat(Field& f, const QueryResult& tbXs);
 
 // Columns whose field name occurs in FieldList (a substring test) get ReadOnly and the
 // title colour (kEditableTitleColor for editable ones, an invalid colour for normal).
