@@ -35,6 +35,22 @@ QMdiSubWindow* subWindowOf(const QWidget* form) {
   return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
 }
 
+// The tab of a window (tab 0, the navigator's, is no window's), -1 when none.
+int tabOfKey(const QTabBar* tabs, quintptr key) {
+  for (int i = tabs->count() - 1; i > 0; --i)
+    if (tabs->tabData(i).value<quintptr>() == key) return i;
+  return -1;
+}
+
+// A window that closes itself takes its frame along (queued: the frame may be the one
+// deleting it).
+void closeFrameWithForm(QObject* context, QWidget* form, QMdiSubWindow* sub) {
+  QPointer<QMdiSubWindow> frame(sub);
+  QObject::connect(form, &QObject::destroyed, context, [frame] {
+    if (frame) QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
+  });
+}
+
 }  // namespace
 
 int ControlTag(const QObject* w) {
@@ -101,12 +117,8 @@ QMdiSubWindow* MdiWorkspace::addChild(QWidget* form) {
   form->setAttribute(Qt::WA_DeleteOnClose);
   QMdiSubWindow* sub = m_area->addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  // A window that closes itself takes its frame along (queued: the frame may be the one
-  // deleting it); the tab goes when the frame is gone.
-  QPointer<QMdiSubWindow> frame(sub);
-  connect(form, &QObject::destroyed, this, [frame] {
-    if (frame) QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
-  });
+  closeFrameWithForm(this, form, sub);
+  // The tab goes when the frame is gone.
   const auto key = quintptr(form);
   connect(sub, &QObject::destroyed, this, [this, key] {
     if (!m_dying) removeTabKey(key);
@@ -126,10 +138,7 @@ void MdiWorkspace::setNavigator(QWidget* navigator) {
     navigator->setAttribute(Qt::WA_DeleteOnClose);
     sub = m_area->addSubWindow(navigator, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QMdiSubWindow> frame(sub);
-    connect(navigator, &QObject::destroyed, this, [frame] {
-      if (frame) QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
-    });
+    closeFrameWithForm(this, navigator, sub);
   }
   m_syncing = true;
   m_tabs->setCurrentIndex(0);
@@ -139,11 +148,7 @@ void MdiWorkspace::setNavigator(QWidget* navigator) {
 }
 
 int MdiWorkspace::tabIndexOf(const QWidget* form) const {
-  if (!form) return -1;
-  const auto key = quintptr(form);
-  for (int i = m_tabs->count() - 1; i > 0; --i)
-    if (m_tabs->tabData(i).value<quintptr>() == key) return i;
-  return -1;
+  return form ? tabOfKey(m_tabs, quintptr(form)) : -1;
 }
 
 QWidget* MdiWorkspace::formAt(int tab) const {
@@ -184,9 +189,7 @@ void MdiWorkspace::activateTab(QWidget* form) {
 void MdiWorkspace::removeTab(QWidget* form) { removeTabKey(quintptr(form)); }
 
 void MdiWorkspace::removeTabKey(quintptr key) {
-  int i = -1;
-  for (int t = m_tabs->count() - 1; t > 0 && i < 0; --t)
-    if (m_tabs->tabData(t).value<quintptr>() == key) i = t;
+  const int i = tabOfKey(m_tabs, key);
   if (i < 0) return;
   const bool wasCurrent = i == m_tabs->currentIndex();
   m_syncing = true;
