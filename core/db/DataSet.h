@@ -234,6 +234,7 @@ class DataSet : public QObject {
 
   RowData* current() const;
   RowData* requireCurrent() const;
+  int requireFieldIndex(const QString& name) const;  // throws DbError for an unknown name
   QVariant rowValue(const RowData* r, int field) const;
   QVariant convertForField(const Field& f, const QVariant& v) const;
   void writeValue(RowData* r, int field, const QVariant& v);
