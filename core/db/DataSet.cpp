@@ -1129,7 +1129,6 @@ void DataSet::commitUpdates() {
           convertForField(m_fields[size_t(m_pendingIdField)], id);
   }
   m_pendingIds.clear();
-  RowData* cur = current();
   m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
                               [](const auto& r) { return r->state == RowState::Deleted; }),
                m_rows.end());
@@ -1138,7 +1137,6 @@ void DataSet::commitUpdates() {
     r->original.clear();
     r->original.shrink_to_fit();
   }
-  (void)cur;
   touch();
   notifyReset();
 }
@@ -1172,40 +1170,26 @@ DataSet::DisableControls::~DisableControls() {
   }
 }
 
+bool DataSet::deferWhileDisabled() {
+  if (m_disableCount == 0) return false;
+  m_resetPending = true;
+  return true;
+}
+
 void DataSet::notifyReset() {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit dataReset();
+  if (!deferWhileDisabled()) emit dataReset();
 }
 void DataSet::notifyRowChanged(int row) {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit rowChanged(row);
+  if (!deferWhileDisabled()) emit rowChanged(row);
 }
 void DataSet::notifyRowInserted(int row) {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit rowInserted(row);
+  if (!deferWhileDisabled()) emit rowInserted(row);
 }
 void DataSet::notifyRowRemoved(int row) {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit rowRemoved(row);
+  if (!deferWhileDisabled()) emit rowRemoved(row);
 }
 void DataSet::notifyCurrent() {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit currentChanged(m_cur);
+  if (!deferWhileDisabled()) emit currentChanged(m_cur);
 }
 
 }  // namespace jxc

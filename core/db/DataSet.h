@@ -246,6 +246,8 @@ class DataSet : public QObject {
   void removeFromView(int row);
   void placeInView(RowData* r);
   void adjustSums(const RowData* r, int sign);
+  // While controls are disabled a row signal only marks the one reset sent at the end.
+  bool deferWhileDisabled();
   void notifyReset();
   void notifyRowChanged(int row);
   void notifyRowInserted(int row);
