@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "core/DMForm.h"
+#include "core/app/Connection.h"
 #include "core/app/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/db/Database.h"
@@ -259,8 +260,8 @@ void TFormLogin::loginNameChosen(int index) {
 }
 
 void TFormLogin::setProgress(int count) {
-  const int t = m_logic.timeout() < 1 ? 15 : m_logic.timeout();
-  lbMsg->setText(QString::number(qRound(double(count) / t * 100)) + QLatin1Char('%'));
+  lbMsg->setText(QString::number(qRound(double(count) / EffectiveTimeout(m_logic.timeout()) * 100)) +
+                 QLatin1Char('%'));
 }
 
 void TFormLogin::ConnectAccountSet() {

@@ -28,6 +28,22 @@ QString InitialAdminPassword() {
                                     QStringLiteral("586"));
 }
 
+bool MatchLoginPassword(Database& db, bool admin, const QString& bm, const QString& typed,
+                        const QString& stored) {
+  if (admin && stored.isEmpty()) return typed == InitialAdminPassword();
+  bool upgrade = false;
+  if (!MatchStoredPassword(typed, stored, &upgrade)) return false;
+  if (upgrade) {
+    const QString hashed = MakeStoredPassword(typed);
+    if (admin)
+      db.exec(QStringLiteral("update GG_XTBL set AdminPassword=? where AdminPassword=?"),
+              {hashed, stored});
+    else
+      db.exec(QStringLiteral("update BM_YG set MM=? where BM=?"), {hashed, bm});
+  }
+  return true;
+}
+
 LoginLogic::LoginLogic() = default;
 
 bool LoginLogic::Open() {
@@ -206,25 +222,11 @@ LoginOutcome LoginLogic::checkUser(const QString& loginName, const QString& pass
       Pub_DLMC = QStringLiteral("admin");
     }
 
-    bool upgrade = false;
-    bool match;
-    if (isAdminLogin && stored.isEmpty())
-      match = password == InitialAdminPassword();
-    else
-      match = MatchStoredPassword(password, stored, &upgrade);
-    if (!match) {
+    if (!MatchLoginPassword(db, isAdminLogin, Pub_CZYBM, password, stored)) {
       ++m_wrong;
       if (m_wrong > 2) return LoginOutcome::TooManyWrong;
       warn(QStringLiteral("[登录密码]不正确,请重新填写!"));
       return LoginOutcome::WrongPassword;
-    }
-    if (upgrade) {
-      const QString hashed = MakeStoredPassword(password);
-      if (isAdminLogin)
-        db.exec(QStringLiteral("update GG_XTBL set AdminPassword=? where AdminPassword=?"),
-                {hashed, stored});
-      else
-        db.exec(QStringLiteral("update BM_YG set MM=? where BM=?"), {hashed, Pub_CZYBM});
     }
 
     Database& zt = DM().ZTConnection;

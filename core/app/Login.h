@@ -13,6 +13,12 @@ class Database;
 // GG_XTBL.AdminPassword is empty; default "586".
 QString InitialAdminPassword();
 
+// Matches typed against a login's stored password (admin: GG_XTBL.AdminPassword, others:
+// BM_YG.MM of bm); the administrator's empty value stands for the initial password. A
+// matched clear-text value is rewritten in the stored form. Throws DbError.
+bool MatchLoginPassword(Database& db, bool admin, const QString& bm, const QString& typed,
+                        const QString& stored);
+
 struct RememberedLogin {
   QString bm;
   QString mc;

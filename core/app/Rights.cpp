@@ -30,9 +30,14 @@ bool CheckOtherRight(QWidget* owner, const QString& code) {
   if (isAdmin()) return false;
   if (Pub_QX_QT.contains(quoted(code))) return false;
   if (owner) {
-    const QString mc = DM().MainConnection
-                           .scalar(QStringLiteral("select MC from GG_QX where ZJF=?"), {code})
-                           .toString();
+    // The name is only for the message (the refusal runs from button handlers): a failed
+    // read leaves it empty, as for an unknown code, and the right stays refused.
+    QString mc;
+    try {
+      mc = DM().MainConnection.scalar(QStringLiteral("select MC from GG_QX where ZJF=?"), {code})
+               .toString();
+    } catch (const DbError&) {
+    }
     refuse(owner, QStringLiteral("对不起，您没有[") + mc + QStringLiteral("]！") +
                       QStringLiteral("\r\r") +
                       QStringLiteral("请在[系统维护->权限设置->其它]中设置！"));

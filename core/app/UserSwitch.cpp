@@ -24,24 +24,6 @@ QString col(const QueryResult& r, const char* name) {
 
 bool isAdminName(const QString& name) { return name.toLower() == QLatin1String("admin"); }
 
-// Matches Typed against a stored value; the administrator's empty value stands for the
-// initial password. A matched text value is rewritten in the stored form.
-bool matchAndUpgrade(Database& db, bool admin, const QString& bm, const QString& typed,
-                     const QString& stored) {
-  if (admin && stored.isEmpty()) return typed == InitialAdminPassword();
-  bool upgrade = false;
-  if (!MatchStoredPassword(typed, stored, &upgrade)) return false;
-  if (upgrade) {
-    const QString hashed = MakeStoredPassword(typed);
-    if (admin)
-      db.exec(QStringLiteral("update GG_XTBL set AdminPassword=? where AdminPassword=?"),
-              {hashed, stored});
-    else
-      db.exec(QStringLiteral("update BM_YG set MM=? where BM=?"), {hashed, bm});
-  }
-  return true;
-}
-
 QString storedOfOperator(Database& db) {
   if (isAdmin()) return db.scalar(QStringLiteral("select AdminPassword from GG_XTBL")).toString();
   return db.scalar(QStringLiteral("select MM from BM_YG where BM=?"), {Pub_CZYBM}).toString();
@@ -75,7 +57,7 @@ ReLoginOutcome ReLoginLogic::Submit(const QString& loginName, const QString& pas
     } else {
       stored = db.scalar(QStringLiteral("select AdminPassword as MM from GG_XTBL")).toString();
     }
-    if (!matchAndUpgrade(db, admin, col(r, "BM"), password, stored)) {
+    if (!MatchLoginPassword(db, admin, col(r, "BM"), password, stored)) {
       ++m_wrong;
       if (m_wrong > 2) return ReLoginOutcome::TooManyWrong;
       warn(QStringLiteral("[登录密码]不正确,请重新填写!"));
@@ -112,7 +94,7 @@ ChangePassOutcome ChangeOwnPassword(const QString& oldPassword, const QString& n
   const QString title = QStringLiteral("提示：");
   Database& db = DM().MainConnection;
   try {
-    if (!matchAndUpgrade(db, isAdmin(), Pub_CZYBM, oldPassword, storedOfOperator(db))) {
+    if (!MatchLoginPassword(db, isAdmin(), Pub_CZYBM, oldPassword, storedOfOperator(db))) {
       warn(QStringLiteral("[原密码]错，请重新填写！"), title);
       return ChangePassOutcome::WrongOld;
     }
@@ -140,7 +122,7 @@ ChangePassOutcome ChangeOwnPassword(const QString& oldPassword, const QString& n
 bool MatchOperatorPassword(const QString& typed) {
   Database& db = DM().MainConnection;
   try {
-    return matchAndUpgrade(db, isAdmin(), Pub_CZYBM, typed, storedOfOperator(db));
+    return MatchLoginPassword(db, isAdmin(), Pub_CZYBM, typed, storedOfOperator(db));
   } catch (const DbError& e) {
     warn(e.text());
     return false;

@@ -322,14 +322,16 @@ int DataSet::fieldIndex(const QString& name) const {
   return m_fieldIndex.value(name.toLower(), -1);
 }
 
-Field& DataSet::field(const QString& name) {
+int DataSet::requireFieldIndex(const QString& name) const {
   const int i = fieldIndex(name);
   if (i < 0) throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]不存在").arg(name));
-  return m_fields[size_t(i)];
+  return i;
 }
 
+Field& DataSet::field(const QString& name) { return m_fields[size_t(requireFieldIndex(name))]; }
+
 const Field& DataSet::field(const QString& name) const {
-  return const_cast<DataSet*>(this)->field(name);
+  return m_fields[size_t(requireFieldIndex(name))];
 }
 
 QStringList DataSet::fieldNames() const {
@@ -601,7 +603,7 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
   if (names.size() != values.size())
     throw DbError(DbErrorKind::Other, QStringLiteral("定位字段与值的个数不一致"));
   std::vector<int> idx;
-  for (const QString& n : names) idx.push_back(field(n).column >= -1 ? fieldIndex(n) : -1);
+  for (const QString& n : names) idx.push_back(requireFieldIndex(n));
   browseMode();
   for (int row = 0; row < int(m_view.size()); ++row) {
     bool match = true;
@@ -654,8 +656,7 @@ bool DataSet::gotoBookmark(Bookmark b) {
 QVariant DataSet::value(int field) const { return rowValue(current(), field); }
 
 QVariant DataSet::value(const QString& field) const {
-  return rowValue(current(),
-                  this->fieldIndex(field) < 0 ? (this->field(field), -1) : this->fieldIndex(field));
+  return rowValue(current(), requireFieldIndex(field));
 }
 
 double DataSet::asDouble(const QString& field) const {
@@ -674,8 +675,7 @@ qint64 DataSet::asInteger(const QString& field) const {
 }
 
 QString DataSet::asString(const QString& field) const {
-  const int i = fieldIndex(field);
-  if (i < 0) this->field(field);
+  const int i = requireFieldIndex(field);
   return TextOf(m_fields[size_t(i)], value(i), false);
 }
 
@@ -687,8 +687,7 @@ QDateTime DataSet::asDateTime(const QString& field) const {
 bool DataSet::isNull(const QString& field) const { return IsNullValue(value(field)); }
 
 QString DataSet::displayText(const QString& field) const {
-  const int i = fieldIndex(field);
-  if (i < 0) this->field(field);
+  const int i = requireFieldIndex(field);
   return TextOf(m_fields[size_t(i)], value(i), true);
 }
 
@@ -789,15 +788,11 @@ void DataSet::setValue(int field, const QVariant& v) {
 }
 
 void DataSet::setValue(const QString& field, const QVariant& v) {
-  const int i = fieldIndex(field);
-  if (i < 0) this->field(field);
-  setValue(i, v);
+  setValue(requireFieldIndex(field), v);
 }
 
 bool DataSet::setText(const QString& field, const QString& text, QString* error) {
-  const int i = fieldIndex(field);
-  if (i < 0) this->field(field);
-  return setText(i, text, error);
+  return setText(requireFieldIndex(field), text, error);
 }
 
 bool DataSet::setText(int fi, const QString& typed, QString* error) {
@@ -1134,7 +1129,6 @@ void DataSet::commitUpdates() {
           convertForField(m_fields[size_t(m_pendingIdField)], id);
   }
   m_pendingIds.clear();
-  RowData* cur = current();
   m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
                               [](const auto& r) { return r->state == RowState::Deleted; }),
                m_rows.end());
@@ -1143,7 +1137,6 @@ void DataSet::commitUpdates() {
     r->original.clear();
     r->original.shrink_to_fit();
   }
-  (void)cur;
   touch();
   notifyReset();
 }
@@ -1177,40 +1170,26 @@ DataSet::DisableControls::~DisableControls() {
   }
 }
 
+bool DataSet::deferWhileDisabled() {
+  if (m_disableCount == 0) return false;
+  m_resetPending = true;
+  return true;
+}
+
 void DataSet::notifyReset() {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit dataReset();
+  if (!deferWhileDisabled()) emit dataReset();
 }
 void DataSet::notifyRowChanged(int row) {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit rowChanged(row);
+  if (!deferWhileDisabled()) emit rowChanged(row);
 }
 void DataSet::notifyRowInserted(int row) {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit rowInserted(row);
+  if (!deferWhileDisabled()) emit rowInserted(row);
 }
 void DataSet::notifyRowRemoved(int row) {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit rowRemoved(row);
+  if (!deferWhileDisabled()) emit rowRemoved(row);
 }
 void DataSet::notifyCurrent() {
-  if (m_disableCount > 0) {
-    m_resetPending = true;
-    return;
-  }
-  emit currentChanged(m_cur);
+  if (!deferWhileDisabled()) emit currentChanged(m_cur);
 }
 
 }  // namespace jxc

@@ -234,6 +234,7 @@ class DataSet : public QObject {
 
   RowData* current() const;
   RowData* requireCurrent() const;
+  int requireFieldIndex(const QString& name) const;  // throws DbError for an unknown name
   QVariant rowValue(const RowData* r, int field) const;
   QVariant convertForField(const Field& f, const QVariant& v) const;
   void writeValue(RowData* r, int field, const QVariant& v);
@@ -245,6 +246,8 @@ class DataSet : public QObject {
   void removeFromView(int row);
   void placeInView(RowData* r);
   void adjustSums(const RowData* r, int sign);
+  // While controls are disabled a row signal only marks the one reset sent at the end.
+  bool deferWhileDisabled();
   void notifyReset();
   void notifyRowChanged(int row);
   void notifyRowInserted(int row);

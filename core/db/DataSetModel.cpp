@@ -4,14 +4,7 @@ namespace jxc {
 
 DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {
   refreshColumns();
-  connect(ds, &DataSet::dataReset, this, [this] {
-    beginResetModel();
-    std::vector<int> cols;
-    for (int i = 0; i < m_ds->fieldCount(); ++i)
-      if (m_ds->field(i).visible) cols.push_back(i);
-    m_columns = std::move(cols);
-    endResetModel();
-  });
+  connect(ds, &DataSet::dataReset, this, &DataSetModel::refreshColumns);
   connect(ds, &DataSet::rowChanged, this, [this](int row) {
     if (row < 0 || m_columns.empty()) return;
     emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));

@@ -115,34 +115,31 @@ void Database::openCurrent() {
   m_txDepth = 0;
   m_txRollbackOnly = false;
   m_txBroken = false;
+  if (m_kind == 0 && !m_create && !QFileInfo::exists(m_file))
+    throw DbError(DbErrorKind::OpenFailed, QStringLiteral("数据库文件[%1]不存在！").arg(m_file));
+  QSqlDatabase db = QSqlDatabase::addDatabase(
+      m_kind == 0 ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), m_name);
+  bool opened = false;
   if (m_kind == 0) {
-    if (!m_create && !QFileInfo::exists(m_file))
-      throw DbError(DbErrorKind::OpenFailed, QStringLiteral("数据库文件[%1]不存在！").arg(m_file));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(m_file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyMs));
-    if (!db.open()) {
-      const DbError e(DbErrorKind::OpenFailed, db.lastError().text(),
-                      db.lastError().nativeErrorCode());
-      db = QSqlDatabase();
-      QSqlDatabase::removeDatabase(m_name);
-      throw e;
-    }
-    configureSqlite();
+    opened = db.open();
   } else {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(OdbcConnectionString(m_server));
     const int t = m_server.timeoutSeconds < 1 ? 15 : m_server.timeoutSeconds;
     db.setConnectOptions(
         QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(t));
-    if (!db.open(m_server.userId, m_server.password)) {
-      const DbError e(DbErrorKind::OpenFailed, db.lastError().text(),
-                      db.lastError().nativeErrorCode());
-      db = QSqlDatabase();
-      QSqlDatabase::removeDatabase(m_name);
-      throw e;
-    }
+    opened = db.open(m_server.userId, m_server.password);
   }
+  if (!opened) {
+    const DbError e(DbErrorKind::OpenFailed, db.lastError().text(),
+                    db.lastError().nativeErrorCode());
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+    throw e;
+  }
+  db = QSqlDatabase();  // configureSqlite closes and removes the connection on a failure
+  if (m_kind == 0) configureSqlite();
   m_everOpened = true;
 }
 
@@ -188,28 +185,21 @@ bool Database::reopen(QString* error) {
   }
   const int depth = m_txDepth;
   close();
+  const bool create = m_create;
+  m_create = false;  // a lost file is not silently replaced by an empty one
+  bool ok = true;
   try {
-    const bool create = m_create;
-    m_create = false;  // a lost file is not silently replaced by an empty one
-    try {
-      openCurrent();
-    } catch (...) {
-      m_create = create;
-      throw;
-    }
-    m_create = create;
+    openCurrent();
   } catch (const DbError& e) {
     if (error) *error = e.text();
-    m_txDepth = depth;
-    m_txBroken = depth > 0;
-    m_txRollbackOnly = depth > 0;
-    return false;
+    ok = false;
   }
+  m_create = create;
   // Whatever transaction was open died with the old connection.
   m_txDepth = depth;
   m_txBroken = depth > 0;
   m_txRollbackOnly = depth > 0;
-  return true;
+  return ok;
 }
 
 void Database::ReconnectAndReport(Database& db, const DbError&) {

@@ -50,10 +50,9 @@ bool DbError::IsLostConnection(int dbKind, int qtErrorType, const QString& text,
 }
 
 DbError DbError::FromSqlError(const QSqlError& e, int dbKind, const QString& sql) {
+  // The database's own words first, then the driver's, then Qt's combined text.
   QString text = e.databaseText();
-  if (!e.driverText().isEmpty() && !text.contains(e.driverText())) {
-    text = text.isEmpty() ? e.driverText() : text;
-  }
+  if (text.isEmpty()) text = e.driverText();
   if (text.isEmpty()) text = e.text();
   const bool lost = IsLostConnection(dbKind, int(e.type()), e.text(), e.nativeErrorCode());
   return DbError(lost ? DbErrorKind::ConnectionLost : DbErrorKind::Other, text, e.nativeErrorCode(),

@@ -86,6 +86,19 @@ TEST_F(RightsTest, OtherRight) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
+// The refusal is shown from button handlers: a failed read of the right's name must not
+// throw out of them, and the right stays refused.
+TEST_F(RightsTest, OtherRightRefusesWhenItsNameCannotBeRead) {
+  QWidget owner;
+  Pub_QX_QT.clear();
+  db().exec("drop table GG_QX");
+  bool missing = false;
+  EXPECT_NO_THROW(missing = CheckOtherRight(&owner, "SEE_CB"));
+  EXPECT_TRUE(missing);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+}
+
 TEST_F(RightsTest, MenuRightReadsTheDatabaseEachTime) {
   db().exec("update BM_YG set QX_CD=? where BM='001'", {QStringLiteral("'XS_XSD','CG_RKD'")});
   EXPECT_FALSE(CheckMenuRight("XS_XSD", QStringLiteral("销售出库单")));
