@@ -26,25 +26,30 @@ QString& keyPath() {
   return p;
 }
 
-// Loads the installation key, creating it (mode 0600) on first use.
+// Loads the installation key, creating it (mode 0600) on first use; kept once read. Empty
+// when a new key cannot be stored: sealing with a key that is lost would make the secret
+// unreadable for good.
 QByteArray installationKey() {
   ensureSodium();
+  static QString cachedPath;
+  static QByteArray cached;
   const QString path = SecretKeyFile();
+  if (path == cachedPath && !cached.isEmpty()) return cached;
+  QByteArray k;
   QFile f(path);
-  if (f.open(QIODevice::ReadOnly)) {
-    QByteArray k = f.readAll();
-    if (k.size() == crypto_secretbox_KEYBYTES) return k;
-  }
-  QByteArray k(crypto_secretbox_KEYBYTES, '\0');
-  randombytes_buf(k.data(), static_cast<size_t>(k.size()));
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile out(path);
-  if (out.open(QIODevice::WriteOnly)) {
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(k);
-    out.commit();
+  if (f.open(QIODevice::ReadOnly)) k = f.readAll();
+  if (k.size() != crypto_secretbox_KEYBYTES) {
+    k = QByteArray(crypto_secretbox_KEYBYTES, '\0');
+    randombytes_buf(k.data(), static_cast<size_t>(k.size()));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return {};
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // before the key is in it
+    if (out.write(k) != k.size() || !out.commit()) return {};
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
+  cachedPath = path;
+  cached = k;
   return k;
 }
 
@@ -90,6 +95,7 @@ bool IsProtectedSecret(const QString& stored) { return stored.startsWith(QLatin1
 QString ProtectSecret(const QString& plain) {
   if (plain.isEmpty()) return {};
   const QByteArray key = installationKey();
+  if (key.isEmpty()) return {};  // no key can be kept here: the secret is not remembered
   const QByteArray msg = plain.toUtf8();
   QByteArray buf(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + msg.size(), '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(buf.data());
@@ -108,6 +114,7 @@ QString RevealSecret(const QString& stored, LegacySecret legacy) {
   const QByteArray buf = QByteArray::fromBase64(stored.mid(int(sizeof kSecretPrefix) - 1).toLatin1());
   if (buf.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) return {};
   const QByteArray key = installationKey();
+  if (key.isEmpty()) return {};
   const auto* nonce = reinterpret_cast<const unsigned char*>(buf.constData());
   const qsizetype clen = buf.size() - crypto_secretbox_NONCEBYTES;
   QByteArray out(clen - crypto_secretbox_MACBYTES, '\0');

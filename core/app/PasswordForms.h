@@ -27,7 +27,9 @@ enum class LegacySecret { Scrambled, Plain };
 void SetSecretKeyFile(const QString& path);
 QString SecretKeyFile();
 bool IsProtectedSecret(const QString& stored);
-QString ProtectSecret(const QString& plain);  // empty stays empty
+// Empty stays empty; also empty when no installation key can be kept (the key file cannot
+// be written), so nothing is sealed with a key that would be lost.
+QString ProtectSecret(const QString& plain);
 QString RevealSecret(const QString& stored, LegacySecret legacy);
 
 // The earlier XOR scramble: each GBK byte XOR its 1-based position; Direction 0 or 1

@@ -114,6 +114,9 @@ ChangePassOutcome ChangeOwnPassword(const QString& oldPassword, const QString& n
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("密码更改"), e.text());
     return ChangePassOutcome::Failed;
+  } catch (const std::exception& e) {  // hashing ran out of memory
+    ShowFailure(QStringLiteral("密码更改"), QString::fromUtf8(e.what()));
+    return ChangePassOutcome::Failed;
   }
   ShowBox(nullptr, QStringLiteral("密码更改成功！"), title, MsgIcon::Information);
   return ChangePassOutcome::Ok;

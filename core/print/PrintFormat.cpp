@@ -273,7 +273,18 @@ bool IsReportTemplateFile(const QString& fileName) {
   return ext == QLatin1String(".frf") || ext == QLatin1String(".rmf");
 }
 
+static void showPrintFormatSetup(const QString& Kind, const QString& ShortName, QWidget* parent);
+
 void ShowPrintFormatSetup(const QString& Kind, const QString& ShortName, QWidget* parent) {
+  // Called from window buttons: a database error ends in a message, never in the event loop.
+  try {
+    showPrintFormatSetup(Kind, ShortName, parent);
+  } catch (const DbError& e) {
+    ShowBox(QStringLiteral("打印格式设置失败！原因：") + e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+  }
+}
+
+static void showPrintFormatSetup(const QString& Kind, const QString& ShortName, QWidget* parent) {
   if (!isAdmin() && PrintFormatMode(Kind) == QLatin1String("2")) {
     const bool bb = PrintFormatRootName(Kind) == QLatin1String("PrintFormatBB");
     ShowBox(QStringLiteral("您在[基础资料->员工资料->") +

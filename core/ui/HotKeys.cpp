@@ -1,3 +1,4 @@
+#include "core/ui/Messages.h"
 #include "core/ui/HotKeys.h"
 
 #include <QAbstractItemView>
@@ -144,7 +145,12 @@ bool HotKeyFilter::eventFilter(QObject* o, QEvent* e) {
   Pub_HotKeyCmd = m_query ? FindHotKey(ke, *m_query) : 0;
   if (Pub_HotKeyCmd > 0) {
     const int cmd = Pub_HotKeyCmd;
-    if (m_handler) m_handler(cmd);
+    // A command that fails ends in a message here: nothing may escape into the event loop.
+    try {
+      if (m_handler) m_handler(cmd);
+    } catch (const std::exception& ex) {
+      ShowBox(QString::fromUtf8(ex.what()), QStringLiteral("提示"), MsgIcon::Warning);
+    }
     return true;  // the key of a hot key reaches no control
   }
   if (!m_enterAsTab) return false;

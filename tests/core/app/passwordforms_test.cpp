@@ -52,6 +52,14 @@ TEST_F(PasswordFormsTest, ProtectedSecretRoundTripAndLegacyForms) {
   EXPECT_TRUE(RevealSecret(s, LegacySecret::Plain).isEmpty());
 }
 
+TEST_F(PasswordFormsTest, NoKeyFileMeansNothingIsSealed) {
+  QFile blocker(path("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  SetSecretKeyFile(path("blocker/secret.key"));  // a folder that cannot exist
+  EXPECT_TRUE(ProtectSecret(QStringLiteral("remember me")).isEmpty());
+}
+
 TEST(ScramblePassword, TwiceGivesBackAndOtherDirectionIsEmpty) {
   for (int dir : {0, 1}) {
     const QString t = QStringLiteral("abc中1");
