@@ -181,11 +181,22 @@ void TFormRjyl::navigate(int button) {
 }
 
 void TFormRjyl::closeEvent(QCloseEvent* ev) {
+  // A row that fails its check (or its write) is not dropped without a word: the user
+  // sees why and may stay to mend it.
   try {
     if (Query->isOpen() && Query->state() != DataSetState::Browse) Query->post();
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    ShowBox(e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+    if (!ConfirmExitUnsaved(this)) {
+      ev->ignore();
+      return;
+    }
+    Query->cancel();
   }
-  WriteThrough();
+  if (!WriteThrough() && !ConfirmExitUnsaved(this)) {
+    ev->ignore();
+    return;
+  }
   Query->close();
   QWidget::closeEvent(ev);
 }

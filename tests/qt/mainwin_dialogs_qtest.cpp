@@ -122,7 +122,12 @@ class DialogsTest : public QObject {
     QCOMPARE(tips->Query->currentRow(), added);
     QCOMPARE(tips->DBGrid1->currentIndex().row(), added);
     fx.messages.clear();
-    tips->navButton("恢愎")->click();
+    // Leaving with that row says why and asks; No stays, Yes drops the row and closes.
+    tips->btExit->click();
+    QCOMPARE(fx.messages, (QStringList{QStringLiteral("字段[序号]必须有值！"),
+                                       QStringLiteral("数据还没有保存，您确信要退出吗？")}));
+    QVERIFY(OpenedWorkingWindow("Help_Rjyl"));
+    fx.answers = {MsgAnswer::Yes};
     tips->btExit->click();
     QTRY_VERIFY(!OpenedWorkingWindow("Help_Rjyl"));
   }
