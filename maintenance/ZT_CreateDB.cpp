@@ -207,11 +207,7 @@ bool AccountSetCreator::IsSkippedInFormalSet(const QString& tableName) {
 }
 
 QString AccountSetCreator::SqlName(const QString& name, DbKind kind) {
-  const QString u = name.toUpper();
-  if (u == QLatin1String("DEFAULT") || (kind == DbKind::SqlServer && u == QLatin1String("LINENO")))
-    return kind == DbKind::SqlServer ? QLatin1Char('[') + name + QLatin1Char(']')
-                                     : QLatin1Char('"') + name + QLatin1Char('"');
-  return name;
+  return SqlDialect::For(kind).quoteName(name);
 }
 
 QString AccountSetCreator::GetSQL(const QString& tableName) const {

@@ -8,4 +8,4 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
 # New Q_OBJECT headers reached through the source globs are not always seen by AUTOMOC
 # on an incremental build; dropping its stamps makes it rescan (cheap).
 find "$dir" -path "*_autogen/timestamp" -delete 2>/dev/null || true
-cmake --build "$dir" -j"$(nproc)"
+cmake --build "$dir" -j"${JOBS:-$(nproc)}"

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh Debug
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build/debug --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir build/debug --output-on-failure -j"${JOBS:-$(nproc)}" --timeout 600

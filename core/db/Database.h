@@ -12,13 +12,11 @@
 #include <initializer_list>
 
 #include "core/db/DbError.h"
+#include "core/db/SqlDialect.h"
 
 struct sqlite3;
 
 namespace jxc {
-
-// Access is the name the account-set code uses for kind 0.
-enum class DbKind { Sqlite = 0, Access = Sqlite, SqlServer = 1 };
 
 // Parameters of a statement: positional ("?", in order) or named (":x"; the key may be
 // given with or without the colon).
@@ -85,6 +83,7 @@ class Database {
   bool reopen(QString* error = nullptr);
 
   int kind() const { return m_kind; }
+  const SqlDialect& dialect() const { return SqlDialect::For(static_cast<DbKind>(m_kind)); }
   bool isSqlite() const { return m_kind == 0; }
   QString connectionName() const { return m_name; }
   QString fileName() const { return m_file; }
