@@ -6,7 +6,12 @@
 #include "core/MainForm.h"
 #include "core/app/LoginState.h"
 #include "core/app/Startup.h"
+#include "maintenance/RegisterMaintenance.h"
 #include "maintenance/ZT_CreateDB.h"
+#include "master/RegisterMaster.h"
+#include "reports/RegisterReports.h"
+#include "sales/RegisterSales.h"
+#include "stock/RegisterStock.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,9 +25,15 @@ int main(int argc, char** argv) {
     return jxc::EnsureShippedAccountSet(folder, error);
   };
   jxc::PrepareStartup(options);
+  // Every module registers its windows, loaders, pickers and slots before the login
+  // (its account-set button may open a maintenance window) and the main window.
+  jxc::RegisterMasterWindows();
+  jxc::RegisterSalesWindows();
+  jxc::RegisterStockWindows();
+  jxc::RegisterReportWindows();
+  jxc::RegisterMaintenanceWindows();
   if (!jxc::RunLogin()) return 0;
 
-  // The modules register their windows (core/app/WindowFactories.h) before this point.
   jxc::TFormMain window;
   window.OpenNavigatorTab();
   jxc::RunShelfLifeAlarm();

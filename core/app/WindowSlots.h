@@ -1,0 +1,21 @@
+#pragma once
+// Typed slots for the windows that are opened against the module order (a master-data
+// picker opening a report pop-up, a sales document opening a stock report, the login
+// opening the account-set manager). The module that owns the window fills its slot in
+// its registration function; a caller whose slot is empty disables its button, hot key
+// or pop-up item, or says "[<window>]窗口尚未安装，不能使用！".
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace jxc {
+
+struct WindowSlotTable {
+  // Fields are added by the issues that bring their windows.
+};
+
+// The one table, filled by the modules' registration functions.
+WindowSlotTable& WindowSlots();
+
+}  // namespace jxc

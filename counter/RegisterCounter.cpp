@@ -1,0 +1,7 @@
+#include "counter/RegisterCounter.h"
+
+namespace jxc {
+
+void RegisterCounterWindows() {}
+
+}  // namespace jxc

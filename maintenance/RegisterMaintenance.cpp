@@ -1,0 +1,7 @@
+#include "maintenance/RegisterMaintenance.h"
+
+namespace jxc {
+
+void RegisterMaintenanceWindows() {}
+
+}  // namespace jxc

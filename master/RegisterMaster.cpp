@@ -1,0 +1,7 @@
+#include "master/RegisterMaster.h"
+
+namespace jxc {
+
+void RegisterMasterWindows() {}
+
+}  // namespace jxc

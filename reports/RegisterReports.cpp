@@ -1,0 +1,7 @@
+#include "reports/RegisterReports.h"
+
+namespace jxc {
+
+void RegisterReportWindows() {}
+
+}  // namespace jxc

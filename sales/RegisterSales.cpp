@@ -1,0 +1,7 @@
+#include "sales/RegisterSales.h"
+
+namespace jxc {
+
+void RegisterSalesWindows() {}
+
+}  // namespace jxc

@@ -1,0 +1,7 @@
+#include "stock/RegisterStock.h"
+
+namespace jxc {
+
+void RegisterStockWindows() {}
+
+}  // namespace jxc
