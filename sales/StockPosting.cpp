@@ -238,7 +238,9 @@ PostingResult RunPosting(Database& db, const PostingFrame& frame, bool showMessa
     if (frame.guard) frame.guard(db);
     PostStockOptions options;
     options.negativeTest = frame.negativeTest;
-    for (auto it = frame.lines.rbegin(); it != frame.lines.rend(); ++it) {
+    const std::vector<PostingLine> lines =
+        frame.linesAfterGuard ? frame.linesAfterGuard(db) : frame.lines;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       const PostingLine& line = *it;
       current = line.row;
       if (!frame.postMethodN && line.method == QLatin1String("N")) continue;

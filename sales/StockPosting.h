@@ -159,6 +159,9 @@ struct PostingFrame {
   bool negativeTest = true;
   // First inside the transaction: the guarded state change (throws DbError to refuse).
   std::function<void(Database&)> guard;
+  // After the guard: the lines to post as stored (replaces Lines when set), so what is
+  // posted is what the document holds in the database at that moment.
+  std::function<std::vector<PostingLine>(Database&)> linesAfterGuard;
   // Before each line, with the row as stored at that moment (none when the key has no row).
   std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)> beforeLine;
   // After the last line: the document's own steps (partner balance, member points, ...).

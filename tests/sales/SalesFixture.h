@@ -6,6 +6,9 @@
 #include "sales/StockPosting.h"
 #include "tests/core/routines/RoutinesFixture.h"
 
+// Readable QString values in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace jxc::test {
 
 inline void PutStock(Database& db, const QString& goods, const QString& batch, double qty,
