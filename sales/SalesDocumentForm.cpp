@@ -672,11 +672,25 @@ void SalesDocumentForm::tbCKClick() {
     focusControl(SalesControl::Warehouse);
     return;
   }
+  // The picker fills this list of sales-out headers; its columns keep these captions.
   DataSet list(&DM().MainConnection);
-  list.open(QStringLiteral(
-      "select ID as 单据编号,RQ as 单据日期,CKMC as 仓库,DWMC as 客户,ZSL as 总数量,"
-      "ZJE as 总金额,JBRMC as 经办人,ZDR as 制单人,SHR as 审核人,BZ as 备注 from XSD_ZB "
-      "where 1=0"));
+  list.open(QStringLiteral("select * from XSD_ZB where 1=0"));
+  const QList<QPair<QString, QString>> shown = {{QStringLiteral("ID"), QStringLiteral("单据编号")},
+                                                {QStringLiteral("RQ"), QStringLiteral("单据日期")},
+                                                {QStringLiteral("CKMC"), QStringLiteral("仓库")},
+                                                {QStringLiteral("DWMC"), QStringLiteral("客户")},
+                                                {QStringLiteral("ZSL"), QStringLiteral("总数量")},
+                                                {QStringLiteral("ZJE"), QStringLiteral("总金额")},
+                                                {QStringLiteral("JBRMC"), QStringLiteral("经办人")},
+                                                {QStringLiteral("ZDR"), QStringLiteral("制单人")},
+                                                {QStringLiteral("SHR"), QStringLiteral("审核人")},
+                                                {QStringLiteral("BZ"), QStringLiteral("备注")}};
+  for (int i = 0; i < list.fieldCount(); ++i) list.field(i).visible = false;
+  for (const auto& [name, label] : shown) {
+    if (list.fieldIndex(name) < 0) continue;
+    list.field(name).visible = true;
+    list.field(name).label = label;
+  }
   std::unique_ptr<TFormCX_CKDJ> dlg(TFormCX_CKDJ::CreateForKind(
       this, d.header.asString(QStringLiteral("DWBM")), QStringLiteral("XSD_ZB"),
       QStringLiteral("销售出库单"), &list, 0));
