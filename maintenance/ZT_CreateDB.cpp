@@ -59,8 +59,10 @@ QString errorText(const QSqlQuery& q) {
   return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-// A seed value converted to what the column stores; false with a reason when it does not fit.
-bool columnValue(const CatalogueColumn& c, const QVariant& v, QVariant* out, QString* why) {
+// A seed value converted to what the column stores and bound as the dialect binds it;
+// false with a reason when it does not fit.
+bool columnValue(const CatalogueColumn& c, const QVariant& v, const SqlDialect& dialect, QVariant* out,
+                 QString* why) {
   if (!v.isValid() || v.isNull()) {
     *out = QVariant();
     return true;
@@ -80,6 +82,10 @@ bool columnValue(const CatalogueColumn& c, const QVariant& v, QVariant* out, QSt
       return false;
     }
     *out = s;
+  } else if (c.kind == QLatin1String("datetime")) {
+    // The seed files carry date-times as text; SQL Server reads the plain text by the
+    // login's date format, so it gets the unambiguous form.
+    *out = dialect.dateTimeParameter(v);
   } else {
     *out = v.toString();
   }
@@ -215,43 +221,29 @@ QString AccountSetCreator::GetSQL(const QString& tableName) const {
   return t ? GetSQL(*t, m_kind) : QString();
 }
 
+QString AccountSetCreator::ColumnDefinition(const CatalogueColumn& c, DbKind kind) {
+  const SqlDialect& d = SqlDialect::For(kind);
+  // Text compares without regard to case on both kinds.
+  QString def = d.columnType(c.kind, c.width, c.scale) + (c.isText() ? d.textCollation() : QString());
+  if (!c.allowNull) return def + QStringLiteral(" not null");
+  if (c.defaultValue.isEmpty()) return def + QStringLiteral(" null");
+  if (c.defaultValue == QLatin1String("@@datetime")) return def + d.currentDateTimeDefault();
+  return def + QLatin1Char(' ') + c.defaultValue;
+}
+
 QString AccountSetCreator::GetSQL(const CatalogueTable& table, DbKind kind) {
-  const bool server = kind == DbKind::SqlServer;
-  QString sql = QStringLiteral("create table ") + (server ? QStringLiteral("dbo.") : QString()) +
-                table.name + QLatin1Char('(');
+  const SqlDialect& d = SqlDialect::For(kind);
+  QString sql = QStringLiteral("create table ") + d.ownerPrefix() + table.name + QLatin1Char('(');
   QString keys;
   QList<CatalogueColumn> cols = table.columns;
   std::stable_sort(cols.begin(), cols.end(),
                    [](const CatalogueColumn& a, const CatalogueColumn& b) { return a.order < b.order; });
   for (const auto& c : cols) {
-    QString type = c.kind;
-    if (type == QLatin1String("identity"))
-      type = server ? QStringLiteral("int IDENTITY(1,1)") : QStringLiteral("integer");
-    sql += SqlName(c.name, kind) + QLatin1Char(' ') + type;
-    if (c.kind == QLatin1String("varchar"))
-      sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(')');
-    else if (c.kind == QLatin1String("numeric"))
-      sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(',') + QString::number(c.scale) +
-             QLatin1Char(')');
-    // Text compares without regard to case, as on the original databases.
-    if (!server && c.isText()) sql += QStringLiteral(" COLLATE NOCASE");
-    if (c.allowNull) {
-      if (c.defaultValue.isEmpty())
-        sql += QStringLiteral(" null");
-      else if (c.defaultValue == QLatin1String("@@datetime"))
-        sql += server ? QStringLiteral(" default getdate()")
-                      : QStringLiteral(" default (datetime('now','localtime'))");
-      else
-        sql += QLatin1Char(' ') + c.defaultValue;
-      sql += QLatin1Char(',');
-    } else {
-      sql += QStringLiteral(" not null,");
-      keys += SqlName(c.name, kind) + QLatin1Char(',');
-    }
+    sql += d.quoteName(c.name) + QLatin1Char(' ') + ColumnDefinition(c, kind) + QLatin1Char(',');
+    if (!c.allowNull) keys += d.quoteName(c.name) + QLatin1Char(',');
   }
   keys.chop(1);
-  sql += QStringLiteral("constraint ") + table.name +
-         (server ? QStringLiteral("_INDEX PRIMARY KEY NONCLUSTERED(") : QStringLiteral("_INDEX PRIMARY KEY(")) +
+  sql += QStringLiteral("constraint ") + table.name + QStringLiteral("_INDEX ") + d.primaryKeyOpening() +
          keys + QStringLiteral("))");
   return sql;
 }
@@ -295,40 +287,61 @@ CreateResult AccountSetCreator::CreateTable() {
   return r;
 }
 
+namespace {
+
+// The table's columns that the seed file has, with their places in the file; the file's
+// other fields are skipped.
+QList<QPair<const CatalogueColumn*, int>> seedColumns(const CatalogueTable& t, const DatFile& dat) {
+  QList<QPair<const CatalogueColumn*, int>> cols;
+  for (const auto& c : t.columns)
+    if (const int i = dat.columnIndex(c.name); i >= 0) cols.append({&c, i});
+  return cols;
+}
+
+}  // namespace
+
+QString AccountSetCreator::SeedInsertSql(const CatalogueTable& t, const DatFile& dat, DbKind kind) {
+  const SqlDialect& d = SqlDialect::For(kind);
+  QStringList names, marks;
+  for (const auto& [c, i] : seedColumns(t, dat)) {
+    names << d.quoteName(c->name);
+    marks << QStringLiteral("?");
+  }
+  if (names.isEmpty()) return QString();
+  return QStringLiteral("insert into ") + d.ownerPrefix() + t.name + QLatin1Char('(') +
+         names.join(QLatin1Char(',')) + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) +
+         QLatin1Char(')');
+}
+
+bool AccountSetCreator::SeedRowValues(const CatalogueTable& t, const DatFile& dat, int row,
+                                      DbKind kind, QVariantList* values, QString* why) {
+  values->clear();
+  for (const auto& [c, i] : seedColumns(t, dat)) {
+    QVariant v;
+    if (!columnValue(*c, dat.rows[row].value(i), SqlDialect::For(kind), &v, why)) return false;
+    values->append(v);
+  }
+  return true;
+}
+
 bool AccountSetCreator::seedTable(const CatalogueTable& t, const QString& file, QString* error) {
   DatFile dat;
   if (!dat.read(file, error)) return false;
-  // Only the table's columns that the file has; the file's other fields are skipped.
-  QList<const CatalogueColumn*> cols;
-  QList<int> fileIndex;
-  for (const auto& c : t.columns) {
-    const int i = dat.columnIndex(c.name);
-    if (i < 0) continue;
-    cols << &c;
-    fileIndex << i;
-  }
-  if (cols.isEmpty()) return true;
-  QStringList names, marks;
-  for (const auto* c : cols) {
-    names << SqlName(c->name, m_kind);
-    marks << QStringLiteral("?");
-  }
+  const QString sql = SeedInsertSql(t, dat, m_kind);
+  if (sql.isEmpty()) return true;
   QSqlQuery q(m_db);
-  if (!q.prepare(QStringLiteral("insert into ") + t.name + QLatin1Char('(') + names.join(QLatin1Char(',')) +
-                 QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
+  if (!q.prepare(sql)) {
     *error = errorText(q);
     return false;
   }
+  QVariantList values;
   for (int r = 0; r < dat.rows.size(); ++r) {
-    for (int k = 0; k < cols.size(); ++k) {
-      QVariant v;
-      QString why;
-      if (!columnValue(*cols[k], dat.rows[r].value(fileIndex[k]), &v, &why)) {
-        *error = QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + why;
-        return false;
-      }
-      q.bindValue(k, v);
+    QString why;
+    if (!SeedRowValues(t, dat, r, m_kind, &values, &why)) {
+      *error = QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + why;
+      return false;
     }
+    for (int k = 0; k < values.size(); ++k) q.bindValue(k, values[k]);
     if (!q.exec()) {
       *error = QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + errorText(q);
       return false;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "core/db/Catalogue.h"
+#include "core/db/DatFile.h"
 #include "core/db/Database.h"  // DbKind
 
 namespace jxc {
@@ -60,6 +61,13 @@ class AccountSetCreator {
   // A column name as written in SQL of this kind (reserved words quoted).
   static QString SqlName(const QString& name, DbKind kind);
   static QString GetSQL(const CatalogueTable& table, DbKind kind);
+  // The seeding insert of a table from a seed file, in this kind's dialect (empty when
+  // the file has none of the table's columns), and the bound values of one file row.
+  static QString SeedInsertSql(const CatalogueTable& table, const DatFile& dat, DbKind kind);
+  static bool SeedRowValues(const CatalogueTable& table, const DatFile& dat, int row, DbKind kind,
+                            QVariantList* values, QString* why);
+  // A column's type, collation, nullability and default as GetSQL writes them.
+  static QString ColumnDefinition(const CatalogueColumn& column, DbKind kind);
 
  private:
   bool ask(const QString& message) const { return m_ask && m_ask(message); }
