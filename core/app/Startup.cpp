@@ -101,7 +101,8 @@ QString ShelfLifeAlarmSql(const SqlDialect& dialect) {
 
 bool ShelfLifeAlarmDue() {
   try {
-    return DM().MainConnection.scalar(ShelfLifeAlarmSql(DM().MainConnection.dialect())).toDouble() > 0;
+    return DM().MainConnection.scalar(ShelfLifeAlarmSql(DM().MainConnection.dialect())).toDouble() >
+           0;
   } catch (...) {
     return false;
   }

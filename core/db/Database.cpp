@@ -208,9 +208,7 @@ void Database::ReconnectAndReport(Database& db, const DbError&) {
   }
 }
 
-QString Database::driverSql(const QString& sql) const {
-  return dialect().driverSql(sql);
-}
+QString Database::driverSql(const QString& sql) const { return dialect().driverSql(sql); }
 
 void Database::fail(const QSqlError& e, const QString& sql) {
   DbError err = DbError::FromSqlError(e, dialect(), sql);

@@ -158,6 +158,20 @@ QString SqlDialect::addColumn(const QString& table, const QString& column,
   return s;
 }
 
+QString SqlDialect::tableColumnsSql() const {
+  if (isSqlServer())
+    return QStringLiteral(
+        "select TABLE_NAME,COLUMN_NAME from INFORMATION_SCHEMA.COLUMNS where TABLE_SCHEMA='dbo'");
+  return QStringLiteral(
+      "select m.name,p.name from sqlite_master m join pragma_table_info(m.name) p "
+      "where m.type='table'");
+}
+
+QString SqlDialect::indexNamesSql() const {
+  return isSqlServer() ? QStringLiteral("select name from sys.indexes where name is not null")
+                       : QStringLiteral("select name from sqlite_master where type='index'");
+}
+
 bool SqlDialect::acceptsAddedDefault(const QString& defaultClause) const {
   if (isSqlServer()) return true;
   return !defaultClause.contains(QLatin1Char('('));

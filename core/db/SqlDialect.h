@@ -64,8 +64,13 @@ class SqlDialect {
   // Adds a column (definition without the name) to an existing table; on SQL Server the
   // existing rows take the default.
   QString addColumn(const QString& table, const QString& column, const QString& definition) const;
-  // True when a default can be given to a column added to an existing table (SQLite
-  // refuses a default that is not a constant, such as the current time).
+  // A query giving (table name, column name) of every table of the database, and one
+  // giving the names of its indexes.
+  QString tableColumnsSql() const;
+  QString indexNamesSql() const;
+  // True when the default clause ("default 0") can be given to a column added to an
+  // existing table: SQLite refuses a default that is not a constant, such as the current
+  // time, and an expression in brackets is taken for one.
   bool acceptsAddedDefault(const QString& defaultClause) const;
 
   // ---- statements and values ----

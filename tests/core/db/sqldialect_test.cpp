@@ -1,5 +1,7 @@
 // The dialect object: every text that differs between SQLite and SQL Server, checked as
 // text for both kinds, and the bound-value conversion on a real SQLite file.
+#include "core/db/SqlDialect.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -8,7 +10,6 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/SqlDialect.h"
 
 using namespace jxc;
 
@@ -60,7 +61,8 @@ TEST(SqlDialect, ExpressionsByKind) {
   };
   ASSERT_EQ(std::size(cases), size_t(expected.size()));
   for (size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ((cases[i].sqlite + "|" + cases[i].sqlServer).toStdString(), expected[int(i)].toStdString())
+    EXPECT_EQ((cases[i].sqlite + "|" + cases[i].sqlServer).toStdString(),
+              expected[int(i)].toStdString())
         << cases[i].what;
   // The SQLite literal means the same after the rewrite as the stored text.
   EXPECT_EQ(lite().driverSql("RQ=" + lite().dateTimeLiteral(dt)), "RQ='2024-03-02 08:05:09'");
@@ -73,10 +75,14 @@ TEST(SqlDialect, ReservedNamesQuotedPerKind) {
     const char* sqlServer;
   };
   const Case cases[] = {
-      {"Default", "\"Default\"", "[Default]"}, {"default", "\"default\"", "[default]"},
-      {"LineNo", "LineNo", "[LineNo]"},        {"Order", "\"Order\"", "[Order]"},
-      {"Limit", "\"Limit\"", "Limit"},         {"KEY", "KEY", "[KEY]"},
-      {"BM", "BM", "BM"},                      {"DefaultX", "DefaultX", "DefaultX"},
+      {"Default", "\"Default\"", "[Default]"},
+      {"default", "\"default\"", "[default]"},
+      {"LineNo", "LineNo", "[LineNo]"},
+      {"Order", "\"Order\"", "[Order]"},
+      {"Limit", "\"Limit\"", "Limit"},
+      {"KEY", "KEY", "[KEY]"},
+      {"BM", "BM", "BM"},
+      {"DefaultX", "DefaultX", "DefaultX"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lite().quoteName(c.name), c.sqlite) << c.name;
@@ -94,7 +100,8 @@ TEST(SqlDialect, CreationHelpersForExistingAccountSets) {
             "alter table T add column \"Default\" int default 0");
   EXPECT_EQ(server().addColumn("T", "SL", "numeric(16,4) default 0"),
             "alter table dbo.T add SL numeric(16,4) default 0 with values");
-  EXPECT_EQ(server().addColumn("T", "BZ", "varchar(20) null"), "alter table dbo.T add BZ varchar(20) null");
+  EXPECT_EQ(server().addColumn("T", "BZ", "varchar(20) null"),
+            "alter table dbo.T add BZ varchar(20) null");
   EXPECT_TRUE(lite().acceptsAddedDefault(" default 0"));
   EXPECT_FALSE(lite().acceptsAddedDefault(" default (datetime('now','localtime'))"));
   EXPECT_TRUE(server().acceptsAddedDefault(" default getdate()"));
@@ -146,8 +153,10 @@ TEST(SqlDialect, SqliteStoresBoundDateTimesAsTheStoredText) {
   EXPECT_EQ(r.rows[0][1].toInt(), 1);
   EXPECT_EQ(r.rows[1][0].toString(), "2024-03-03 00:00:00");
   // Comparing with a bound date-time matches the stored text.
-  EXPECT_EQ(db.scalar("select count(*) from T where RQ>=?", {QDateTime(QDate(2024, 3, 3), QTime(0, 0))}).toInt(),
-            1);
+  EXPECT_EQ(
+      db.scalar("select count(*) from T where RQ>=?", {QDateTime(QDate(2024, 3, 3), QTime(0, 0))})
+          .toInt(),
+      1);
 }
 
 TEST(SqlDialect, ErrorsClassifiedByTheConnectionsDialect) {
