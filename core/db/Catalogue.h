@@ -1,5 +1,5 @@
 #pragma once
-// The table catalogue of an account set: tables, columns, keys and fixed indexes.
+// The table catalogue of an account set: tables, columns, keys and indexes.
 //
 // It is read either from the reviewable text file data/schema/catalogue.txt or from the
 // catalogue tables of a database (TB_ZB/TB_MX of the registry, GG_TB_ZB/GG_TB_MX of an
