@@ -106,13 +106,18 @@ class LoginDialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     // Not installed: today's list of the registered account sets.
     QStringList listed;
-    QTimer::singleShot(0, [&listed] {
+    auto* timer = new QTimer(&dlg);
+    int tries = 0;
+    connect(timer, &QTimer::timeout, [&listed, &tries, timer, &dlg] {
       QWidget* w = QApplication::activeModalWidget();
-      if (!w) return;
+      if ((!w || w == &dlg) && ++tries < 500) return;  // wait until the list is shown
+      timer->stop();
+      if (!w || w == &dlg) return;
       if (auto* t = w->findChild<QTableWidget*>(QStringLiteral("AccountSetList")))
         for (int i = 0; i < t->rowCount(); ++i) listed << t->item(i, 0)->text();
       w->close();
     });
+    timer->start(10);
     QTest::mouseClick(dlg.btAccount, Qt::LeftButton);
     QCOMPARE(listed, QStringList{QStringLiteral("演示账套")});
 
