@@ -175,3 +175,25 @@ TEST(SqlDialect, ErrorsClassifiedByTheConnectionsDialect) {
   EXPECT_EQ(DbError::FromSqlError(busy, server()).kind(), DbErrorKind::Other)
       << "SQLite's code 5 means nothing to SQL Server";
 }
+
+TEST(SqlDialect, SqliteExpressionsRunOnAConnection) {
+  QTemporaryDir dir;
+  Database db;
+  db.openSqlite(dir.filePath("x.db"), true);
+  const SqlDialect& d = db.dialect();
+  db.exec("create table Z(RQ datetime)");
+  db.exec("insert into Z(RQ) values(?)", {QDateTime(QDate(2024, 3, 2), QTime(8, 5, 9))});
+  EXPECT_EQ(db.scalar("select " + d.dayText("Z.RQ") + " from Z").toString(), "2024-03-02");
+  EXPECT_EQ(db.scalar("select " + d.monthText("Z.RQ") + " from Z").toString(), "2024-03");
+  EXPECT_EQ(db.scalar("select " + d.hourOf("RQ") + " from Z").toInt(), 8);
+  EXPECT_EQ(db.scalar("select count(*) from Z where RQ=" +
+                      d.dateTimeLiteral(QDateTime(QDate(2024, 3, 2), QTime(8, 5, 9))))
+                .toInt(),
+            1);
+  const QString now = db.scalar("select " + d.currentDateTime()).toString();
+  EXPECT_TRUE(now.startsWith(QDate::currentDate().toString("yyyy-MM-dd"))) << now.toStdString();
+  EXPECT_EQ(db.scalar("select DateDiff(\"d\"," + d.today() + ",?)",
+                      {QDateTime(QDate::currentDate().addDays(3), QTime(0, 0))})
+                .toInt(),
+            3);
+}
