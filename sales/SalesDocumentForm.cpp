@@ -92,10 +92,9 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
   connect(m_doc.get(), &SalesDocument::stateChanged, this, &SalesDocumentForm::SetState);
   connect(m_doc.get(), &SalesDocument::audited, this, [this] {
     SalesDocument& d = *m_doc;
-    if (!d.isReturn() && d.isMember() && WindowSlots().consumptionSms)
-      WindowSlots().consumptionSms(d.partner, d.memberCard(),
-                                   d.header.asDouble(QStringLiteral("BCJF")),
-                                   d.header.asDouble(QStringLiteral("ZJE")));
+    if (!d.isReturn() && d.isMember())
+      SendConsumptionNotice(d.partner, d.memberCard(), d.header.asDouble(QStringLiteral("ZJE")),
+                            d.header.asDouble(QStringLiteral("BCJF")));
   });
   connect(&m_doc->header, &DataSet::dataReset, this, &SalesDocumentForm::refreshHeader);
   connect(&m_doc->lines, &DataSet::currentChanged, this, [this] {
@@ -496,7 +495,7 @@ void SalesDocumentForm::SetState() {
   if (DBGridEh1->dataSet() != &d.lines) DBGridEh1->setDataSet(&d.lines);
   btOK->setEnabled(open && !audited);
   btNotOK->setEnabled(open && audited);
-  btJSLC->setEnabled(open && audited && static_cast<bool>(WindowSlots().settlementHistory));
+  EnableForSlot(btJSLC, WindowSlot::SettlementHistory, open && audited);
   tbXF->setEnabled(static_cast<bool>(WindowSlots().consumptionRecords));
   if (tbCL) tbCL->setEnabled(static_cast<bool>(WindowSlots().counterSplit));
   SetEditorsEnabled(this, open && !audited);
@@ -635,8 +634,8 @@ void SalesDocumentForm::tbDCClick() {
 }
 
 void SalesDocumentForm::btJSLCClick() {
-  if (m_doc->isOpen() && WindowSlots().settlementHistory)
-    WindowSlots().settlementHistory(this, m_doc->docType(), m_doc->header);
+  if (m_doc->isOpen() && m_doc->isAudited())
+    ShowSettlementHistory(this, m_doc->docType(), m_doc->header);
 }
 
 void SalesDocumentForm::tbXFClick() {
@@ -806,9 +805,9 @@ void SalesDocumentForm::runCommand(int command) {
       break;
     }
     case hk::StockDistribution:
-      if (m_kind == SalesKind::Sale && WindowSlots().stockDistribution && d.lines.isOpen() &&
-          !d.lines.isEmpty())
-        WindowSlots().stockDistribution(this, d.lines.asString(QStringLiteral("SPBM")));
+      if (m_kind == SalesKind::Sale && IsSlotFilled(WindowSlot::StockDistribution) &&
+          d.lines.isOpen() && !d.lines.isEmpty())
+        ShowStockDistribution(this, d.lines.asString(QStringLiteral("SPBM")));
       break;
     case hk::ManagerDiscount:
       if (m_kind == SalesKind::Sale && WindowSlots().managerDiscount && d.Save(true)) {

@@ -99,7 +99,7 @@ class SalesWindowsTest : public QObject {
     QVERIFY(!f->tbXF->isEnabled());
     QVERIFY(!f->tbCL->isEnabled());
     int histories = 0;
-    WindowSlots().settlementHistory = [&](QWidget*, const QString& kind, DataSet&) {
+    WindowSlots().showSettlementHistory = [&](QWidget*, const QString& kind, DataSet&) {
       QCOMPARE(kind, QStringLiteral("XSD"));
       ++histories;
     };
