@@ -132,6 +132,51 @@ TEST_F(SalesDocumentTest, TypedCustomerThatMatchesNothingEmptiesTheCustomer) {
   EXPECT_EQ(d->header.asString("DWBM"), "30002");
 }
 
+TEST_F(SalesDocumentTest, CustomerChangeRediscountsOnlyDiscountableLines) {
+  putStock(kM, "", 100, 320);
+  putStock("02010001", "", 10, 150);
+  db().exec("update BM_WLDW set SYJG='零售价', SYZK=90 where BM='20001'");
+  auto d = open(SalesKind::Sale, "D1");
+  ASSERT_TRUE(d->FillSP(kM, 1));  // discountable
+  d->lines.append();
+  ASSERT_TRUE(d->FillSP("02010001", 1));
+  d->lines.setValue("DZ", "F");
+  d->setCustomer("20001", false);
+  d->lines.setCurrentRow(0);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("ZK"), 90);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("YJ"), 5.5);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 4.95);
+  d->lines.setCurrentRow(1);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("ZK"), 100);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 25);
+  EXPECT_DOUBLE_EQ(d->header.asDouble("ZJE"), 29.95);
+
+  // A member card whose member is unknown falls back like any code from code.
+  d->setMemberCard("99999", "C1");
+  EXPECT_EQ(d->header.asString("DWBM"), "30001");
+  EXPECT_EQ(d->memberCard(), "C1");
+
+  // The warehouse chosen here is the next document's default.
+  d->setWarehouse("02");
+  EXPECT_EQ(d->header.asString("CKMC"), "门店");
+  auto e = open(SalesKind::Return, "R1");
+  EXPECT_EQ(e->header.asString("CKBM"), "02");
+}
+
+TEST_F(SalesDocumentTest, TypedGridTextGoesThroughTheLineRules) {
+  putStock(kA, "B1", 5, 10);
+  putStock(kA, "B2", 4, 10);
+  auto d = open(SalesKind::Sale, "D1");
+  EXPECT_FALSE(d->lines.setText("SPBM", "XNN"));  // pinyin initials; the text itself is not stored
+  EXPECT_EQ(d->lines.asString("SPBM"), kA);
+  EXPECT_FALSE(d->lines.setText("SL", "7"));  // split over the batches instead
+  EXPECT_EQ(d->lines.recordCount(), 2);
+  EXPECT_DOUBLE_EQ(d->header.asDouble("ZSL"), 7);
+  EXPECT_FALSE(d->lines.setText("ZK", "abc"));
+  EXPECT_TRUE(d->lines.setText("DJ", "3"));
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("JE"), 6);
+}
+
 TEST_F(SalesDocumentTest, TenderedAmountsAndThePaymentLine) {
   putStock(kM, "", 100, 320);
   auto d = open(SalesKind::Sale, "D1");
