@@ -18,6 +18,7 @@
 #include "core/text/LineRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
+#include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
 
 namespace jxc {
@@ -108,6 +109,9 @@ SalesDocument::~SalesDocument() = default;
 void SalesDocument::wireLines() {
   if (m_linesWired) return;
   m_linesWired = true;
+  // Number formats and decimals of GG_TB_XS (quantities, prices, discounts, cost).
+  ApplyDecimalFormats(header);
+  ApplyDecimalFormats(lines);
   HookNumericSetText(lines, DecimalTextHandler());
   // Line arithmetic and shelf-life dates follow every edit; the totals after it.
   WireRecalcDetailRow(lines, m_recalc, RecalcAmountDecimals, [this] { Calculate(); });

@@ -537,6 +537,11 @@ void SalesDocumentForm::Edit_IDExit() {
     if (!Edit_ID->text().trimmed().isEmpty() && !m_doc->isOpen()) Edit_ID->clear();
   }
   DBGridEh1->setDataSet(&m_doc->lines);
+  if (!m_layoutApplied && m_doc->lines.isOpen()) {
+    // The user's stored layout and the cost rule, once the line fields exist.
+    m_layoutApplied = true;
+    ApplyGridLayout(*DBGridEh1, m_doc->docType(), QString());
+  }
   SetState();
   if (m_doc->isNew()) focusControl(SalesControl::GoodsColumn);
 }

@@ -115,6 +115,7 @@ class SalesDocumentForm : public QWidget {
   HotKeyFilter* m_filter = nullptr;
   bool m_idChanged = false;
   bool m_refreshing = false;
+  bool m_layoutApplied = false;
   QString m_printFile;
   bool m_preview = false;
   PrintFormatRow m_printRow;

@@ -491,6 +491,33 @@ TEST_F(SalesDocumentTest, TwoWindowsOnOneDocument) {
   EXPECT_FALSE(stale->Save(true));
   EXPECT_TRUE(texts().last().startsWith("保存失败！原因：该单已在别处审核通过"));
   EXPECT_DOUBLE_EQ(db().scalar("select SL from XSD_MX where ID='D1'").toDouble(), 1);
+  // Nor can it delete the document audited elsewhere.
+  EXPECT_FALSE(stale->deleteDocument());
+  EXPECT_EQ(texts().last(), "该单已审核通过，不能删除！");
+  EXPECT_EQ(db().scalar("select count(*) from XSD_MX where ID='D1'").toInt(), 1);
+}
+
+TEST_F(SalesDocumentTest, RightsAtTheLoad) {
+  putStock(kM, "", 10, 32);
+  auto mine = open(SalesKind::Sale, "D1");
+  ASSERT_TRUE(mine->FillSP(kM, 1));
+  ASSERT_TRUE(mine->Save(true));
+  // 李四 may add and see sales-out documents, but not other makers' without SEE_ALL_DJ.
+  LogInAs("002", "李四", "lisi");
+  Pub_QX_DJ = "'XSD1','XSD2'";
+  SalesDocument d(SalesKind::Sale, db());
+  EXPECT_FALSE(d.load("D1"));
+  EXPECT_FALSE(d.isOpen());
+  EXPECT_TRUE(d.load("D2"));
+  Pub_QX_QT = "'SEE_ALL_DJ'";
+  EXPECT_TRUE(d.load("D1"));
+  // Without the right to add, a number not stored is refused; without "See" nothing opens.
+  Pub_QX_DJ = "'XSD1'";
+  EXPECT_FALSE(d.load("D3"));
+  Pub_QX_DJ.clear();
+  EXPECT_FALSE(d.load("D1"));
+  SalesDocument r(SalesKind::Return, db());
+  EXPECT_FALSE(r.load("R1"));
 }
 
 TEST_F(SalesDocumentTest, ReferenceCopyOverTheBatches) {

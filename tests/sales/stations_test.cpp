@@ -19,7 +19,8 @@ TEST(SalesStationChild, Run) {
   const int count = qEnvironmentVariableIntValue("JXC_SALES_COUNT");
   const QString station = QString::fromUtf8(qgetenv("JXC_SALES_STATION"));
   SetMessageHook([](const MessageRecord& r) {
-    if (r.text != QStringLiteral("审核通过成功！")) std::printf("MESSAGE:%s\n", r.text.toUtf8().constData());
+    if (r.text != QStringLiteral("审核通过成功！"))
+      std::printf("MESSAGE:%s\n", r.text.toUtf8().constData());
     return r.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
   });
   DM().MainConnection.openSqlite(file, false, 60000);
@@ -72,7 +73,8 @@ TEST_F(SalesStations, ProcessesSellingTheSameGoodsLeaveStockAndReceivableExact) 
   const auto r = row(kM, "");
   EXPECT_DOUBLE_EQ(r->KCSL, 1000 - kStations * kSales);
   EXPECT_NEAR(r->KCJE, 3200 - kStations * kSales * 3.2, 1e-6);
-  EXPECT_NEAR(db().scalar("select YINSYE from BM_WLDW where BM='30001'").toDouble(), kStations * kSales * 5.5, 1e-6);
+  EXPECT_NEAR(db().scalar("select YINSYE from BM_WLDW where BM='30001'").toDouble(),
+              kStations * kSales * 5.5, 1e-6);
   EXPECT_EQ(db().scalar("select count(*) from XSD_ZB where SH='T'").toInt(), kStations * kSales);
 }
 

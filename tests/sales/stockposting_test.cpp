@@ -293,8 +293,9 @@ TEST_F(StockPostingTest, RowMadeByAnotherStationInBetweenIsMovedNotDuplicated) {
   putStock(kM, "", 5, 16);
   db().exec("create table CLASH_FLAG (N int)");
   db().exec("insert into CLASH_FLAG values (0)");
-  db().exec("create trigger CLASH_ONCE before update on KC_KCDTB when (select N from CLASH_FLAG)=0 "
-            "begin update CLASH_FLAG set N=1; select raise(ignore); end");
+  db().exec(
+      "create trigger CLASH_ONCE before update on KC_KCDTB when (select N from CLASH_FLAG)=0 "
+      "begin update CLASH_FLAG set N=1; select raise(ignore); end");
   Transaction tx(db());
   const PostedRow r = PostStockLine(db(), {"01", kM, "", {}, {}, 2, 6.4}, +1, "审核通过");
   tx.commit();
