@@ -1125,27 +1125,8 @@ bool SalesDocument::askBelowCost() {
 }
 
 std::vector<PostingLine> SalesDocument::storedPostingLines(Database& db) const {
-  const QueryResult r = db.query(
-      QStringLiteral("select XH,CB,SPBM,PH,SCRQ,BZQZ,SL,XSCB,DJ from %1_MX where ID=? order by XH")
-          .arg(docType()),
-      {m_docId});
-  std::vector<PostingLine> out;
-  for (int i = 0; i < r.rows.size(); ++i) {
-    const QVariantList& v = r.rows[i];
-    PostingLine l;
-    l.row = i;
-    l.method = v[1].toString();
-    l.goods = v[2].toString();
-    l.batch = v[3].toString();
-    l.productionDate = v[4];
-    l.expiry = v[5];
-    l.quantity = v[6].toDouble();
-    l.amount = v[7].toDouble();
-    l.price = v[8].toDouble();
-    l.direction = isReturn() ? +1 : -1;
-    out.push_back(l);
-  }
-  return out;
+  return ReadStoredLines(db, docType() + QStringLiteral("_MX"), m_docId, QStringLiteral("XSCB"),
+                         isReturn() ? +1 : -1);
 }
 
 bool SalesDocument::WriteKC(bool auditing) {
