@@ -1138,7 +1138,6 @@ bool SalesDocument::WriteKC(bool auditing) {
   }
   const QString id = m_docId;
   const QString wh = header.asString(QStringLiteral("CKBM"));
-  const QString customer = header.asString(QStringLiteral("DWBM"));
   const QString headerTable = docType() + QStringLiteral("_ZB");
   const bool sale = !isReturn();
   const bool lowPriceAllowed = m_canLowPrice;
@@ -1165,12 +1164,14 @@ bool SalesDocument::WriteKC(bool auditing) {
     };
   }
   f.steps = [=](Database& db) {
-    const QueryResult h =
-        db.query(QStringLiteral("select WJS,YJS,BCJF from %1 where ID=?").arg(headerTable), {id});
+    const QueryResult h = db.query(
+        QStringLiteral("select WJS,YJS,BCJF,DWBM from %1 where ID=?").arg(headerTable), {id});
     if (h.rows.isEmpty()) return;
+    // The stored header's amounts and customer are what the audit posts and un-audit takes back.
     const double wjs = h.rows[0][0].toDouble();
     const double yjs = h.rows[0][1].toDouble();
     const double bcjf = h.rows[0][2].toDouble();
+    const QString customer = h.rows[0][3].toString();
     AddToField(db, customer, sale ? QStringLiteral("YINSYE") : QStringLiteral("YINFYE"), auditing,
                wjs);
     AccruePoints(db, customer, yjs, bcjf, sale ? auditing : !auditing);
