@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -97,6 +98,15 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
                             d.header.asDouble(QStringLiteral("BCJF")));
   });
   connect(&m_doc->header, &DataSet::dataReset, this, &SalesDocumentForm::refreshHeader);
+  // After a fill or a split redrew the lines, the grid stands on the line the document is on.
+  connect(&m_doc->lines, &DataSet::dataReset, this, [this] {
+    QTimer::singleShot(0, this, [this] {
+      const DataSet& l = m_doc->lines;
+      if (!l.isOpen() || l.isEmpty() || DBGridEh1->isEditing()) return;
+      if (DBGridEh1->currentRow() != l.currentRow())
+        DBGridEh1->setCurrentCell(l.currentRow(), std::max(0, DBGridEh1->currentColumn()));
+    });
+  });
   connect(&m_doc->lines, &DataSet::currentChanged, this, [this] {
     lbSPMC->setText(m_doc->lines.isOpen() && !m_doc->lines.isEmpty()
                         ? m_doc->lines.asString(QStringLiteral("SPMC"))
