@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/db/DataSetUpdates.h"
 #include "core/db/Database.h"
 
 namespace jxc {
@@ -196,7 +197,13 @@ class DataSet : public QObject {
   // Writes the pending deletes, edits and inserts to table (keys "ID;XH") with bound
   // parameters inside the open transaction (joined); when it began the transaction itself
   // it commits and calls commitUpdates. Throws DbError and leaves every change pending.
+  // An update matches the values its row had when read in the columns it changes, so it
+  // refuses ("要更新的记录已不存在...") a row another station changed in one of them.
   int applyUpdates(const QString& table, const QString& keyFields);
+  // The statements applyUpdates would run for the pending changes (deletes, updates, then
+  // inserts), written for dialect; table and keys are checked against this connection.
+  QList<SqlStatement> updateStatements(const QString& table, const QString& keyFields,
+                                       const SqlDialect& dialect);
   // After the caller's commit: the written rows become unchanged.
   void commitUpdates();
   // Throws away every pending change.
@@ -255,6 +262,11 @@ class DataSet : public QObject {
   void notifyCurrent();
   void touch() { ++m_version; }
   QSet<QString> tableColumns(const QString& table);
+  void refuseWithoutDatabase() const;
+  UpdateBuilder updateBuilder(const QString& table, const QString& keyFields,
+                              const SqlDialect& dialect);
+  void forEachWrite(const UpdateBuilder& b,
+                    const std::function<void(RowData*, const SqlStatement&)>& fn);
 
   Database* m_db = nullptr;
   QString m_sql;

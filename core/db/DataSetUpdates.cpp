@@ -1,3 +1,5 @@
+#include "core/db/DataSetUpdates.h"
+
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,21 +13,107 @@ namespace jxc {
 
 using namespace dataset_detail;
 
-namespace {
+// ---- statements ----
 
-// The value as bound to a statement: date-times as the stored text on SQLite.
-QVariant BindValue(const QVariant& v, int dbKind) {
+UpdateBuilder::UpdateBuilder(const SqlDialect& dialect, const QString& table,
+                             std::vector<Column> keys, std::vector<Column> columns)
+    : m_dialect(&dialect), m_table(table), m_keys(std::move(keys)), m_columns(std::move(columns)) {}
+
+QVariant UpdateBuilder::bindValue(const QVariant& v) const {
   if (IsNullValue(v)) return QVariant();
-  if (dbKind == 0) {
+  if (!m_dialect->isSqlServer()) {
     if (v.typeId() == QMetaType::QDateTime) return DateTimeToText(v.toDateTime());
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
   }
   return v;
 }
 
-}  // namespace
+QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& args) const {
+  const QString name = m_dialect->quoteName(c.name);
+  if (IsNullValue(v)) return name + QStringLiteral(" is null");
+  args << bindValue(v);
+  if (m_dialect->isSqlServer()) {
+    // text and image columns have no "=".
+    if (c.kind == FieldKind::Memo) return QStringLiteral("convert(nvarchar(max),%1)=?").arg(name);
+    if (c.kind == FieldKind::Blob) return QStringLiteral("convert(varbinary(max),%1)=?").arg(name);
+  } else if (c.kind == FieldKind::DateTime) {
+    // A stored "2024-01-05" is the same time as the bound "2024-01-05 00:00:00".
+    return QStringLiteral("datetime(%1)=datetime(?)").arg(name);
+  }
+  return name + QStringLiteral("=?");
+}
+
+QString UpdateBuilder::whereKeys(const std::vector<QVariant>& original, QVariantList& args) const {
+  QString w;
+  for (const Column& k : m_keys) {
+    if (!w.isEmpty()) w += QStringLiteral(" and ");
+    w += match(k, original[size_t(k.slot)], args);
+  }
+  return w;
+}
+
+SqlStatement UpdateBuilder::deleteRow(const std::vector<QVariant>& original) const {
+  SqlStatement st;
+  const QString w = whereKeys(original, st.args);
+  st.sql = QStringLiteral("delete from ") + m_dialect->quoteName(m_table) +
+           QStringLiteral(" where ") + w;
+  return st;
+}
+
+SqlStatement UpdateBuilder::updateRow(const std::vector<QVariant>& original,
+                                      const std::vector<QVariant>& values) const {
+  SqlStatement st;
+  QString set;
+  std::vector<const Column*> changed;
+  for (const Column& c : m_columns) {
+    const QVariant& nv = values[size_t(c.slot)];
+    const QVariant& ov = original[size_t(c.slot)];
+    const bool same = IsNullValue(nv) ? IsNullValue(ov) : (!IsNullValue(ov) && nv == ov);
+    if (same) continue;
+    if (!set.isEmpty()) set += QLatin1Char(',');
+    set += m_dialect->quoteName(c.name) + QStringLiteral("=?");
+    st.args << bindValue(nv);
+    changed.push_back(&c);
+  }
+  if (set.isEmpty()) return {};
+  QString w = whereKeys(original, st.args);
+  for (const Column* c : changed) {
+    const bool isKey = std::any_of(m_keys.begin(), m_keys.end(),
+                                   [c](const Column& k) { return k.slot == c->slot; });
+    if (!isKey) w += QStringLiteral(" and ") + match(*c, original[size_t(c->slot)], st.args);
+  }
+  st.sql = QStringLiteral("update ") + m_dialect->quoteName(m_table) + QStringLiteral(" set ") +
+           set + QStringLiteral(" where ") + w;
+  return st;
+}
+
+SqlStatement UpdateBuilder::insertRow(const std::vector<QVariant>& values) const {
+  SqlStatement st;
+  QString names, marks;
+  for (const Column& c : m_columns) {
+    const QVariant& v = values[size_t(c.slot)];
+    if (IsNullValue(v)) continue;  // the column default applies
+    if (!names.isEmpty()) {
+      names += QLatin1Char(',');
+      marks += QLatin1Char(',');
+    }
+    names += m_dialect->quoteName(c.name);
+    marks += QLatin1Char('?');
+    st.args << bindValue(v);
+  }
+  const QString table = m_dialect->quoteName(m_table);
+  st.sql = names.isEmpty()
+               ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
+               : QStringLiteral("insert into ") + table + QLatin1Char('(') + names +
+                     QStringLiteral(") values(") + marks + QLatin1Char(')');
+  return st;
+}
 
 // ---- cached updates ----
+
+void DataSet::refuseWithoutDatabase() const {
+  if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
+}
 
 bool DataSet::HasPendingChanges() const {
   if (m_state == DataSetState::Insert) return true;
@@ -49,121 +137,78 @@ QSet<QString> DataSet::tableColumns(const QString& table) {
   return cols;
 }
 
-int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
-  if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
-  browseMode();
+UpdateBuilder DataSet::updateBuilder(const QString& table, const QString& keyFields,
+                                     const SqlDialect& dialect) {
   if (!IsSqlIdentifier(table))
     throw DbError(DbErrorKind::Other, QStringLiteral("表名[%1]无效").arg(table));
   const QSet<QString> cols = tableColumns(table);
   if (cols.isEmpty()) throw DbError(DbErrorKind::Other, QStringLiteral("表[%1]不存在").arg(table));
-  std::vector<int> keys;
+  std::vector<UpdateBuilder::Column> keys;
   for (const QString& k : SplitFieldList(keyFields)) {
     const int fi = fieldIndex(k);
     if (!IsSqlIdentifier(k) || fi < 0 || m_fields[size_t(fi)].column < 0 ||
         !cols.contains(k.toLower()))
       throw DbError(DbErrorKind::Other, QStringLiteral("关键字段[%1]无效").arg(k));
-    keys.push_back(fi);
+    const Field& f = m_fields[size_t(fi)];
+    keys.push_back({f.name, f.kind, f.column});
   }
   if (keys.empty()) throw DbError(DbErrorKind::Other, QStringLiteral("没有指定关键字段"));
-  std::vector<int> writable;
-  for (int fi = 0; fi < int(m_fields.size()); ++fi) {
-    const Field& f = m_fields[size_t(fi)];
+  std::vector<UpdateBuilder::Column> writable;
+  for (const Field& f : m_fields)
     if (f.column >= 0 && IsSqlIdentifier(f.name) && cols.contains(f.name.toLower()))
-      writable.push_back(fi);
-  }
-  const int kind = m_db->kind();
-  QHash<QString, QSqlQuery> prepared;
-  auto execute = [&](const QString& sql, const QVariantList& args) {
-    auto it = prepared.find(sql);
-    if (it == prepared.end()) it = prepared.insert(sql, m_db->prepare(sql));
-    m_db->execPrepared(it.value(), SqlArgs(args));
-    return it.value().numRowsAffected();
-  };
-  auto whereKeys = [&](const RowData* r, QVariantList& args) {
-    QString w;
-    for (int fi : keys) {
-      const Field& f = m_fields[size_t(fi)];
-      const QVariant& v =
-          r->original.empty() ? r->values[size_t(f.column)] : r->original[size_t(f.column)];
-      if (!w.isEmpty()) w += QStringLiteral(" and ");
-      if (IsNullValue(v)) {
-        w += f.name + QStringLiteral(" is null");
-      } else {
-        w += f.name + QStringLiteral("=?");
-        args << BindValue(v, kind);
-      }
-    }
-    return w;
-  };
+      writable.push_back({f.name, f.kind, f.column});
+  return UpdateBuilder(dialect, table, std::move(keys), std::move(writable));
+}
 
+void DataSet::forEachWrite(const UpdateBuilder& b,
+                           const std::function<void(RowData*, const SqlStatement&)>& fn) {
+  for (const auto& up : m_rows)
+    if (up->state == RowState::Deleted) fn(up.get(), b.deleteRow(up->original));
+  for (const auto& up : m_rows) {
+    if (up->state != RowState::Modified) continue;
+    const SqlStatement st = b.updateRow(up->original, up->values);
+    if (!st.sql.isEmpty()) fn(up.get(), st);
+  }
+  for (const auto& up : m_rows)
+    if (up->state == RowState::Inserted) fn(up.get(), b.insertRow(up->values));
+}
+
+QList<SqlStatement> DataSet::updateStatements(const QString& table, const QString& keyFields,
+                                              const SqlDialect& dialect) {
+  refuseWithoutDatabase();
+  browseMode();
+  QList<SqlStatement> out;
+  forEachWrite(updateBuilder(table, keyFields, dialect),
+               [&](RowData*, const SqlStatement& st) { out << st; });
+  return out;
+}
+
+int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
+  refuseWithoutDatabase();
+  browseMode();
+  const UpdateBuilder builder = updateBuilder(table, keyFields, m_db->dialect());
+  QHash<QString, QSqlQuery> prepared;
   int statements = 0;
   m_pendingIds.clear();
   m_pendingIdField = -1;
-  if (keys.size() == 1 && m_fields[size_t(keys[0])].kind == FieldKind::Integer)
-    m_pendingIdField = keys[0];
+  if (const QStringList keys = SplitFieldList(keyFields); keys.size() == 1) {
+    const int fi = fieldIndex(keys.first());  // checked by the builder
+    if (m_fields[size_t(fi)].kind == FieldKind::Integer) m_pendingIdField = fi;
+  }
   Transaction tx(*m_db);
   try {
-    for (const auto& up : m_rows) {
-      const RowData* r = up.get();
-      if (r->state != RowState::Deleted) continue;
-      QVariantList args;
-      const QString w = whereKeys(r, args);
-      execute(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + w, args);
+    forEachWrite(builder, [&](RowData* r, const SqlStatement& st) {
+      auto it = prepared.find(st.sql);
+      if (it == prepared.end()) it = prepared.insert(st.sql, m_db->prepare(st.sql));
+      m_db->execPrepared(it.value(), SqlArgs(st.args));
+      if (r->state == RowState::Modified && it.value().numRowsAffected() == 0)
+        throw DbError(DbErrorKind::Other,
+                      QStringLiteral("要更新的记录已不存在（可能已被其他用户删除或修改）"));
       ++statements;
-    }
-    for (const auto& up : m_rows) {
-      const RowData* r = up.get();
-      if (r->state != RowState::Modified) continue;
-      QString set;
-      QVariantList args;
-      for (int fi : writable) {
-        const int c = m_fields[size_t(fi)].column;
-        const QVariant& nv = r->values[size_t(c)];
-        const QVariant& ov = r->original[size_t(c)];
-        const bool same = IsNullValue(nv) ? IsNullValue(ov) : (!IsNullValue(ov) && nv == ov);
-        if (same) continue;
-        if (!set.isEmpty()) set += QLatin1Char(',');
-        set += m_fields[size_t(fi)].name + QStringLiteral("=?");
-        args << BindValue(nv, kind);
-      }
-      if (set.isEmpty()) continue;
-      const QString w = whereKeys(r, args);
-      const int n = execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + set +
-                                QStringLiteral(" where ") + w,
-                            args);
-      if (n == 0)
-        throw DbError(
-            DbErrorKind::Other,
-            QStringLiteral("要更新的记录已不存在（可能已被其他用户删除或修改了关键字段）"));
-      ++statements;
-    }
-    for (const auto& up : m_rows) {
-      RowData* r = up.get();
-      if (r->state != RowState::Inserted) continue;
-      QString names, marks;
-      QVariantList args;
-      for (int fi : writable) {
-        const QVariant& v = r->values[size_t(m_fields[size_t(fi)].column)];
-        if (IsNullValue(v)) continue;  // the column default applies
-        if (!names.isEmpty()) {
-          names += QLatin1Char(',');
-          marks += QLatin1Char(',');
-        }
-        names += m_fields[size_t(fi)].name;
-        marks += QLatin1Char('?');
-        args << BindValue(v, kind);
-      }
-      const QString sql =
-          names.isEmpty()
-              ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
-              : QStringLiteral("insert into ") + table + QLatin1Char('(') + names +
-                    QStringLiteral(") values(") + marks + QLatin1Char(')');
-      execute(sql, args);
-      ++statements;
-      if (m_pendingIdField >= 0 &&
+      if (r->state == RowState::Inserted && m_pendingIdField >= 0 &&
           IsNullValue(r->values[size_t(m_fields[size_t(m_pendingIdField)].column)]))
         m_pendingIds.emplace_back(r, m_db->lastInsertId());
-    }
+    });
   } catch (...) {
     prepared.clear();
     m_pendingIds.clear();
