@@ -264,40 +264,44 @@ void DataSet::open() {
     }
   }
 
-  m_fields = std::move(fields);
-  m_fieldIndex.clear();
-  for (int i = 0; i < int(m_fields.size()); ++i)
-    m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
-  m_columnCount = n;
-  m_rows = std::move(rows);
-  m_pendingIds.clear();
-  m_state = DataSetState::Browse;
-  touch();
-  // An index naming fields of the old layout is resolved again.
-  if (!m_indexSpec.isEmpty()) {
-    const QString spec = m_indexSpec;
-    m_indexSpec.clear();
-    m_index.clear();
-    setIndexFieldNames(spec);  // rebuilds the view
-  } else {
-    rebuildView();
+  {
+    ResetScope reset(*this);
+    m_fields = std::move(fields);
+    m_fieldIndex.clear();
+    for (int i = 0; i < int(m_fields.size()); ++i)
+      m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
+    m_columnCount = n;
+    m_rows = std::move(rows);
+    m_pendingIds.clear();
+    m_state = DataSetState::Browse;
+    touch();
+    // An index naming fields of the old layout is resolved again.
+    if (!m_indexSpec.isEmpty()) {
+      const QString spec = m_indexSpec;
+      m_indexSpec.clear();
+      m_index.clear();
+      setIndexFieldNames(spec);  // rebuilds the view
+    } else {
+      rebuildView();
+    }
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
   }
-  m_cur = m_view.empty() ? -1 : 0;
-  m_bof = true;
-  m_eof = m_view.empty();
-  notifyReset();
   emit stateChanged();
 }
 
 void DataSet::close() {
-  m_rows.clear();
-  m_view.clear();
-  m_sums.clear();
-  m_cur = -1;
-  m_eof = m_bof = true;
-  m_state = DataSetState::Inactive;
-  touch();
-  notifyReset();
+  {
+    ResetScope reset(*this);
+    m_rows.clear();
+    m_view.clear();
+    m_sums.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_state = DataSetState::Inactive;
+    touch();
+  }
   emit stateChanged();
 }
 
@@ -324,17 +328,18 @@ QStringList DataSet::fieldNames() const {
 }
 
 void DataSet::addCalcField(const Field& def, CalcFunction fn) {
+  ResetScope reset(*this);
   Field f = def;
   f.column = -1;
   f.calc = std::move(fn);
   f.readOnly = true;
   m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
   m_fields.push_back(std::move(f));
-  notifyReset();
 }
 
 void DataSet::addLookupField(const Field& def, const QString& keyField, DataSet* target,
                              const QString& targetKey, const QString& targetResult) {
+  ResetScope reset(*this);
   Field f = def;
   f.column = -1;
   f.lookupKeyField = keyField;
@@ -344,7 +349,6 @@ void DataSet::addLookupField(const Field& def, const QString& keyField, DataSet*
   f.readOnly = true;
   m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
   m_fields.push_back(std::move(f));
-  notifyReset();
 }
 
 QVariant DataSet::rowValue(const RowData* r, int field) const {

@@ -213,7 +213,8 @@ class DataSet : public QObject {
   QVariant lookupValue(const QString& keyField, const QVariant& key,
                        const QString& resultField) const;
 
-  // While a scope is alive no row signal is sent; its end sends one dataReset.
+  // While a scope is alive no row signal is sent; its end sends one dataReset (after one
+  // aboutToReset, sent before the first change of the rows or at the end).
   class DisableControls {
    public:
     explicit DisableControls(DataSet& ds);
@@ -227,9 +228,15 @@ class DataSet : public QObject {
   bool controlsDisabled() const { return m_disableCount > 0; }
 
  signals:
+  // Changes of the visible rows are announced before they are made (aboutToReset,
+  // rowAboutToBeInserted, rowAboutToBeRemoved) and reported after (dataReset, rowInserted,
+  // rowRemoved), each pair once, as a table model passes them on.
+  void aboutToReset();
   void dataReset();
   void rowChanged(int row);
+  void rowAboutToBeInserted(int row);
   void rowInserted(int row);
+  void rowAboutToBeRemoved(int row);
   void rowRemoved(int row);
   void currentChanged(int row);
   void stateChanged();
@@ -237,6 +244,7 @@ class DataSet : public QObject {
 
  private:
   struct RowData;
+  class ResetScope;  // announces a reset at its start and reports it at its end
   friend class DataRow;
 
   RowData* current() const;
@@ -253,11 +261,15 @@ class DataSet : public QObject {
   void removeFromView(int row);
   void placeInView(RowData* r);
   void adjustSums(const RowData* r, int sign);
-  // While controls are disabled a row signal only marks the one reset sent at the end.
-  bool deferWhileDisabled();
-  void notifyReset();
+  // While controls are disabled a row signal only marks the one reset sent at the end; the
+  // first announcement of a change of the rows sends its aboutToReset.
+  bool deferWhileDisabled(bool announcement);
+  void beginReset();
+  void endReset();
   void notifyRowChanged(int row);
+  void notifyRowAboutToBeInserted(int row);
   void notifyRowInserted(int row);
+  void notifyRowAboutToBeRemoved(int row);
   void notifyRowRemoved(int row);
   void notifyCurrent();
   void touch() { ++m_version; }
@@ -293,6 +305,8 @@ class DataSet : public QObject {
   mutable QHash<int, long double> m_sums;
   int m_disableCount = 0;
   bool m_resetPending = false;
+  bool m_resetAnnounced = false;  // aboutToReset sent while controls are disabled
+  int m_resetDepth = 0;
   quint64 m_version = 0;
   struct LookupCache {
     quint64 version = ~quint64(0);

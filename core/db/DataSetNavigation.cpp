@@ -39,9 +39,11 @@ void DataSet::rebuildView() {
 
 void DataSet::setFilter(RowPredicate pred) {
   browseMode();
-  m_filter = std::move(pred);
-  rebuildView();
-  notifyReset();
+  {
+    ResetScope reset(*this);
+    m_filter = std::move(pred);
+    rebuildView();
+  }
   notifyCurrent();
 }
 
@@ -68,14 +70,17 @@ void DataSet::setIndexFieldNames(const QString& spec) {
       throw DbError(DbErrorKind::Other, QStringLiteral("排序字段[%1]不存在").arg(words.first()));
     idx.emplace_back(fi, desc);
   }
-  m_index = std::move(idx);
-  m_indexSpec = spec;
-  rebuildView();
-  notifyReset();
+  {
+    ResetScope reset(*this);
+    m_index = std::move(idx);
+    m_indexSpec = spec;
+    rebuildView();
+  }
   notifyCurrent();
 }
 
 void DataSet::removeFromView(int row) {
+  notifyRowAboutToBeRemoved(row);
   adjustSums(m_view[size_t(row)], -1);
   m_view.erase(m_view.begin() + row);
   notifyRowRemoved(row);
@@ -98,12 +103,14 @@ void DataSet::placeInView(RowData* r) {
   const bool okBefore = row == 0 || !lessInIndex(r, m_view[size_t(row - 1)]);
   const bool okAfter = row + 1 >= int(m_view.size()) || !lessInIndex(m_view[size_t(row + 1)], r);
   if (okBefore && okAfter) return;
+  notifyRowAboutToBeRemoved(row);
   m_view.erase(m_view.begin() + row);
   notifyRowRemoved(row);
   auto pos =
       std::upper_bound(m_view.begin(), m_view.end(), r,
                        [this](const RowData* a, const RowData* b) { return lessInIndex(a, b); });
   const int to = int(pos - m_view.begin());
+  notifyRowAboutToBeInserted(to);
   m_view.insert(pos, r);
   notifyRowInserted(to);
   m_cur = to;
@@ -287,6 +294,7 @@ void DataSet::insert() {
   RowData* p = r.get();
   m_rows.push_back(std::move(r));
   const int at = m_cur < 0 ? 0 : m_cur;
+  notifyRowAboutToBeInserted(at);
   m_view.insert(m_view.begin() + at, p);
   m_cur = at;
   m_bof = m_eof = false;
@@ -384,31 +392,46 @@ DataSet::DisableControls::DisableControls(DataSet& ds) : m_ds(ds) { ++m_ds.m_dis
 DataSet::DisableControls::~DisableControls() {
   if (--m_ds.m_disableCount == 0 && m_ds.m_resetPending) {
     m_ds.m_resetPending = false;
+    if (!m_ds.m_resetAnnounced) emit m_ds.aboutToReset();
+    m_ds.m_resetAnnounced = false;
     emit m_ds.dataReset();
     emit m_ds.currentChanged(m_ds.m_cur);
   }
 }
 
-bool DataSet::deferWhileDisabled() {
+bool DataSet::deferWhileDisabled(bool announcement) {
   if (m_disableCount == 0) return false;
+  if (announcement && !m_resetAnnounced) {
+    m_resetAnnounced = true;
+    emit aboutToReset();
+  }
   m_resetPending = true;
   return true;
 }
 
-void DataSet::notifyReset() {
-  if (!deferWhileDisabled()) emit dataReset();
+void DataSet::beginReset() {
+  if (m_resetDepth++ == 0 && !deferWhileDisabled(true)) emit aboutToReset();
+}
+void DataSet::endReset() {
+  if (--m_resetDepth == 0 && !deferWhileDisabled(false)) emit dataReset();
 }
 void DataSet::notifyRowChanged(int row) {
-  if (!deferWhileDisabled()) emit rowChanged(row);
+  if (!deferWhileDisabled(false)) emit rowChanged(row);
+}
+void DataSet::notifyRowAboutToBeInserted(int row) {
+  if (!deferWhileDisabled(true)) emit rowAboutToBeInserted(row);
 }
 void DataSet::notifyRowInserted(int row) {
-  if (!deferWhileDisabled()) emit rowInserted(row);
+  if (!deferWhileDisabled(false)) emit rowInserted(row);
+}
+void DataSet::notifyRowAboutToBeRemoved(int row) {
+  if (!deferWhileDisabled(true)) emit rowAboutToBeRemoved(row);
 }
 void DataSet::notifyRowRemoved(int row) {
-  if (!deferWhileDisabled()) emit rowRemoved(row);
+  if (!deferWhileDisabled(false)) emit rowRemoved(row);
 }
 void DataSet::notifyCurrent() {
-  if (!deferWhileDisabled()) emit currentChanged(m_cur);
+  if (!deferWhileDisabled(false)) emit currentChanged(m_cur);
 }
 
 }  // namespace jxc

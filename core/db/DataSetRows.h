@@ -17,6 +17,17 @@ struct DataSet::RowData {
   qint64 serial = 0;
 };
 
+class DataSet::ResetScope {
+ public:
+  explicit ResetScope(DataSet& ds) : m_ds(ds) { m_ds.beginReset(); }
+  ~ResetScope() { m_ds.endReset(); }
+  ResetScope(const ResetScope&) = delete;
+  ResetScope& operator=(const ResetScope&) = delete;
+
+ private:
+  DataSet& m_ds;
+};
+
 namespace dataset_detail {
 
 inline bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }

@@ -222,6 +222,7 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
 }
 
 void DataSet::commitUpdates() {
+  ResetScope reset(*this);  // generated keys reach their rows
   for (auto& [r, id] : m_pendingIds) {
     if (m_pendingIdField >= 0 && !IsNullValue(id))
       r->values[size_t(m_fields[size_t(m_pendingIdField)].column)] =
@@ -237,23 +238,24 @@ void DataSet::commitUpdates() {
     r->original.shrink_to_fit();
   }
   touch();
-  notifyReset();
 }
 
 void DataSet::cancelUpdates() {
   if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) cancel();
-  m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                              [](const auto& r) { return r->state == RowState::Inserted; }),
-               m_rows.end());
-  for (auto& r : m_rows) {
-    if (r->state == RowState::Modified || r->state == RowState::Deleted) r->values = r->original;
-    r->state = RowState::Unchanged;
-    r->original.clear();
+  {
+    ResetScope reset(*this);
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                [](const auto& r) { return r->state == RowState::Inserted; }),
+                 m_rows.end());
+    for (auto& r : m_rows) {
+      if (r->state == RowState::Modified || r->state == RowState::Deleted) r->values = r->original;
+      r->state = RowState::Unchanged;
+      r->original.clear();
+    }
+    m_pendingIds.clear();
+    touch();
+    rebuildView();
   }
-  m_pendingIds.clear();
-  touch();
-  rebuildView();
-  notifyReset();
   notifyCurrent();
 }
 

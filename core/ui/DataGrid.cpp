@@ -18,36 +18,56 @@ using namespace grid_detail;
 // ---------------------------------------------------------------------------------------
 // GridModel
 
-GridModel::GridModel(DataGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+GridModel::GridModel(DataGrid* grid) : QAbstractProxyModel(grid), m_grid(grid) {}
 
 void GridModel::attach(DataSet* ds) {
   beginResetModel();
-  for (const auto& c : m_links) disconnect(c);
-  m_links.clear();
+  DataSetModel* old = m_source;
   m_ds = ds;
-  if (ds) {
-    m_links << connect(ds, &DataSet::dataReset, this, [this] {
-      beginResetModel();
+  m_source = ds ? new DataSetModel(ds, this, DataSetModel::Columns::AllFields) : nullptr;
+  setSourceModel(m_source);
+  delete old;
+  if (!m_grid->m_columnsExplicit) {
+    m_grid->m_columns.clear();
+    m_grid->buildColumnsFromFields();
+  }
+  if (m_source) {
+    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { beginResetModel(); });
+    connect(m_source, &QAbstractItemModel::modelReset, this, [this] {
       if (!m_grid->m_columnsExplicit) m_grid->buildColumnsFromFields();
       endResetModel();
       m_grid->applyColumns();
     });
-    m_links << connect(ds, &DataSet::rowChanged, this, [this](int row) {
-      if (row >= 0 && columnCount() > 0)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-      m_grid->m_footer->update();
-    });
-    m_links << connect(ds, &DataSet::rowInserted, this, [this](int row) {
-      beginInsertRows(QModelIndex(), row, row);
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+              beginInsertRows(QModelIndex(), first, last);
+            });
+    connect(m_source, &QAbstractItemModel::rowsInserted, this, [this] {
       endInsertRows();
       m_grid->m_footer->update();
     });
-    m_links << connect(ds, &DataSet::rowRemoved, this, [this](int row) {
-      beginRemoveRows(QModelIndex(), row, row);
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+              beginRemoveRows(QModelIndex(), first, last);
+            });
+    connect(m_source, &QAbstractItemModel::rowsRemoved, this, [this] {
       endRemoveRows();
       m_grid->m_footer->update();
     });
+    connect(m_source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+              if (columnCount() > 0)
+                emit dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
+              m_grid->m_footer->update();
+            });
   }
+  endResetModel();
+}
+
+void GridModel::changeColumns(const std::function<void()>& change) {
+  beginResetModel();
+  change();
   endResetModel();
 }
 
@@ -56,8 +76,36 @@ int GridModel::fieldOf(int column) const {
   return m_ds->fieldIndex(m_grid->column(column).field);
 }
 
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+    return QModelIndex();
+  return createIndex(row, column);
+}
+
+QModelIndex GridModel::parent(const QModelIndex&) const { return QModelIndex(); }
+
+QModelIndex GridModel::sibling(int row, int column, const QModelIndex& idx) const {
+  return index(row, column, idx.parent());
+}
+
+bool GridModel::hasChildren(const QModelIndex& parent) const {
+  return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
+}
+
+QModelIndex GridModel::mapToSource(const QModelIndex& proxy) const {
+  if (!m_source || !proxy.isValid() || proxy.model() != this) return QModelIndex();
+  return m_source->index(proxy.row(), fieldOf(proxy.column()));
+}
+
+QModelIndex GridModel::mapFromSource(const QModelIndex& source) const {
+  if (!m_source || !source.isValid() || source.model() != m_source) return QModelIndex();
+  const QString name = m_ds->field(source.column()).name;
+  const int column = m_grid->columnIndex(name);
+  return column < 0 ? QModelIndex() : index(source.row(), column);
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !m_ds || !m_ds->isOpen() ? 0 : m_ds->recordCount();
+  return parent.isValid() || !m_source ? 0 : m_source->rowCount();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -79,10 +127,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
           if (value.compare(v, Qt::CaseInsensitive) == 0) return text;
         return v;
       }
-      return m_ds->displayTextAt(index.row(), fi);
+      return mapToSource(index).data(Qt::DisplayRole);
     }
     case Qt::EditRole:
-      return CellEditValue(*m_ds, index.row(), fi);
+    case Qt::TextAlignmentRole:
+      return mapToSource(index).data(role);
     case Qt::CheckStateRole:
       if (ed != ColumnEditor::CheckBox) return QVariant();
       return m_ds->valueAt(index.row(), fi)
@@ -90,8 +139,6 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                          .compare(c.checkedValue, Qt::CaseInsensitive) == 0
                  ? Qt::Checked
                  : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-      return CellAlignment(f.kind);
     case Qt::BackgroundRole:
       if (m_grid->isRowGrey(index.row())) return QColor(0xD8, 0xD8, 0xD8);
       return QVariant();
@@ -101,21 +148,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool GridModel::writeText(int row, int column, const QString& text) {
-  const int fi = fieldOf(column);
   setProperty("refused", false);
-  if (!m_ds || fi < 0 ||
-      !(flags(index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+  const QModelIndex at = index(row, column);
+  if (!m_source || fieldOf(column) < 0 ||
+      !(flags(at) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
     return false;
-  QString err;
-  try {
-    if (m_ds->currentRow() != row) m_ds->setCurrentRow(row);
-    if (m_ds->currentRow() != row) return false;
-    if (m_ds->setText(fi, text, &err)) return true;
-  } catch (const DbError& e) {
-    err = e.text();
-  }
+  if (m_source->setData(mapToSource(at), text, Qt::EditRole)) return true;
   setProperty("refused", true);
-  if (!err.isEmpty()) emit editRefused(err);
+  if (!m_source->lastError().isEmpty()) emit editRefused(m_source->lastError());
   return false;
 }
 
@@ -148,11 +188,6 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
               : Qt::ItemIsEditable;
   }
   return fl;
-}
-
-void GridModel::columnsChanged() {
-  beginResetModel();
-  endResetModel();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -231,13 +266,9 @@ DataSet* DataGrid::dataSet() const { return m_model->dataSet(); }
 
 void DataGrid::setDataSet(DataSet* ds) {
   disconnect(m_currentLink);
-  if (!m_columnsExplicit) m_columns.clear();
   m_model->attach(ds);
-  if (ds) {
-    if (!m_columnsExplicit) buildColumnsFromFields();
+  if (ds)
     m_currentLink = connect(ds, &DataSet::currentChanged, this, &DataGrid::syncViewFromDataSet);
-  }
-  m_model->columnsChanged();
   applyColumns();
 }
 
@@ -248,9 +279,10 @@ int DataGrid::columnIndex(const QString& field) const {
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns) {
-  m_columns = columns;
-  m_columnsExplicit = true;
-  m_model->columnsChanged();
+  m_model->changeColumns([&] {
+    m_columns = columns;
+    m_columnsExplicit = true;
+  });
   applyColumns();
 }
 
