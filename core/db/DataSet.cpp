@@ -1,6 +1,7 @@
 #include "core/db/DataSet.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -199,6 +200,61 @@ DataSet::~DataSet() = default;
 void DataSet::setSql(const QString& sql, const SqlArgs& args) {
   m_sql = sql;
   m_args = args;
+  m_inMemory = false;
+}
+
+Field DeclaredField(const QString& name, FieldKind kind, int size, int scale) {
+  Field f;
+  f.name = name;
+  f.kind = kind;
+  f.size = size;
+  f.scale = scale;
+  return f;
+}
+
+void DataSet::createInMemory(const std::vector<Field>& fields) {
+  browseMode();
+  std::vector<Field> declared;
+  QSet<QString> names;
+  for (const Field& d : fields) {
+    const QString key = d.name.trimmed().toLower();
+    if (key.isEmpty()) throw DbError(DbErrorKind::Other, QStringLiteral("字段名不能为空"));
+    if (names.contains(key))
+      throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]重复").arg(d.name));
+    names.insert(key);
+    Field f = d;
+    f.name = d.name.trimmed();
+    f.column = int(declared.size());
+    f.calc = nullptr;
+    f.lookupTarget = nullptr;
+    declared.push_back(std::move(f));
+  }
+  // Calculated and lookup fields set up before stay, as they do across opens.
+  for (Field& f : m_fields)
+    if (!f.isData() && !names.contains(f.name.toLower())) declared.push_back(std::move(f));
+  m_sql.clear();
+  m_args = SqlArgs();
+  m_inMemory = true;
+  {
+    ResetScope reset(*this);
+    m_fields = std::move(declared);
+    m_fieldIndex.clear();
+    for (int i = 0; i < int(m_fields.size()); ++i)
+      m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
+    m_columnCount = int(fields.size());
+    m_rows.clear();
+    m_pendingIds.clear();
+    m_state = DataSetState::Browse;
+    touch();
+    const QString spec = m_indexSpec;
+    m_indexSpec.clear();
+    m_index.clear();
+    if (!spec.isEmpty()) setIndexFieldNames(spec);  // throws for a field no longer there
+    rebuildView();
+    m_cur = -1;
+    m_bof = m_eof = true;
+  }
+  emit stateChanged();
 }
 
 void DataSet::open(const QString& sql, const SqlArgs& args) {
@@ -207,6 +263,18 @@ void DataSet::open(const QString& sql, const SqlArgs& args) {
 }
 
 void DataSet::open() {
+  if (m_inMemory) {
+    // The rows are the dataset's own: a closed one opens empty, an open one keeps them.
+    {
+      ResetScope reset(*this);
+      if (m_state == DataSetState::Inactive) {
+        m_state = DataSetState::Browse;
+        rebuildView();
+      }
+    }
+    emit stateChanged();
+    return;
+  }
   if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
   QSqlQuery q = m_db->run(m_sql, m_args);
   const QSqlRecord rec = q.record();
@@ -501,6 +569,7 @@ void DataSet::writeValue(RowData* r, int field, const QVariant& nv) {
   slot = nv;
   touch();
   if (visible) notifyRowChanged(m_cur);
+  if (m_onChange.isEmpty()) return;
   const auto hook = m_onChange.constFind(f.name.toLower());
   if (hook != m_onChange.constEnd() && hook.value()) hook.value()(*this, f.name);
 }

@@ -78,6 +78,9 @@ struct LocateOptions {
   bool partialKey = false;  // text fields: the row's value starts with the given text
 };
 
+// A field of an in-memory dataset: scale -1 = the default (4) for numbers.
+Field DeclaredField(const QString& name, FieldKind kind, int size = 0, int scale = -1);
+
 class DataSet : public QObject {
   Q_OBJECT
 
@@ -100,7 +103,17 @@ class DataSet : public QObject {
   QString sql() const { return m_sql; }
   void setFieldProvider(FieldProvider p) { m_provider = std::move(p); }
 
-  // Opens the SQL; fields keep the metadata set by earlier opens (same name).
+  // In-memory mode (report results, lists built by a window): the declared fields (name,
+  // kind, size, scale and any other metadata) and no rows, without SQL. Rows are appended,
+  // edited, posted and deleted in memory; a posted row is final (no pending change), a
+  // deleted one is gone. Sums, filters, sort, locate, the models, the export and the
+  // print work as on a query's rows; applyUpdates refuses. setSql leaves the mode.
+  void createInMemory(const std::vector<Field>& fields);
+  bool isInMemory() const { return m_inMemory; }
+
+  // Opens the SQL; fields keep the metadata set by earlier opens (same name). In memory:
+  // an open dataset keeps its rows (the views are told to read them again), a closed one
+  // opens empty.
   void open();
   void open(const QString& sql, const SqlArgs& args = {});
   void close();
@@ -281,6 +294,7 @@ class DataSet : public QObject {
                     const std::function<void(RowData*, const SqlStatement&)>& fn);
 
   Database* m_db = nullptr;
+  bool m_inMemory = false;
   QString m_sql;
   SqlArgs m_args;
   FieldProvider m_provider;

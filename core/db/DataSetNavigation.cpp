@@ -91,9 +91,12 @@ void DataSet::removeFromView(int row) {
 // Puts a posted row where the filter and index want it; the cursor follows it when it
 // stays visible.
 void DataSet::placeInView(RowData* r) {
-  auto it = std::find(m_view.begin(), m_view.end(), r);
-  if (it == m_view.end()) return;
-  int row = int(it - m_view.begin());
+  int row = m_cur;  // the posted row is the current one; searched only otherwise
+  if (row < 0 || row >= int(m_view.size()) || m_view[size_t(row)] != r) {
+    auto it = std::find(m_view.begin(), m_view.end(), r);
+    if (it == m_view.end()) return;
+    row = int(it - m_view.begin());
+  }
   if (!passesFilter(r)) {
     removeFromView(row);
     notifyCurrent();
@@ -325,7 +328,9 @@ bool DataSet::post() {
         ((f.kind == FieldKind::Text || f.kind == FieldKind::Memo) && v.toString().isEmpty()))
       throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]必须有值！").arg(f.displayLabel()));
   }
-  if (m_state == DataSetState::Edit) {
+  if (m_inMemory) {
+    r->state = RowState::Unchanged;  // nothing to write back: a posted row is final
+  } else if (m_state == DataSetState::Edit) {
     const bool changed = r->values != m_editBackup;
     if (changed && r->state == RowState::Unchanged) {
       r->original = m_editBackup;
@@ -374,7 +379,7 @@ void DataSet::deleteRecord() {
   if (m_state == DataSetState::Edit) cancel();
   RowData* r = requireCurrent();
   removeFromView(m_cur);
-  if (r->state == RowState::Inserted) {
+  if (r->state == RowState::Inserted || m_inMemory) {
     m_rows.erase(
         std::find_if(m_rows.begin(), m_rows.end(), [r](const auto& p) { return p.get() == r; }));
   } else {

@@ -112,6 +112,8 @@ SqlStatement UpdateBuilder::insertRow(const std::vector<QVariant>& values) const
 // ---- cached updates ----
 
 void DataSet::refuseWithoutDatabase() const {
+  if (m_inMemory)
+    throw DbError(DbErrorKind::Other, QStringLiteral("内存数据集没有对应的数据表，不能保存"));
   if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
 }
 

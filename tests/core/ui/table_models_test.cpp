@@ -42,7 +42,7 @@ class TableModelsTest : public jxc::test::TempDirTest {
   }
 
   // Everything a window does to its dataset, in one run.
-  void exercise(DataSet& ds) {
+  void exercise(DataSet& ds, bool writeBack = true) {
     ds.append();  // at the end
     ds.setValue("XH", 7);
     ds.setValue("SL", 2);
@@ -74,7 +74,7 @@ class TableModelsTest : public jxc::test::TempDirTest {
       ds.first();
       ds.deleteRecord();
     }
-    ds.applyUpdates("XSD_MX", "XH");
+    if (writeBack) ds.applyUpdates("XSD_MX", "XH");
     ds.first();
     ds.deleteRecord();
     ds.cancelUpdates();
@@ -127,6 +127,31 @@ TEST_F(TableModelsTest, GridColumnMapKeepsTheContract) {
   EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
   EXPECT_EQ(model->rowCount(), ds.recordCount());
   EXPECT_EQ(model->columnCount(), 5);
+}
+
+TEST_F(TableModelsTest, GridOverAnInMemoryDataSet) {
+  DataSet ds;
+  ds.createInMemory(
+      {DeclaredField("XH", FieldKind::Integer), DeclaredField("SPBM", FieldKind::Text, 20),
+       DeclaredField("SL", FieldKind::Number, 0, 3), DeclaredField("QY", FieldKind::Text, 1)});
+  DataGrid grid;
+  grid.setDataSet(&ds);
+  for (int i = 1; i <= 6; ++i) {
+    ds.append();
+    ds.setValue("XH", i);
+    ds.setValue("SL", i * 1.5);
+    ds.post();
+  }
+  grid.column(grid.columnIndex("SL")).footer = FooterValue::Sum;
+  grid.column(grid.columnIndex("XH")).footer = FooterValue::Count;
+  EXPECT_EQ(grid.footerText(grid.columnIndex("SL")), "31.5");
+  EXPECT_EQ(grid.footerText(grid.columnIndex("XH")), "合计(记录:6)");
+  QAbstractItemModelTester tester(grid.model(),
+                                  QAbstractItemModelTester::FailureReportingMode::Warning);
+  exercise(ds, false);
+  EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  EXPECT_EQ(grid.model()->rowCount(), ds.recordCount());
+  EXPECT_EQ(grid.model()->columnCount(), 4);
 }
 
 }  // namespace
