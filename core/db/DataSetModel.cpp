@@ -28,6 +28,13 @@ DataSetModel::DataSetModel(DataSet* ds, QObject* parent, Columns columns)
           [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
   connect(ds, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
   connect(ds, &DataSet::currentChanged, this, &DataSetModel::currentRowChanged);
+  // A dataset that goes away leaves an empty model, told to its views.
+  connect(ds, &QObject::destroyed, this, [this] {
+    beginResetModel();
+    m_resetting = false;
+    m_columns.clear();
+    endResetModel();
+  });
 }
 
 void DataSetModel::takeColumns() {

@@ -98,7 +98,7 @@ QModelIndex GridModel::mapToSource(const QModelIndex& proxy) const {
 }
 
 QModelIndex GridModel::mapFromSource(const QModelIndex& source) const {
-  if (!m_source || !source.isValid() || source.model() != m_source) return QModelIndex();
+  if (!m_source || !m_ds || !source.isValid() || source.model() != m_source) return QModelIndex();
   const QString name = m_ds->field(source.column()).name;
   const int column = m_grid->columnIndex(name);
   return column < 0 ? QModelIndex() : index(source.row(), column);

@@ -22,18 +22,18 @@ class EllipsisEditor : public QWidget {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    edit = new QLineEdit(this);
-    edit->setFrame(false);
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
     auto* button = new QToolButton(this);
     button->setText(QStringLiteral("…"));
     button->setFocusPolicy(Qt::NoFocus);
-    lay->addWidget(edit, 1);
+    lay->addWidget(m_edit, 1);
     lay->addWidget(button);
-    setFocusProxy(edit);
+    setFocusProxy(m_edit);
     QObject::connect(button, &QToolButton::clicked, this,
                      [grid, column] { grid->triggerEllipsis(column); });
   }
-  QLineEdit* edit;
+  QLineEdit* m_edit;
 };
 
 }  // namespace
@@ -101,7 +101,7 @@ bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model,
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
   QWidget* ed = makeEditor(parent, option, index);
-  if (auto* v = dynamic_cast<GridView*>(const_cast<QWidget*>(option.widget))) v->editor = ed;
+  if (auto* v = dynamic_cast<GridView*>(const_cast<QWidget*>(option.widget))) v->m_editor = ed;
   return ed;
 }
 
@@ -144,8 +144,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     const auto dt = DateTimeFromValue(v);
     de->setDate(dt ? dt->date() : QDate::currentDate());
   } else if (auto* el = dynamic_cast<EllipsisEditor*>(editor)) {
-    el->edit->setText(v.toString());
-    el->edit->selectAll();
+    el->m_edit->setText(v.toString());
+    el->m_edit->selectAll();
   } else {
     QStyledItemDelegate::setEditorData(editor, index);
   }
@@ -158,7 +158,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   } else if (auto* de = qobject_cast<QDateEdit*>(editor)) {
     model->setData(index, DateToText(de->date()));
   } else if (auto* el = dynamic_cast<EllipsisEditor*>(editor)) {
-    model->setData(index, el->edit->text());
+    model->setData(index, el->m_edit->text());
   } else {
     QStyledItemDelegate::setModelData(editor, model, index);
   }

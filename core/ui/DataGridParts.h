@@ -40,11 +40,11 @@ class GridView : public QTableView {
  public:
   GridView(DataGrid* grid, QWidget* parent) : QTableView(parent), m_grid(grid) {}
 
-  QPointer<QWidget> editor;  // the open cell editor (set by the delegate)
+  QPointer<QWidget> m_editor;  // the open cell editor (set by the delegate)
   bool isEditing() const { return state() == EditingState; }
   void cancelEdit() {
-    if (editor && state() == EditingState)
-      QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (m_editor && state() == EditingState)
+      QTableView::closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
     m_grid->m_view->setFocus();
   }
   bool editHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
