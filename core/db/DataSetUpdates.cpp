@@ -7,7 +7,6 @@
 
 #include "core/db/DataSetRows.h"
 #include "core/db/Transaction.h"
-#include "core/text/DateText.h"
 
 namespace jxc {
 
@@ -19,14 +18,7 @@ UpdateBuilder::UpdateBuilder(const SqlDialect& dialect, const QString& table,
                              std::vector<Column> keys, std::vector<Column> columns)
     : m_dialect(&dialect), m_table(table), m_keys(std::move(keys)), m_columns(std::move(columns)) {}
 
-QVariant UpdateBuilder::bindValue(const QVariant& v) const {
-  if (IsNullValue(v)) return QVariant();
-  if (!m_dialect->isSqlServer()) {
-    if (v.typeId() == QMetaType::QDateTime) return DateTimeToText(v.toDateTime());
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-  }
-  return v;
-}
+QVariant UpdateBuilder::bindValue(const QVariant& v) const { return m_dialect->bindValue(v); }
 
 QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& args) const {
   const QString name = m_dialect->quoteName(c.name);

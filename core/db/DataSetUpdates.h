@@ -40,8 +40,7 @@ class UpdateBuilder {
   // Null values are left out so the column defaults apply.
   SqlStatement insertRow(const std::vector<QVariant>& values) const;
 
-  // A value as bound for this kind: date-times as the stored text and flags as 1/0 on
-  // SQLite; a null stays null.
+  // A value as bound for this kind (the dialect's conversion).
   QVariant bindValue(const QVariant& v) const;
   const SqlDialect& dialect() const { return *m_dialect; }
 

@@ -70,9 +70,9 @@ TEST_F(DataSetUpdatesTest, StatementTextsPerDialect) {
   EXPECT_EQ(server[0].args, QVariantList{"分店"});
   EXPECT_EQ(server[1].sql, "update GG_ZT set RQ=?,[Default]=? where MC=? and RQ=? and [Default]=?");
   ASSERT_EQ(server[1].args.size(), 5);
-  EXPECT_EQ(server[1].args[0].toDateTime(), QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
+  EXPECT_EQ(server[1].args[0], QVariant("2024-02-01T09:00:00"));
   EXPECT_EQ(server[1].args[2], QVariant("总店"));
-  EXPECT_EQ(server[1].args[3].toDateTime(), QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+  EXPECT_EQ(server[1].args[3], QVariant("2024-01-05T00:00:00"));
   EXPECT_EQ(server[1].args[4].toInt(), 1);
   EXPECT_EQ(server[2].sql, "insert into GG_ZT(MC,[LineNo],[Default]) values(?,?,?)");
 
