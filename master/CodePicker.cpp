@@ -47,10 +47,10 @@ RowPredicate CodePicker::FilterPredicate(const QString& item, const QString& tex
   if (text.isEmpty()) return nullptr;
   const QString head = text + QLatin1Char('%');
   const QString any = QLatin1Char('%') + text + QLatin1Char('%');
-  const bool all = item == QLatin1String("全部");
-  const bool code = all || item == QLatin1String("编码");
-  const bool name = all || item == QLatin1String("名称");
-  const bool jp = all || item == QLatin1String("简拼");
+  const bool all = item == QStringLiteral("全部");
+  const bool code = all || item == QStringLiteral("编码");
+  const bool name = all || item == QStringLiteral("名称");
+  const bool jp = all || item == QStringLiteral("简拼");
   return [=](const DataRow& r) {
     return (code && LikeMatch(r.asString(QStringLiteral("BM")), head)) ||
            (name && LikeMatch(r.asString(QStringLiteral("MC")), any)) ||
