@@ -142,8 +142,8 @@ void BatchPicker::open(const QString& warehouse, const QString& goods) {
     Field& f = query.field(QString::fromLatin1(c.name));
     f.label = QString::fromUtf8(c.label);
   }
-  query.field(QStringLiteral("SCRQ")).displayFormat = QStringLiteral("yyyy/mm/dd");
-  query.field(QStringLiteral("BZQZ")).displayFormat = QStringLiteral("yyyy/mm/dd");
+  query.field(QStringLiteral("SCRQ")).displayFormat = QStringLiteral("yyyy'/'mm'/'dd");
+  query.field(QStringLiteral("BZQZ")).displayFormat = QStringLiteral("yyyy'/'mm'/'dd");
   query.field(QStringLiteral("KCSL")).displayFormat = QStringLiteral("0.00");
   query.field(QStringLiteral("CBJJ")).visible = false;
   query.first();

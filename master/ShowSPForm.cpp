@@ -31,7 +31,7 @@ bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 TFormShowRows::TFormShowRows(QWidget* owner, DataSet& rows, const char* formName,
                              const char* caption)
-    : QDialog(owner) {
+    : QDialog(owner), m_rows(rows), m_row(rows.currentRow()) {
   setObjectName(QString::fromLatin1(formName));
   setWindowTitle(QString::fromUtf8(caption));
   DBGrid1 = new DataGrid(this);
@@ -65,11 +65,20 @@ TFormShowRows::TFormShowRows(QWidget* owner, DataSet& rows, const char* formName
 
 TFormShowRows::~TFormShowRows() = default;
 
+void TFormShowRows::keepRow() {
+  if (m_row < 0 || m_row >= m_rows.recordCount()) return;
+  int column = 0;
+  while (column < DBGrid1->columnCount() && !DBGrid1->column(column).visible) ++column;
+  DBGrid1->setCurrentCell(m_row, column < DBGrid1->columnCount() ? column : 0);
+  m_rows.setCurrentRow(m_row);
+}
+
 TFormShowSP::TFormShowSP(QWidget* owner, DataSet& goods, const QString& priceFields)
     : TFormShowRows(owner, goods, "FormShowSP", "<<商品资料>>选择") {
   if (!priceFields.isEmpty()) ShowPriceFields(goods, priceFields);
   DBGrid1->buildColumnsFromFields();
   DBGrid1->applyColumns();
+  keepRow();
 }
 
 }  // namespace jxc

@@ -25,7 +25,13 @@ class TFormShowRows : public QDialog {
   TFormShowRows(QWidget* owner, DataSet& rows, const char* formName, const char* caption);
   ~TFormShowRows() override;
 
+ protected:
+  // Puts the grid's cursor back on the row the query stood on when the window opened.
+  void keepRow();
+
  private:
+  DataSet& m_rows;
+  int m_row;
   PickerKeyFilter* m_keys = nullptr;
 };
 

@@ -12,6 +12,7 @@ TFormShowWLDW::TFormShowWLDW(QWidget* owner, DataSet& partners)
   DBGrid1->buildColumnsFromFields();
   DBGrid1->applyColumns();
   DBGrid1->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  keepRow();
 }
 
 }  // namespace jxc
