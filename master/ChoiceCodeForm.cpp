@@ -33,7 +33,7 @@ QPushButton* toolButton(QWidget* parent, QBoxLayout* lay, const char* name, cons
   return b;
 }
 
-int pixelsOf(int chars) { return qMin(chars, 40) * 9 + 8; }
+int pixelsOf(int chars) { return qMin(chars, 24) * 8 + 8; }
 
 }  // namespace
 

@@ -59,6 +59,15 @@ TFormChoicePH::TFormChoicePH(QWidget* owner, const QString& warehouse, const QSt
   RunReported(this, [&] { m_logic.open(warehouse, goods); });
   DBGrid1->setDataSet(&m_logic.query);
   RunReported(this, [this] { ApplyGridLayout(*DBGrid1, QString(), QString()); });
+  // The layout's formats and cost rule first; then this window's own columns.
+  const int cost = DBGrid1->columnIndex(QStringLiteral("CBJJ"));
+  if (cost >= 0) DBGrid1->column(cost).visible = false;
+  if (m_logic.query.isOpen()) {
+    Field& qty = m_logic.query.field(QStringLiteral("KCSL"));
+    qty.displayFormat = QStringLiteral("0.00");
+    qty.scale = 2;
+  }
+  DBGrid1->applyColumns();
   if (showQty) {
     SetGridFooter(*DBGrid1, QStringLiteral("PH"), QStringLiteral("KCSL"));
   } else {

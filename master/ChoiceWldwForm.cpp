@@ -29,7 +29,7 @@ GridColumn column(const char* field, const char* title, int chars) {
   GridColumn c;
   c.field = QString::fromLatin1(field);
   c.title = QString::fromUtf8(title);
-  c.width = chars > 0 ? qMin(chars, 30) * 9 + 8 : 0;
+  c.width = chars > 0 ? qMin(chars, 24) * 8 + 8 : 0;
   return c;
 }
 

@@ -90,16 +90,21 @@ bool PartnerPicker::offerSave() {
 
 bool PartnerPicker::load() {
   if (!offerSave()) return false;
+  reload();
+  return true;
+}
+
+void PartnerPicker::reload() {
   PagedQuery(query, kTable, QStringLiteral("BM"), QStringLiteral("*"), condition(), pages.pageSize,
              pages.page, pages.pageCount, pages.recordCount);
-  return true;
 }
 
 bool PartnerPicker::setKind(const QString& newKind) {
   if (!offerSave()) return false;
   kind = newKind;
   pages.page = 1;
-  return load();
+  reload();
+  return true;
 }
 
 bool PartnerPicker::save(bool silent) {

@@ -55,6 +55,7 @@ class PartnerPicker {
 
  private:
   bool offerSave();
+  void reload();
   QWidget* m_owner;
   bool m_suppliers;
   bool m_members;
