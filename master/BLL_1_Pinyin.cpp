@@ -197,13 +197,21 @@ QChar tableInitial(const QString& character) {
   return c.initials.value(character);
 }
 
+// The level-1 ranges spread out once into one letter per lead and second byte.
+struct Level1Table {
+  char letters[0xD7 - 0xB0 + 1][256] = {};
+  Level1Table() {
+    for (const Level1Range& r : kLevel1)
+      for (int f = r.firstLo; f <= r.firstHi; ++f)
+        for (int b = r.secondLo; b <= r.secondHi; ++b) letters[f - 0xB0][b] = r.letter;
+  }
+};
+
 char builtInInitial(unsigned char first, unsigned char second, bool* known) {
   *known = true;
   if (first >= 0xB0 && first <= 0xD7) {
-    for (const Level1Range& r : kLevel1)
-      if (first >= r.firstLo && first <= r.firstHi && second >= r.secondLo && second <= r.secondHi)
-        return r.letter;
-    return 0;
+    static const Level1Table table;
+    return table.letters[first - 0xB0][second];
   }
   if (first >= 0xD8 && first <= 0xF7) {
     if (second < 0xA1 || second > 0xFE) return 0;
@@ -231,42 +239,50 @@ char GetCharJP(unsigned char first, unsigned char second) {
 }
 
 QString MakeJP(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  QByteArray gbk;
-  bool converted = false;
-  qsizetype bi = 0;  // byte position in gbk of the character at i
-  for (qsizetype i = 0; i < text.size();) {
-    const char16_t u = text[i].unicode();
+  const qsizetype n = text.size();
+  const char16_t* src = reinterpret_cast<const char16_t*>(text.utf16());
+  qsizetype i = 0;
+  while (i < n && src[i] < 0x80) ++i;
+  if (i == n) return text;  // plain ASCII stays as it is
+
+  // One GBK conversion of the whole text, walked beside the characters: a character GBK
+  // cannot hold is one '?' byte there, every other one one or two bytes.
+  const QByteArray gbk = ToGbk(text);
+  const auto* g = reinterpret_cast<const unsigned char*>(gbk.constData());
+  const qsizetype gn = gbk.size();
+  QString out(n, Qt::Uninitialized);
+  QChar* o = out.data();
+  qsizetype m = 0;
+  for (qsizetype k = 0; k < i; ++k) o[m++] = QChar(src[k]);
+  qsizetype bi = i;  // the ASCII head is one byte per character
+  while (i < n) {
+    const char16_t u = src[i];
     if (u < 0x80) {
-      out += QChar(u);
+      o[m++] = QChar(u);
       ++i;
       ++bi;
       continue;
     }
-    if (!converted) {
-      gbk = ToGbk(text);
-      converted = true;
-    }
     const qsizetype len =
-        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-    const auto b1 = bi < gbk.size() ? static_cast<unsigned char>(gbk[bi]) : 0;
-    if (b1 < 0x81 || b1 == 0xFF || bi + 1 >= gbk.size()) {
+        QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(src[i + 1]) ? 2 : 1;
+    const unsigned char b1 = bi < gn ? g[bi] : 0;
+    if (b1 < 0x81 || b1 == 0xFF || bi + 1 >= gn) {
       // Not held by GBK (written as one '?') or a single byte: no initial.
       ++bi;
       i += len;
       continue;
     }
-    const auto b2 = static_cast<unsigned char>(gbk[bi + 1]);
+    const unsigned char b2 = g[bi + 1];
     if (b1 >= 0xA0) {
-      if (const char letter = GetCharJP(b1, b2)) out += QLatin1Char(letter);
+      if (const char letter = GetCharJP(b1, b2)) o[m++] = QLatin1Char(letter);
     } else {
-      const QChar c = tableInitial(text.mid(i, len));
-      if (!c.isNull()) out += c;
+      const QChar c = tableInitial(QString(reinterpret_cast<const QChar*>(src + i), len));
+      if (!c.isNull()) o[m++] = c;
     }
     bi += 2;
     i += len;
   }
+  out.truncate(m);
   return out;
 }
 
