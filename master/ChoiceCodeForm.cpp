@@ -130,7 +130,8 @@ TFormChoiceCode::~TFormChoiceCode() = default;
 void TFormChoiceCode::tbSaveClick() { m_logic->save(); }
 
 void TFormChoiceCode::tbChooseClick() {
-  if (m_logic->choose()) accept();
+  // A row not saved yet is offered with the close question; No keeps the window open.
+  if (m_logic->choose() && mayLeave()) accept();
 }
 
 void TFormChoiceCode::tbJPClick() {

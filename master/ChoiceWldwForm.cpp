@@ -218,7 +218,8 @@ void TFormChoiceWldw::applyPersonColumns() {
 void TFormChoiceWldw::tbSaveClick() { m_logic->save(false); }
 
 void TFormChoiceWldw::tbChooseClick() {
-  if (m_logic->choose()) accept();
+  // Other rows may still hold changes: the close question comes before OK.
+  if (m_logic->choose() && mayLeave()) accept();
 }
 
 void TFormChoiceWldw::tbJPClick() {

@@ -5,6 +5,7 @@
 #include "core/app/LoginState.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/text/Md5.h"
 #include "master/BLL_1.h"
 #include "tests/core/routines/RoutinesFixture.h"
 
@@ -52,11 +53,15 @@ TEST(GetCharJP, BuiltInTablesAtTheirEdges) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(GetCharJP(c.b1, c.b2), c.letter) << std::hex << int(c.b1) << int(c.b2);
+  QByteArray all;
   for (int b = 0xD8; b <= 0xF7; ++b) {
     const QByteArray row(PinyinLevel2Row(static_cast<unsigned char>(b)));
     EXPECT_EQ(row.size(), 94) << b;
     EXPECT_EQ(row.count(' '), (b == 0xE2 || b == 0xEC || b == 0xF2) ? 1 : 0) << b;
+    all += row;
   }
+  // The 32 rows of the second level, letter for letter.
+  EXPECT_EQ(MD5HexOfBytes(all).toLower(), "3d9111e75d86a1a8d23a6863babd8244");
 }
 
 class BarcodeTest : public test::AccountSetTest {

@@ -114,6 +114,22 @@ class MasterPickersTest : public QObject {
     QCOMPARE(dlg->ResultCode(), QStringLiteral("07"));
   }
 
+  void choosingAnUnsavedCodeAsksBeforeClosing() {
+    std::unique_ptr<TFormChoiceCode> dlg(
+        TFormChoiceCode::CreateForTable(nullptr, "计量单位", "BM_JLDW", ""));
+    dlg->findChild<QPushButton*>("btInsert")->click();
+    QVERIFY(dlg->logic().query.setText("MC", QStringLiteral("托")));
+    QCOMPARE(dlg->logic().query.asString("BM"), QStringLiteral("08"));
+    QTest::keyClick(dlg->DBGrid1->view(), Qt::Key_Plus);
+    QCOMPARE(fx.messages.last(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+    QVERIFY(dlg->result() != int(QDialog::Accepted));  // No: the window stays
+    dlg->tbSave->click();
+    QCOMPARE(fx.messages.last(), QStringLiteral("保存成功！"));
+    QTest::keyClick(dlg->DBGrid1->view(), Qt::Key_Plus);
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QCOMPARE(dlg->ResultName(), QStringLiteral("托"));
+  }
+
   void theBatchPickerCountsAndSums() {
     DM().MainConnection.exec(
         "insert into KC_KCDTB (CKBM,SPBM,PH,SCRQ,KCSL,KCJE,CBJJ) values "
