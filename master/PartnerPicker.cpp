@@ -19,7 +19,13 @@ PartnerPicker::PartnerPicker(QWidget* owner)
       m_suppliers(!CheckOtherRight(nullptr, QStringLiteral("SEE_GHS"))),
       m_members(!CheckOtherRight(nullptr, QStringLiteral("HY_SEE"))) {
   pages.pageSize = ReadPageSize(QStringLiteral("FormChoiceWldw"));
-  GetDefaultMemberLevel(levelCode, priceKind, discount);
+  try {
+    GetDefaultMemberLevel(levelCode, priceKind, discount);
+  } catch (const DbError&) {
+    // No level table to read: new members get the defaults of "no level".
+    priceKind = QStringLiteral("零售价");
+    discount = 100;
+  }
 
   query.setBeforeInsert([this](DataSet& d) {
     d.last();

@@ -150,6 +150,30 @@ class MasterPickersTest : public QObject {
     QVERIFY(!plain->DBGrid1->column(plain->DBGrid1->columnIndex("KCSL")).visible);
   }
 
+  void codeAndBatchLaunchersOpenTheirWindows() {
+    DM().MainConnection.exec(
+        "insert into KC_KCDTB (CKBM,SPBM,PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ) values "
+        "('01','01010001','A2','2024-01-02 00:00:00','2024-07-02 00:00:00',2,6,3.5)");
+    MainWinFixture::onNextDialog([](QDialog* d) {
+      QCOMPARE(d->windowTitle(), QStringLiteral("<<计量单位>>选择"));
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QString code = "old", name = "old";
+    QVERIFY(!ChooseCode(code, name, "计量单位", "BM_JLDW", ""));
+    QCOMPARE(code, QStringLiteral("old"));
+    MainWinFixture::onNextDialog([](QDialog* d) {
+      QCOMPARE(d->windowTitle(), QStringLiteral("<<批号>>选择"));
+      QTest::keyClick(d->findChild<DataGrid*>("DBGrid1")->view(), Qt::Key_Plus);
+    });
+    QString ph, scrq, bzqz;
+    double cbjj = 0;
+    QVERIFY(ChooseBatch(ph, scrq, bzqz, cbjj, "01", "01010001", true));
+    QCOMPARE(ph, QStringLiteral("A2"));
+    QCOMPARE(bzqz, QStringLiteral("2024-07-02"));
+    QCOMPARE(cbjj, 3.5);
+    for (const QString& m : fx.messages) QVERIFY2(!m.contains("尚未安装"), qPrintable(m));
+  }
+
   void matchWindowsTakeEnterAndCancelOnEscape() {
     DataSet goods(&DM().MainConnection);
     goods.open("select * from BM_SP order by BM");
