@@ -76,7 +76,8 @@ bool columnValue(const CatalogueColumn& c, const QVariant& v, QVariant* out, QSt
   } else if (c.isText()) {
     const QString s = v.toString();
     if (c.kind == QLatin1String("varchar") && c.width > 0 && s.size() > c.width) {
-      *why = QStringLiteral("字段") + c.name + QStringLiteral("的值超过宽度") + QString::number(c.width);
+      *why = QStringLiteral("字段") + c.name + QStringLiteral("的值超过宽度") +
+             QString::number(c.width);
       return false;
     }
     *out = s;
@@ -110,8 +111,9 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
         ins.cols << n;
         marks << QStringLiteral("?");
       }
-    ins.q.prepare(QStringLiteral("insert into ") + def->name + QLatin1Char('(') + ins.cols.join(QLatin1Char(',')) +
-                  QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    ins.q.prepare(QStringLiteral("insert into ") + def->name + QLatin1Char('(') +
+                  ins.cols.join(QLatin1Char(',')) + QStringLiteral(") values(") +
+                  marks.join(QLatin1Char(',')) + QLatin1Char(')'));
     return ins;
   };
   auto run = [&](Insert& ins, const std::function<QVariant(const QString&)>& value) {
@@ -119,8 +121,8 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
     return ins.q.exec();
   };
   db.transaction();
-  const QStringList zbNames = {"ID", "TableName", "DisplayName", "IsType", "IsUse",
-                               "IsExecute", "IsEnd", "UpDownFlag", "BillName"};
+  const QStringList zbNames = {"ID",        "TableName", "DisplayName", "IsType",  "IsUse",
+                               "IsExecute", "IsEnd",     "UpDownFlag",  "BillName"};
   Insert zbIns = prepare(zbDef, zbNames);
   for (const CatalogueTable* t : tablesInIdOrder(source, false)) {
     const bool done = run(zbIns, [&](const QString& n) -> QVariant {
@@ -136,7 +138,8 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
     });
     if (!done) {
       *failedTable = zbDef->name;
-      *error = QStringLiteral("复制表目录") + zbDef->name + QStringLiteral("失败！原因：") + errorText(zbIns.q);
+      *error = QStringLiteral("复制表目录") + zbDef->name + QStringLiteral("失败！原因：") +
+               errorText(zbIns.q);
       db.rollback();
       return false;
     }
@@ -152,13 +155,15 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
         if (n == QLatin1String("LX")) return c.kind;
         if (n == QLatin1String("KD")) return c.width;
         if (n == QLatin1String("XSW")) return c.scale;
-        if (n == QLatin1String("AllowNull")) return c.allowNull ? QStringLiteral("T") : QStringLiteral("F");
+        if (n == QLatin1String("AllowNull"))
+          return c.allowNull ? QStringLiteral("T") : QStringLiteral("F");
         if (n == QLatin1String("MR")) return c.defaultValue;
         return c.remark;
       });
       if (!done) {
         *failedTable = mxDef->name;
-        *error = QStringLiteral("复制表目录") + mxDef->name + QStringLiteral("失败！原因：") + errorText(mxIns.q);
+        *error = QStringLiteral("复制表目录") + mxDef->name + QStringLiteral("失败！原因：") +
+                 errorText(mxIns.q);
         db.rollback();
         return false;
       }
@@ -184,8 +189,8 @@ AccountSetCreator::AccountSetCreator(QSqlDatabase db, const Catalogue& catalogue
     : m_db(std::move(db)), m_cat(catalogue), m_kind(kind) {}
 
 const QStringList& AccountSetCreator::SizeMatrixTables() {
-  static const QStringList t = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX",
-                                "XTD_MX", "BHD_MX", "SFD_MX", "BSD_MX", "BYD_MX",
+  static const QStringList t = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX",   "XSD_MX",
+                                "XTD_MX", "BHD_MX", "SFD_MX", "BSD_MX",   "BYD_MX",
                                 "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"};
   return t;
 }
@@ -221,8 +226,9 @@ QString AccountSetCreator::GetSQL(const CatalogueTable& table, DbKind kind) {
                 table.name + QLatin1Char('(');
   QString keys;
   QList<CatalogueColumn> cols = table.columns;
-  std::stable_sort(cols.begin(), cols.end(),
-                   [](const CatalogueColumn& a, const CatalogueColumn& b) { return a.order < b.order; });
+  std::stable_sort(
+      cols.begin(), cols.end(),
+      [](const CatalogueColumn& a, const CatalogueColumn& b) { return a.order < b.order; });
   for (const auto& c : cols) {
     QString type = c.kind;
     if (type == QLatin1String("identity"))
@@ -231,8 +237,8 @@ QString AccountSetCreator::GetSQL(const CatalogueTable& table, DbKind kind) {
     if (c.kind == QLatin1String("varchar"))
       sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(')');
     else if (c.kind == QLatin1String("numeric"))
-      sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(',') + QString::number(c.scale) +
-             QLatin1Char(')');
+      sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(',') +
+             QString::number(c.scale) + QLatin1Char(')');
     // Text compares without regard to case, as on the original databases.
     if (!server && c.isText()) sql += QStringLiteral(" COLLATE NOCASE");
     if (c.allowNull) {
@@ -251,7 +257,8 @@ QString AccountSetCreator::GetSQL(const CatalogueTable& table, DbKind kind) {
   }
   keys.chop(1);
   sql += QStringLiteral("constraint ") + table.name +
-         (server ? QStringLiteral("_INDEX PRIMARY KEY NONCLUSTERED(") : QStringLiteral("_INDEX PRIMARY KEY(")) +
+         (server ? QStringLiteral("_INDEX PRIMARY KEY NONCLUSTERED(")
+                 : QStringLiteral("_INDEX PRIMARY KEY(")) +
          keys + QStringLiteral("))");
   return sql;
 }
@@ -283,7 +290,8 @@ CreateResult AccountSetCreator::CreateTable() {
       if (!q.exec(GetSQL(*t, m_kind))) why = errorText(q);
     }
     if (why.isEmpty()) continue;
-    const QString msg = QStringLiteral("创建系统表") + t->name + QStringLiteral("失败！原因：") + why;
+    const QString msg =
+        QStringLiteral("创建系统表") + t->name + QStringLiteral("失败！原因：") + why;
     if (stopsAfterFailure(r, t->name, msg, msg + QStringLiteral("继续吗？"), tx)) return r;
   }
   // The fixed indexes and the size-matrix columns may name tables a catalogue lacks:
@@ -291,7 +299,8 @@ CreateResult AccountSetCreator::CreateTable() {
   if (m_fixedIndexes)
     for (const auto& s : FixedIndexStatements()) QSqlQuery(m_db).exec(s);
   for (const auto& s : SizeMatrixStatements(m_cmMax)) QSqlQuery(m_db).exec(s);
-  if (tx && !m_db.commit()) r.fail(QString(), QStringLiteral("创建数据表失败！原因：") + m_db.lastError().text());
+  if (tx && !m_db.commit())
+    r.fail(QString(), QStringLiteral("创建数据表失败！原因：") + m_db.lastError().text());
   return r;
 }
 
@@ -314,8 +323,9 @@ bool AccountSetCreator::seedTable(const CatalogueTable& t, const QString& file, 
     marks << QStringLiteral("?");
   }
   QSqlQuery q(m_db);
-  if (!q.prepare(QStringLiteral("insert into ") + t.name + QLatin1Char('(') + names.join(QLatin1Char(',')) +
-                 QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
+  if (!q.prepare(QStringLiteral("insert into ") + t.name + QLatin1Char('(') +
+                 names.join(QLatin1Char(',')) + QStringLiteral(") values(") +
+                 marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
     *error = errorText(q);
     return false;
   }
@@ -330,7 +340,8 @@ bool AccountSetCreator::seedTable(const CatalogueTable& t, const QString& file, 
       q.bindValue(k, v);
     }
     if (!q.exec()) {
-      *error = QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + errorText(q);
+      *error =
+          QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + errorText(q);
       return false;
     }
   }
@@ -379,7 +390,8 @@ bool OpenSqliteFile(Database& db, const QString& path, QString* error) {
   QSqlQuery q(db.qtDatabase());
   if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next() ||
       q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-    if (error) *error = q.lastError().text().isEmpty() ? QStringLiteral("无法写入数据库文件") : errorText(q);
+    if (error)
+      *error = q.lastError().text().isEmpty() ? QStringLiteral("无法写入数据库文件") : errorText(q);
     q = QSqlQuery();
     db.close();
     return false;
@@ -437,7 +449,8 @@ CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogu
 }
 
 CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCatalogue,
-                                const Catalogue& accountSetCatalogue, const RegistryAccountSet& row) {
+                                const Catalogue& accountSetCatalogue,
+                                const RegistryAccountSet& row) {
   CreateResult r;
   QString why;
   Database file;
@@ -459,10 +472,20 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
                             "UserPass,TimeOut,LineNo,") +
              AccountSetCreator::SqlName(QStringLiteral("Default"), DbKind::Access) +
              QStringLiteral(",Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-  const QVariantList ztValues = {1, row.name,
-                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                 0, row.fileName, kEmpty, kEmpty, kEmpty, kEmpty, 15, 1, 1,
-                                 row.detail};
+  const QVariantList ztValues = {
+      1,
+      row.name,
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+      0,
+      row.fileName,
+      kEmpty,
+      kEmpty,
+      kEmpty,
+      kEmpty,
+      15,
+      1,
+      1,
+      row.detail};
   for (int i = 0; i < ztValues.size(); ++i) zt.bindValue(i, ztValues[i]);
   if (!zt.exec()) {
     r.fail(QStringLiteral("GG_ZT"), QStringLiteral("导入GG_ZT失败！原因：") + errorText(zt));
@@ -472,10 +495,11 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
   // password would fill the login dialog for anyone.
   QSqlQuery dl(db);
   dl.prepare(QStringLiteral("insert into GG_DL(BM,MC,DLMC,MM,JZMM) values(?,?,?,?,?)"));
-  const QVariantList dlValues = {QStringLiteral("000"), QStringLiteral("管理员"), QStringLiteral("admin"),
-                                 kEmpty, QStringLiteral("F")};
+  const QVariantList dlValues = {QStringLiteral("000"), QStringLiteral("管理员"),
+                                 QStringLiteral("admin"), kEmpty, QStringLiteral("F")};
   for (int i = 0; i < dlValues.size(); ++i) dl.bindValue(i, dlValues[i]);
-  if (!dl.exec()) r.fail(QStringLiteral("GG_DL"), QStringLiteral("导入GG_DL失败！原因：") + errorText(dl));
+  if (!dl.exec())
+    r.fail(QStringLiteral("GG_DL"), QStringLiteral("导入GG_DL失败！原因：") + errorText(dl));
   return r;
 }
 
@@ -508,7 +532,8 @@ bool EnsureShippedAccountSet(const QString& programFolder, QString* error) {
   const QString demoFile = root.filePath(QStringLiteral("DATA/") + demoRow.fileName);
   if (!QFileInfo::exists(registry)) {
     Catalogue reg, acc;
-    if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error)) return false;
+    if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error))
+      return false;
     const CreateResult r = CreateRegistryFile(registry, reg, acc, demoRow);
     if (!r.ok) {
       if (error) *error = r.message();

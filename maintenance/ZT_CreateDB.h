@@ -18,9 +18,9 @@ namespace jxc {
 
 struct CreateResult {
   bool ok = true;
-  QStringList messages;       // one per failure, each naming the table and the reason
-  QStringList failedTables;   // tables not created or not (fully) seeded
-  bool stopped = false;       // the run was broken off after a failure
+  QStringList messages;      // one per failure, each naming the table and the reason
+  QStringList failedTables;  // tables not created or not (fully) seeded
+  bool stopped = false;      // the run was broken off after a failure
   QString message() const { return messages.join(QLatin1Char('\n')); }
   void fail(const QString& table, const QString& text);
 };
@@ -96,7 +96,7 @@ CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogu
                                   const AccountSetFileOptions& options);
 
 struct RegistryAccountSet {
-  QString name = QStringLiteral("演示账套");  // MC
+  QString name = QStringLiteral("演示账套");      // MC
   QString fileName = QStringLiteral("demo.mdb");  // DBName1, a bare name in DATA/
   QString detail = QStringLiteral("演示数据，可随意练习");
 };

@@ -13,6 +13,10 @@ namespace jxc {
 
 struct WindowSlotTable {
   // Fields are added by the issues that bring their windows.
+
+  // The account-set manager (maintenance): modal on Owner, freed when it closes; the
+  // login and the account-set switch refill their lists afterwards.
+  std::function<void(QWidget* owner)> accountSetManager;
 };
 
 // The one table, filled by the modules' registration functions.
