@@ -23,6 +23,7 @@ namespace jxc {
 namespace {
 
 const QString kTip = QStringLiteral("提示：");
+const QString kEmptyText = QStringLiteral("");  // an empty text, not null: MC is the key
 
 void warn(const QString& text, const QString& title = kTip) { ShowWarning(text, title); }
 
@@ -157,14 +158,14 @@ int AccountSetRegistry::InsertRow(const QDate& workingDate) {
   row.dbName1 = row.dbName2 + QStringLiteral(".mdb");
   const SqlDialect& d = m_db.dialect();
   try {
-    m_db.exec(
-        QStringLiteral("insert into GG_ZT(XH,MC,RQ,DBType,DBName1,DBName2,ServerName,UserID,"
-                       "UserPass,TimeOut,") +
-            d.quoteName(QStringLiteral("LineNo")) + QLatin1Char(',') +
-            d.quoteName(QStringLiteral("Default")) +
-            QStringLiteral(",Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {row.xh, row.mc, DateTimeToText(row.rq.startOfDay()), row.dbType, row.dbName1, row.dbName2,
-         row.serverName, row.userId, QString(), row.timeOut, row.lineNo, row.isDefault, QString()});
+    m_db.exec(QStringLiteral("insert into GG_ZT(XH,MC,RQ,DBType,DBName1,DBName2,ServerName,UserID,"
+                             "UserPass,TimeOut,") +
+                  d.quoteName(QStringLiteral("LineNo")) + QLatin1Char(',') +
+                  d.quoteName(QStringLiteral("Default")) +
+                  QStringLiteral(",Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+              {row.xh, kEmptyText, DateTimeToText(row.rq.startOfDay()), row.dbType, row.dbName1,
+               row.dbName2, row.serverName, row.userId, kEmptyText, row.timeOut, row.lineNo,
+               row.isDefault, kEmptyText});
     row.rowId = m_db.lastInsertId().toLongLong();
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("保存"), e.text(), nullptr, kTip);
@@ -221,6 +222,7 @@ void AccountSetRegistry::setInRow(RegistryRow& r, const QString& c, const QVaria
 bool AccountSetRegistry::SetValue(int i, const QString& column, const QVariant& value) {
   if (i < 0 || i >= m_rows.size() || !Columns().contains(column)) return false;
   QVariant stored = value;
+  if (value.typeId() == QMetaType::QString && value.toString().isNull()) stored = kEmptyText;
   if (column == QLatin1String("UserPass")) {
     stored = ProtectSecret(value.toString());
   } else if (column == QLatin1String("RQ")) {

@@ -18,6 +18,9 @@ bool missing(const QString& value, const QString& item) {
 
 }  // namespace
 
+SqlServerLogins::SqlServerLogins(Database& db)
+    : m_exec([&db](const QString& sql) { db.exec(sql); }) {}
+
 QString SqlServerLogins::SentPassword(const QString& user, const QString& typed) {
   return user.contains(QLatin1String("md5")) ? MD5Hex(typed) : typed;
 }
@@ -53,18 +56,18 @@ bool SqlServerLogins::CreateLogin(const QString& user, const QString& password,
     return false;
   }
   try {
-    m_db.exec(AddLoginSql(user, password));
+    m_exec(AddLoginSql(user, password));
   } catch (const DbError& e) {
     ShowWarning(QStringLiteral("新建用户失败！原因：") + e.text(), kTip);
     return false;
   }
   try {
-    m_db.exec(AddUserSql(user));
+    m_exec(AddUserSql(user));
   } catch (const DbError& e) {
     // A login without its database user would only be found by an administrator.
     QString dropped;
     try {
-      m_db.exec(DropLoginSql(user));
+      m_exec(DropLoginSql(user));
     } catch (const DbError& d) {
       dropped =
           QStringLiteral("\r\n登录名[") + user + QStringLiteral("]已建立但未能删除：") + d.text();
@@ -86,7 +89,7 @@ bool SqlServerLogins::ChangePassword(const QString& user, const QString& oldPass
     return false;
   }
   try {
-    m_db.exec(PasswordSql(user, oldPassword, newPassword));
+    m_exec(PasswordSql(user, oldPassword, newPassword));
   } catch (const DbError& e) {
     ShowWarning(QStringLiteral("修改密码失败！原因：") + e.text(), kTip);
     return false;

@@ -4,6 +4,7 @@
 // reaches the statement as a quoted literal; for a login whose name contains "md5" (in
 // lower case) the server keeps the MD5 digest of the password instead of the password.
 #include <QString>
+#include <functional>
 
 namespace jxc {
 
@@ -11,7 +12,10 @@ class Database;
 
 class SqlServerLogins {
  public:
-  explicit SqlServerLogins(Database& db) : m_db(db) {}
+  // Runs one statement; throws DbError on failure.
+  using Executor = std::function<void(const QString& sql)>;
+  explicit SqlServerLogins(Database& db);
+  explicit SqlServerLogins(Executor exec) : m_exec(std::move(exec)) {}
 
   // The password as the server gets it for this login.
   static QString SentPassword(const QString& user, const QString& typed);
@@ -29,7 +33,7 @@ class SqlServerLogins {
                       const QString& verify);
 
  private:
-  Database& m_db;
+  Executor m_exec;
 };
 
 }  // namespace jxc
