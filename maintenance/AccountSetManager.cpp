@@ -234,11 +234,24 @@ bool AccountSetRegistry::SetValue(int i, const QString& column, const QVariant& 
     stored = DateTimeToText(d.startOfDay());
   } else if (column == QLatin1String("DBType") || column == QLatin1String("TimeOut") ||
              column == QLatin1String("LineNo") || column == QLatin1String("Default")) {
+    const QString title = column == QLatin1String("TimeOut")   ? QStringLiteral("链接超时(秒)")
+                          : column == QLatin1String("LineNo")  ? QStringLiteral("解析线路")
+                          : column == QLatin1String("Default") ? QStringLiteral("黙认账套")
+                                                               : QStringLiteral("数据库类型");
     bool ok = false;
     const int n = value.toString().trimmed().toInt(&ok);
     if (!ok) {
-      warn(QStringLiteral("[") + column + QStringLiteral("]的值[") + value.toString() +
+      warn(QStringLiteral("[") + title + QStringLiteral("]的值[") + value.toString() +
            QStringLiteral("]不是合法的整数！"));
+      return false;
+    }
+    const bool inRange = column == QLatin1String("LineNo")   ? n >= 1 && n <= 5
+                         : column == QLatin1String("DBType") ? n == 0 || n == 1
+                                                             : true;
+    if (!inRange) {
+      warn(QStringLiteral("[") + title + QStringLiteral("]的值[") + value.toString() +
+           (column == QLatin1String("LineNo") ? QStringLiteral("]超出允许范围[1 - 5]！")
+                                              : QStringLiteral("]超出允许范围[0 - 1]！")));
       return false;
     }
     stored = n;

@@ -89,7 +89,10 @@ TFormZT_Option::TFormZT_Option(QWidget* owner) : QDialog(owner), m_logic(DM().Ma
           [this] { partnerTyped(QStringLiteral("GHS")); });
   connect(DBEdit_KH, &QLineEdit::editingFinished, this,
           [this] { partnerTyped(QStringLiteral("KH")); });
-  connect(ComboBox_FontName, &QFontComboBox::currentFontChanged, this, [this] { updatePreview(); });
+  connect(ComboBox_FontName, &QFontComboBox::currentFontChanged, this, [this] {
+    if (!m_filling) m_fontChosen = true;
+    updatePreview();
+  });
   connect(DBEdit_FontSize, &QSpinBox::valueChanged, this, [this] { updatePreview(); });
   connect(ColorBox_FontColor, &QComboBox::currentIndexChanged, this, [this] { updatePreview(); });
   connect(DBLookupComboboxEh_JSFS, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -166,6 +169,7 @@ QWidget* TFormZT_Option::buildGeneralPage() {
   Edit_CodeBar->setObjectName(QStringLiteral("Edit_CodeBar"));
   Image1 = new QPushButton(QStringLiteral("浏览..."), defs);
   Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   Image1->setAutoDefault(false);
   g->addWidget(new QLabel(QStringLiteral("汉字输入法："), defs), 0, 0);
   g->addWidget(ComboBox_SRF, 0, 1, 1, 2);
@@ -182,7 +186,7 @@ QWidget* TFormZT_Option::buildGeneralPage() {
   g->addWidget(Label_GHS, 3, 3);
   g->addWidget(new QLabel(QStringLiteral("商品条码库文件："), defs), 4, 0);
   g->addWidget(Edit_CodeBar, 4, 1, 1, 2);
-  g->addWidget(Image1, 4, 3);
+  g->addWidget(Image1, 4, 3, Qt::AlignLeft);
   g->setColumnStretch(3, 1);
   l->addWidget(defs);
   l->addStretch();
@@ -549,7 +553,10 @@ void TFormZT_Option::toLogic() {
   m_logic.setValue(QStringLiteral("QCDZ_QY"), flag(DBCheckBox_QCDZ_QY->isChecked()));
   m_logic.setValue(QStringLiteral("QCDZ_BL"), DBEdit_QCDZ_BL->value());
   m_logic.setValue(QStringLiteral("Adv_Word"), DBEdit_AdvWord->text());
-  m_logic.setValue(QStringLiteral("Adv_FontName"), ComboBox_FontName->currentFont().family());
+  // A font this computer lacks is shown as a substitute; the stored name stays unless
+  // the user picks another one (the counter's computer may have it).
+  if (m_fontChosen)
+    m_logic.setValue(QStringLiteral("Adv_FontName"), ComboBox_FontName->currentFont().family());
   m_logic.setValue(QStringLiteral("Adv_FontSize"), DBEdit_FontSize->value());
   m_logic.setValue(QStringLiteral("Adv_FontColor"), ColorBox_FontColor->currentData().toString());
 }

@@ -106,6 +106,7 @@ class TFormZT_Option : public QDialog {
 
   AccountSetOptions m_logic;
   bool m_filling = false;
+  bool m_fontChosen = false;
 };
 
 }  // namespace jxc

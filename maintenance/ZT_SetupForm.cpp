@@ -418,8 +418,11 @@ void TFormZT_Setup::ShowDatabase() {
   const bool has = row >= 0 && row < m_manager->registry().count();
   const int page = has && m_manager->registry().row(row).dbType == 1 ? 1 : 0;
   const QString name = has ? m_manager->registry().row(row).mc : QString();
-  PageControl1->setTabVisible(0, page == 0);
-  PageControl1->setTabVisible(1, page == 1);
+  // The help page stays chosen when it is; otherwise the page of the row's kind shows.
+  const bool onHelp = PageControl1->currentIndex() == 2;
+  PageControl1->setTabVisible(page, true);
+  if (!onHelp) PageControl1->setCurrentIndex(page);
+  PageControl1->setTabVisible(1 - page, false);
   PageControl1->setTabText(0, page == 0
                                   ? QStringLiteral("请配置[") + name + QStringLiteral("]数据库")
                                   : QStringLiteral("Access"));
@@ -435,7 +438,6 @@ void TFormZT_Setup::ShowDatabase() {
     static_cast<QGridLayout*>(target->layout())->addWidget(Panel_Buttons, 5, 0, 1, 3);
     Panel_Buttons->show();
   }
-  if (PageControl1->currentIndex() != 2) PageControl1->setCurrentIndex(page);
 }
 
 void TFormZT_Setup::writeField(QLineEdit* edit, const QString& column) {

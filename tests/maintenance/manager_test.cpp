@@ -124,7 +124,11 @@ TEST_F(ManagerTest, OneDefaultAndAFailedWriteKeepsTheOldValue) {
   EXPECT_TRUE(messages.last().startsWith("保存失败！原因：")) << messages.last().toStdString();
   EXPECT_EQ(mgr->registry().row(b).mc, "B");
   EXPECT_FALSE(mgr->registry().SetValue(b, "TimeOut", "abc"));
+  EXPECT_EQ(messages.last(), "[链接超时(秒)]的值[abc]不是合法的整数！");
   EXPECT_EQ(mgr->registry().row(b).timeOut, 15);
+  EXPECT_FALSE(mgr->registry().SetValue(b, "LineNo", 6));  // lines 1 to 5
+  EXPECT_EQ(messages.last(), "[解析线路]的值[6]超出允许范围[1 - 5]！");
+  EXPECT_TRUE(mgr->registry().SetValue(b, "LineNo", 5));
 }
 
 TEST_F(ManagerTest, ServerPasswordIsKeptProtectedAndReadBack) {

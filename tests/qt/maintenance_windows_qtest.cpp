@@ -106,6 +106,7 @@ class MaintenanceWindowsTest : public QObject {
     QVERIFY(!mgr.PageControl1->isTabVisible(0));
     QVERIFY(mgr.PageControl1->isTabVisible(1));
     QCOMPARE(mgr.PageControl1->tabText(1), QStringLiteral("请配置[演示账套]数据库"));
+    QCOMPARE(mgr.PageControl1->currentWidget(), mgr.TabSheet_SQLServer);
     QCOMPARE(mgr.btPublic->text(), QStringLiteral("清除数据库日志"));
     QCOMPARE(mgr.Panel_Buttons->parentWidget(), mgr.TabSheet_SQLServer);
     QCOMPARE(mgr.DBEdit_UserPass->echoMode(), QLineEdit::Password);
