@@ -53,6 +53,48 @@ QPixmap makeLogo(int w, int h) {
   return pm;
 }
 
+// A plain list of the registry's account sets; the account-set manager replaces it.
+void showAccountSetList(QWidget* owner) {
+  QDialog dlg(owner);
+  dlg.setWindowTitle(QStringLiteral("账套"));
+  auto* lay = new QVBoxLayout(&dlg);
+  auto* table = new QTableWidget(&dlg);
+  table->setObjectName(QStringLiteral("AccountSetList"));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setColumnCount(4);
+  table->setHorizontalHeaderLabels({QStringLiteral("账套名称"), QStringLiteral("数据库类型"),
+                                    QStringLiteral("数据库"), QStringLiteral("说明")});
+  try {
+    const QueryResult r = DM().ZTConnection.query(QStringLiteral("select * from GG_ZT order by XH"));
+    table->setRowCount(int(r.rows.size()));
+    for (int i = 0; i < r.rows.size(); ++i) {
+      const QVariantList& row = r.rows[i];
+      auto text = [&](const char* c) {
+        const int k = r.columnIndex(QLatin1String(c));
+        return k < 0 ? QString() : row[k].toString();
+      };
+      const bool server = text("DBType").toInt() != 0;
+      table->setItem(i, 0, new QTableWidgetItem(text("MC")));
+      table->setItem(i, 1, new QTableWidgetItem(server ? QStringLiteral("SQL Server")
+                                                       : QStringLiteral("文件")));
+      table->setItem(i, 2, new QTableWidgetItem(server ? text("ServerName") + QLatin1Char('/') + text("DBName2")
+                                                       : text("DBName1")));
+      table->setItem(i, 3, new QTableWidgetItem(text("Detail")));
+    }
+  } catch (const DbError&) {
+  }
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->resizeColumnsToContents();
+  lay->addWidget(table);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Close, &dlg);
+  box->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+  QObject::connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  lay->addWidget(box);
+  dlg.resize(560, 260);
+  dlg.exec();
+}
+
 }  // namespace
 
 TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent) : QDialog(parent) {
@@ -148,8 +190,7 @@ TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent) : QDialog(
   Panel_Bottom->setFrameShape(QFrame::StyledPanel);
   auto* helpLay = new QVBoxLayout(Panel_Bottom);
   auto* help = new QLabel(
-      QStringLiteral(
-          "登录名称：在软件[基础资料->员工资料]中设置。也可直接使用员工编码(或称工号)。"),
+      QStringLiteral("登录名称：在软件[基础资料->员工资料]中设置。也可直接使用员工编码(或称工号)。"),
       Panel_Bottom);
   help->setWordWrap(true);
   helpLay->addWidget(help);
@@ -168,15 +209,13 @@ TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent) : QDialog(
 
   auto key = [this](Qt::Key k, QWidget* target) {
     auto* s = new QShortcut(QKeySequence(k), this);
-    connect(s, &QShortcut::activated, target,
-            [target] { target->setFocus(Qt::ShortcutFocusReason); });
+    connect(s, &QShortcut::activated, target, [target] { target->setFocus(Qt::ShortcutFocusReason); });
   };
   key(Qt::Key_F1, ComboBox_ZT);
   key(Qt::Key_F2, DBLookupComboboxEh_LoginName);
   key(Qt::Key_F3, Edit_Password);
-  for (QWidget* w :
-       {static_cast<QWidget*>(ComboBox_ZT), static_cast<QWidget*>(DBLookupComboboxEh_LoginName),
-        static_cast<QWidget*>(Edit_Password), static_cast<QWidget*>(CheckBox_Password)})
+  for (QWidget* w : {static_cast<QWidget*>(ComboBox_ZT), static_cast<QWidget*>(DBLookupComboboxEh_LoginName),
+                     static_cast<QWidget*>(Edit_Password), static_cast<QWidget*>(CheckBox_Password)})
     w->installEventFilter(this);
   if (QLineEdit* le = DBLookupComboboxEh_LoginName->lineEdit()) le->installEventFilter(this);
 
@@ -222,9 +261,8 @@ void TFormLogin::loginNameChosen(int index) {
 }
 
 void TFormLogin::setProgress(int count) {
-  lbMsg->setText(
-      QString::number(qRound(double(count) / EffectiveTimeout(m_logic.timeout()) * 100)) +
-      QLatin1Char('%'));
+  lbMsg->setText(QString::number(qRound(double(count) / EffectiveTimeout(m_logic.timeout()) * 100)) +
+                 QLatin1Char('%'));
 }
 
 void TFormLogin::ConnectAccountSet() {
@@ -250,20 +288,15 @@ void TFormLogin::btLoginClick() {
   else
     lbMsg->clear();
   switch (o) {
-    case LoginOutcome::Ok:
-      accept();
-      return;
+    case LoginOutcome::Ok: accept(); return;
     case LoginOutcome::TooManyWrong:
-    case LoginOutcome::MustQuit:
-      QDialog::reject();
-      return;
+    case LoginOutcome::MustQuit: QDialog::reject(); return;
     case LoginOutcome::WrongPassword:
       Edit_Password->selectAll();
       Edit_Password->setFocus();
       return;
     case LoginOutcome::NotConnected:
-    case LoginOutcome::Refused:
-      return;
+    case LoginOutcome::Refused: return;
   }
 }
 
@@ -283,8 +316,12 @@ void TFormLogin::done(int r) {
 }
 
 void TFormLogin::btAccountClick() {
-  if (!m_logic.isOpen() || !WindowSlots().accountSetManager) return;
-  WindowSlots().accountSetManager(this);
+  if (!m_logic.isOpen()) return;
+  // The account-set manager when the maintenance module has installed it, else the list.
+  if (IsSlotFilled(WindowSlot::AccountSetManager))
+    ShowAccountSetManager(this);
+  else
+    showAccountSetList(this);
   FillAccountSets();
 }
 
@@ -313,8 +350,7 @@ void TFormLogin::setHelpVisible(bool visible) {
 bool TFormLogin::eventFilter(QObject* obj, QEvent* ev) {
   if (ev->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(ev);
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-        k->modifiers() == Qt::NoModifier) {
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
       QWidget* w = qobject_cast<QWidget*>(obj);
       if (w == DBLookupComboboxEh_LoginName->lineEdit()) w = DBLookupComboboxEh_LoginName;
       if (w == DBLookupComboboxEh_LoginName && DBLookupComboboxEh_LoginName->view()->isVisible())

@@ -417,7 +417,7 @@ bool AccountSetManager::confirmAdminPassword(Database& db, const QString& setNam
 
 bool AccountSetManager::inUseByMain(const QString& path) const {
   const Database& main = DM().MainConnection;
-  if (!main.isOpen() || !main.isSqlite()) return false;
+  if (!main.isOpen() || main.dialect().isSqlServer()) return false;
   if (QFileInfo(main.fileName()).canonicalFilePath() != QFileInfo(path).canonicalFilePath())
     return false;
   warn(QStringLiteral("数据库") + path +

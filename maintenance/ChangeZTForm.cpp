@@ -55,7 +55,7 @@ TFormChangeZT::TFormChangeZT(QWidget* owner)
     p->setAutoDefault(false);
     b->addWidget(p);
   }
-  btAccount->setEnabled(static_cast<bool>(WindowSlots().accountSetManager));
+  EnableForSlot(btAccount, WindowSlot::AccountSetManager);
   root->addLayout(b);
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -149,8 +149,8 @@ void TFormChangeZT::btLoginClick() {
 }
 
 void TFormChangeZT::btAccountClick() {
-  if (!WindowSlots().accountSetManager) return;
-  WindowSlots().accountSetManager(this);
+  if (!IsSlotFilled(WindowSlot::AccountSetManager)) return;
+  ShowAccountSetManager(this);
   FillList();
 }
 

@@ -33,7 +33,8 @@ CatalogueCache& cache() {
 QString connectionKey() {
   const Database& db = DM().MainConnection;
   return db.connectionName() + QLatin1Char('|') + db.fileName() + QLatin1Char('|') +
-         QString::number(db.kind()) + QLatin1Char('|') + Pub_ZTMC + QLatin1Char('|') + Pub_DBName;
+         QString::number(int(db.kind())) + QLatin1Char('|') + Pub_ZTMC + QLatin1Char('|') +
+         Pub_DBName;
 }
 
 DbError notInCatalogue(const QString& table) {

@@ -170,14 +170,10 @@ QString TextOf(const Field& f, const QVariant& v, bool display) {
   }
 }
 
-// The value as bound to a statement: date-times as the stored text on SQLite.
-QVariant BindValue(const QVariant& v, int dbKind) {
+// The value as bound to a statement, converted by the connection's dialect.
+QVariant BindValue(const QVariant& v, DbKind kind) {
   if (IsNullValue(v)) return QVariant();
-  if (dbKind == 0) {
-    if (v.typeId() == QMetaType::QDateTime) return DateTimeToText(v.toDateTime());
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-  }
-  return v;
+  return SqlDialect::For(kind).bindValue(v);
 }
 
 QStringList SplitFieldList(const QString& s) {
@@ -1017,7 +1013,7 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
     if (f.column >= 0 && IsSqlIdentifier(f.name) && cols.contains(f.name.toLower()))
       writable.push_back(fi);
   }
-  const int kind = m_db->kind();
+  const DbKind kind = m_db->kind();
   QHash<QString, QSqlQuery> prepared;
   auto execute = [&](const QString& sql, const QVariantList& args) {
     auto it = prepared.find(sql);

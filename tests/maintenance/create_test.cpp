@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/app/Connection.h"
 #include "core/db/DatFile.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
@@ -19,9 +20,7 @@ using namespace jxc;
 
 namespace {
 
-QString shareData() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA");
-}
+QString shareData() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"); }
 
 const Catalogue& shipped() {
   static Catalogue cat;
@@ -58,8 +57,8 @@ class Db {
   Database m_db;
 };
 
-CreateResult create(const QString& path, bool demo, int cmMax = 0,
-                    const QString& share = shareData(), ContinueQuestion ask = {}) {
+CreateResult create(const QString& path, bool demo, int cmMax = 0, const QString& share = shareData(),
+                    ContinueQuestion ask = {}) {
   AccountSetFileOptions o;
   o.demo = demo;
   o.cmMax = cmMax;
@@ -76,6 +75,22 @@ Catalogue parsed(const QString& text) {
 }
 
 class CreateTest : public jxc::test::TempDirTest {};
+
+// The index exists on table with exactly these columns in this order.
+void expectIndex(const Db& d, const QString& name, const QString& table,
+                 const QStringList& columns) {
+  EXPECT_EQ(d.scalar("select tbl_name from sqlite_master where type='index' and name=?", {name})
+                .toString(),
+            table)
+      << name.toStdString();
+  EXPECT_EQ(
+      d.scalar(
+           "select group_concat(name) from (select name from pragma_index_info(?) order by seqno)",
+           {name})
+          .toString(),
+      columns.join(','))
+      << name.toStdString();
+}
 
 }  // namespace
 
@@ -107,21 +122,13 @@ TEST_F(CreateTest, EveryCatalogueTableColumnKeyAndIndexExists) {
     const QString sql = d.scalar("select sql from sqlite_master where name=?", {t.name}).toString();
     for (const auto& c : t.columns) {
       if (!c.isText()) continue;
-      EXPECT_TRUE(sql.contains(
-          QRegularExpression("\\b" + c.name + " (varchar\\(\\d+\\)|text) COLLATE NOCASE")))
+      EXPECT_TRUE(sql.contains(QRegularExpression("\\b" + c.name + " (varchar\\(\\d+\\)|text) COLLATE NOCASE")))
           << c.name.toStdString();
     }
   }
-  // The ten fixed indexes, each on its table and column.
-  for (const auto& stmt : AccountSetCreator::FixedIndexStatements()) {
-    const QStringList p = stmt.simplified().split(' ');
-    const QString name = p[2], on = p[4];  // Create index NAME on T(C)
-    const QString table = on.section('(', 0, 0), column = on.section('(', 1).chopped(1);
-    EXPECT_EQ(d.scalar("select tbl_name from sqlite_master where type='index' and name=?", {name})
-                  .toString(),
-              table);
-    EXPECT_EQ(d.scalar("select name from pragma_index_info(?)", {name}).toString(), column);
-  }
+  // Every index of the catalogue, each on its table and columns in order.
+  ASSERT_FALSE(shipped().indexes().isEmpty());
+  for (const auto& ix : shipped().indexes()) expectIndex(d, ix.name(), ix.table, ix.columns);
   // The catalogue copy holds every table and column.
   int columns = 0;
   for (const auto& t : shipped().tables()) columns += t.columns.size();
@@ -129,77 +136,69 @@ TEST_F(CreateTest, EveryCatalogueTableColumnKeyAndIndexExists) {
   EXPECT_EQ(d.count("GG_TB_MX"), columns);
 }
 
-TEST_F(CreateTest, CatalogueIndexLinesAreTheFixedIndexes) {
-  QStringList fromText;
-  for (const auto& ix : shipped().indexes()) fromText << ix.statement();
-  QStringList fixed;
-  for (const auto& s : AccountSetCreator::FixedIndexStatements()) fixed << s.simplified();
-  EXPECT_EQ(fromText, fixed);
+TEST_F(CreateTest, FixedIndexesComeFirstFromTheCatalogue) {
+  // The ten indexes every account set has always had lead the catalogue's index lines, in
+  // their creation order; later lines add to them.
+  const QStringList fixed = {"INDEX_BM_YP_JP",   "INDEX_BM_SP_JP",   "INDEX_BM_SP_HH",
+                             "INDEX_BM_YP_TM",   "INDEX_BM_SP_TM",   "INDEX_BM_CP_TM",
+                             "INDEX_XSD_ZB_ZDR", "INDEX_XTD_ZB_ZDR", "INDEX_GG_QX_ZJF",
+                             "INDEX_XSD_ZB_DWBM"};
+  AccountSetCreator creator(QSqlDatabase(), shipped(), DbKind::SqlServer);
+  const QStringList statements = creator.IndexStatements();
+  ASSERT_GE(statements.size(), fixed.size());
+  for (int i = 0; i < fixed.size(); ++i) EXPECT_EQ(statements[i].section(' ', 2, 2), fixed[i]);
+  EXPECT_EQ(statements[0], "Create index INDEX_BM_YP_JP on BM_YP(JP)");
+  // A catalogue read from a database's catalogue tables carries no index lines: creation
+  // then takes the shipped ones.
+  const Catalogue bare = parsed("table T 示例 id=1\n  ID int key\n");
+  EXPECT_EQ(AccountSetCreator(QSqlDatabase(), bare, DbKind::Access).IndexStatements(), statements);
+  const Catalogue own =
+      parsed("table T 示例 id=1\n  ID int key\n  A int\n  B int\nindex T(A, B)\n");
+  EXPECT_EQ(AccountSetCreator(QSqlDatabase(), own, DbKind::Access).IndexStatements(),
+            QStringList{"Create index INDEX_T_A_B on T(A,B)"});
 }
 
 TEST_F(CreateTest, SeedRowsDemoAndFormal) {
   ASSERT_TRUE(create(path("demo.mdb"), true).ok);
   ASSERT_TRUE(create(path("formal.mdb"), false).ok);
   Db demo(path("demo.mdb")), formal(path("formal.mdb"));
-  struct Case {
-    const char* table;
-    int demo;
-    int formal;
-  };
+  struct Case { const char* table; int demo; int formal; };
   const Case cases[] = {
-      {"GG_XTBL", 1, 1},       {"GG_TB_XS", 4, 4},  {"GG_QX", 27, 27}, {"GG_KEY_HOT", 44, 44},
-      {"GG_KEY_LIST", 69, 69}, {"GG_PZ", 19, 19},   {"GG_BB", 16, 16}, {"GG_DZC", 1, 1},
-      {"GG_RJYL", 8, 8},       {"GG_CXXM", 23, 23}, {"BM_JSFS", 4, 4}, {"BM_HYJB", 3, 3},
-      {"BM_JLDW", 7, 7},       {"BM_BSYY", 4, 4},   {"BM_CK", 2, 1},   {"BM_PP", 1, 0},
-      {"BM_YG", 1, 0},         {"HY_CARD", 1, 0},   {"BM_SP", 5, 0},   {"BM_SPLB", 5, 0},
-      {"BM_WLDW", 5, 0},       {"BM_SCCJ", 2, 0},   {"BM_DWLB", 2, 0}, {"KC_KCDTB", 0, 0},
+      {"GG_XTBL", 1, 1},   {"GG_TB_XS", 4, 4},  {"GG_QX", 27, 27},   {"GG_KEY_HOT", 44, 44},
+      {"GG_KEY_LIST", 69, 69}, {"GG_PZ", 19, 19}, {"GG_BB", 16, 16}, {"GG_DZC", 1, 1},
+      {"GG_RJYL", 8, 8},   {"GG_CXXM", 23, 23}, {"BM_JSFS", 4, 4},   {"BM_HYJB", 3, 3},
+      {"BM_JLDW", 7, 7},   {"BM_BSYY", 4, 4},   {"BM_CK", 2, 1},     {"BM_PP", 1, 0},
+      {"BM_YG", 1, 0},     {"HY_CARD", 1, 0},   {"BM_SP", 5, 0},     {"BM_SPLB", 5, 0},
+      {"BM_WLDW", 5, 0},   {"BM_SCCJ", 2, 0},   {"BM_DWLB", 2, 0},   {"KC_KCDTB", 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(demo.count(c.table), c.demo) << c.table;
     EXPECT_EQ(formal.count(c.table), c.formal) << c.table;
   }
   // Rows other code relies on.
-  EXPECT_EQ(formal
-                .scalar("select "
-                        "DEFAULT_GHS||'/'||DEFAULT_KH||'/'||SoftVersion||'/"
-                        "'||coalesce(AdminPassword,'?') from GG_XTBL")
-                .toString(),
+  EXPECT_EQ(formal.scalar("select DEFAULT_GHS||'/'||DEFAULT_KH||'/'||SoftVersion||'/'||coalesce(AdminPassword,'?') from GG_XTBL").toString(),
             "10001/30001/Ver20.0913/");
-  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='10001' and DWLX=1").toString(),
-            "我的供货商");
-  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='30001' and DWLX=3").toString(),
-            "零散客户");
-  EXPECT_EQ(formal
-                .scalar("select KEY_LIST||'/'||MOD_VALUE||'/'||KEY_VALUE||'/'||RANGE from "
-                        "GG_KEY_HOT where XH=490")
-                .toString(),
+  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='10001' and DWLX=1").toString(), "我的供货商");
+  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='30001' and DWLX=3").toString(), "零散客户");
+  EXPECT_EQ(formal.scalar("select KEY_LIST||'/'||MOD_VALUE||'/'||KEY_VALUE||'/'||RANGE from GG_KEY_HOT where XH=490").toString(),
             "Ctrl+Alt+L/3/76/XSD_POS,");
   EXPECT_EQ(formal.scalar("select MC from GG_QX where ZJF='SEE_CB'").toString(), "查看成本价权限");
-  EXPECT_EQ(
-      formal.scalar("select FullName||Attribute from GG_PZ where ShortName='XSD_POS'").toString(),
-      "销售出库单－前台");
-  EXPECT_EQ(
-      formal.scalar("select count(*) from GG_PZ where ID<80 and ShortName in ('QCKCD','CLD_POS')")
-          .toInt(),
-      0);
+  EXPECT_EQ(formal.scalar("select FullName||Attribute from GG_PZ where ShortName='XSD_POS'").toString(), "销售出库单－前台");
+  EXPECT_EQ(formal.scalar("select count(*) from GG_PZ where ID<80 and ShortName in ('QCKCD','CLD_POS')").toInt(), 0);
   EXPECT_EQ(formal.scalar("select count(*) from GG_TB_XS where FW not like ',%,'").toInt(), 0);
   EXPECT_EQ(formal.scalar("select XSW from GG_TB_XS where FW like '%,SL,%'").toInt(), 3);
-  EXPECT_EQ(
-      formal.scalar("select CZTMBZ||'|'||BMW||'|'||SLW||'|'||DJW||'|'||HJW from GG_DZC").toString(),
-      "22|3,5|8,5||");
+  EXPECT_EQ(formal.scalar("select CZTMBZ||'|'||BMW||'|'||SLW||'|'||DJW||'|'||HJW from GG_DZC").toString(), "22|3,5|8,5||");
   // The demo goods: a weighed one (scale code at 3,5 of the weighed barcode) and a batch one.
   EXPECT_EQ(demo.scalar("select TM from BM_SP where CZ_FLAG='T'").toString(), "10001");
   EXPECT_EQ(demo.scalar("select BZQX from BM_SP where CB_FLAG='A'").toInt(), 7);
-  EXPECT_EQ(demo.scalar("select MM||'/'||DLMC from BM_YG where BM='001'").toString(),
-            "123/zhangsan");
+  EXPECT_EQ(demo.scalar("select MM||'/'||DLMC from BM_YG where BM='001'").toString(), "123/zhangsan");
   // Rows of the document kinds of the finder and rights window: three-letter prefixes.
   QSqlQuery q(formal.db());
   ASSERT_TRUE(q.exec("select TableName from GG_TB_ZB where BillName<>'' order by ID"));
   int kinds = 0;
   while (q.next()) {
     ++kinds;
-    EXPECT_TRUE(QRegularExpression("^[A-Z]{3}_ZB$").match(q.value(0).toString()).hasMatch())
-        << q.value(0).toString().toStdString();
+    EXPECT_TRUE(QRegularExpression("^[A-Z]{3}_ZB$").match(q.value(0).toString()).hasMatch()) << q.value(0).toString().toStdString();
   }
   EXPECT_EQ(kinds, 14);
 }
@@ -209,19 +208,16 @@ TEST_F(CreateTest, HotKeySeedsHaveNoClashWithinAScope) {
   QString err;
   ASSERT_TRUE(f.read(shareData() + "/GG_KEY_HOT.dat", &err)) << err.toStdString();
   QHash<QString, int> seen;  // scope + chord -> command
-  const int xh = f.columnIndex("XH"), mod = f.columnIndex("MOD_VALUE"),
-            key = f.columnIndex("KEY_VALUE"), range = f.columnIndex("RANGE"),
-            ctrl = f.columnIndex("CTRL"), alt = f.columnIndex("ALT"),
+  const int xh = f.columnIndex("XH"), mod = f.columnIndex("MOD_VALUE"), key = f.columnIndex("KEY_VALUE"),
+            range = f.columnIndex("RANGE"), ctrl = f.columnIndex("CTRL"), alt = f.columnIndex("ALT"),
             shift = f.columnIndex("SHIFT");
   for (const auto& r : f.rows) {
-    const int m = (r[alt].toString() == "T") * 1 + (r[ctrl].toString() == "T") * 2 +
-                  (r[shift].toString() == "T") * 4;
+    const int m = (r[alt].toString() == "T") * 1 + (r[ctrl].toString() == "T") * 2 + (r[shift].toString() == "T") * 4;
     EXPECT_EQ(r[mod].toInt(), m) << r[xh].toInt();
     EXPECT_TRUE(r[range].toString().endsWith(',')) << r[xh].toInt();
     for (const auto& scope : r[range].toString().split(',', Qt::SkipEmptyParts)) {
       const QString k = scope + "/" + r[mod].toString() + "/" + r[key].toString();
-      EXPECT_FALSE(seen.contains(k))
-          << scope.toStdString() << ": " << r[xh].toInt() << " and " << seen.value(k);
+      EXPECT_FALSE(seen.contains(k)) << scope.toStdString() << ": " << r[xh].toInt() << " and " << seen.value(k);
       seen.insert(k, r[xh].toInt());
     }
   }
@@ -231,8 +227,7 @@ TEST_F(CreateTest, EverySeedFileFitsItsTable) {
   // Creation skips fields a table lacks, so a misspelt column would vanish silently.
   QStringList files;
   for (const QString& sub : {QString(), QStringLiteral("Demo/")})
-    for (const auto& n : QDir(shareData() + "/" + sub).entryList({"*.dat"}, QDir::Files))
-      files << sub + n;
+    for (const auto& n : QDir(shareData() + "/" + sub).entryList({"*.dat"}, QDir::Files)) files << sub + n;
   ASSERT_GT(files.size(), 20);
   for (const auto& name : files) {
     SCOPED_TRACE(name.toStdString());
@@ -268,11 +263,10 @@ TEST(CreateSql, SqlServerAndSqliteText) {
             "RQ datetime default getdate(),BZ varchar(250) null,JE numeric(16,4) null,"
             "[Default] int default 0,constraint T_INDEX PRIMARY KEY NONCLUSTERED(ID,XH))");
   AccountSetCreator lite(QSqlDatabase(), c, DbKind::Access);
-  EXPECT_EQ(
-      lite.GetSQL("T").toStdString(),
-      "create table T(ID varchar(16) COLLATE NOCASE not null,XH integer not null,"
-      "RQ datetime default (datetime('now','localtime')),BZ varchar(250) COLLATE NOCASE null,"
-      "JE numeric(16,4) null,\"Default\" int default 0,constraint T_INDEX PRIMARY KEY(ID,XH))");
+  EXPECT_EQ(lite.GetSQL("T").toStdString(),
+            "create table T(ID varchar(16) COLLATE NOCASE not null,XH integer not null,"
+            "RQ datetime default (datetime('now','localtime')),BZ varchar(250) COLLATE NOCASE null,"
+            "JE numeric(16,4) null,\"Default\" int default 0,constraint T_INDEX PRIMARY KEY(ID,XH))");
   EXPECT_TRUE(lite.GetSQL("NOPE").isEmpty());
 }
 
@@ -293,8 +287,7 @@ TEST_F(CreateTest, SqliteTextBehavesLikeTheOriginal) {
   // @@datetime default: "yyyy-mm-dd hh:nn:ss"
   ASSERT_TRUE(q.exec("insert into GG_LOG_BF(BF_FILE) values('x.bak')"));
   EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
-                  .match(d.scalar("select BF_TIME from GG_LOG_BF").toString())
-                  .hasMatch());
+                  .match(d.scalar("select BF_TIME from GG_LOG_BF").toString()).hasMatch());
   // a key column refuses null
   EXPECT_FALSE(q.exec("insert into KC_KCDTB(CKBM,SPBM) values('01','x')"));
 }
@@ -305,26 +298,21 @@ TEST_F(CreateTest, SizeMatrixColumns) {
     ASSERT_TRUE(create(file, false, cm).ok);
     Db d(file);
     for (const char* t : {"RKD_MX", "XSD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"}) {
-      const int n = d.scalar(QString("select count(*) from pragma_table_info('%1') where name in "
-                                     "('CMFB','C1','C2','C3','C4')")
-                                 .arg(t))
-                        .toInt();
+      const int n = d.scalar(QString("select count(*) from pragma_table_info('%1') where name in ('CMFB','C1','C2','C3','C4')").arg(t)).toInt();
       EXPECT_EQ(n, cm == 0 ? 0 : 4) << t << " cm " << cm;
     }
   }
   EXPECT_EQ(AccountSetCreator::SizeMatrixStatements(2).size(), 15 * 3);
-  EXPECT_EQ(AccountSetCreator::SizeMatrixStatements(2)[2],
-            "Alter Table DHD_MX add C2 integer null");
+  EXPECT_EQ(AccountSetCreator::SizeMatrixStatements(2)[2], "Alter Table DHD_MX add C2 integer null");
   EXPECT_TRUE(AccountSetCreator::SizeMatrixStatements(0).isEmpty());
 }
 
 TEST_F(CreateTest, FailingTableIsReportedAndNeverSuccess) {
   // A catalogue as read from a registry: the column kind is data written unchanged.
-  Catalogue c = parsed(
-      "table AA 甲 id=1\n  BM varchar 4 key\n"
-      "table BAD_T 乙 id=2\n  BM varchar 4 key\n"
-      "table NOKEY 丙 id=3\n  BM varchar 4\n"
-      "table ZZ 丁 id=4\n  BM varchar 4 key\n");
+  Catalogue c = parsed("table AA 甲 id=1\n  BM varchar 4 key\n"
+                       "table BAD_T 乙 id=2\n  BM varchar 4 key\n"
+                       "table NOKEY 丙 id=3\n  BM varchar 4\n"
+                       "table ZZ 丁 id=4\n  BM varchar 4 key\n");
   CatalogueTable broken = *c.table("BAD_T");
   broken.columns[0].kind = "numeric((";
   Catalogue withBroken;
@@ -332,10 +320,7 @@ TEST_F(CreateTest, FailingTableIsReportedAndNeverSuccess) {
 
   QStringList asked;
   AccountSetFileOptions o;
-  o.askContinue = [&](const QString& m) {
-    asked << m;
-    return true;
-  };
+  o.askContinue = [&](const QString& m) { asked << m; return true; };
   CreateResult r = CreateAccountSetFile(path("goon.mdb"), withBroken, o);
   EXPECT_FALSE(r.ok);
   // ... and the catalogue copy, which this catalogue has no tables for.
@@ -370,31 +355,23 @@ TEST_F(CreateTest, BrokenSeedFileIsReportedWithTable) {
   QDir().mkpath(path("share"));
   QFile f(path("share/BM_JSFS.dat"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(
-      "{\"jxc-dat\":1,\"table\":\"BM_JSFS\",\"columns\":[\"BM:varchar\",\"MC:varchar\"]}\n"
-      "[\"1\",\"现金\"]\n[\"123\",\"太长的编码\"]\n");
+  f.write("{\"jxc-dat\":1,\"table\":\"BM_JSFS\",\"columns\":[\"BM:varchar\",\"MC:varchar\"]}\n"
+          "[\"1\",\"现金\"]\n[\"123\",\"太长的编码\"]\n");
   f.close();
   QFile::copy(shareData() + "/BM_JLDW.dat", path("share/BM_JLDW.dat"));
   QStringList asked;
-  const CreateResult r = create(path("s.mdb"), false, 0, path("share"), [&](const QString& m) {
-    asked << m;
-    return true;
-  });
+  const CreateResult r = create(path("s.mdb"), false, 0, path("share"), [&](const QString& m) { asked << m; return true; });
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failedTables, QStringList({"BM_JSFS"}));
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].startsWith("导入BM_JSFS失败！原因：第2行：字段BM的值超过宽度2"))
-      << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].startsWith("导入BM_JSFS失败！原因：第2行：字段BM的值超过宽度2")) << asked[0].toStdString();
   Db d(path("s.mdb"));
   EXPECT_EQ(d.count("BM_JSFS"), 1);  // the rows before the fault stay, the rest is not loaded
   EXPECT_EQ(d.count("BM_JLDW"), 7);  // later tables still seeded
 }
 
 TEST(CatalogueText, BrokenLinesNameTableAndLine) {
-  struct Case {
-    const char* text;
-    const char* expected;
-  };
+  struct Case { const char* text; const char* expected; };
   const Case cases[] = {
       {"table BM_X 甲 id=1\n  BM varchr 4 key\n", "第2行（表BM_X）：字段BM的类型不认识：varchr"},
       {"table BM_X 甲 id=1\n  BM varchar key\n", "第2行（表BM_X）：字段BM缺少宽度"},
@@ -404,6 +381,9 @@ TEST(CatalogueText, BrokenLinesNameTableAndLine) {
       {"table B-X 甲 id=1\n", "第1行（表B-X）：表名不合法"},
       {"  BM varchar 4\n", "第1行：无法识别的行"},
       {"index BM_X JP\n", "第1行：索引定义应为"},
+      {"index BM_X(JP,)\n", "第1行：索引定义应为"},
+      {"index BM_X(JP,jp)\n", "第1行（表BM_X）：索引字段重复：jp"},
+      {"index BM_X(JP)\nindex BM_X(JP)\n", "第2行（表BM_X）：索引重复：INDEX_BM_X_JP"},
   };
   for (const auto& c : cases) {
     Catalogue cat;
@@ -439,12 +419,9 @@ TEST_F(CreateTest, RegistryAndFirstStart) {
   ASSERT_TRUE(EnsureShippedAccountSet(prog, &err)) << err.toStdString();
   {
     Db reg(prog + "/data/zt.mdb");
-    EXPECT_EQ(
-        reg.scalar("select MC||'/'||DBType||'/'||DBName1||'/'||\"Default\"||'/'||LineNo from GG_ZT")
-            .toString(),
-        "演示账套/0/demo.mdb/1/1");
-    EXPECT_EQ(reg.scalar("select BM||'/'||DLMC||'/['||MM||']/'||JZMM from GG_DL").toString(),
-              "000/admin/[]/F");
+    EXPECT_EQ(reg.scalar("select MC||'/'||DBType||'/'||DBName1||'/'||\"Default\"||'/'||LineNo from GG_ZT").toString(),
+              "演示账套/0/demo.mdb/1/1");
+    EXPECT_EQ(reg.scalar("select BM||'/'||DLMC||'/['||MM||']/'||JZMM from GG_DL").toString(), "000/admin/[]/F");
     // The registry's catalogue reads back as the text catalogue.
     Catalogue back;
     ASSERT_TRUE(back.loadFromDatabase(reg.db(), &err)) << err.toStdString();
@@ -458,8 +435,7 @@ TEST_F(CreateTest, RegistryAndFirstStart) {
       for (int i = 0; i < t.columns.size(); ++i) {
         const auto &x = t.columns[i], &y = b->columns[i];
         EXPECT_EQ(x.name + x.kind + x.defaultValue, y.name + y.kind + y.defaultValue);
-        EXPECT_EQ(QList<int>({x.width, x.scale, x.allowNull, x.order}),
-                  QList<int>({y.width, y.scale, y.allowNull, y.order}));
+        EXPECT_EQ(QList<int>({x.width, x.scale, x.allowNull, x.order}), QList<int>({y.width, y.scale, y.allowNull, y.order}));
       }
     }
     Db demo(prog + "/DATA/demo.mdb");
@@ -473,4 +449,175 @@ TEST_F(CreateTest, RegistryAndFirstStart) {
   ASSERT_TRUE(EnsureShippedAccountSet(prog, &err)) << err.toStdString();
   Db demo(prog + "/DATA/demo.mdb");
   EXPECT_EQ(demo.count("BM_SP"), 0);
+}
+
+TEST(CreateSql, SeedingInsertBindsDatesUnambiguouslyOnSqlServer) {
+  const Catalogue c = parsed(
+      "table T 示例 id=1\n"
+      "  ID varchar 16 key\n"
+      "  RQ datetime\n"
+      "  Default int default=0\n");
+  DatFile dat;
+  QString err;
+  ASSERT_TRUE(dat.parse(
+      R"({"jxc-dat":1,"table":"T","columns":["ID:varchar","RQ:datetime","Default:int","XX:varchar"]}
+["1","2024-03-02 10:20:30",5,"not a column of T"]
+["2","2024-02-13",null,"x"]
+)",
+      "T.dat", &err))
+      << err.toStdString();
+  const CatalogueTable& t = *c.table("T");
+  EXPECT_EQ(AccountSetCreator::SeedInsertSql(t, dat, DbKind::SqlServer).toStdString(),
+            "insert into dbo.T(ID,RQ,[Default]) values(?,?,?)");
+  EXPECT_EQ(AccountSetCreator::SeedInsertSql(t, dat, DbKind::Access).toStdString(),
+            "insert into T(ID,RQ,\"Default\") values(?,?,?)");
+  // SQL Server reads "2024-03-02 10:20:30" as 3 February under a day-month-year login and
+  // refuses "2024-02-13"; the ISO form with "T" means one day under every date format.
+  QVariantList v;
+  ASSERT_TRUE(AccountSetCreator::SeedRowValues(t, dat, 0, DbKind::SqlServer, &v, &err));
+  EXPECT_EQ(v, QVariantList({"1", "2024-03-02T10:20:30", 5LL}));
+  ASSERT_TRUE(AccountSetCreator::SeedRowValues(t, dat, 1, DbKind::SqlServer, &v, &err));
+  EXPECT_EQ(v.value(1).toString(), "2024-02-13T00:00:00");
+  EXPECT_TRUE(v.value(2).isNull());
+  // The SQLite file keeps the text as written.
+  ASSERT_TRUE(AccountSetCreator::SeedRowValues(t, dat, 0, DbKind::Access, &v, &err));
+  EXPECT_EQ(v.value(1).toString(), "2024-03-02 10:20:30");
+}
+
+namespace {
+
+// The shipped catalogue as a later version of the program might have it: BM_SP has three
+// more columns, there is a further index on two columns and a new table.
+Catalogue laterCatalogue() {
+  QFile f(":/jxc/schema/catalogue.txt");
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(f.readAll());
+  const QString lastOfBmSp = "  HH              varchar 30\n";
+  EXPECT_TRUE(text.contains(lastOfBmSp));
+  text.replace(lastOfBmSp, lastOfBmSp +
+                               "  ZK              numeric 16,4 default=1\n"
+                               "  BZ              varchar 20\n"
+                               "  LRRQ            datetime default=@@datetime\n");
+  text +=
+      "\nindex BM_SP(LB,MC)\n"
+      "table ZZ_NEW 新表 id=99999 type=9\n"
+      "  BM              varchar 10 key\n"
+      "  MC              varchar 20 default='无'\n";
+  return parsed(text);
+}
+
+QStringList upgrade(const QString& file, const Catalogue& cat, QStringList* messages = nullptr) {
+  Database db;
+  db.openSqlite(file);
+  const UpgradeResult r = UpgradeAccountSet(db, cat);
+  if (messages)
+    *messages = r.messages;
+  else
+    EXPECT_TRUE(r.ok()) << r.messages.join('\n').toStdString();
+  return r.added;
+}
+
+}  // namespace
+
+TEST_F(CreateTest, CatalogueChangesReachNewAndExistingAccountSets) {
+  const Catalogue later = laterCatalogue();
+  // A new set has them at once.
+  {
+    AccountSetFileOptions o;
+    o.shareDataFolder = shareData();
+    ASSERT_TRUE(CreateAccountSetFile(path("new.mdb"), later, o).ok);
+    Db d(path("new.mdb"));
+    expectIndex(d, "INDEX_BM_SP_LB_MC", "BM_SP", {"LB", "MC"});
+    EXPECT_EQ(d.scalar("select count(*) from pragma_table_info('BM_SP') where name='ZK'").toInt(),
+              1);
+  }
+  // A set made by the earlier program, with a goods row in it.
+  ASSERT_TRUE(create(path("old.mdb"), false).ok);
+  {
+    Db d(path("old.mdb"));
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("insert into BM_SP(BM,MC) values('S1','旧商品')"));
+  }
+  EXPECT_EQ(upgrade(path("old.mdb"), later),
+            QStringList({"BM_SP.ZK", "BM_SP.BZ", "BM_SP.LRRQ", "ZZ_NEW", "INDEX_BM_SP_LB_MC"}));
+  {
+    Db d(path("old.mdb"));
+    expectIndex(d, "INDEX_BM_SP_LB_MC", "BM_SP", {"LB", "MC"});
+    // The existing row takes the default, so do new ones; a plain column is null.
+    EXPECT_EQ(d.scalar("select ZK from BM_SP where BM='S1'").toDouble(), 1.0);
+    EXPECT_TRUE(d.scalar("select BZ is null from BM_SP where BM='S1'").toBool());
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("insert into BM_SP(BM,MC) values('S2','新商品')"));
+    EXPECT_EQ(d.scalar("select ZK from BM_SP where BM='S2'").toDouble(), 1.0);
+    // Text added to an existing table still compares without case.
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("update BM_SP set BZ='Abc' where BM='S1'"));
+    EXPECT_EQ(d.scalar("select count(*) from BM_SP where BZ='aBC'").toInt(), 1);
+    // The new table, with its key and default.
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("insert into ZZ_NEW(BM) values('1')"));
+    EXPECT_EQ(d.scalar("select MC from ZZ_NEW").toString(), "无");
+    // The set's own catalogue copy knows the additions (names from data are checked there).
+    EXPECT_EQ(
+        d.scalar(
+             "select count(*) from GG_TB_MX where TableName='BM_SP' and MC in ('ZK','BZ','LRRQ')")
+            .toInt(),
+        3);
+    EXPECT_EQ(d.scalar("select count(*) from GG_TB_MX where TableName='ZZ_NEW'").toInt(), 2);
+    EXPECT_EQ(d.scalar("select DisplayName from GG_TB_ZB where TableName='ZZ_NEW'").toString(),
+              "新表");
+  }
+  // Opened again: nothing is missing, nothing is done.
+  EXPECT_TRUE(upgrade(path("old.mdb"), later).isEmpty());
+}
+
+TEST_F(CreateTest, UpgradeReportsWhatAnExistingTableCannotTake) {
+  Database db;
+  ASSERT_TRUE(OpenSqliteFile(db, path("k.mdb"), nullptr));
+  db.exec("create table T(ID int not null, constraint T_INDEX primary key(ID))");
+  db.exec("create index INDEX_T_A on T(ID)");  // an index of that name exists already
+  db.close();
+  const Catalogue cat = parsed(
+      "table T 示例 id=1\n"
+      "  ID int key\n"
+      "  K2 varchar 4 key\n"
+      "  A int default=0\n"
+      "index T(A)\n"
+      "index T(A,NOPE)\n"
+      "index GONE(X)\n");
+  QStringList messages;
+  // The column without key is added; the key column is reported; indexes on what the set
+  // lacks are left out, as at creation, and an existing name is not made again.
+  EXPECT_EQ(upgrade(path("k.mdb"), cat, &messages), QStringList({"T.A"}));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("缺少主键字段K2")) << messages[0].toStdString();
+}
+
+TEST_F(CreateTest, OpeningAnAccountSetBringsItUpToTheShippedCatalogue) {
+  // A set from which an index and a column went missing (an older program's set).
+  const QString set = path("shop.mdb");
+  ASSERT_TRUE(create(set, false).ok);
+  {
+    Db d(set);
+    QSqlQuery q(d.db());
+    ASSERT_TRUE(q.exec("drop index INDEX_BM_SP_HH"));
+    ASSERT_TRUE(q.exec("alter table BM_SP drop column FY")) << q.lastError().text().toStdString();
+  }
+  Catalogue reg;
+  QString err;
+  ASSERT_TRUE(LoadShippedRegistryCatalogue(&reg, &err)) << err.toStdString();
+  RegistryAccountSet row;
+  row.name = "门店";
+  row.fileName = set;
+  ASSERT_TRUE(CreateRegistryFile(path("zt.mdb"), reg, shipped(), row).ok);
+  Database registry, main;
+  registry.openSqlite(path("zt.mdb"));
+  SetAccountSetUpgrade(UpgradeToShippedCatalogue);
+  const ConnectOutcome out = ConnectAccountSetByName(registry, main, "门店");
+  SetAccountSetUpgrade(nullptr);
+  ASSERT_TRUE(out.connected);
+  EXPECT_EQ(
+      main.scalar("select count(*) from sqlite_master where type='index' and name='INDEX_BM_SP_HH'")
+          .toInt(),
+      1);
+  EXPECT_EQ(main.scalar("select count(*) from pragma_table_info('BM_SP') where name='FY'").toInt(),
+            1);
+  EXPECT_EQ(
+      main.scalar("select count(*) from GG_TB_MX where TableName='BM_SP' and MC='FY'").toInt(), 1);
 }

@@ -60,7 +60,7 @@ class MaintenanceWindowsTest : public QObject {
   }
 
   void loginAccountButtonOpensTheManagerAndRefillsTheList() {
-    QVERIFY(WindowSlots().accountSetManager);
+    QVERIFY(IsSlotFilled(WindowSlot::AccountSetManager));
     QVERIFY(HasWindowFactory("XT_Option"));
     QVERIFY(HasWindowFactory("XT_ChangeZT"));
     TFormLogin login;
