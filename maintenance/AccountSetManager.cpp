@@ -225,6 +225,12 @@ bool AccountSetRegistry::SetValue(int i, const QString& column, const QVariant& 
   if (value.typeId() == QMetaType::QString && value.toString().isNull()) stored = kEmptyText;
   if (column == QLatin1String("UserPass")) {
     stored = ProtectSecret(value.toString());
+    if (stored.toString().isEmpty() && !value.toString().isEmpty()) {
+      // Without the installation key the password could not be given back later.
+      warn(QStringLiteral("保存失败！原因：本机的密钥文件") + SecretKeyFile() +
+           QStringLiteral("无法建立，密码没有保存。"));
+      return false;
+    }
   } else if (column == QLatin1String("RQ")) {
     const QDate d = value.toDate();
     if (!d.isValid()) {
@@ -486,7 +492,10 @@ bool AccountSetManager::createAccessDB(int rowIndex, bool demo, const Catalogue&
     const QString kept = BackupFolder() + QFileInfo(path).fileName() + QLatin1Char('(') +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
                          QStringLiteral(").old");
-    if (!QDir().mkpath(BackupFolder()) || !QFile::copy(path, kept)) {
+    // The old file with its journal, if one was left by a program that did not close it.
+    const bool wal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (!QDir().mkpath(BackupFolder()) || !QFile::copy(path, kept) ||
+        (wal && !QFile::copy(path + QStringLiteral("-wal"), kept + QStringLiteral("-wal")))) {
       removeSqliteFile(temp);
       ShowWarning(QStringLiteral("创建数据库失败！原因：无法把原数据库保存到") + kept, kTip);
       return false;

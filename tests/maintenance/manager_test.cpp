@@ -143,6 +143,15 @@ TEST_F(ManagerTest, ServerPasswordIsKeptProtectedAndReadBack) {
   AccountSetRow row;
   ASSERT_TRUE(ReadAccountSetRow(DM().ZTConnection, "B", &row));
   EXPECT_EQ(RevealSecret(row.userPass, LegacySecret::Plain), "p'w 1");
+  // Without an installation key nothing is sealed, so nothing is written.
+  QFile blocker(root + "blocker");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  SetSecretKeyFile(root + "blocker/secret.key");
+  EXPECT_FALSE(mgr->registry().SetValue(b, "UserPass", "new"));
+  EXPECT_TRUE(messages.last().startsWith("保存失败！原因：")) << messages.last().toStdString();
+  EXPECT_EQ(DM().ZTConnection.scalar("select UserPass from GG_ZT where MC='B'").toString(), stored);
+  SetSecretKeyFile(root + "data/secret.key");
   // A password typed into an earlier version is still read as it is.
   DM().ZTConnection.exec("update GG_ZT set UserPass='old plain' where MC='B'");
   ASSERT_TRUE(mgr->registry().Load());
