@@ -25,6 +25,7 @@
 #include "core/ui/Messages.h"
 #include "maintenance/ChangeZTForm.h"
 #include "maintenance/RegisterMaintenance.h"
+#include "maintenance/UserManagerForm.h"
 #include "maintenance/ZT_OptionForm.h"
 #include "maintenance/ZT_SetupForm.h"
 #include "tests/support/TestSupport.h"
@@ -145,6 +146,25 @@ class MaintenanceWindowsTest : public QObject {
     Pub_DLMC.clear();
     Pub_Password.clear();
     Pub_DocNoSuffix.clear();
+  }
+
+  void userManagerFields() {
+    Database none;
+    std::unique_ptr<TFormUserManager> dlg(TFormUserManager::CreateForConnection(nullptr, none));
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("SQLServer数据库登录用户维护"));
+    QCOMPARE(dlg->PageControl1->tabText(0), QStringLiteral("新建用户"));
+    QCOMPARE(dlg->PageControl1->tabText(1), QStringLiteral("修改密码"));
+    for (QLineEdit* e : {dlg->Edit11, dlg->Edit12, dlg->Edit13, dlg->Edit21, dlg->Edit22,
+                         dlg->Edit23, dlg->Edit24})
+      QCOMPARE(e->maxLength(), 12);
+    QCOMPARE(dlg->Edit11->echoMode(), QLineEdit::Normal);
+    QCOMPARE(dlg->Edit12->echoMode(), QLineEdit::Password);
+    QCOMPARE(dlg->Edit24->echoMode(), QLineEdit::Password);
+    // The checks come before any statement: nothing reaches the unopened connection.
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QTest::mouseClick(dlg->BitBtn11, Qt::LeftButton);
+    QCOMPARE(messages, QStringList{QStringLiteral("[用户名]还没有填写呢！")});
   }
 
   void optionsOpenOnGeneralAndRefuseBadDecimals() {
