@@ -286,10 +286,16 @@ void DataSet::edit() {
   emit stateChanged();
 }
 
-void DataSet::insert() {
+void DataSet::insert() { insertAt(false); }
+
+void DataSet::append() { insertAt(true); }
+
+void DataSet::insertAt(bool atEnd) {
   if (m_state == DataSetState::Inactive)
     throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有打开"));
+  if (m_beforeInsert && !m_beforeInsert(*this)) return;
   browseMode();
+  if (atEnd) m_cur = int(m_view.size());
   auto r = std::make_unique<RowData>();
   r->serial = m_nextSerial++;
   r->values.resize(size_t(m_columnCount));
@@ -307,14 +313,6 @@ void DataSet::insert() {
   notifyCurrent();
   emit stateChanged();
   if (m_onNewRecord) m_onNewRecord(*this);
-}
-
-void DataSet::append() {
-  if (m_state == DataSetState::Inactive)
-    throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有打开"));
-  browseMode();
-  m_cur = int(m_view.size());
-  insert();
 }
 
 bool DataSet::post() {
@@ -376,6 +374,7 @@ void DataSet::deleteRecord() {
     cancel();
     return;
   }
+  if (m_beforeDelete && !m_beforeDelete(*this)) return;
   if (m_state == DataSetState::Edit) cancel();
   RowData* r = requireCurrent();
   removeFromView(m_cur);
@@ -436,6 +435,7 @@ void DataSet::notifyRowRemoved(int row) {
   if (!deferWhileDisabled(false)) emit rowRemoved(row);
 }
 void DataSet::notifyCurrent() {
+  if (m_afterScroll) m_afterScroll(*this);
   if (!deferWhileDisabled(false)) emit currentChanged(m_cur);
 }
 
