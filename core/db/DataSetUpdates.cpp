@@ -28,6 +28,9 @@ QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& a
     // text and image columns have no "=".
     if (c.kind == FieldKind::Memo) return QStringLiteral("convert(nvarchar(max),%1)=?").arg(name);
     if (c.kind == FieldKind::Blob) return QStringLiteral("convert(varbinary(max),%1)=?").arg(name);
+    // To the second, as bound: a time the server stamped keeps its milliseconds.
+    if (c.kind == FieldKind::DateTime)
+      return QStringLiteral("convert(varchar(19),%1,126)=?").arg(name);
   } else if (c.kind == FieldKind::DateTime) {
     // A stored "2024-01-05" is the same time as the bound "2024-01-05 00:00:00".
     return QStringLiteral("datetime(%1)=datetime(?)").arg(name);

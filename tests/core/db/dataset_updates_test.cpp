@@ -68,7 +68,9 @@ TEST_F(DataSetUpdatesTest, StatementTextsPerDialect) {
   ASSERT_EQ(server.size(), 3);
   EXPECT_EQ(server[0].sql, "delete from GG_ZT where MC=?");
   EXPECT_EQ(server[0].args, QVariantList{"分店"});
-  EXPECT_EQ(server[1].sql, "update GG_ZT set RQ=?,[Default]=? where MC=? and RQ=? and [Default]=?");
+  EXPECT_EQ(server[1].sql,
+            "update GG_ZT set RQ=?,[Default]=? where MC=? and convert(varchar(19),RQ,126)=? and "
+            "[Default]=?");
   ASSERT_EQ(server[1].args.size(), 5);
   EXPECT_EQ(server[1].args[0], QVariant("2024-02-01T09:00:00"));
   EXPECT_EQ(server[1].args[2], QVariant("总店"));
