@@ -3,6 +3,7 @@
 // windows are not installed stay disabled.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -109,6 +110,25 @@ class SalesWindowsTest : public QObject {
     QVERIFY(f->tbXF->isEnabled());
     f->btJSLC->click();
     QCOMPARE(histories, 1);
+  }
+
+  void closeAsksOnlyForUnsavedHeaderOrLines() {
+    TFormMain w;
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    QPointer<TFormXS_XSD> f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    f->tbADD->click();
+    QTest::keyClicks(f->Edit_Codebar, QStringLiteral("6901234567892"));
+    QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    fx.messages.clear();
+    fx.answers = {MsgAnswer::No};
+    QVERIFY(!f->close());
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("数据还没有保存，您确信要退出吗？")});
+    f->tbSave->click();
+    f->document().setPaymentMethod(QStringLiteral("2"), false);  // only the payment line changes
+    fx.messages.clear();
+    QVERIFY(f->close());
+    QVERIFY(fx.messages.isEmpty());
+    QTRY_VERIFY(!OpenedWorkingWindow("XS_XSD"));
   }
 
  private:
