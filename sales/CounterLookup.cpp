@@ -51,6 +51,17 @@ CounterGoodsQuery assemble(const QString& select, const QString& warehouse,
   return q;
 }
 
+// The goods found by Found (a query of BM), read once, with their stock rows by key.
+CounterGoodsQuery withFound(const QString& found, const QVariantList& foundParams,
+                            const QString& warehouse, bool allowNegative) {
+  CounterGoodsQuery q = assemble(QStringLiteral("select S.*,K.SL"), warehouse,
+                                 QStringLiteral(" and SPBM in (select BM from F)"), {},
+                                 QStringLiteral("S.BM in (select BM from F)"), {}, allowNegative);
+  q.sql = QStringLiteral("with F(BM) as materialized (") + found + QStringLiteral(")\n") + q.sql;
+  q.params = foundParams + q.params;
+  return q;
+}
+
 }  // namespace
 
 QString EscapeLikeText(const QString& text) {
@@ -78,11 +89,9 @@ CounterGoodsQuery BuildCounterGoodsQuery(const SqlDialect& dialect, const QStrin
     if (!useIndex)
       return assemble(QStringLiteral("select *"), warehouse, QString(), {},
                       QStringLiteral("(S.TM=? or S.BM=?)"), {text, text}, allowNegative);
-    const QString found =
-        QStringLiteral("(select BM from BM_SP where TM=? union select BM from BM_SP where BM=?)");
-    return assemble(QStringLiteral("select S.*,K.SL"), warehouse,
-                    QStringLiteral(" and SPBM in ") + found, {text, text},
-                    QStringLiteral("S.BM in ") + found, {text, text}, allowNegative);
+    return withFound(QStringLiteral("select BM from BM_SP where TM=? union select BM from BM_SP "
+                                    "where BM=?"),
+                     {text, text}, warehouse, allowNegative);
   }
   if (!useIndex || dialect.isSqlServer()) {
     const QString e = EscapeLikeText(text);
@@ -94,14 +103,10 @@ CounterGoodsQuery BuildCounterGoodsQuery(const SqlDialect& dialect, const QStrin
   }
   // Barcodes ending with the text: a suffix equal to it. Initials containing the text: a
   // suffix starting with it, the range [text, text + U+FFFF) of the index.
-  const QString found = QStringLiteral(
-      "(select BM from SP_SUFFIX where KIND='T' and SUF=? union select BM from BM_SP where "
-      "BM=? union select BM from SP_SUFFIX where KIND='J' and SUF>=? and SUF<?)");
-  const QString upper = text + QChar(0xFFFF);
-  const QVariantList p{text, text, text, upper};
-  return assemble(QStringLiteral("select S.*,K.SL"), warehouse,
-                  QStringLiteral(" and SPBM in ") + found, p, QStringLiteral("S.BM in ") + found, p,
-                  allowNegative);
+  return withFound(QStringLiteral("select BM from SP_SUFFIX where KIND='T' and SUF=? union "
+                                  "select BM from BM_SP where BM=? union select BM from SP_SUFFIX "
+                                  "where KIND='J' and SUF>=? and SUF<?"),
+                   {text, text, text, text + QChar(0xFFFF)}, warehouse, allowNegative);
 }
 
 bool HasGoodsSearchIndex(Database& db) {

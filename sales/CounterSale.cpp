@@ -7,6 +7,7 @@
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
 #include "core/db/Database.h"
+#include "core/db/SqlDialect.h"
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
@@ -100,7 +101,7 @@ void CounterSale::initialize() {
   settings = CounterSettings::Read(Pub_DefaultIni);
   m_doc.initialize();
   m_layout = WeighedLayout::Read(m_db);
-  EnsureGoodsSearchIndex(m_db);
+  m_indexed = EnsureGoodsSearchIndex(m_db);
 }
 
 void CounterSale::finish() { settings.writeBack(Pub_DefaultIni); }
@@ -229,8 +230,8 @@ WeighedError CounterSale::enterWeighed(const QString& text) {
 
 bool CounterSale::lookup(const QString& code, LookupMode mode) {
   const CounterGoodsQuery q =
-      CounterGoodsQueryFor(m_db, m_doc.header.asString(QStringLiteral("CKBM")), code, mode,
-                           settings.searchFast, Pub_ALLOW_FKC);
+      BuildCounterGoodsQuery(m_db.dialect(), m_doc.header.asString(QStringLiteral("CKBM")), code,
+                             mode, settings.searchFast, Pub_ALLOW_FKC, m_indexed);
   m_doc.goods.open(q.sql, q.params);
   if (!m_seeStock && m_doc.goods.fieldIndex(QStringLiteral("SL")) >= 0)
     m_doc.goods.field(QStringLiteral("SL")).visible = false;

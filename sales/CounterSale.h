@@ -121,6 +121,7 @@ class CounterSale : public QObject {
   CustomerDisplay* m_display = nullptr;
   WeighedLayout m_layout;
   bool m_initialized = false;
+  bool m_indexed = false;  // the lookup index is in place (file account sets)
   bool m_seeStock = true;
   bool m_belowCostRefused = false;
   bool m_deleteRefused = false;

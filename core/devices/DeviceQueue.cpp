@@ -6,13 +6,13 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QSet>
+#include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "core/devices/PortInternal.h"
 
@@ -117,7 +117,7 @@ struct DeviceOutputQueue::Impl {
   QSet<QString> openPorts;  // as the callers see them
   bool busy = false;
   bool stopping = false;
-  std::thread worker;
+  QThread* worker = nullptr;  // a QThread, so the serial lines it holds work in it
   FailureHandler onFailure;
   QObject* guard = nullptr;  // child of the application object: stops the worker with it
 
@@ -126,9 +126,10 @@ struct DeviceOutputQueue::Impl {
   QSet<QString> failing;
 
   void start() {
-    if (worker.joinable()) return;
+    if (worker) return;
     stopping = false;
-    worker = std::thread([this] { run(); });
+    worker = QThread::create([this] { run(); });
+    worker->start();
   }
 
   void run() {
@@ -251,7 +252,11 @@ struct DeviceOutputQueue::Impl {
       openPorts.clear();
     }
     wake.notify_all();
-    if (worker.joinable()) worker.join();
+    if (worker) {
+      worker->wait();
+      delete worker;
+      worker = nullptr;
+    }
     std::lock_guard<std::mutex> lock(mutex);
     stopping = false;
   }
