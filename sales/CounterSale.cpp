@@ -308,6 +308,28 @@ void CounterSale::setMemberCard(const QString& memberCode, const QString& cardNo
   emit totalsChanged();
 }
 
+void CounterSale::chooseBatch() {
+  if (!isEditable() || !m_doc.lines.isOpen()) return;
+  if (!m_doc.requireWarehouse() || !m_doc.requireGoods()) return;
+  DataSet& l = m_doc.lines;
+  if (l.asString(QStringLiteral("CB")) == QLatin1String("A")) {
+    QString ph, scrq, bzqz;
+    double cbjj = 0;
+    if (ChooseBatch(ph, scrq, bzqz, cbjj, m_doc.header.asString(QStringLiteral("CKBM")),
+                    l.asString(QStringLiteral("SPBM")), m_seeStock)) {
+      l.edit();
+      m_doc.setRecalculation(false);
+      l.setValue(QStringLiteral("PH"), ph);
+      l.setValue(QStringLiteral("SCRQ"), scrq.isEmpty() ? QVariant() : QVariant(scrq));
+      l.setValue(QStringLiteral("BZQZ"), bzqz.isEmpty() ? QVariant() : QVariant(bzqz));
+      l.setValue(QStringLiteral("CBJJ"), cbjj);
+      m_doc.setRecalculation(true);
+      l.post();
+    }
+  }
+  m_doc.Calculate();
+}
+
 void CounterSale::takeWeight(double weight) {
   if (!isEditable() || !(weight > 0)) return;
   DataSet& l = m_doc.lines;

@@ -94,6 +94,9 @@ class CounterSale : public QObject {
   // Hot key 401 and 408: the customer (the salesperson stays).
   void setCustomer(const QString& code);
   void setMemberCard(const QString& memberCode, const QString& cardNo);
+  // Hot key 403 and the batch column's button: the batch picker for the current line, with
+  // stock shown only with POS_SEE_KCSL.
+  void chooseBatch();
   // The live scale's weight into the current line.
   void takeWeight(double weight);
   // Hot key 801: false when refused (silently).

@@ -791,7 +791,7 @@ void TFormXS_XSD_POS::runCommand(int command) {
       s.chooseGoods();
       break;
     case hk::ChooseBatch:
-      d.chooseBatch();
+      s.chooseBatch();
       break;
     case hk::ReadMemberCard: {
       QString member, card;

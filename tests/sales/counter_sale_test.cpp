@@ -353,10 +353,21 @@ TEST_F(CounterSaleTest, QuantityOfBatchGoodsIsSplitOverTheBatches) {
     EXPECT_DOUBLE_EQ(s->header().asDouble("ZSL"), c.typed);
     EXPECT_DOUBLE_EQ(s->header().asDouble("ZJE"), c.typed * 3.5);
   }
-  // A line already on batch 002 with 3 typed stays one line on 002.
+  // A line already on batch 002 (from the picker, stock shown for POS_SEE_KCSL) with 3
+  // typed stays one line on 002.
   auto s = sale("B3");
   s->enterCode("6901234567915");
-  ASSERT_TRUE(s->document().setBatchText("002"));
+  bool stockShown = false;
+  Pickers().chooseBatch = [&](const QString& wh, const QString& goods, bool showQty,
+                              BatchChoice& b) {
+    EXPECT_EQ(wh, "01");
+    EXPECT_EQ(goods, kA);
+    stockShown = showQty;
+    b = {"002", "", "", 2.3};
+    return true;
+  };
+  s->chooseBatch();
+  EXPECT_TRUE(stockShown);
   s->enterCode("+3");
   EXPECT_EQ(lineQty(*s), QList<double>{3});
   EXPECT_EQ(s->lines().asString("PH"), "002");
