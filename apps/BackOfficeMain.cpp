@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "core/MainForm.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/Startup.h"
 #include "maintenance/RegisterMaintenance.h"
 #include "maintenance/ZT_CreateDB.h"

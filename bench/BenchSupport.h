@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/db/Database.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc::bench {
 

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/devices/Receipt.h"
 #include "core/settings/IniFile.h"
 

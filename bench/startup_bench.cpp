@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/LoginForm.h"
 #include "core/app/Startup.h"
 #include "core/settings/ProgramFolder.h"

@@ -30,10 +30,10 @@ function(jxc_gtest_folder name dir)
                        DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# One QtTest executable per *_qtest.cpp file.
+# One QtTest executable per *_qtest.cpp file in Dir or below it.
 function(jxc_qtest_folder dir)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_qtest.cpp)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_qtest.cpp)
   foreach(src ${srcs})
     get_filename_component(base ${src} NAME_WE)
     add_executable(${base} ${src})

@@ -14,12 +14,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

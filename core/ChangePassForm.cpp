@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/UserSwitch.h"
 #include "core/ui/DialogParts.h"
 

@@ -21,9 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/Connection.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/db/Database.h"
 

@@ -1,4 +1,4 @@
-#include "core/print/PrintFormatForm.h"
+#include "core/PrintFormatForm.h"
 #include "core/MainForm.h"
 
 #include <QAction>
@@ -21,12 +21,12 @@
 
 #include "core/AboutForm.h"
 #include "core/ChangePassForm.h"
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/LockScreenForm.h"
 #include "core/NavigatorForm.h"
 #include "core/ReLoginForm.h"
 #include "core/RjylForm.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/MainMenuModel.h"
 #include "core/app/Rights.h"
 #include "core/app/Startup.h"
@@ -34,7 +34,7 @@
 #include "core/app/WindowFactories.h"
 #include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {

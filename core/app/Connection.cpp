@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/text/Md5.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

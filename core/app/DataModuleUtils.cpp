@@ -6,11 +6,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/text/Gbk.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -1,12 +1,12 @@
 #include "core/app/DocNumbers.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/db/DataSet.h"
 #include "core/db/Transaction.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

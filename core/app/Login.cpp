@@ -1,14 +1,14 @@
 #include "core/app/Login.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/Connection.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/SystemSettings.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include "core/app/CalendarExchange.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"

@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

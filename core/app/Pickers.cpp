@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/db/DataSet.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QRegularExpression>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -3,12 +3,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -11,7 +11,7 @@
 
 #include "core/db/AccessFunctions.h"
 #include "core/db/SqlRewrite.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/devices/RawPort.h"
 #include "core/devices/SerialLines.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -6,13 +6,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/devices/RawPort.h"
 #include "core/settings/IniFile.h"
 #include "core/text/DateText.h"
 #include "core/text/Gbk.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

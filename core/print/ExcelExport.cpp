@@ -15,7 +15,7 @@
 #include "core/db/ValueType.h"
 #include "core/text/DateText.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

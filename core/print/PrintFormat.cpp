@@ -5,14 +5,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/text/DateText.h"
-#include "core/print/PrintFormatForm.h"
+#include "core/PrintFormatForm.h"
 #include "core/print/Report.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

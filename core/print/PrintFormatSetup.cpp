@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/text/DateText.h"
 #include "core/db/Transaction.h"

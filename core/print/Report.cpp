@@ -4,10 +4,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "core/print/ReportDesignerForm.h"
+#include "core/ReportDesignerForm.h"
 #include "core/print/ReportEngine.h"
-#include "core/print/ReportPreviewForm.h"
-#include "core/ui/Messages.h"
+#include "core/ReportPreviewForm.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/text/DateText.h"
 #include "core/print/Report.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

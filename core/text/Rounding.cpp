@@ -4,7 +4,7 @@
 #include <cmath>
 #include <charconv>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -19,7 +19,7 @@
 #include "core/db/DataSetModel.h"
 #include "core/db/DbError.h"
 #include "core/ui/GridServices.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

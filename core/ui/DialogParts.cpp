@@ -11,7 +11,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "core/app/Rights.h"
 
 namespace jxc {

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QPalette>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 
 namespace jxc {

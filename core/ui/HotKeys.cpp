@@ -1,4 +1,4 @@
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "core/ui/HotKeys.h"
 
 #include <QAbstractItemView>
@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "core/ui/HotKeyDefForm.h"
+#include "core/HotKeyDefForm.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/WindowServices.h"
 

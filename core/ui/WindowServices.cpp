@@ -16,7 +16,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 
 namespace jxc {
 

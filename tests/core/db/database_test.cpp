@@ -6,7 +6,7 @@
 #include <QSqlError>
 
 #include "core/db/Transaction.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;

@@ -17,7 +17,7 @@
 
 #include "core/devices/RawPort.h"
 #include "core/devices/SerialLines.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc::test {
 

@@ -6,7 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/devices/RawPort.h"
 #include "core/devices/Receipt.h"
 #include "core/devices/SerialLines.h"

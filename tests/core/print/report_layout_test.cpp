@@ -5,7 +5,7 @@
 
 #include "core/print/Report.h"
 #include "core/print/ReportEngine.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "tests/core/print/ReportTestTemplates.h"
 #include "tests/support/TestSupport.h"
 

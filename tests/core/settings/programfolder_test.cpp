@@ -3,7 +3,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
 #include "tests/support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 using namespace jxc;
 

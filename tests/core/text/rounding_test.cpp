@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 using namespace jxc;
 

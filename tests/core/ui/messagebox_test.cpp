@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 using namespace jxc;
 

@@ -1,0 +1,213 @@
+#include "core/HotKeyDefForm.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/db/DbError.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridServices.h"
+#include "core/ui/KeyMap.h"
+#include "core/base/Messages.h"
+#include "core/app/Rights.h"
+
+namespace jxc {
+
+namespace {
+GridOutputHook& printHook() {
+  static GridOutputHook h;
+  return h;
+}
+GridOutputHook& exportHook() {
+  static GridOutputHook h;
+  return h;
+}
+}  // namespace
+
+void SetGridPrintHook(GridOutputHook hook) { printHook() = std::move(hook); }
+void SetGridExportHook(GridOutputHook hook) { exportHook() = std::move(hook); }
+GridOutputHook GridPrintHook() { return printHook(); }
+GridOutputHook GridExportHook() { return exportHook(); }
+
+TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* parent)
+    : LeaveCheckedDialog(parent), m_db(db), m_keys(&db) {
+  setWindowTitle(QStringLiteral("热键(快捷键)定义"));
+  resize(640, 480);
+  auto* lay = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("适用范围："), this);
+  m_scope = new QComboBox(this);
+  m_scope->setMinimumWidth(220);
+  label->setBuddy(m_scope);
+  top->addWidget(label);
+  top->addWidget(m_scope);
+  top->addStretch(1);
+  lay->addLayout(top);
+  m_grid = new DataGrid(this);
+  lay->addWidget(m_grid, 1);
+  auto* buttons = new QHBoxLayout;
+  m_save = new QPushButton(QStringLiteral("保存[&S]"), this);
+  auto* print = new QPushButton(QStringLiteral("打印[&P]"), this);
+  auto* exportButton = new QPushButton(QStringLiteral("导出[&O]"), this);
+  auto* quit = new QPushButton(QStringLiteral("退出[&E]"), this);
+  for (QPushButton* b : {m_save, print, exportButton, quit}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  buttons->insertStretch(0, 1);
+  lay->addLayout(buttons);
+  print->setEnabled(bool(printHook()));
+  exportButton->setEnabled(bool(exportHook()));
+  connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+  connect(print, &QPushButton::clicked, this, [this] {
+    if (printHook()) printHook()(*m_grid, windowTitle());
+  });
+  connect(exportButton, &QPushButton::clicked, this, [this] {
+    if (exportHook()) exportHook()(*m_grid, windowTitle());
+  });
+  connect(quit, &QPushButton::clicked, this, &QWidget::close);
+
+  try {
+    for (const QVariantList& r :
+         db.query(QStringLiteral("select KEY_VALUE,KEY_NAME from GG_KEY_LIST order by XH")).rows)
+      m_keyNames << qMakePair(r.value(0).toString(), r.value(1).toString());
+  } catch (const DbError& e) {
+    ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+  }
+
+  for (const char* f : {"CTRL", "ALT", "SHIFT", "KEY_VALUE"})
+    m_keys.setOnChange(QString::fromLatin1(f), [this](DataSet&, const QString&) { recomputeRow(); });
+
+  loadScopes(docType);
+  connect(m_scope, &QComboBox::currentIndexChanged, this, [this] { reloadKeys(); });
+  reloadKeys();
+  m_grid->setFocus();
+}
+
+void TFormHotKeyDef::loadScopes(const QString& docType) {
+  struct Scope {
+    int id;
+    QString key, text;
+  };
+  QList<Scope> scopes = {{0, QStringLiteral("%"), QStringLiteral("全部")},
+                         {2, QStringLiteral("QCKCD"), QStringLiteral("期初库存单")},
+                         {3, QStringLiteral("QCWLD"), QStringLiteral("期初往来单")},
+                         {4, QStringLiteral("QCKMD"), QStringLiteral("期初科目单")}};
+  try {
+    const QueryResult pz = m_db.query(QStringLiteral("select * from GG_PZ where ID<80"));
+    const int id = pz.columnIndex(QStringLiteral("ID"));
+    const int sn = pz.columnIndex(QStringLiteral("ShortName"));
+    const int fn = pz.columnIndex(QStringLiteral("FullName"));
+    const int at = pz.columnIndex(QStringLiteral("Attribute"));
+    for (const QVariantList& r : pz.rows) {
+      QString key = r.value(sn).toString();
+      if (docType.compare(QLatin1String("CLD_POS"), Qt::CaseInsensitive) == 0 &&
+          key.compare(QLatin1String("CLD"), Qt::CaseInsensitive) == 0)
+        key = QStringLiteral("CLD_POS");
+      scopes << Scope{r.value(id).toInt(), key,
+                      r.value(fn).toString() + (at >= 0 ? r.value(at).toString() : QString())};
+    }
+  } catch (const DbError&) {
+    // Without the document kinds the fixed scopes still serve.
+  }
+  std::stable_sort(scopes.begin(), scopes.end(),
+                   [](const Scope& a, const Scope& b) { return a.id < b.id; });
+  QSignalBlocker block(m_scope);
+  for (const Scope& s : scopes) m_scope->addItem(s.text, s.key);
+  bool found = false;
+  for (int i = 0; i < m_scope->count(); ++i)
+    if (m_scope->itemData(i).toString().compare(docType, Qt::CaseInsensitive) == 0) {
+      m_scope->setCurrentIndex(i);
+      found = true;
+      break;
+    }
+  if (!found && !docType.isEmpty()) {
+    m_scope->addItem(docType, docType);
+    m_scope->setCurrentIndex(m_scope->count() - 1);
+  }
+}
+
+QString TFormHotKeyDef::scope() const { return m_scope->currentData().toString(); }
+
+void TFormHotKeyDef::selectScope(const QString& key) {
+  for (int i = 0; i < m_scope->count(); ++i)
+    if (m_scope->itemData(i).toString() == key) m_scope->setCurrentIndex(i);
+}
+
+void TFormHotKeyDef::reloadKeys() {
+  const QString s = scope();
+  try {
+    if (s == QLatin1String("%") || s.isEmpty())
+      m_keys.open(QStringLiteral("select * from GG_KEY_HOT order by XH"));
+    else
+      m_keys.open(QStringLiteral("select * from GG_KEY_HOT where [RANGE] like ? order by XH"),
+                  {QStringLiteral("%") + s + QStringLiteral(",%")});
+  } catch (const DbError& e) {
+    // Also reached from the scope box's signal: the error ends here, in a message.
+    ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+    return;
+  }
+  if (m_grid->dataSet() != &m_keys) {
+    QList<GridColumn> cols;
+    const auto col = &SettingsColumn;
+    cols << col("XH", "序号", true) << col("ITEM", "命令", true);
+    for (const char* f : {"CTRL", "ALT", "SHIFT"}) {
+      GridColumn c = col(f, "", false);
+      c.title = QString::fromLatin1(f).left(1) + QString::fromLatin1(f).mid(1).toLower();
+      c.editor = ColumnEditor::CheckBox;
+      c.width = 50;
+      cols << c;
+    }
+    GridColumn key = col("KEY_VALUE", "其它", false);
+    key.editor = ColumnEditor::Lookup;
+    key.lookupItems << qMakePair(QString(), QString());
+    key.lookupItems << m_keyNames;
+    cols << key << col("KEY_LIST", "热键", true);
+    cols[1].width = 220;
+    cols.last().width = 150;
+    m_grid->setColumns(cols);
+    m_grid->setDataSet(&m_keys);
+  }
+}
+
+void TFormHotKeyDef::recomputeRow() {
+  if (m_recomputing) return;
+  m_recomputing = true;
+  const bool ctrl = m_keys.asString(QStringLiteral("CTRL")) == QLatin1String("T");
+  const bool alt = m_keys.asString(QStringLiteral("ALT")) == QLatin1String("T");
+  const bool shift = m_keys.asString(QStringLiteral("SHIFT")) == QLatin1String("T");
+  const int mod = (ctrl ? kModCtrl : 0) + (alt ? kModAlt : 0) + (shift ? kModShift : 0);
+  m_keys.setValue(QStringLiteral("MOD_VALUE"), mod);
+  QString name;
+  if (!m_keys.isNull(QStringLiteral("KEY_VALUE"))) {
+    const QString code = m_keys.asString(QStringLiteral("KEY_VALUE"));
+    for (const auto& [value, text] : m_keyNames)
+      if (value == code) name = text;
+    if (name.isEmpty()) name = VkName(code.toInt());
+  }
+  // Modifiers alone are no chord.
+  m_keys.setValue(QStringLiteral("KEY_LIST"), ChordText(mod, name));
+  m_recomputing = false;
+}
+
+bool TFormHotKeyDef::save() {
+  if (!m_rightGranted) {
+    if (CheckOtherRight(this, QStringLiteral("SetupHotKey"))) return false;
+    m_rightGranted = true;
+  }
+  return SaveAndReport(m_db, {{&m_keys, QStringLiteral("GG_KEY_HOT"), QStringLiteral("XH")}});
+}
+
+bool TFormHotKeyDef::mayLeave() {
+  try {
+    if (m_keys.state() == DataSetState::Edit) m_keys.post();
+  } catch (const DbError&) {
+  }
+  if (!m_keys.isOpen() || !m_keys.HasPendingChanges()) return true;
+  return ConfirmExitUnsaved();
+}
+
+}  // namespace jxc

@@ -1,0 +1,247 @@
+#include "core/PrintFormatForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/db/DataSet.h"
+#include "core/db/DataSetModel.h"
+#include "core/SetupXPFormatForm.h"
+#include "core/print/Report.h"
+#include "core/print/ReportValues.h"
+#include "core/base/Messages.h"
+
+namespace jxc {
+
+bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName, const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    ShowBox(parent, fullName + QStringLiteral("格式文件(") + path + QStringLiteral(")不存在！"),
+            QStringLiteral("提示："), MsgIcon::Warning);
+    return false;
+  }
+  const bool reports = PrintFormatRootName(kind) == QLatin1String("PrintFormatBB");
+  if (IsReportTemplateFile(path) || reports) {
+    Report r;
+    if (!r.loadFromFile(path)) return true;
+    r.setVariableNames(ReportValueNames());
+    r.design(parent);
+  } else {
+    TFormSetupXPFormat dlg(parent, path);
+    dlg.exec();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- format dialog
+
+TFormPrintFormat_ALL::TFormPrintFormat_ALL(QWidget* owner, const QString& kind, const QString& shortName)
+    : QDialog(owner) {
+  setup_.load(kind, shortName);
+  setWindowTitle(setup_.caption());
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel(QStringLiteral("打印格式文件："), this), 0, 0);
+  editFile_ = new QLineEdit(setup_.fileName, this);
+  grid->addWidget(editFile_, 0, 1, 1, 2);
+  auto* browse = new QPushButton(QStringLiteral("浏览[&B]"), this);
+  auto* design = new QPushButton(QStringLiteral("设计[&D]"), this);
+  auto* quit = new QPushButton(QStringLiteral("退出[&E]"), this);
+  grid->addWidget(browse, 0, 3);
+  checkPreview_ = new QCheckBox(QStringLiteral("打印前先预览"), this);
+  checkPreview_->setChecked(setup_.preview);
+  grid->addWidget(checkPreview_, 1, 1);
+  spinRows_ = new QSpinBox(this);
+  spinRows_->setRange(0, 999);
+  spinRows_->setValue(setup_.allRows);
+  spinCopies_ = new QSpinBox(this);
+  spinCopies_->setRange(1, 99);
+  spinCopies_->setValue(setup_.allCopies);
+  if (setup_.showsRows()) {
+    grid->addWidget(new QLabel(QStringLiteral("每页打印行数："), this), 2, 0);
+    grid->addWidget(spinRows_, 2, 1);
+  } else {
+    spinRows_->hide();
+  }
+  if (setup_.showsCopies()) {
+    grid->addWidget(new QLabel(QStringLiteral("打印份数："), this), 3, 0);
+    grid->addWidget(spinCopies_, 3, 1);
+  } else {
+    spinCopies_->hide();
+  }
+  auto* where = new QLabel(QStringLiteral("系统默认的打印格式存放位置是：") + setup_.customFolder(), this);
+  where->setWordWrap(true);
+  where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* help = new QLabel(
+      QStringLiteral("说明：\n"
+                     "1. [浏览]选择打印格式文件，[设计]打开格式设计窗口修改所选的格式。\n"
+                     "2. 格式文件类型：*.frf、*.rmf 为报表格式，*.kvz 为小票打印格式。\n"
+                     "3. [每页打印行数]用于固定行数的格式（如套打单据），0 表示按纸张排满。\n"
+                     "4. 设计窗口中：拖动对象改变位置，拖动右下角改变大小，方向键微调位置，"
+                     "Shift+方向键调整大小，Delete 删除所选对象，双击字段列表插入字段。"),
+      this);
+  help->setWordWrap(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(design);
+  buttons->addWidget(quit);
+  auto* box = new QVBoxLayout(this);
+  box->addLayout(grid);
+  box->addWidget(where);
+  box->addWidget(help);
+  box->addLayout(buttons);
+  resize(560, 320);
+  connect(browse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
+  connect(design, &QPushButton::clicked, this, [this] { btnDesignClick(); });
+  connect(quit, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+TFormPrintFormat_ALL::~TFormPrintFormat_ALL() = default;
+
+void TFormPrintFormat_ALL::btnBrowseClick() {
+  const QString f = QFileDialog::getOpenFileName(
+      this, PrintFormatRegistry::browseTitle(setup_.row().FullName),
+      setup_.customFolder(), PrintFormatFileFilter(setup_.kind() == QLatin1String("DJ")));
+  if (!f.isEmpty()) editFile_->setText(f);
+}
+
+void TFormPrintFormat_ALL::btnDesignClick() {
+  DesignPrintFormatFile(this, setup_.kind(), setup_.row().FullName, setup_.filePath(editFile_->text()));
+}
+
+void TFormPrintFormat_ALL::done(int r) {
+  if (!stored_) {
+    stored_ = true;
+    setup_.fileName = editFile_->text().trimmed();
+    setup_.preview = checkPreview_->isChecked();
+    setup_.allRows = spinRows_->value();
+    setup_.allCopies = spinCopies_->value();
+    QString why;
+    if (!setup_.store(&why)) ShowFailure(QStringLiteral("保存"), why, this);
+  }
+  QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- registries
+
+TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget* parent)
+    : QWidget(parent), registry_(kind) {
+  setWindowTitle(registry_.caption());
+  DataSet& ds = registry_.dataSet();
+  const bool doc = registry_.kind() == QLatin1String("DJ");
+  Field name;
+  name.name = QStringLiteral("DJMC");
+  name.label = doc ? QStringLiteral("单据名称") : QStringLiteral("报表名称");
+  name.readOnly = true;
+  name.displayWidth = 24;
+  ds.addCalcField(name, [](const DataRow& r) {
+    return QVariant(r.asString(QStringLiteral("FullName")) +
+                    (r.dataSet().fieldIndex(QStringLiteral("Attribute")) >= 0 ? r.asString(QStringLiteral("Attribute"))
+                                                                             : QString()));
+  });
+  registry_.open();
+  const QStringList shown = doc ? QStringList{"DJMC", "FileName", "AllCopies", "AllRows", "Preview", "AddDate"}
+                                : QStringList{"DJMC", "FileName", "Preview", "AddDate"};
+  const QStringList labels = doc ? QStringList{QString(), "打印格式文件", "打印份数", "每页行数", "预览", "添加日期"}
+                                 : QStringList{QString(), "打印格式文件", "预览", "添加日期"};
+  for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).visible = false;
+  for (int i = 0; i < shown.size(); ++i) {
+    const int fi = ds.fieldIndex(shown[i]);
+    if (fi < 0) continue;
+    Field& f = ds.field(fi);
+    f.visible = true;
+    if (!labels[i].isEmpty()) f.label = labels[i];
+  }
+  ds.field(QStringLiteral("AddDate")).readOnly = true;
+
+  auto* bar = new QToolBar(this);
+  QAction* browse = bar->addAction(QStringLiteral("浏览[&B]"));
+  QAction* design = bar->addAction(QStringLiteral("设计[&D]"));
+  QAction* save = bar->addAction(QStringLiteral("保存[&S]"));
+  QAction* quit = bar->addAction(QStringLiteral("退出[&X]"));
+  model_ = new DataSetModel(&ds, this);
+  grid_ = new QTableView(this);
+  grid_->setModel(model_);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->verticalHeader()->setDefaultSectionSize(24);
+  // The name (a calculated field, so the last column of the model) leads.
+  const int nameCol = model_->columnOfField(QStringLiteral("DJMC"));
+  grid_->horizontalHeader()->moveSection(grid_->horizontalHeader()->visualIndex(nameCol), 0);
+  grid_->resizeColumnsToContents();
+  grid_->setColumnWidth(model_->columnOfField(QStringLiteral("FileName")), 260);
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(bar);
+  box->addWidget(grid_);
+  resize(820, 480);
+  connect(browse, &QAction::triggered, this, [this] { tbBrowseClick(); });
+  connect(design, &QAction::triggered, this, [this] { tbDesignClick(); });
+  connect(save, &QAction::triggered, this, [this] { tbSaveClick(); });
+  connect(quit, &QAction::triggered, this, [this] { close(); });
+  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
+    if (model_->fieldOfColumn(ix.column()) == registry_.dataSet().fieldIndex(QStringLiteral("DJMC")))
+      tbDesignClick();
+  });
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& cur) { model_->setCurrentRow(cur.row()); });
+  if (ds.recordCount() > 0) grid_->selectRow(0);
+}
+
+TFormPrintFormatRegistry::~TFormPrintFormatRegistry() {
+  // The grid and its model go before the dataset they show.
+  delete grid_;
+  delete model_;
+}
+
+void TFormPrintFormatRegistry::tbBrowseClick() {
+  DataSet& ds = registry_.dataSet();
+  if (ds.currentRow() < 0) return;
+  const QString full = ds.asString(QStringLiteral("FullName"));
+  const QString f = QFileDialog::getOpenFileName(this, PrintFormatRegistry::browseTitle(full),
+                                                 PrintFormatCustomFolder(registry_.kind(), full),
+                                                 PrintFormatFileFilter(registry_.kind() == QLatin1String("DJ")));
+  if (!f.isEmpty()) ds.setValue(QStringLiteral("FileName"), f);
+}
+
+void TFormPrintFormatRegistry::tbDesignClick() {
+  DataSet& ds = registry_.dataSet();
+  if (ds.currentRow() < 0) return;
+  DesignPrintFormatFile(this, registry_.kind(), ds.asString(QStringLiteral("FullName")),
+                        registry_.rowFile(ds.currentRow()));
+}
+
+bool TFormPrintFormatRegistry::tbSaveClick() {
+  QString why;
+  if (!registry_.save(&why)) {
+    ShowBoxWithReason(this, QStringLiteral("保存失败！"), why);
+    return false;
+  }
+  ShowBox(this, QStringLiteral("保存成功！"), QStringLiteral("提示："));
+  return true;
+}
+
+void TFormPrintFormatRegistry::closeEvent(QCloseEvent* e) {
+  DataSet& ds = registry_.dataSet();
+  if ((ds.state() != DataSetState::Browse || ds.HasPendingChanges()) && !ConfirmExitUnsaved(this)) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+}
+
+TFormPrintFormat_DJ::TFormPrintFormat_DJ(QWidget* parent) : TFormPrintFormatRegistry(QStringLiteral("DJ"), parent) {}
+TFormPrintFormat_BB::TFormPrintFormat_BB(QWidget* parent) : TFormPrintFormatRegistry(QStringLiteral("BB"), parent) {}
+
+}  // namespace jxc
