@@ -1,11 +1,11 @@
 // The back-office program: start-up, login, the window after the login, shutdown.
-#include <QApplication>
 #include <QScreen>
 #include <QTimer>
 
 #include "core/MainForm.h"
 #include "core/base/LoginState.h"
-#include "core/app/Startup.h"
+#include "core/ProgramStart.h"
+#include "core/ui/Application.h"
 #include "maintenance/RegisterMaintenance.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "master/RegisterMaster.h"
@@ -14,7 +14,7 @@
 #include "stock/RegisterStock.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  jxc::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("backoffice"));
   QApplication::setApplicationDisplayName(jxc::Pub_SoftTitle);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -43,9 +43,5 @@ int main(int argc, char** argv) {
   window.showMaximized();
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   QApplication::setQuitOnLastWindowClosed(true);
-  try {
-    return app.exec();
-  } catch (...) {
-    return 0;
-  }
+  return app.exec();
 }

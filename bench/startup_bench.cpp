@@ -11,7 +11,7 @@
 #include "bench/BenchSupport.h"
 #include "core/app/DMForm.h"
 #include "core/LoginForm.h"
-#include "core/app/Startup.h"
+#include "core/ProgramStart.h"
 #include "core/settings/ProgramFolder.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"

@@ -20,6 +20,7 @@
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/base/Messages.h"
+#include "core/ui/ListControls.h"
 
 namespace jxc {
 

@@ -210,4 +210,15 @@ bool TFormHotKeyDef::mayLeave() {
   return ConfirmExitUnsaved();
 }
 
+void DefineHotKeys(Database& db, const QString& docType, DataSet* query, QWidget* parent) {
+  {
+    TFormHotKeyDef dlg(db, docType, parent);
+    dlg.exec();
+  }
+  if (query) {
+    query->close();
+    query->open();
+  }
+}
+
 }  // namespace jxc

@@ -52,4 +52,7 @@ class TFormHotKeyDef : public LeaveCheckedDialog {
   bool m_recomputing = false;
 };
 
+// Opens the hot-key editor for the scope, then reopens Query when given.
+void DefineHotKeys(Database& db, const QString& docType, DataSet* query, QWidget* parent = nullptr);
+
 }  // namespace jxc

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "core/AboutForm.h"
+#include "core/ui/MenuRights.h"
 #include "core/ChangePassForm.h"
 #include "core/app/DMForm.h"
 #include "core/LockScreenForm.h"

@@ -7,6 +7,7 @@
 #include "core/app/DocKinds.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowFactories.h"
+#include "core/ui/WindowServices.h"
 
 namespace jxc {
 

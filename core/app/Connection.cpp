@@ -1,6 +1,5 @@
 #include "core/app/Connection.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -9,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
@@ -192,14 +192,8 @@ ConnectOutcome ConnectAccountSetByName(Database& registry, Database& main, const
       QString server = row.serverName;
       const QString pass = RevealSecret(row.userPass, LegacySecret::Plain);
       if (ResolveServerName(server)) return out;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      try {
-        main.openSqlServer(SqlServerParamsFor(row, server, pass));
-      } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-      }
-      QApplication::restoreOverrideCursor();
+      const BusyCursor busy;
+      main.openSqlServer(SqlServerParamsFor(row, server, pass));
     } else {
       Pub_DBName = row.dbName1;
       if (row.dbName1.isEmpty()) {

@@ -1,7 +1,5 @@
 #include "core/app/DataModuleUtils.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -120,14 +118,6 @@ const QStringList& PeriodItems() {
   return items;
 }
 
-void FillPeriodList(QComboBox* box) {
-  if (!box) return;
-  box->clear();
-  box->addItems(PeriodItems());
-  box->setCurrentIndex(0);
-  box->setMaxVisibleItems(20);
-}
-
 bool PeriodBounds(const QString& period, const QDate& t, QDate* from, QDate* to) {
   if (!t.isValid()) return false;
   const int w = t.dayOfWeek();  // Monday 1 .. Sunday 7
@@ -178,13 +168,6 @@ bool PeriodBounds(const QString& period, const QDate& t, QDate* from, QDate* to)
   if (from) *from = f;
   if (to) *to = e;
   return true;
-}
-
-void PeriodToDates(const QString& period, QDateEdit* from, QDateEdit* to) {
-  QDate f, e;
-  if (!PeriodBounds(period, Pub_Today, &f, &e)) return;
-  if (from) from->setDate(f);
-  if (to) to->setDate(e);
 }
 
 // ---- dates ----
@@ -268,7 +251,7 @@ bool CheckCodeExists(QWidget* owner, const QString& table, const QString& code) 
   return true;
 }
 
-void FillDistinctItems(const QString& source, QComboBox* box) {
+QStringList DistinctItems(const QString& source) {
   static const QRegularExpression re(
       QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s+from\s+([A-Za-z_][A-Za-z0-9_]*)\s*$)"),
       QRegularExpression::CaseInsensitiveOption);
@@ -280,12 +263,12 @@ void FillDistinctItems(const QString& source, QComboBox* box) {
   const QString column = CheckedColumnName(table, m.captured(1));
   const QueryResult rows = DM().MainConnection.query(QStringLiteral("select distinct ") + column +
                                                      QStringLiteral(" from ") + table);
-  if (!box) return;
-  box->clear();
+  QStringList items;
   for (const QVariantList& row : rows.rows) {
     const QString v = row.value(0).toString();
-    if (!v.isEmpty()) box->addItem(v);
+    if (!v.isEmpty()) items << v;
   }
+  return items;
 }
 
 // ---- datasets ----

@@ -1,7 +1,8 @@
 #include "core/app/Pickers.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
+#include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/db/DataSet.h"
@@ -138,7 +139,7 @@ RowChoice ChooseGoodsRow(DataSet& goods, const QString& priceList) {
                      {"SCCJ", "厂家产地", 20},
                      {"FJTX", "附加特性", 20},
                      {"JLDW", "单位", 4}});
-  if (Pub_Allow_Beep) QApplication::beep();
+  if (Pub_Allow_Beep) Beep();
   const QString priceFields = priceList.isEmpty() ? priceList : priceList + QStringLiteral(",LSJ");
   bool ok = false;
   if (Pickers().showGoodsRows) {

@@ -1,9 +1,7 @@
 #include "core/app/Rights.h"
 
-#include <QAction>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QMenu>
 #include <QRegularExpression>
 
 #include "core/app/DMForm.h"
@@ -112,21 +110,6 @@ bool CheckMenuRight(const QString& menuItemName, const QString& caption) {
                       QStringLiteral("\r\r") +
                       QStringLiteral("请在[系统维护->权限设置->菜单]中设置！"));
   return true;
-}
-
-void EnableMenuByRights(QMenu* menu, const QString& rightsText) {
-  if (!menu) return;
-  for (QAction* a : menu->actions()) {
-    if (a->isSeparator() || a->text() == QLatin1String("-")) continue;
-    QString name = a->objectName();
-    if (name.isEmpty() && a->menu()) name = a->menu()->objectName();
-    a->setEnabled(HasRightEntry(rightsText, name));
-    if (a->menu()) EnableMenuByRights(a->menu(), rightsText);
-  }
-}
-
-void EnableMenuByRights(QAction* item, const QString& rightsText) {
-  if (item && item->menu()) EnableMenuByRights(item->menu(), rightsText);
 }
 
 void GetHostInfo() {

@@ -1,9 +1,5 @@
 #include "core/app/Startup.h"
 
-#include "core/ui/Translations.h"
-#include "core/ui/WindowServices.h"
-
-#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +10,6 @@
 #include <memory>
 
 #include "core/app/DMForm.h"
-#include "core/LoginForm.h"
 #include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/Rights.h"
@@ -70,25 +65,6 @@ bool EnsureShippedFiles(const StartupOptions& options, QString* error) {
     return false;
   }
   return options.createShippedFiles(ProgramFolder(), error);
-}
-
-void PrepareStartup(const StartupOptions& options) {
-  SetProcessFormats();
-  OpenSettingsFiles();
-  SetSecretKeyFile(ProgramFolder() + QStringLiteral("data/secret.key"));
-  if (options.singleInstance) CheckSingleInstance(options.partName);
-  InstallChineseTranslations();
-  CreateDM();
-  ActivateSkin();
-  QString why;
-  if (!EnsureShippedFiles(options, &why))
-    ShowBoxWithReason(nullptr, QStringLiteral("创建演示账套失败！"), why, QStringLiteral("提示："));
-}
-
-bool RunLogin(const QString& captionSuffix) {
-  if (Pub_MustQuit) return false;
-  TFormLogin dlg(captionSuffix);
-  return dlg.exec() == QDialog::Accepted;
 }
 
 QString ShelfLifeAlarmSql() {

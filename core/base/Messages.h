@@ -1,7 +1,9 @@
 #pragma once
-// Modal message boxes of the system. Logic classes call these instead of QMessageBox so
-// that a test (or a headless caller) can intercept every message and answer questions.
-// Questions default to No unless a window's rule says otherwise.
+// Messages of the system as records. Logic classes of every layer call these instead of
+// QMessageBox: a test (or a headless caller) takes over every message through the hook and
+// answers questions; otherwise the presenter the widget layer installs shows the box
+// (InstallWidgetServices, core/ui/WidgetServices.h). Questions default to No unless a
+// window's rule says otherwise.
 #include <QString>
 #include <functional>
 
@@ -28,6 +30,10 @@ struct MessageRecord {
 using MessageHook = std::function<MsgAnswer(const MessageRecord&)>;
 void SetMessageHook(MessageHook hook);
 bool HasMessageHook();
+
+// The presenter shows a message when no hook takes it (the widget layer's message box).
+// Without either the message is logged and its default answer returned.
+void SetMessagePresenter(MessageHook presenter);
 
 // Shows a message; returns the answer chosen. Closing the box without a button gives
 // Cancel, or No when there is no Cancel button, or Ok for a plain message.

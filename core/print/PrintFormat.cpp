@@ -8,7 +8,7 @@
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
 #include "core/text/DateText.h"
-#include "core/PrintFormatForm.h"
+#include "core/print/PrintWindows.h"
 #include "core/print/Report.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
@@ -293,8 +293,7 @@ static void showPrintFormatSetup(const QString& Kind, const QString& ShortName, 
             QStringLiteral("提示"));
     return;
   }
-  TFormPrintFormat_ALL dlg(parent, Kind, ShortName);
-  dlg.exec();
+  if (const auto& open = InstalledPrintWindows().printFormatSetup) open(parent, Kind, ShortName);
 }
 
 }  // namespace jxc

@@ -4,9 +4,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "core/ReportDesignerForm.h"
 #include "core/print/ReportEngine.h"
-#include "core/ReportPreviewForm.h"
+#include "core/print/PrintWindows.h"
 #include "core/base/Messages.h"
 
 namespace jxc {
@@ -60,9 +59,10 @@ int Report::pageCount() const { return engine_->pageCount(); }
 
 bool Report::showPreview(QWidget* parent) {
   if (!loaded_) return false;
+  const auto& show = InstalledPrintWindows().preview;
+  if (!show) return false;
   engine_->prepare();
-  TFormReportPreview dlg(engine_.get(), parent, copies());
-  dlg.exec();
+  show(engine_.get(), parent, copies());
   return true;
 }
 
@@ -98,12 +98,13 @@ bool Report::exportPdf(const QString& path, int copies) {
 }
 
 bool Report::design(QWidget* parent) {
-  TFormReportDesigner dlg(engine_->reportTemplate(), fileName_, engine_->dataSources(), variableNames_,
-                          parent);
-  dlg.exec();
-  if (!dlg.wasSaved()) return false;
+  const auto& open = InstalledPrintWindows().design;
+  if (!open) return false;
+  const QString saved =
+      open(engine_->reportTemplate(), fileName_, engine_->dataSources(), variableNames_, parent);
+  if (saved.isEmpty()) return false;
   // Take the template as it is on disk: changes after the last save were dropped.
-  return loadFromFile(dlg.filePath());
+  return loadFromFile(saved);
 }
 
 }  // namespace jxc

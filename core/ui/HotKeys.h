@@ -76,7 +76,6 @@ class HotKeyFilter : public QObject {
   QPointer<QObject> m_seenReceiver;
 };
 
-// Opens the hot-key editor for the scope, then reopens Query when given.
-void DefineHotKeys(Database& db, const QString& docType, DataSet* query, QWidget* parent = nullptr);
+// DefineHotKeys, which opens the hot-key editor, is in core/HotKeyDefForm.h.
 
 }  // namespace jxc

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/app/WindowFactories.h"
 #include "core/base/LoginState.h"
 
 namespace jxc {
@@ -362,6 +363,14 @@ QString SkinStyleSheet(int index) {
              "QStatusBar { background: %2; color: %5; }\n")
       .arg(QLatin1String(s.window), QLatin1String(s.panel), QLatin1String(s.panelEdge),
            QLatin1String(s.accent), QLatin1String(s.text));
+}
+
+QWidget* OpenedWorkingWindow(const QString& item) { return RegisteredWindow(item); }
+
+QWidget* OpenWorkingWindow(const QString& item) {
+  // A copy: the registry may change while the window is made.
+  const MdiFactory make = FindMdiFactory(item);
+  return make ? OpenMdiWindow(item, make) : nullptr;
 }
 
 void ActivateSkin() {

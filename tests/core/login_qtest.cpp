@@ -14,7 +14,7 @@
 #include "core/app/DMForm.h"
 #include "core/LoginForm.h"
 #include "core/base/LoginState.h"
-#include "core/app/Startup.h"
+#include "core/ProgramStart.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/base/Messages.h"
 #include "maintenance/ZT_CreateDB.h"

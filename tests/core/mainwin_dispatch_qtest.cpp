@@ -7,6 +7,7 @@
 #include "core/app/DocKinds.h"
 #include "core/app/MainMenuModel.h"
 #include "core/app/WindowFactories.h"
+#include "core/ui/WindowServices.h"
 #include "tests/core/mainwin_fixture.h"
 
 using namespace jxc;

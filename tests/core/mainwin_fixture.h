@@ -15,7 +15,7 @@
 #include "core/app/DMForm.h"
 #include "core/app/Login.h"
 #include "core/base/LoginState.h"
-#include "core/app/Startup.h"
+#include "core/ProgramStart.h"
 #include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/base/Messages.h"

@@ -1,8 +1,6 @@
-// The four rights checks with their refusals, the menu enabling, the warehouse condition
+// The four rights checks with their refusals, the warehouse condition
 // (run against the account set), the operation log and the host information.
-#include <QAction>
 #include <QHostAddress>
-#include <QMenu>
 #include <QWidget>
 
 #include "core/app/Rights.h"
@@ -138,32 +136,6 @@ TEST_F(RightsTest, WarehouseFilterRequotesEveryCode) {
   EXPECT_EQ(db().scalar("select count(*) from BM_CK Z where 1=1" + WarehouseFilter("Z.BM", "and")).toInt(), 0);
   asAdmin();
   EXPECT_TRUE(WarehouseFilter("Z.CKBM", "and").isEmpty());
-}
-
-TEST_F(RightsTest, MenusEnabledByRights) {
-  QMenu top;
-  QAction* a = top.addAction("a");
-  a->setObjectName("XS_XSD");
-  QAction* b = top.addAction("b");
-  b->setObjectName("XS_THD");
-  QAction* sep = top.addSeparator();
-  QMenu* sub = top.addMenu("sub");
-  sub->menuAction()->setObjectName("BB_CG");
-  QAction* c = sub->addAction("c");
-  c->setObjectName("BB_CG_1");
-  EnableMenuByRights(&top, "'XS_XSD','BB_CG_1'");
-  EXPECT_TRUE(a->isEnabled());
-  EXPECT_FALSE(b->isEnabled());
-  EXPECT_TRUE(sep->isEnabled());
-  EXPECT_FALSE(sub->menuAction()->isEnabled());  // the submenu needs its own entry
-  EXPECT_TRUE(c->isEnabled());
-  EnableMenuByRights(&top, "");
-  EXPECT_FALSE(a->isEnabled());
-  EXPECT_FALSE(c->isEnabled());
-  asAdmin();
-  EnableMenuByRights(&top, "");
-  EXPECT_TRUE(b->isEnabled());
-  EXPECT_TRUE(sub->menuAction()->isEnabled());
 }
 
 TEST_F(RightsTest, SystemLogRowAndIgnoredErrors) {

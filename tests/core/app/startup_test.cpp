@@ -2,8 +2,6 @@
 // the shelf-life alarm query and the shutdown steps.
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <cstdio>
-#include <iostream>
 
 #include "core/app/Rights.h"
 #include "core/app/Startup.h"
@@ -14,31 +12,6 @@ using namespace jxc::test;
 
 namespace {
 
-// The child side of the single-instance test: this test program started again with
-// JXC_SI_CHILD set. "hold" takes the lock and keeps it until its input closes; "start"
-// runs the start-up check, which ends the process after its message when another holds it.
-TEST(SingleInstanceChild, Run) {
-  const QByteArray role = qgetenv("JXC_SI_CHILD");
-  if (role.isEmpty()) GTEST_SKIP() << "child role of SingleInstance.TwoProcesses";
-  const QString part = QString::fromUtf8(qgetenv("JXC_SI_PART"));
-  SetMessageHook([](const MessageRecord& r) {
-    std::printf("MESSAGE:%s|%s\n", r.title.toUtf8().constData(), r.text.toUtf8().constData());
-    std::fflush(stdout);
-    return MsgAnswer::Ok;
-  });
-  if (role == "hold") {
-    ASSERT_TRUE(AcquireSingleInstance(part));
-    std::printf("LOCKED\n");
-    std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
-    return;
-  }
-  CheckSingleInstance(part);
-  std::printf("ACQUIRED\n");
-  std::fflush(stdout);
-}
-
 class Child {
  public:
   Child(const QString& role, const QString& part) {
@@ -46,7 +19,10 @@ class Child {
     env.insert("JXC_SI_CHILD", role);
     env.insert("JXC_SI_PART", part);
     p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SingleInstanceChild.Run"});
+    // The child side is a program of its own (SingleInstanceChildMain.cpp) laid beside
+    // this one.
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/single_instance_child"),
+            QStringList());
   }
   ~Child() {
     if (p.state() != QProcess::NotRunning) {

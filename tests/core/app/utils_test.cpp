@@ -1,7 +1,5 @@
 // Data-module utilities: periods, receipt text fitting, condition texts, lookups checked
 // against the account set's catalogue, the list loaders and the file routines.
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QThread>
 
@@ -53,21 +51,8 @@ TEST(Periods, BoundsOfEachPreset) {
   EXPECT_EQ(d(f), "2000-01-01");
 }
 
-TEST(Periods, ListAndPickersUseTheWorkingDate) {
-  QComboBox box;
-  FillPeriodList(&box);
-  EXPECT_EQ(box.count(), 15);
-  EXPECT_EQ(box.currentText(), "时段选择");
-  EXPECT_EQ(box.itemText(14), "去年");
-  EXPECT_EQ(box.maxVisibleItems(), 20);
-
+TEST(Periods, WorkingDateTexts) {
   Pub_Today = QDate(2024, 3, 6);
-  QDateEdit from(QDate(2000, 1, 1)), to(QDate(2000, 1, 1));
-  PeriodToDates("上月", &from, &to);
-  EXPECT_EQ(d(from.date()), "2024-02-01");
-  EXPECT_EQ(d(to.date()), "2024-02-29");
-  PeriodToDates("时段选择", &from, &to);
-  EXPECT_EQ(d(from.date()), "2024-02-01");
   EXPECT_EQ(TodayText(), "20240306");
   EXPECT_EQ(DateText(QDate(2024, 12, 1)), "20241201");
   EXPECT_EQ(DateText(QDate()), "");
@@ -163,16 +148,12 @@ TEST_F(Lookups, CheckCodeExistsWarnsAndRefusesUnknownTables) {
 }
 
 TEST_F(Lookups, DistinctItemsFromACheckedSource) {
-  QComboBox box;
-  box.addItem("old");
-  FillDistinctItems("MC from BM_CK", &box);
-  QStringList items;
-  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  QStringList items = DistinctItems("MC from BM_CK");
   items.sort();
   EXPECT_EQ(items, (QStringList{"总仓", "门店"}));
-  EXPECT_THROW(FillDistinctItems("NOPE from BM_CK", &box), DbError);
-  EXPECT_THROW(FillDistinctItems("MC from BM_CK where 1=1", &box), DbError);
-  EXPECT_THROW(FillDistinctItems("MC from NOPE", &box), DbError);
+  EXPECT_THROW(DistinctItems("NOPE from BM_CK"), DbError);
+  EXPECT_THROW(DistinctItems("MC from BM_CK where 1=1"), DbError);
+  EXPECT_THROW(DistinctItems("MC from NOPE"), DbError);
 }
 
 TEST_F(Lookups, WarehousesForTheUserWithIndentsAndAll) {

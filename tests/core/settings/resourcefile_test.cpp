@@ -7,9 +7,9 @@
 using namespace jxc;
 
 namespace {
-// A resource every Qt Widgets program carries; our own resources work the same way.
-const QString kType = QStringLiteral("qt-project.org/qmessagebox/images");
-const QString kName = QStringLiteral("qtlogo-64.png");
+// The test program's own resource (resourcefile_test.qrc), with a zero byte in it.
+const QString kType = QStringLiteral("TestRes");
+const QString kName = QStringLiteral("resource_sample.bin");
 
 QByteArray readAll(const QString& path) {
   QFile f(path);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/Messages.h"
+#include "core/ui/WidgetServices.h"
 
 using namespace jxc;
 
@@ -45,6 +46,7 @@ Seen answerWithKey(const std::function<void()>& show, Qt::Key key) {
 
 TEST(MessageBox, EnterTakesTheDefaultButtonEscTheSafeOne) {
   SetMessageHook(nullptr);
+  InstallWidgetServices();
   bool yes = true;
   Seen s = answerWithKey([&] { yes = ConfirmExitUnsaved(); }, Qt::Key_Return);
   EXPECT_EQ(s.title, QStringLiteral("提示"));

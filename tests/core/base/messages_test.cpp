@@ -1,4 +1,3 @@
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -25,15 +24,17 @@ class MessagesTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MessagesTest, ReasonBoxJoinsMessageAndReason) {
-  QWidget owner;
-  ShowBoxWithReason(&owner, QStringLiteral("保存失败！"), QStringLiteral("磁盘已满"));
+  // The layer knows windows only as pointers it passes on; this one is never dereferenced.
+  alignas(16) static char window[64];
+  QWidget* const owner = reinterpret_cast<QWidget*>(window);
+  ShowBoxWithReason(owner, QStringLiteral("保存失败！"), QStringLiteral("磁盘已满"));
   ShowBoxWithReason(nullptr, QStringLiteral("备份失败！"), QString(), QStringLiteral("提示："),
                     MsgIcon::Error);
   ShowFailure(QStringLiteral("删除"), QStringLiteral("锁定"));
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].text, QStringLiteral("保存失败！原因：磁盘已满"));
   EXPECT_EQ(shown[0].title, QStringLiteral("提示"));
-  EXPECT_EQ(shown[0].owner, &owner);
+  EXPECT_EQ(shown[0].owner, owner);
   EXPECT_EQ(shown[0].buttons, MsgButtons::Ok);
   EXPECT_EQ(shown[1].text, QStringLiteral("备份失败！原因："));  // empty reason
   EXPECT_EQ(shown[1].title, QStringLiteral("提示："));
