@@ -4,7 +4,6 @@
 #include <QThread>
 
 #include "core/app/DataModuleUtils.h"
-#include "core/print/PrintFormat.h"
 #include "core/text/Gbk.h"
 #include "tests/core/app/RoutinesFixture.h"
 
@@ -212,7 +211,7 @@ TEST_F(Lookups, EmployeesCodesAndShortCodes) {
   EXPECT_FALSE(HasPendingChanges(closed));
 }
 
-TEST_F(Lookups, FileCopiesAndTimes) {
+TEST_F(Lookups, FileCopies) {
   const QString src = path("a.txt"), dst = path("b.txt");
   {
     QFile f(src);
@@ -223,14 +222,6 @@ TEST_F(Lookups, FileCopiesAndTimes) {
   EXPECT_FALSE(CopyFileIfMissing(src, dst));  // exists: left alone
   EXPECT_FALSE(CopyFileIfMissing(path("missing"), path("c.txt")));
   EXPECT_FALSE(QFile::exists(path("c.txt")));
-
-  const QDateTime t = GetFileTime(dst, 1);
-  ASSERT_TRUE(t.isValid());
-  EXPECT_EQ(t.time().second() % 2, 0);
-  EXPECT_EQ(t.time().msec(), 0);
-  EXPECT_LE(qAbs(t.secsTo(QDateTime::currentDateTime())), 60);
-  EXPECT_TRUE(GetFileTime(dst, 0).isValid());
-  EXPECT_FALSE(GetFileTime(path("missing"), 1).isValid());
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ TEST_F(ResolverTest, GetFileTimeOfAMissingFileIsZero) {
   EXPECT_TRUE(t.isValid());
   EXPECT_EQ(t.time().second() % 2, 0);
   EXPECT_EQ(t.time().msec(), 0);
+  EXPECT_LE(qAbs(t.secsTo(QDateTime::currentDateTime())), 60);
+  EXPECT_TRUE(GetFileTime(path("a.frf"), 0).isValid());
 }
 
 TEST_F(ResolverTest, SetupIsRefusedToAUserBoundToGlobalFormats) {
