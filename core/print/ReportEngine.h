@@ -79,7 +79,7 @@ class ReportEngine {
 
  private:
   struct EvalScope;
-  friend class ReportExprParser;
+  class ScopedHost;
   QVariant evaluateIn(const QString& expr, const EvalScope& s) const;
   QString expandIn(const QString& text, const QString& format, const EvalScope& s) const;
   QVariant variableValue(const QString& name, const EvalScope& s) const;
