@@ -48,18 +48,18 @@ double WriteCsv(const Rows& r, const QString& file) {
 
 class RowsTable : public ExportTable {
  public:
-  explicit RowsTable(const Rows& r) : r_(r) {
+  explicit RowsTable(const Rows& r) : m_rows(r) {
     for (int c = 0; c < r.fields.size(); ++c)
-      cols_.push_back({r.fields[c], c >= 4 ? ExportKind::Float : ExportKind::Text, 0});
+      m_cols.push_back({r.fields[c], c >= 4 ? ExportKind::Float : ExportKind::Text, 0});
   }
-  const std::vector<ExportColumn>& columns() const override { return cols_; }
-  int rowCount() const override { return int(r_.rows.size()); }
-  QVariant value(int row, int column) const override { return r_.rows[row][column]; }
-  QString text(int row, int column) const override { return r_.rows[row][column].toString(); }
+  const std::vector<ExportColumn>& columns() const override { return m_cols; }
+  int rowCount() const override { return int(m_rows.rows.size()); }
+  QVariant value(int row, int column) const override { return m_rows.rows[row][column]; }
+  QString text(int row, int column) const override { return m_rows.rows[row][column].toString(); }
 
  private:
-  const Rows& r_;
-  std::vector<ExportColumn> cols_;
+  const Rows& m_rows;
+  std::vector<ExportColumn> m_cols;
 };
 
 void BM_DocumentPdf1000Lines(benchmark::State& state) {

@@ -48,38 +48,38 @@ bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& 
 
 TFormPrintFormat_ALL::TFormPrintFormat_ALL(QWidget* owner, const QString& kind, const QString& shortName)
     : QDialog(owner) {
-  setup_.load(kind, shortName);
-  setWindowTitle(setup_.caption());
+  m_setup.load(kind, shortName);
+  setWindowTitle(m_setup.caption());
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("打印格式文件："), this), 0, 0);
-  editFile_ = new QLineEdit(setup_.fileName, this);
-  grid->addWidget(editFile_, 0, 1, 1, 2);
+  m_editFile = new QLineEdit(m_setup.fileName, this);
+  grid->addWidget(m_editFile, 0, 1, 1, 2);
   auto* browse = new QPushButton(QStringLiteral("浏览[&B]"), this);
   auto* design = new QPushButton(QStringLiteral("设计[&D]"), this);
   auto* quit = new QPushButton(QStringLiteral("退出[&E]"), this);
   grid->addWidget(browse, 0, 3);
-  checkPreview_ = new QCheckBox(QStringLiteral("打印前先预览"), this);
-  checkPreview_->setChecked(setup_.preview);
-  grid->addWidget(checkPreview_, 1, 1);
-  spinRows_ = new QSpinBox(this);
-  spinRows_->setRange(0, 999);
-  spinRows_->setValue(setup_.allRows);
-  spinCopies_ = new QSpinBox(this);
-  spinCopies_->setRange(1, 99);
-  spinCopies_->setValue(setup_.allCopies);
-  if (setup_.showsRows()) {
+  m_checkPreview = new QCheckBox(QStringLiteral("打印前先预览"), this);
+  m_checkPreview->setChecked(m_setup.preview);
+  grid->addWidget(m_checkPreview, 1, 1);
+  m_spinRows = new QSpinBox(this);
+  m_spinRows->setRange(0, 999);
+  m_spinRows->setValue(m_setup.allRows);
+  m_spinCopies = new QSpinBox(this);
+  m_spinCopies->setRange(1, 99);
+  m_spinCopies->setValue(m_setup.allCopies);
+  if (m_setup.showsRows()) {
     grid->addWidget(new QLabel(QStringLiteral("每页打印行数："), this), 2, 0);
-    grid->addWidget(spinRows_, 2, 1);
+    grid->addWidget(m_spinRows, 2, 1);
   } else {
-    spinRows_->hide();
+    m_spinRows->hide();
   }
-  if (setup_.showsCopies()) {
+  if (m_setup.showsCopies()) {
     grid->addWidget(new QLabel(QStringLiteral("打印份数："), this), 3, 0);
-    grid->addWidget(spinCopies_, 3, 1);
+    grid->addWidget(m_spinCopies, 3, 1);
   } else {
-    spinCopies_->hide();
+    m_spinCopies->hide();
   }
-  auto* where = new QLabel(QStringLiteral("系统默认的打印格式存放位置是：") + setup_.customFolder(), this);
+  auto* where = new QLabel(QStringLiteral("系统默认的打印格式存放位置是：") + m_setup.customFolder(), this);
   where->setWordWrap(true);
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* help = new QLabel(
@@ -110,24 +110,24 @@ TFormPrintFormat_ALL::~TFormPrintFormat_ALL() = default;
 
 void TFormPrintFormat_ALL::btnBrowseClick() {
   const QString f = QFileDialog::getOpenFileName(
-      this, PrintFormatRegistry::browseTitle(setup_.row().FullName),
-      setup_.customFolder(), PrintFormatFileFilter(setup_.kind() == QLatin1String("DJ")));
-  if (!f.isEmpty()) editFile_->setText(f);
+      this, PrintFormatRegistry::browseTitle(m_setup.row().FullName),
+      m_setup.customFolder(), PrintFormatFileFilter(m_setup.kind() == QLatin1String("DJ")));
+  if (!f.isEmpty()) m_editFile->setText(f);
 }
 
 void TFormPrintFormat_ALL::btnDesignClick() {
-  DesignPrintFormatFile(this, setup_.kind(), setup_.row().FullName, setup_.filePath(editFile_->text()));
+  DesignPrintFormatFile(this, m_setup.kind(), m_setup.row().FullName, m_setup.filePath(m_editFile->text()));
 }
 
 void TFormPrintFormat_ALL::done(int r) {
-  if (!stored_) {
-    stored_ = true;
-    setup_.fileName = editFile_->text().trimmed();
-    setup_.preview = checkPreview_->isChecked();
-    setup_.allRows = spinRows_->value();
-    setup_.allCopies = spinCopies_->value();
+  if (!m_stored) {
+    m_stored = true;
+    m_setup.fileName = m_editFile->text().trimmed();
+    m_setup.preview = m_checkPreview->isChecked();
+    m_setup.allRows = m_spinRows->value();
+    m_setup.allCopies = m_spinCopies->value();
     QString why;
-    if (!setup_.store(&why)) ShowFailure(QStringLiteral("保存"), why, this);
+    if (!m_setup.store(&why)) ShowFailure(QStringLiteral("保存"), why, this);
   }
   QDialog::done(r);
 }
@@ -135,10 +135,10 @@ void TFormPrintFormat_ALL::done(int r) {
 // ---------------------------------------------------------------- registries
 
 TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget* parent)
-    : QWidget(parent), registry_(kind) {
-  setWindowTitle(registry_.caption());
-  DataSet& ds = registry_.dataSet();
-  const bool doc = registry_.kind() == QLatin1String("DJ");
+    : QWidget(parent), m_registry(kind) {
+  setWindowTitle(m_registry.caption());
+  DataSet& ds = m_registry.dataSet();
+  const bool doc = m_registry.kind() == QLatin1String("DJ");
   Field name;
   name.name = QStringLiteral("DJMC");
   name.label = doc ? QStringLiteral("单据名称") : QStringLiteral("报表名称");
@@ -149,7 +149,7 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
                     (r.dataSet().fieldIndex(QStringLiteral("Attribute")) >= 0 ? r.asString(QStringLiteral("Attribute"))
                                                                              : QString()));
   });
-  registry_.open();
+  m_registry.open();
   const QStringList shown = doc ? QStringList{"DJMC", "FileName", "AllCopies", "AllRows", "Preview", "AddDate"}
                                 : QStringList{"DJMC", "FileName", "Preview", "AddDate"};
   const QStringList labels = doc ? QStringList{QString(), "打印格式文件", "打印份数", "每页行数", "预览", "添加日期"}
@@ -169,62 +169,62 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
   QAction* design = bar->addAction(QStringLiteral("设计[&D]"));
   QAction* save = bar->addAction(QStringLiteral("保存[&S]"));
   QAction* quit = bar->addAction(QStringLiteral("退出[&X]"));
-  model_ = new DataSetModel(&ds, this);
-  grid_ = new QTableView(this);
-  grid_->setModel(model_);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->horizontalHeader()->setStretchLastSection(true);
-  grid_->verticalHeader()->setDefaultSectionSize(24);
+  m_model = new DataSetModel(&ds, this);
+  m_grid = new QTableView(this);
+  m_grid->setModel(m_model);
+  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_grid->horizontalHeader()->setStretchLastSection(true);
+  m_grid->verticalHeader()->setDefaultSectionSize(24);
   // The name (a calculated field, so the last column of the model) leads.
-  const int nameCol = model_->columnOfField(QStringLiteral("DJMC"));
-  grid_->horizontalHeader()->moveSection(grid_->horizontalHeader()->visualIndex(nameCol), 0);
-  grid_->resizeColumnsToContents();
-  grid_->setColumnWidth(model_->columnOfField(QStringLiteral("FileName")), 260);
+  const int nameCol = m_model->columnOfField(QStringLiteral("DJMC"));
+  m_grid->horizontalHeader()->moveSection(m_grid->horizontalHeader()->visualIndex(nameCol), 0);
+  m_grid->resizeColumnsToContents();
+  m_grid->setColumnWidth(m_model->columnOfField(QStringLiteral("FileName")), 260);
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(bar);
-  box->addWidget(grid_);
+  box->addWidget(m_grid);
   resize(820, 480);
   connect(browse, &QAction::triggered, this, [this] { tbBrowseClick(); });
   connect(design, &QAction::triggered, this, [this] { tbDesignClick(); });
   connect(save, &QAction::triggered, this, [this] { tbSaveClick(); });
   connect(quit, &QAction::triggered, this, [this] { close(); });
-  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
-    if (model_->fieldOfColumn(ix.column()) == registry_.dataSet().fieldIndex(QStringLiteral("DJMC")))
+  connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
+    if (m_model->fieldOfColumn(ix.column()) == m_registry.dataSet().fieldIndex(QStringLiteral("DJMC")))
       tbDesignClick();
   });
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& cur) { model_->setCurrentRow(cur.row()); });
-  if (ds.recordCount() > 0) grid_->selectRow(0);
+  connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& cur) { m_model->setCurrentRow(cur.row()); });
+  if (ds.recordCount() > 0) m_grid->selectRow(0);
 }
 
 TFormPrintFormatRegistry::~TFormPrintFormatRegistry() {
   // The grid and its model go before the dataset they show.
-  delete grid_;
-  delete model_;
+  delete m_grid;
+  delete m_model;
 }
 
 void TFormPrintFormatRegistry::tbBrowseClick() {
-  DataSet& ds = registry_.dataSet();
+  DataSet& ds = m_registry.dataSet();
   if (ds.currentRow() < 0) return;
   const QString full = ds.asString(QStringLiteral("FullName"));
   const QString f = QFileDialog::getOpenFileName(this, PrintFormatRegistry::browseTitle(full),
-                                                 PrintFormatCustomFolder(registry_.kind(), full),
-                                                 PrintFormatFileFilter(registry_.kind() == QLatin1String("DJ")));
+                                                 PrintFormatCustomFolder(m_registry.kind(), full),
+                                                 PrintFormatFileFilter(m_registry.kind() == QLatin1String("DJ")));
   if (!f.isEmpty()) ds.setValue(QStringLiteral("FileName"), f);
 }
 
 void TFormPrintFormatRegistry::tbDesignClick() {
-  DataSet& ds = registry_.dataSet();
+  DataSet& ds = m_registry.dataSet();
   if (ds.currentRow() < 0) return;
-  DesignPrintFormatFile(this, registry_.kind(), ds.asString(QStringLiteral("FullName")),
-                        registry_.rowFile(ds.currentRow()));
+  DesignPrintFormatFile(this, m_registry.kind(), ds.asString(QStringLiteral("FullName")),
+                        m_registry.rowFile(ds.currentRow()));
 }
 
 bool TFormPrintFormatRegistry::tbSaveClick() {
   QString why;
-  if (!registry_.save(&why)) {
+  if (!m_registry.save(&why)) {
     ShowBoxWithReason(this, QStringLiteral("保存失败！"), why);
     return false;
   }
@@ -233,7 +233,7 @@ bool TFormPrintFormatRegistry::tbSaveClick() {
 }
 
 void TFormPrintFormatRegistry::closeEvent(QCloseEvent* e) {
-  DataSet& ds = registry_.dataSet();
+  DataSet& ds = m_registry.dataSet();
   if ((ds.state() != DataSetState::Browse || ds.HasPendingChanges()) && !ConfirmExitUnsaved(this)) {
     e->ignore();
     return;

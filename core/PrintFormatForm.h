@@ -30,11 +30,11 @@ class TFormPrintFormat_ALL : public QDialog {
   TFormPrintFormat_ALL(QWidget* owner, const QString& kind, const QString& shortName);
   ~TFormPrintFormat_ALL() override;
 
-  PrintFormatSetup& setup() { return setup_; }
-  QLineEdit* fileEdit() const { return editFile_; }
-  QCheckBox* previewBox() const { return checkPreview_; }
-  QSpinBox* rowsBox() const { return spinRows_; }
-  QSpinBox* copiesBox() const { return spinCopies_; }
+  PrintFormatSetup& setup() { return m_setup; }
+  QLineEdit* fileEdit() const { return m_editFile; }
+  QCheckBox* previewBox() const { return m_checkPreview; }
+  QSpinBox* rowsBox() const { return m_spinRows; }
+  QSpinBox* copiesBox() const { return m_spinCopies; }
 
   void btnBrowseClick();
   void btnDesignClick();
@@ -43,12 +43,12 @@ class TFormPrintFormat_ALL : public QDialog {
   void done(int r) override;  // closing always stores
 
  private:
-  PrintFormatSetup setup_;
-  QLineEdit* editFile_ = nullptr;
-  QCheckBox* checkPreview_ = nullptr;
-  QSpinBox* spinRows_ = nullptr;
-  QSpinBox* spinCopies_ = nullptr;
-  bool stored_ = false;
+  PrintFormatSetup m_setup;
+  QLineEdit* m_editFile = nullptr;
+  QCheckBox* m_checkPreview = nullptr;
+  QSpinBox* m_spinRows = nullptr;
+  QSpinBox* m_spinCopies = nullptr;
+  bool m_stored = false;
 };
 
 // Shared body of the two registry windows.
@@ -59,8 +59,8 @@ class TFormPrintFormatRegistry : public QWidget {
   TFormPrintFormatRegistry(const QString& kind, QWidget* parent);
   ~TFormPrintFormatRegistry() override;
 
-  PrintFormatRegistry& registry() { return registry_; }
-  QTableView* grid() const { return grid_; }
+  PrintFormatRegistry& registry() { return m_registry; }
+  QTableView* grid() const { return m_grid; }
 
   void tbBrowseClick();
   void tbDesignClick();
@@ -70,9 +70,9 @@ class TFormPrintFormatRegistry : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  PrintFormatRegistry registry_;
-  DataSetModel* model_ = nullptr;
-  QTableView* grid_ = nullptr;
+  PrintFormatRegistry m_registry;
+  DataSetModel* m_model = nullptr;
+  QTableView* m_grid = nullptr;
 };
 
 class TFormPrintFormat_DJ : public TFormPrintFormatRegistry {

@@ -60,27 +60,27 @@ QString sampleCode(ReportBarcodeKind k) {
 
 ReportDesignObjectItem::ReportDesignObjectItem(TFormReportDesigner* d, int band, int index,
                                                QGraphicsItem* parent)
-    : QGraphicsObject(parent), d_(d), band_(band), index_(index) {
-  const ReportObject& o = d_->objectAt(band, index);
+    : QGraphicsObject(parent), m_designer(d), m_band(band), m_index(index) {
+  const ReportObject& o = m_designer->objectAt(band, index);
   setPos(o.x * kDesignPxPerMm, o.y * kDesignPxPerMm);
   setFlag(ItemIsSelectable, true);
   setAcceptHoverEvents(true);
 }
 
 QRectF ReportDesignObjectItem::boundingRect() const {
-  const ReportObject& o = d_->objectAt(band_, index_);
+  const ReportObject& o = m_designer->objectAt(m_band, m_index);
   QRectF r(0, 0, o.w * kDesignPxPerMm, o.h * kDesignPxPerMm);
   return r.normalized().adjusted(-3, -3, 3, 3);
 }
 
 void ReportDesignObjectItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
-  const ReportObject& o = d_->objectAt(band_, index_);
+  const ReportObject& o = m_designer->objectAt(m_band, m_index);
   const QRectF r(0, 0, o.w * kDesignPxPerMm, o.h * kDesignPxPerMm);
   QImage pic;
   if (o.kind == ReportObjectKind::Picture && !o.file.isEmpty()) {
     QString f = o.file;
-    if (QFileInfo(f).isRelative() && !d_->filePath().isEmpty())
-      f = QFileInfo(d_->filePath()).absolutePath() + u'/' + o.file;
+    if (QFileInfo(f).isRelative() && !m_designer->filePath().isEmpty())
+      f = QFileInfo(m_designer->filePath()).absolutePath() + u'/' + o.file;
     pic = QImage(f);
   }
   QString text = o.text;
@@ -104,7 +104,7 @@ void ReportDesignObjectItem::paint(QPainter* p, const QStyleOptionGraphicsItem*,
 }
 
 bool ReportDesignObjectItem::inResizeHandle(const QPointF& pos) const {
-  const ReportObject& o = d_->objectAt(band_, index_);
+  const ReportObject& o = m_designer->objectAt(m_band, m_index);
   const QPointF br(o.w * kDesignPxPerMm, o.h * kDesignPxPerMm);
   return std::abs(pos.x() - br.x()) <= 5 && std::abs(pos.y() - br.y()) <= 5;
 }
@@ -115,30 +115,30 @@ void ReportDesignObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* e) {
 
 void ReportDesignObjectItem::mousePressEvent(QGraphicsSceneMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QGraphicsObject::mousePressEvent(e);
-  d_->itemClicked(band_, index_);
-  drag_ = inResizeHandle(e->pos()) ? Drag::Resize : Drag::Move;
-  pressScene_ = e->scenePos();
-  start_ = d_->objectAt(band_, index_);
+  m_designer->itemClicked(m_band, m_index);
+  m_drag = inResizeHandle(e->pos()) ? Drag::Resize : Drag::Move;
+  m_pressScene = e->scenePos();
+  m_start = m_designer->objectAt(m_band, m_index);
   e->accept();
 }
 
 void ReportDesignObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* e) {
-  if (drag_ == Drag::None) return;
-  const QPointF dmm = (e->scenePos() - pressScene_) / kDesignPxPerMm;
-  ReportObject& o = d_->objectAt(band_, index_);
+  if (m_drag == Drag::None) return;
+  const QPointF dmm = (e->scenePos() - m_pressScene) / kDesignPxPerMm;
+  ReportObject& o = m_designer->objectAt(m_band, m_index);
   prepareGeometryChange();
-  if (drag_ == Drag::Move) {
-    o.x = snap(start_.x + dmm.x());
-    o.y = snap(start_.y + dmm.y());
+  if (m_drag == Drag::Move) {
+    o.x = snap(m_start.x + dmm.x());
+    o.y = snap(m_start.y + dmm.y());
   } else {
-    o.w = qMax(o.kind == ReportObjectKind::Line ? 0.0 : 1.0, snap(start_.w + dmm.x()));
-    o.h = qMax(o.kind == ReportObjectKind::Line ? 0.0 : 1.0, snap(start_.h + dmm.y()));
+    o.w = qMax(o.kind == ReportObjectKind::Line ? 0.0 : 1.0, snap(m_start.w + dmm.x()));
+    o.h = qMax(o.kind == ReportObjectKind::Line ? 0.0 : 1.0, snap(m_start.h + dmm.y()));
   }
-  d_->objectGeometryChanged(band_, index_);
+  m_designer->objectGeometryChanged(m_band, m_index);
 }
 
 void ReportDesignObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* e) {
-  drag_ = Drag::None;
+  m_drag = Drag::None;
   e->accept();
 }
 
@@ -154,13 +154,13 @@ struct TFormReportDesigner::Prop {
 TFormReportDesigner::TFormReportDesigner(const ReportTemplate& tpl, const QString& path,
                                          const QList<ReportDataSourcePtr>& sources,
                                          const QStringList& variables, QWidget* parent)
-    : QDialog(parent), tpl_(tpl), path_(path), sources_(sources), variables_(variables),
-      engine_(new ReportEngine) {
+    : QDialog(parent), m_tpl(tpl), m_path(path), m_sources(sources), m_variables(variables),
+      m_engine(new ReportEngine) {
   InstallReportFontSubstitutes();
   setWindowTitle(QStringLiteral("打印格式设计") +
                  (path.isEmpty() ? QString() : QStringLiteral(" - ") + QFileInfo(path).fileName()));
-  for (const auto& s : sources_) engine_->addDataSource(s);
-  if (!path_.isEmpty()) engine_->setBaseFolder(QFileInfo(path_).absolutePath());
+  for (const auto& s : m_sources) m_engine->addDataSource(s);
+  if (!m_path.isEmpty()) m_engine->setBaseFolder(QFileInfo(m_path).absolutePath());
 
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -190,39 +190,39 @@ TFormReportDesigner::TFormReportDesigner(const ReportTemplate& tpl, const QStrin
   lay->addWidget(tb);
 
   auto* split = new QSplitter(Qt::Horizontal, this);
-  fields_ = new QTreeWidget(split);
-  fields_->setHeaderLabel(QStringLiteral("字段和变量（双击插入）"));
-  connect(fields_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
+  m_fields = new QTreeWidget(split);
+  m_fields->setHeaderLabel(QStringLiteral("字段和变量（双击插入）"));
+  connect(m_fields, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it) {
     const QString e = it->data(0, Qt::UserRole).toString();
     if (!e.isEmpty()) insertField(e);
   });
-  scene_ = new QGraphicsScene(this);
-  view_ = new QGraphicsView(scene_, split);
-  view_->setBackgroundBrush(QColor(128, 128, 128));
-  view_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  view_->setFocusPolicy(Qt::NoFocus);
-  view_->viewport()->installEventFilter(this);
+  m_scene = new QGraphicsScene(this);
+  m_view = new QGraphicsView(m_scene, split);
+  m_view->setBackgroundBrush(QColor(128, 128, 128));
+  m_view->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  m_view->setFocusPolicy(Qt::NoFocus);
+  m_view->viewport()->installEventFilter(this);
   auto* right = new QSplitter(Qt::Vertical, split);
-  props_ = new QTableWidget(0, 2, right);
-  props_->setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
-  props_->horizontalHeader()->setStretchLastSection(true);
-  props_->verticalHeader()->hide();
-  connect(props_, &QTableWidget::cellChanged, this, [this](int r, int) { propertyEdited(r); });
-  preview_ = new QLabel(right);
-  preview_->setAlignment(Qt::AlignCenter);
-  preview_->setMinimumHeight(200);
-  preview_->setToolTip(QStringLiteral("第一页预览"));
-  split->addWidget(fields_);
-  split->addWidget(view_);
+  m_props = new QTableWidget(0, 2, right);
+  m_props->setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
+  m_props->horizontalHeader()->setStretchLastSection(true);
+  m_props->verticalHeader()->hide();
+  connect(m_props, &QTableWidget::cellChanged, this, [this](int r, int) { propertyEdited(r); });
+  m_preview = new QLabel(right);
+  m_preview->setAlignment(Qt::AlignCenter);
+  m_preview->setMinimumHeight(200);
+  m_preview->setToolTip(QStringLiteral("第一页预览"));
+  split->addWidget(m_fields);
+  split->addWidget(m_view);
   split->addWidget(right);
   split->setStretchFactor(1, 1);
   split->setSizes({200, 700, 300});
   lay->addWidget(split, 1);
 
-  previewTimer_ = new QTimer(this);
-  previewTimer_->setSingleShot(true);
-  previewTimer_->setInterval(300);
-  connect(previewTimer_, &QTimer::timeout, this, [this] { updatePreview(); });
+  m_previewTimer = new QTimer(this);
+  m_previewTimer->setSingleShot(true);
+  m_previewTimer->setInterval(300);
+  connect(m_previewTimer, &QTimer::timeout, this, [this] { updatePreview(); });
 
   fillFieldTree();
   rebuildScene();
@@ -231,12 +231,12 @@ TFormReportDesigner::TFormReportDesigner(const ReportTemplate& tpl, const QStrin
   resize(1280, 800);
 }
 
-TFormReportDesigner::~TFormReportDesigner() { delete engine_; }
+TFormReportDesigner::~TFormReportDesigner() { delete m_engine; }
 
 void TFormReportDesigner::fillFieldTree() {
-  fields_->clear();
-  for (const auto& s : sources_) {
-    auto* top = new QTreeWidgetItem(fields_, {s->name()});
+  m_fields->clear();
+  for (const auto& s : m_sources) {
+    auto* top = new QTreeWidgetItem(m_fields, {s->name()});
     for (const QString& f : s->fieldNames()) {
       const QString label = s->fieldLabel(f);
       auto* it = new QTreeWidgetItem(top, {label == f ? f : f + QStringLiteral("  ") + label});
@@ -244,8 +244,8 @@ void TFormReportDesigner::fillFieldTree() {
     }
     top->setExpanded(true);
   }
-  auto* vars = new QTreeWidgetItem(fields_, {QStringLiteral("变量")});
-  QStringList names = variables_;
+  auto* vars = new QTreeWidgetItem(m_fields, {QStringLiteral("变量")});
+  QStringList names = m_variables;
   names << QStringLiteral("PAGE#") << QStringLiteral("TOTALPAGES") << QStringLiteral("LINE#")
         << QStringLiteral("DATE") << QStringLiteral("TIME");
   for (const QString& v : names) {
@@ -253,21 +253,21 @@ void TFormReportDesigner::fillFieldTree() {
     it->setData(0, Qt::UserRole, u'[' + v + u']');
   }
   vars->setExpanded(true);
-  if (!sources_.isEmpty()) {
-    auto* agg = new QTreeWidgetItem(fields_, {QStringLiteral("合计")});
-    for (const QString& f : sources_.first()->fieldNames()) {
+  if (!m_sources.isEmpty()) {
+    auto* agg = new QTreeWidgetItem(m_fields, {QStringLiteral("合计")});
+    for (const QString& f : m_sources.first()->fieldNames()) {
       auto* it = new QTreeWidgetItem(agg, {QStringLiteral("SUM(%1)").arg(f)});
-      it->setData(0, Qt::UserRole, QStringLiteral("[SUM([%1.\"%2\"])]").arg(sources_.first()->name(), f));
+      it->setData(0, Qt::UserRole, QStringLiteral("[SUM([%1.\"%2\"])]").arg(m_sources.first()->name(), f));
     }
   }
 }
 
 void TFormReportDesigner::rebuildScene() {
-  scene_->clear();
-  items_.clear();
-  bandItems_.clear();
-  const QSizeF size = tpl_.page.pageSize();
-  const double bodyW = (size.width() - tpl_.page.marginLeft - tpl_.page.marginRight) * kDesignPxPerMm;
+  m_scene->clear();
+  m_items.clear();
+  m_bandItems.clear();
+  const QSizeF size = m_tpl.page.pageSize();
+  const double bodyW = (size.width() - m_tpl.page.marginLeft - m_tpl.page.marginRight) * kDesignPxPerMm;
   // Shown in the order they print: page header, title, column header, the data in file
   // order, summary, page footer; a child stays under the band it follows.
   auto rank = [](ReportBandKind k) {
@@ -281,122 +281,122 @@ void TFormReportDesigner::rebuildScene() {
     }
   };
   QList<QList<int>> groups;  // a band with its children
-  for (int b = 0; b < tpl_.bands.size(); ++b) {
-    if (tpl_.bands[b].kind == ReportBandKind::Child && !groups.isEmpty()) groups.last().append(b);
+  for (int b = 0; b < m_tpl.bands.size(); ++b) {
+    if (m_tpl.bands[b].kind == ReportBandKind::Child && !groups.isEmpty()) groups.last().append(b);
     else groups.append(QList<int>{b});
   }
   std::stable_sort(groups.begin(), groups.end(), [&](const QList<int>& a, const QList<int>& c) {
-    return rank(tpl_.bands[a.first()].kind) < rank(tpl_.bands[c.first()].kind);
+    return rank(m_tpl.bands[a.first()].kind) < rank(m_tpl.bands[c.first()].kind);
   });
   QList<int> order;
   for (const QList<int>& g : groups) order += g;
-  for (int b = 0; b < tpl_.bands.size(); ++b) {
-    items_.append(QList<ReportDesignObjectItem*>());
-    bandItems_.append(nullptr);
+  for (int b = 0; b < m_tpl.bands.size(); ++b) {
+    m_items.append(QList<ReportDesignObjectItem*>());
+    m_bandItems.append(nullptr);
   }
   double y = 0;
   for (int b : order) {
-    const ReportBand& band = tpl_.bands[b];
-    auto* cap = scene_->addRect(QRectF(0, y, bodyW, kCaptionPx), Qt::NoPen,
-                                b == selBand_ ? QColor(170, 200, 240) : QColor(220, 220, 220));
+    const ReportBand& band = m_tpl.bands[b];
+    auto* cap = m_scene->addRect(QRectF(0, y, bodyW, kCaptionPx), Qt::NoPen,
+                                b == m_selBand ? QColor(170, 200, 240) : QColor(220, 220, 220));
     QString caption = BandKindCaption(band.kind);
     if (!band.dataset.isEmpty()) caption += QStringLiteral("：") + band.dataset;
     if (!band.condition.isEmpty()) caption += QStringLiteral("  ") + band.condition;
     caption += QStringLiteral("  (%1mm)").arg(num(band.height));
-    auto* t = scene_->addSimpleText(caption);
+    auto* t = m_scene->addSimpleText(caption);
     t->setPos(4, y + 1);
     cap->setData(0, b);
     t->setData(0, b);
     y += kCaptionPx;
-    auto* body = scene_->addRect(QRectF(0, 0, bodyW, band.height * kDesignPxPerMm),
+    auto* body = m_scene->addRect(QRectF(0, 0, bodyW, band.height * kDesignPxPerMm),
                                  QPen(QColor(160, 160, 160), 0), Qt::white);
     body->setPos(0, y);
     body->setData(0, b);
     body->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
-    bandItems_[b] = body;
+    m_bandItems[b] = body;
     QList<ReportDesignObjectItem*> list;
     for (int i = 0; i < band.objects.size(); ++i) {
       auto* it = new ReportDesignObjectItem(this, b, i, body);
-      if (b == selBand_ && i == selObject_) it->setSelected(true);
+      if (b == m_selBand && i == m_selObject) it->setSelected(true);
       list.append(it);
     }
-    items_[b] = list;
+    m_items[b] = list;
     y += band.height * kDesignPxPerMm + 4;
   }
-  scene_->setSceneRect(QRectF(-10, -10, bodyW + 20, y + 20));
+  m_scene->setSceneRect(QRectF(-10, -10, bodyW + 20, y + 20));
 }
 
 ReportDesignObjectItem* TFormReportDesigner::objectItem(int band, int index) const {
-  if (band < 0 || band >= items_.size() || index < 0 || index >= items_[band].size()) return nullptr;
-  return items_[band][index];
+  if (band < 0 || band >= m_items.size() || index < 0 || index >= m_items[band].size()) return nullptr;
+  return m_items[band][index];
 }
 
 void TFormReportDesigner::itemClicked(int band, int index) {
-  if (band == selBand_ && index == selObject_) return;
+  if (band == m_selBand && index == m_selObject) return;
   selectObject(band, index);
 }
 
 void TFormReportDesigner::selectObject(int band, int index) {
-  if (band < 0 || band >= tpl_.bands.size()) band = index = -1;
-  else if (index >= tpl_.bands[band].objects.size()) index = -1;
-  selBand_ = band;
-  selObject_ = index;
-  for (int b = 0; b < items_.size(); ++b)
-    for (int i = 0; i < items_[b].size(); ++i) items_[b][i]->setSelected(b == band && i == index);
+  if (band < 0 || band >= m_tpl.bands.size()) band = index = -1;
+  else if (index >= m_tpl.bands[band].objects.size()) index = -1;
+  m_selBand = band;
+  m_selObject = index;
+  for (int b = 0; b < m_items.size(); ++b)
+    for (int i = 0; i < m_items[b].size(); ++i) m_items[b][i]->setSelected(b == band && i == index);
   refreshProperties();
 }
 
 void TFormReportDesigner::objectGeometryChanged(int band, int index) {
   if (auto* it = objectItem(band, index)) {
-    const ReportObject& o = tpl_.bands[band].objects[index];
+    const ReportObject& o = m_tpl.bands[band].objects[index];
     it->setPos(o.x * kDesignPxPerMm, o.y * kDesignPxPerMm);
     it->update();
   }
   changed();
-  if (band == selBand_ && index == selObject_) refreshProperties();
+  if (band == m_selBand && index == m_selObject) refreshProperties();
 }
 
 void TFormReportDesigner::moveSelected(double dx, double dy) {
-  if (selObject_ < 0) return;
-  ReportObject& o = objectAt(selBand_, selObject_);
-  if (auto* it = objectItem(selBand_, selObject_)) it->geometryWillChange();
+  if (m_selObject < 0) return;
+  ReportObject& o = objectAt(m_selBand, m_selObject);
+  if (auto* it = objectItem(m_selBand, m_selObject)) it->geometryWillChange();
   o.x = snap(o.x + dx);
   o.y = snap(o.y + dy);
-  objectGeometryChanged(selBand_, selObject_);
+  objectGeometryChanged(m_selBand, m_selObject);
 }
 
 void TFormReportDesigner::resizeSelected(double dw, double dh) {
-  if (selObject_ < 0) return;
-  ReportObject& o = objectAt(selBand_, selObject_);
-  if (auto* it = objectItem(selBand_, selObject_)) it->geometryWillChange();
+  if (m_selObject < 0) return;
+  ReportObject& o = objectAt(m_selBand, m_selObject);
+  if (auto* it = objectItem(m_selBand, m_selObject)) it->geometryWillChange();
   o.w = qMax(0.5, snap(o.w + dw));
   o.h = qMax(0.5, snap(o.h + dh));
-  objectGeometryChanged(selBand_, selObject_);
+  objectGeometryChanged(m_selBand, m_selObject);
 }
 
 void TFormReportDesigner::changed() {
-  modified_ = true;
+  m_modified = true;
   schedulePreview();
 }
 
-void TFormReportDesigner::schedulePreview() { previewTimer_->start(); }
+void TFormReportDesigner::schedulePreview() { m_previewTimer->start(); }
 
 QImage TFormReportDesigner::previewImage() const {
-  engine_->setTemplate(tpl_);
-  engine_->prepare();
-  return engine_->renderPage(0, 40);
+  m_engine->setTemplate(m_tpl);
+  m_engine->prepare();
+  return m_engine->renderPage(0, 40);
 }
 
 void TFormReportDesigner::updatePreview() {
   const QImage img = previewImage();
-  preview_->setPixmap(QPixmap::fromImage(img).scaled(preview_->size().boundedTo(QSize(400, 560)),
+  m_preview->setPixmap(QPixmap::fromImage(img).scaled(m_preview->size().boundedTo(QSize(400, 560)),
                                                      Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TFormReportDesigner::showPreview() {
-  engine_->setTemplate(tpl_);
-  engine_->prepare();
-  TFormReportPreview dlg(engine_, this, tpl_.page.copies);
+  m_engine->setTemplate(m_tpl);
+  m_engine->prepare();
+  TFormReportPreview dlg(m_engine, this, m_tpl.page.copies);
   dlg.exec();
 }
 
@@ -421,8 +421,8 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
                  return true;
                }});
   };
-  if (selBand_ >= 0 && selObject_ >= 0) {
-    ReportObject& o = tpl_.bands[selBand_].objects[selObject_];
+  if (m_selBand >= 0 && m_selObject >= 0) {
+    ReportObject& o = m_tpl.bands[m_selBand].objects[m_selObject];
     static const QStringList kinds = {QStringLiteral("文本"), QStringLiteral("直线"), QStringLiteral("矩形"),
                                       QStringLiteral("图片"), QStringLiteral("条码")};
     ps.append({QStringLiteral("类型"), kinds[int(o.kind)], {}, nullptr});
@@ -480,13 +480,13 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
                  }});
       boolProp(QStringLiteral("显示文字"), &o.showText);
     }
-  } else if (selBand_ >= 0) {
-    ReportBand& b = tpl_.bands[selBand_];
+  } else if (m_selBand >= 0) {
+    ReportBand& b = m_tpl.bands[m_selBand];
     ps.append({QStringLiteral("区域类型"), BandKindCaption(b.kind), {}, nullptr});
     numProp(QStringLiteral("高度"), &b.height);
     if (b.kind == ReportBandKind::MasterData) {
       QStringList names;
-      for (const auto& s : sources_) names << s->name();
+      for (const auto& s : m_sources) names << s->name();
       if (!names.contains(b.dataset)) names.prepend(b.dataset);
       ps.append({QStringLiteral("数据集"), b.dataset, names, [&b](const QString& s) {
                    b.dataset = s;
@@ -503,8 +503,8 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
     }
     if (b.kind == ReportBandKind::GroupHeader) textProp(QStringLiteral("分组条件"), &b.condition);
   } else {
-    ReportPageSetup& pg = tpl_.page;
-    textProp(QStringLiteral("名称"), &tpl_.name);
+    ReportPageSetup& pg = m_tpl.page;
+    textProp(QStringLiteral("名称"), &m_tpl.name);
     const QStringList papers = {QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A3"),
                                 QStringLiteral("B5"), QStringLiteral("Letter"), QStringLiteral("Custom")};
     ps.append({QStringLiteral("纸张"), pg.paper, papers, [&pg](const QString& s) {
@@ -541,56 +541,56 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
 }
 
 void TFormReportDesigner::refreshProperties() {
-  filling_ = true;
+  m_filling = true;
   const QList<Prop> ps = currentProps();
-  props_->clearContents();
-  props_->setRowCount(int(ps.size()));
+  m_props->clearContents();
+  m_props->setRowCount(int(ps.size()));
   for (int r = 0; r < ps.size(); ++r) {
     auto* cap = new QTableWidgetItem(ps[r].caption);
     cap->setFlags(Qt::ItemIsEnabled);
-    props_->setItem(r, 0, cap);
+    m_props->setItem(r, 0, cap);
     auto* val = new QTableWidgetItem(ps[r].value);
     if (!ps[r].set) val->setFlags(Qt::ItemIsEnabled);
-    props_->setItem(r, 1, val);
+    m_props->setItem(r, 1, val);
     if (!ps[r].choices.isEmpty() && ps[r].set) {
       auto* combo = new QComboBox;
       combo->addItems(ps[r].choices);
       combo->setCurrentText(ps[r].value);
       connect(combo, &QComboBox::currentTextChanged, this, [this, r](const QString& t) {
-        if (filling_) return;
-        props_->item(r, 1)->setText(t);  // goes through propertyEdited
+        if (m_filling) return;
+        m_props->item(r, 1)->setText(t);  // goes through propertyEdited
       });
-      props_->setCellWidget(r, 1, combo);
+      m_props->setCellWidget(r, 1, combo);
     }
   }
-  filling_ = false;
+  m_filling = false;
 }
 
 bool TFormReportDesigner::setProperty(const QString& caption, const QString& value) {
-  for (int r = 0; r < props_->rowCount(); ++r)
-    if (props_->item(r, 0)->text() == caption) {
-      props_->item(r, 1)->setText(value);
-      return props_->item(r, 1)->text() == value;
+  for (int r = 0; r < m_props->rowCount(); ++r)
+    if (m_props->item(r, 0)->text() == caption) {
+      m_props->item(r, 1)->setText(value);
+      return m_props->item(r, 1)->text() == value;
     }
   return false;
 }
 
 void TFormReportDesigner::propertyEdited(int row) {
-  if (filling_) return;
+  if (m_filling) return;
   QList<Prop> ps = currentProps();
   if (row < 0 || row >= ps.size() || !ps[row].set) return;
-  const QString text = props_->item(row, 1)->text();
-  const ReportTemplate before = tpl_;
-  if (!ps[row].set(text) || !tpl_.page.pageSize().isValid() ||
-      tpl_.page.marginLeft + tpl_.page.marginRight >= tpl_.page.pageSize().width() ||
-      tpl_.page.marginTop + tpl_.page.marginBottom >= tpl_.page.pageSize().height()) {
-    tpl_ = before;
+  const QString text = m_props->item(row, 1)->text();
+  const ReportTemplate before = m_tpl;
+  if (!ps[row].set(text) || !m_tpl.page.pageSize().isValid() ||
+      m_tpl.page.marginLeft + m_tpl.page.marginRight >= m_tpl.page.pageSize().width() ||
+      m_tpl.page.marginTop + m_tpl.page.marginBottom >= m_tpl.page.pageSize().height()) {
+    m_tpl = before;
     ShowBox(QStringLiteral("[%1]的值[%2]不正确！").arg(ps[row].caption, text), QStringLiteral("提示"),
             MsgIcon::Warning);
-  } else if (tpl_ != before) {
+  } else if (m_tpl != before) {
     changed();
   }
-  const int sb = selBand_, so = selObject_;
+  const int sb = m_selBand, so = m_selObject;
   // Deferred: the edited cell's widgets must not be destroyed inside their own signal.
   QTimer::singleShot(0, this, [this, sb, so] {
     rebuildScene();
@@ -599,11 +599,11 @@ void TFormReportDesigner::propertyEdited(int row) {
 }
 
 void TFormReportDesigner::addObject(ReportObjectKind kind) {
-  int b = selBand_;
+  int b = m_selBand;
   if (b < 0) {
-    for (int i = 0; i < tpl_.bands.size() && b < 0; ++i)
-      if (tpl_.bands[i].kind == ReportBandKind::MasterData) b = i;
-    if (b < 0 && !tpl_.bands.isEmpty()) b = 0;
+    for (int i = 0; i < m_tpl.bands.size() && b < 0; ++i)
+      if (m_tpl.bands[i].kind == ReportBandKind::MasterData) b = i;
+    if (b < 0 && !m_tpl.bands.isEmpty()) b = 0;
   }
   if (b < 0) {
     ShowBox(QStringLiteral("请先添加一个区域！"));
@@ -618,9 +618,9 @@ void TFormReportDesigner::addObject(ReportObjectKind kind) {
     case ReportObjectKind::Picture: o.w = 20; o.h = 20; break;
     case ReportObjectKind::Barcode: o.w = 40; o.h = 15; o.text = QStringLiteral("[SQL_MX.\"TM\"]"); break;
   }
-  o.h = qMin(o.h, qMax(0.0, tpl_.bands[b].height));
-  tpl_.bands[b].objects.append(o);
-  const int idx = int(tpl_.bands[b].objects.size()) - 1;
+  o.h = qMin(o.h, qMax(0.0, m_tpl.bands[b].height));
+  m_tpl.bands[b].objects.append(o);
+  const int idx = int(m_tpl.bands[b].objects.size()) - 1;
   rebuildScene();
   selectObject(b, idx);
   changed();
@@ -630,29 +630,29 @@ void TFormReportDesigner::addBand(ReportBandKind kind) {
   ReportBand band;
   band.kind = kind;
   band.height = kind == ReportBandKind::MasterData ? 6 : 10;
-  if (kind == ReportBandKind::MasterData && !sources_.isEmpty()) band.dataset = sources_.last()->name();
+  if (kind == ReportBandKind::MasterData && !m_sources.isEmpty()) band.dataset = m_sources.last()->name();
   // Keep the usual order: a new band goes after the selected one, else at the end.
-  const int at = selBand_ >= 0 ? selBand_ + 1 : int(tpl_.bands.size());
-  tpl_.bands.insert(at, band);
+  const int at = m_selBand >= 0 ? m_selBand + 1 : int(m_tpl.bands.size());
+  m_tpl.bands.insert(at, band);
   rebuildScene();
   selectObject(at, -1);
   changed();
 }
 
 void TFormReportDesigner::deleteSelected() {
-  if (selBand_ < 0) return;
-  if (selObject_ >= 0) {
-    tpl_.bands[selBand_].objects.removeAt(selObject_);
-    const int b = selBand_;
-    selObject_ = -1;
+  if (m_selBand < 0) return;
+  if (m_selObject >= 0) {
+    m_tpl.bands[m_selBand].objects.removeAt(m_selObject);
+    const int b = m_selBand;
+    m_selObject = -1;
     rebuildScene();
     selectObject(b, -1);
   } else {
-    if (!tpl_.bands[selBand_].objects.isEmpty()) {
+    if (!m_tpl.bands[m_selBand].objects.isEmpty()) {
       if (!AskYesNo(QStringLiteral("您确信要删除该区域及其中的全部对象吗?"))) return;
     }
-    tpl_.bands.removeAt(selBand_);
-    selBand_ = -1;
+    m_tpl.bands.removeAt(m_selBand);
+    m_selBand = -1;
     rebuildScene();
     selectObject(-1, -1);
   }
@@ -660,39 +660,39 @@ void TFormReportDesigner::deleteSelected() {
 }
 
 void TFormReportDesigner::insertField(const QString& expression) {
-  if (selBand_ >= 0 && selObject_ >= 0 &&
-      (objectAt(selBand_, selObject_).kind != ReportObjectKind::Line &&
-       objectAt(selBand_, selObject_).kind != ReportObjectKind::Rect)) {
-    ReportObject& o = objectAt(selBand_, selObject_);
+  if (m_selBand >= 0 && m_selObject >= 0 &&
+      (objectAt(m_selBand, m_selObject).kind != ReportObjectKind::Line &&
+       objectAt(m_selBand, m_selObject).kind != ReportObjectKind::Rect)) {
+    ReportObject& o = objectAt(m_selBand, m_selObject);
     // A default caption is replaced, real text gets the field appended.
     if (o.kind != ReportObjectKind::Text || o.text == QStringLiteral("文本")) o.text = expression;
     else o.text += expression;
-    if (auto* it = objectItem(selBand_, selObject_)) it->update();
+    if (auto* it = objectItem(m_selBand, m_selObject)) it->update();
     refreshProperties();
     changed();
     return;
   }
   addObject(ReportObjectKind::Text);
-  if (selObject_ >= 0) {
-    objectAt(selBand_, selObject_).text = expression;
-    objectItem(selBand_, selObject_)->update();
+  if (m_selObject >= 0) {
+    objectAt(m_selBand, m_selObject).text = expression;
+    objectItem(m_selBand, m_selObject)->update();
     refreshProperties();
   }
 }
 
 bool TFormReportDesigner::saveAs(const QString& path) {
-  if (!SaveReportTemplate(path, tpl_)) return false;
-  path_ = path;
-  modified_ = false;
-  saved_ = true;
+  if (!SaveReportTemplate(path, m_tpl)) return false;
+  m_path = path;
+  m_modified = false;
+  m_saved = true;
   setWindowTitle(QStringLiteral("打印格式设计 - ") + QFileInfo(path).fileName());
   return true;
 }
 
 bool TFormReportDesigner::save() {
-  QString p = path_;
+  QString p = m_path;
   if (p.isEmpty()) {
-    p = QFileDialog::getSaveFileName(this, QStringLiteral("保存打印格式"), tpl_.name + QStringLiteral(".frf"),
+    p = QFileDialog::getSaveFileName(this, QStringLiteral("保存打印格式"), m_tpl.name + QStringLiteral(".frf"),
                                      QStringLiteral("打印格式文件 (*.frf *.rmf)"));
     if (p.isEmpty()) return false;
   }
@@ -707,7 +707,7 @@ void TFormReportDesigner::keyPressEvent(QKeyEvent* e) {
     if (shift) resizeSelected(dx, dy);
     else moveSelected(dx, dy);
   };
-  if (props_->hasFocus() || (focusWidget() && focusWidget()->parentWidget() == props_->viewport())) {
+  if (m_props->hasFocus() || (focusWidget() && focusWidget()->parentWidget() == m_props->viewport())) {
     // Keys edit the property table, apart from Esc.
     if (e->key() != Qt::Key_Escape) return QDialog::keyPressEvent(e);
   }
@@ -730,9 +730,9 @@ void TFormReportDesigner::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TFormReportDesigner::eventFilter(QObject* obj, QEvent* e) {
-  if (obj == view_->viewport() && e->type() == QEvent::MouseButtonPress) {
-    const QPointF sp = view_->mapToScene(static_cast<QMouseEvent*>(e)->position().toPoint());
-    for (QGraphicsItem* it : scene_->items(sp)) {
+  if (obj == m_view->viewport() && e->type() == QEvent::MouseButtonPress) {
+    const QPointF sp = m_view->mapToScene(static_cast<QMouseEvent*>(e)->position().toPoint());
+    for (QGraphicsItem* it : m_scene->items(sp)) {
       if (dynamic_cast<ReportDesignObjectItem*>(it)) return false;  // the item handles it
       if (it->data(0).isValid()) {
         selectObject(it->data(0).toInt(), -1);
@@ -747,7 +747,7 @@ bool TFormReportDesigner::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void TFormReportDesigner::reject() {
-  if (modified_) {
+  if (m_modified) {
     if (!ConfirmExitUnsaved()) return;
   }
   QDialog::reject();

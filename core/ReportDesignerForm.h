@@ -31,8 +31,8 @@ class ReportDesignObjectItem : public QGraphicsObject {
   ReportDesignObjectItem(TFormReportDesigner* d, int band, int index, QGraphicsItem* parent);
   QRectF boundingRect() const override;
   void paint(QPainter* p, const QStyleOptionGraphicsItem* opt, QWidget* w) override;
-  int band() const { return band_; }
-  int index() const { return index_; }
+  int band() const { return m_band; }
+  int index() const { return m_index; }
   void geometryWillChange() { prepareGeometryChange(); }
 
  protected:
@@ -43,11 +43,11 @@ class ReportDesignObjectItem : public QGraphicsObject {
 
  private:
   bool inResizeHandle(const QPointF& p) const;
-  TFormReportDesigner* d_;
-  int band_, index_;
-  enum class Drag { None, Move, Resize } drag_ = Drag::None;
-  QPointF pressScene_;
-  ReportObject start_;
+  TFormReportDesigner* m_designer;
+  int m_band, m_index;
+  enum class Drag { None, Move, Resize } m_drag = Drag::None;
+  QPointF m_pressScene;
+  ReportObject m_start;
 };
 
 class TFormReportDesigner : public QDialog {
@@ -60,18 +60,18 @@ class TFormReportDesigner : public QDialog {
                       const QStringList& variables = {}, QWidget* parent = nullptr);
   ~TFormReportDesigner() override;
 
-  const ReportTemplate& reportTemplate() const { return tpl_; }
-  QString filePath() const { return path_; }
-  bool isModified() const { return modified_; }
-  bool wasSaved() const { return saved_; }  // saved at least once
-  QGraphicsView* view() const { return view_; }
-  QTableWidget* propertyTable() const { return props_; }
-  QTreeWidget* fieldTree() const { return fields_; }
+  const ReportTemplate& reportTemplate() const { return m_tpl; }
+  QString filePath() const { return m_path; }
+  bool isModified() const { return m_modified; }
+  bool wasSaved() const { return m_saved; }  // saved at least once
+  QGraphicsView* view() const { return m_view; }
+  QTableWidget* propertyTable() const { return m_props; }
+  QTreeWidget* fieldTree() const { return m_fields; }
   ReportDesignObjectItem* objectItem(int band, int index) const;
 
   void selectObject(int band, int index);  // index -1 selects the band
-  int selectedBand() const { return selBand_; }
-  int selectedObject() const { return selObject_; }
+  int selectedBand() const { return m_selBand; }
+  int selectedObject() const { return m_selObject; }
   void moveSelected(double dxMm, double dyMm);
   void resizeSelected(double dwMm, double dhMm);
   // Sets one property of the selection by its caption ("文本", "X", "字号", ...).
@@ -89,7 +89,7 @@ class TFormReportDesigner : public QDialog {
   void reject() override;
 
   // Called by the items.
-  ReportObject& objectAt(int band, int index) { return tpl_.bands[band].objects[index]; }
+  ReportObject& objectAt(int band, int index) { return m_tpl.bands[band].objects[index]; }
   void objectGeometryChanged(int band, int index);
   void itemClicked(int band, int index);
 
@@ -108,23 +108,23 @@ class TFormReportDesigner : public QDialog {
   void changed();
   QList<Prop> currentProps();
 
-  ReportTemplate tpl_;
-  QString path_;
-  QList<ReportDataSourcePtr> sources_;
-  QStringList variables_;
-  ReportEngine* engine_;
-  bool modified_ = false;
-  bool saved_ = false;
-  bool filling_ = false;
-  int selBand_ = -1, selObject_ = -1;
-  QGraphicsScene* scene_ = nullptr;
-  QGraphicsView* view_ = nullptr;
-  QTableWidget* props_ = nullptr;
-  QTreeWidget* fields_ = nullptr;
-  QLabel* preview_ = nullptr;
-  QTimer* previewTimer_ = nullptr;
-  QList<QList<ReportDesignObjectItem*>> items_;
-  QList<QGraphicsRectItem*> bandItems_;
+  ReportTemplate m_tpl;
+  QString m_path;
+  QList<ReportDataSourcePtr> m_sources;
+  QStringList m_variables;
+  ReportEngine* m_engine;
+  bool m_modified = false;
+  bool m_saved = false;
+  bool m_filling = false;
+  int m_selBand = -1, m_selObject = -1;
+  QGraphicsScene* m_scene = nullptr;
+  QGraphicsView* m_view = nullptr;
+  QTableWidget* m_props = nullptr;
+  QTreeWidget* m_fields = nullptr;
+  QLabel* m_preview = nullptr;
+  QTimer* m_previewTimer = nullptr;
+  QList<QList<ReportDesignObjectItem*>> m_items;
+  QList<QGraphicsRectItem*> m_bandItems;
 };
 
 }  // namespace jxc

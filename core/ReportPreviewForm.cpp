@@ -19,11 +19,11 @@ namespace jxc {
 
 TFormReportPreview::TFormReportPreview(ReportEngine* engine, QWidget* parent, int copies,
                                        const QString& printerName)
-    : QDialog(parent), engine_(engine), copies_(qMax(1, copies)), printerName_(printerName) {
+    : QDialog(parent), m_engine(engine), m_copies(qMax(1, copies)), m_printerName(printerName) {
   setWindowTitle(QStringLiteral("打印预览") +
-                 (engine_->reportTemplate().name.isEmpty() ? QString()
-                                                           : QStringLiteral(" - ") + engine_->reportTemplate().name));
-  if (engine_->pageCount() == 0) engine_->prepare();
+                 (m_engine->reportTemplate().name.isEmpty() ? QString()
+                                                           : QStringLiteral(" - ") + m_engine->reportTemplate().name));
+  if (m_engine->pageCount() == 0) m_engine->prepare();
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   auto* tb = new QToolBar(this);
@@ -38,17 +38,17 @@ TFormReportPreview::TFormReportPreview(ReportEngine* engine, QWidget* parent, in
   add(QStringLiteral("上页"), &TFormReportPreview::priorPage, QStringLiteral("PgUp"));
   add(QStringLiteral("下页"), &TFormReportPreview::nextPage, QStringLiteral("PgDn"));
   add(QStringLiteral("末页"), &TFormReportPreview::lastPage, QStringLiteral("End"));
-  pageLabel_ = new QLabel(this);
-  pageLabel_->setMinimumWidth(90);
-  pageLabel_->setAlignment(Qt::AlignCenter);
-  tb->addWidget(pageLabel_);
+  m_pageLabel = new QLabel(this);
+  m_pageLabel->setMinimumWidth(90);
+  m_pageLabel->setAlignment(Qt::AlignCenter);
+  tb->addWidget(m_pageLabel);
   tb->addSeparator();
   add(QStringLiteral("放大"), &TFormReportPreview::zoomIn, QStringLiteral("+"));
   add(QStringLiteral("缩小"), &TFormReportPreview::zoomOut, QStringLiteral("-"));
-  zoomLabel_ = new QLabel(this);
-  zoomLabel_->setMinimumWidth(50);
-  zoomLabel_->setAlignment(Qt::AlignCenter);
-  tb->addWidget(zoomLabel_);
+  m_zoomLabel = new QLabel(this);
+  m_zoomLabel->setMinimumWidth(50);
+  m_zoomLabel->setAlignment(Qt::AlignCenter);
+  tb->addWidget(m_zoomLabel);
   tb->addSeparator();
   add(QStringLiteral("打印(&P)"), &TFormReportPreview::printReport, QStringLiteral("Ctrl+P"));
   QAction* pdf = tb->addAction(QStringLiteral("导出PDF(&O)"));
@@ -56,53 +56,53 @@ TFormReportPreview::TFormReportPreview(ReportEngine* engine, QWidget* parent, in
   add(QStringLiteral("关闭(&E)"), &QDialog::reject, QStringLiteral("Esc"));
   lay->addWidget(tb);
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setBackgroundRole(QPalette::Dark);
-  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  view_ = new QLabel;
-  view_->setFrameShape(QFrame::Box);
-  scroll_->setWidget(view_);
-  scroll_->setWidgetResizable(false);
-  scroll_->setFocusPolicy(Qt::NoFocus);
-  lay->addWidget(scroll_, 1);
+  m_scroll = new QScrollArea(this);
+  m_scroll->setBackgroundRole(QPalette::Dark);
+  m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  m_view = new QLabel;
+  m_view->setFrameShape(QFrame::Box);
+  m_scroll->setWidget(m_view);
+  m_scroll->setWidgetResizable(false);
+  m_scroll->setFocusPolicy(Qt::NoFocus);
+  lay->addWidget(m_scroll, 1);
   resize(900, 800);
   refresh();
 }
 
-int TFormReportPreview::pageCount() const { return engine_->pageCount(); }
+int TFormReportPreview::pageCount() const { return m_engine->pageCount(); }
 
 void TFormReportPreview::refresh() {
-  const int n = engine_->pageCount();
-  page_ = qBound(0, page_, qMax(0, n - 1));
-  const double dpi = logicalDpiY() * zoom_;
-  QImage img = engine_->renderPage(page_, dpi);
-  view_->setPixmap(QPixmap::fromImage(img));
-  view_->resize(img.size());
-  pageLabel_->setText(QStringLiteral("第 %1 / %2 页").arg(page_ + 1).arg(n));
-  zoomLabel_->setText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
+  const int n = m_engine->pageCount();
+  m_page = qBound(0, m_page, qMax(0, n - 1));
+  const double dpi = logicalDpiY() * m_zoom;
+  QImage img = m_engine->renderPage(m_page, dpi);
+  m_view->setPixmap(QPixmap::fromImage(img));
+  m_view->resize(img.size());
+  m_pageLabel->setText(QStringLiteral("第 %1 / %2 页").arg(m_page + 1).arg(n));
+  m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
 }
 
 void TFormReportPreview::firstPage() { gotoPage(0); }
-void TFormReportPreview::priorPage() { gotoPage(page_ - 1); }
-void TFormReportPreview::nextPage() { gotoPage(page_ + 1); }
+void TFormReportPreview::priorPage() { gotoPage(m_page - 1); }
+void TFormReportPreview::nextPage() { gotoPage(m_page + 1); }
 void TFormReportPreview::lastPage() { gotoPage(pageCount() - 1); }
 void TFormReportPreview::gotoPage(int page) {
   const int p = qBound(0, page, qMax(0, pageCount() - 1));
-  if (p == page_ && view_->pixmap().isNull() == false) return;
-  page_ = p;
+  if (p == m_page && m_view->pixmap().isNull() == false) return;
+  m_page = p;
   refresh();
-  scroll_->verticalScrollBar()->setValue(0);
+  m_scroll->verticalScrollBar()->setValue(0);
 }
-void TFormReportPreview::zoomIn() { setZoom(zoom_ * 1.25); }
-void TFormReportPreview::zoomOut() { setZoom(zoom_ / 1.25); }
+void TFormReportPreview::zoomIn() { setZoom(m_zoom * 1.25); }
+void TFormReportPreview::zoomOut() { setZoom(m_zoom / 1.25); }
 void TFormReportPreview::setZoom(double z) {
-  zoom_ = qBound(0.25, z, 4.0);
+  m_zoom = qBound(0.25, z, 4.0);
   refresh();
 }
 
 void TFormReportPreview::printReport() {
-  QPrinterInfo info = printerName_.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                             : QPrinterInfo::printerInfo(printerName_);
+  QPrinterInfo info = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
+                                             : QPrinterInfo::printerInfo(m_printerName);
   QPrinter printer(QPrinter::HighResolution);
   if (!info.isNull()) printer.setPrinterName(info.printerName());
   printer.setCopyCount(1);
@@ -111,10 +111,10 @@ void TFormReportPreview::printReport() {
   dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
   if (dlg.exec() != QDialog::Accepted) return;
   // Copies are laid out by the engine (collated) so every driver prints them alike.
-  const int copies = qMax(copies_, printer.copyCount());
+  const int copies = qMax(m_copies, printer.copyCount());
   printer.setCopyCount(1);
   QString why;
-  if (!engine_->printTo(printer, copies, &why))
+  if (!m_engine->printTo(printer, copies, &why))
     ShowBox(QStringLiteral("打印失败！原因：") + why, QStringLiteral("提示："), MsgIcon::Warning);
 }
 
@@ -122,12 +122,12 @@ bool TFormReportPreview::exportPdf(const QString& given) {
   QString path = given;
   if (path.isEmpty()) {
     path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"),
-                                        engine_->reportTemplate().name + QStringLiteral(".pdf"),
+                                        m_engine->reportTemplate().name + QStringLiteral(".pdf"),
                                         QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return false;
   }
   QString why;
-  if (!engine_->writePdf(path, 1, &why)) {
+  if (!m_engine->writePdf(path, 1, &why)) {
     ShowBox(QStringLiteral("导出失败！原因：") + why, QStringLiteral("提示："), MsgIcon::Warning);
     return false;
   }

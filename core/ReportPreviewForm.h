@@ -19,10 +19,10 @@ class TFormReportPreview : public QDialog {
   TFormReportPreview(ReportEngine* engine, QWidget* parent = nullptr, int copies = 1,
                      const QString& printerName = QString());
 
-  int currentPage() const { return page_; }  // 0-based
+  int currentPage() const { return m_page; }  // 0-based
   int pageCount() const;
-  double zoom() const { return zoom_; }
-  const QLabel* pageView() const { return view_; }
+  double zoom() const { return m_zoom; }
+  const QLabel* pageView() const { return m_view; }
 
  public slots:
   void firstPage();
@@ -42,15 +42,15 @@ class TFormReportPreview : public QDialog {
  private:
   void refresh();
 
-  ReportEngine* engine_;
-  int copies_;
-  QString printerName_;
-  int page_ = 0;
-  double zoom_ = 1.0;
-  QScrollArea* scroll_ = nullptr;
-  QLabel* view_ = nullptr;
-  QLabel* pageLabel_ = nullptr;
-  QLabel* zoomLabel_ = nullptr;
+  ReportEngine* m_engine;
+  int m_copies;
+  QString m_printerName;
+  int m_page = 0;
+  double m_zoom = 1.0;
+  QScrollArea* m_scroll = nullptr;
+  QLabel* m_view = nullptr;
+  QLabel* m_pageLabel = nullptr;
+  QLabel* m_zoomLabel = nullptr;
 };
 
 }  // namespace jxc

@@ -50,7 +50,7 @@ QPlainTextEdit* NewArea(QWidget* parent) {
 }  // namespace
 
 TFormSetupXPFormat::TFormSetupXPFormat(QWidget* owner, const QString& fileName)
-    : QDialog(owner), fileName_(fileName) {
+    : QDialog(owner), m_fileName(fileName) {
   setObjectName(QStringLiteral("FormSetupXPFormat"));
   setModal(true);
   setWindowTitle(QStringLiteral("小票打印格式设计") + QStringLiteral(" - ") + fileName);
@@ -112,7 +112,7 @@ TFormSetupXPFormat::TFormSetupXPFormat(QWidget* owner, const QString& fileName)
 }
 
 void TFormSetupXPFormat::Load() {
-  IniFile ini(fileName_);
+  IniFile ini(m_fileName);
   const QString pub = QStringLiteral("Public");
   QString port = ini.ReadString(pub, QStringLiteral("XPPort"), QStringLiteral("LPT1"));
   if (port.isEmpty()) port = QStringLiteral("LPT1");
@@ -149,7 +149,7 @@ QString TFormSetupXPFormat::StoredLine(const QString& line) {
 }
 
 bool TFormSetupXPFormat::Save() {
-  IniFile ini(fileName_);
+  IniFile ini(m_fileName);
   const QString pub = QStringLiteral("Public");
   bool ok = ini.EraseSection(pub) &&
             ini.WriteString(pub, QStringLiteral("XPPort"), comboPort->currentText()) &&

@@ -42,7 +42,7 @@ class TFormSetupXPFormat : public QDialog {
   void Load();
   void btSaveClick();
 
-  QString fileName_;
+  QString m_fileName;
 };
 
 }  // namespace jxc

@@ -26,7 +26,7 @@ constexpr int kMaxCellChars = 32767;
 
 class DataSetTable : public ExportTable {
  public:
-  explicit DataSetTable(const DataSet* ds) : ds_(ds) {
+  explicit DataSetTable(const DataSet* ds) : m_ds(ds) {
     for (int i = 0; i < ds->fieldCount(); ++i) {
       const Field& f = ds->field(i);
       if (!f.visible) continue;
@@ -46,19 +46,19 @@ class DataSetTable : public ExportTable {
         default:
           c.kind = ExportKind::Text;
       }
-      cols_.push_back(c);
-      fields_.push_back(i);
+      m_cols.push_back(c);
+      m_fields.push_back(i);
     }
   }
-  const std::vector<ExportColumn>& columns() const override { return cols_; }
-  int rowCount() const override { return ds_->recordCount(); }
-  QVariant value(int row, int column) const override { return ds_->valueAt(row, fields_[size_t(column)]); }
-  QString text(int row, int column) const override { return ds_->displayTextAt(row, fields_[size_t(column)]); }
+  const std::vector<ExportColumn>& columns() const override { return m_cols; }
+  int rowCount() const override { return m_ds->recordCount(); }
+  QVariant value(int row, int column) const override { return m_ds->valueAt(row, m_fields[size_t(column)]); }
+  QString text(int row, int column) const override { return m_ds->displayTextAt(row, m_fields[size_t(column)]); }
 
  private:
-  const DataSet* ds_;
-  std::vector<ExportColumn> cols_;
-  std::vector<int> fields_;
+  const DataSet* m_ds;
+  std::vector<ExportColumn> m_cols;
+  std::vector<int> m_fields;
 };
 
 ExportKind kindOfValue(const QVariant& v) {
@@ -83,7 +83,7 @@ ExportKind kindOfValue(const QVariant& v) {
 
 class ModelTable : public ExportTable {
  public:
-  ModelTable(const QAbstractItemModel* m, const std::vector<ExportKind>& kinds) : m_(m) {
+  ModelTable(const QAbstractItemModel* m, const std::vector<ExportKind>& kinds) : m_model(m) {
     for (int c = 0; c < m->columnCount(); ++c) {
       ExportColumn col;
       col.label = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -98,17 +98,17 @@ class ModelTable : public ExportTable {
           }
         }
       }
-      cols_.push_back(col);
+      m_cols.push_back(col);
     }
   }
-  const std::vector<ExportColumn>& columns() const override { return cols_; }
-  int rowCount() const override { return m_->rowCount(); }
-  QVariant value(int row, int column) const override { return m_->index(row, column).data(Qt::EditRole); }
-  QString text(int row, int column) const override { return m_->index(row, column).data(Qt::DisplayRole).toString(); }
+  const std::vector<ExportColumn>& columns() const override { return m_cols; }
+  int rowCount() const override { return m_model->rowCount(); }
+  QVariant value(int row, int column) const override { return m_model->index(row, column).data(Qt::EditRole); }
+  QString text(int row, int column) const override { return m_model->index(row, column).data(Qt::DisplayRole).toString(); }
 
  private:
-  const QAbstractItemModel* m_;
-  std::vector<ExportColumn> cols_;
+  const QAbstractItemModel* m_model;
+  std::vector<ExportColumn> m_cols;
 };
 
 // Width of a text in Excel's character units: a Chinese character counts two.
@@ -205,16 +205,16 @@ QString ExcelNumberFormat(ExportKind kind) {
 }
 
 bool TCovExcel::ExportDataSet() {
-  error_.clear();
+  m_error.clear();
   if (!Table) {
-    error_ = QStringLiteral("没有要导出的数据");
+    m_error = QStringLiteral("没有要导出的数据");
     return false;
   }
   const std::vector<ExportColumn>& cols = Table->columns();
   const int n = int(cols.size());
   const int rows = Table->rowCount();
   if (rows + 2 > kMaxExcelRows) {
-    error_ = QStringLiteral("数据行数(%1)超过了Excel工作表的行数上限").arg(rows);
+    m_error = QStringLiteral("数据行数(%1)超过了Excel工作表的行数上限").arg(rows);
     return false;
   }
   // Written beside the target and moved over it at the end: a failure keeps the old file.
@@ -226,7 +226,7 @@ bool TCovExcel::ExportDataSet() {
   opt.tmpdir = const_cast<char*>(tmpDir.constData());
   lxw_workbook* wb = workbook_new_opt(partName.constData(), &opt);
   if (!wb) {
-    error_ = QStringLiteral("无法创建文件[%1]").arg(FileName);
+    m_error = QStringLiteral("无法创建文件[%1]").arg(FileName);
     return false;
   }
   const QByteArray sheet = SheetName.toUtf8();
@@ -338,17 +338,17 @@ bool TCovExcel::ExportDataSet() {
   if (err == LXW_NO_ERROR) err = closed;
   if (err != LXW_NO_ERROR) {
     QFile::remove(part);
-    error_ = QStringLiteral("写入文件[%1]出错：%2").arg(FileName, xlsxError(err));
+    m_error = QStringLiteral("写入文件[%1]出错：%2").arg(FileName, xlsxError(err));
     return false;
   }
   if (QFileInfo::exists(FileName) && !QFile::remove(FileName)) {
     QFile::remove(part);
-    error_ = QStringLiteral("文件[%1]不能覆盖（可能正在被其他程序使用）").arg(FileName);
+    m_error = QStringLiteral("文件[%1]不能覆盖（可能正在被其他程序使用）").arg(FileName);
     return false;
   }
   if (!QFile::rename(part, FileName)) {
     QFile::remove(part);
-    error_ = QStringLiteral("文件[%1]不能写入").arg(FileName);
+    m_error = QStringLiteral("文件[%1]不能写入").arg(FileName);
     return false;
   }
   return true;

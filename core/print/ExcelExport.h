@@ -57,10 +57,10 @@ class TCovExcel {
 
   // Writes the workbook; false with the reason in lastError() (no file is left behind).
   bool ExportDataSet();
-  QString lastError() const { return error_; }
+  QString lastError() const { return m_error; }
 
  private:
-  QString error_;
+  QString m_error;
 };
 
 // Writes the workbook for a dataset (opened when closed) with the hourglass cursor and

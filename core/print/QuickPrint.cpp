@@ -55,22 +55,22 @@ QString PaperNameOfCode(int paperSize) {
 
 QStringList ExportTableReportSource::fieldNames() const {
   QStringList f;
-  for (size_t i = 0; i < table_->columns().size(); ++i) f << QStringLiteral("F%1").arg(i);
+  for (size_t i = 0; i < m_table->columns().size(); ++i) f << QStringLiteral("F%1").arg(i);
   return f;
 }
 
 QVariant ExportTableReportSource::value(int row, const QString& field) const {
   bool ok = false;
   const int c = field.mid(1).toInt(&ok);
-  if (!ok || c < 0 || c >= int(table_->columns().size()) || row < 0 || row >= table_->rowCount()) return {};
-  return table_->text(row, c);
+  if (!ok || c < 0 || c >= int(m_table->columns().size()) || row < 0 || row >= m_table->rowCount()) return {};
+  return m_table->text(row, c);
 }
 
 QString ExportTableReportSource::fieldLabel(const QString& field) const {
   bool ok = false;
   const int c = field.mid(1).toInt(&ok);
-  if (!ok || c < 0 || c >= int(table_->columns().size())) return field;
-  return table_->columns()[size_t(c)].label;
+  if (!ok || c < 0 || c >= int(m_table->columns().size())) return field;
+  return m_table->columns()[size_t(c)].label;
 }
 
 ReportTemplate BuildQuickPrintTemplate(const QuickPrintSpec& spec, const ExportTable& table) {

@@ -23,15 +23,15 @@ QString PaperNameOfCode(int paperSize);
 // holding the displayed texts).
 class ExportTableReportSource : public ReportDataSource {
  public:
-  explicit ExportTableReportSource(std::shared_ptr<const ExportTable> table) : table_(std::move(table)) {}
+  explicit ExportTableReportSource(std::shared_ptr<const ExportTable> table) : m_table(std::move(table)) {}
   QString name() const override { return QStringLiteral("QuickData"); }
   QStringList fieldNames() const override;
-  int rowCount() const override { return table_->rowCount(); }
+  int rowCount() const override { return m_table->rowCount(); }
   QVariant value(int row, const QString& field) const override;
   QString fieldLabel(const QString& field) const override;
 
  private:
-  std::shared_ptr<const ExportTable> table_;
+  std::shared_ptr<const ExportTable> m_table;
 };
 
 struct QuickPrintSpec {

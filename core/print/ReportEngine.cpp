@@ -47,32 +47,32 @@ class ReportEngine::ScopedHost : public ReportExpressionHost {
 ReportEngine::ReportEngine() { InstallReportFontSubstitutes(); }
 
 void ReportEngine::setTemplate(const ReportTemplate& tpl) {
-  tpl_ = tpl;
-  pages_.clear();
+  m_tpl = tpl;
+  m_pages.clear();
 }
 
 void ReportEngine::addDataSource(ReportDataSourcePtr source) {
   if (!source) return;
-  for (auto& s : sources_)
+  for (auto& s : m_sources)
     if (s->name().compare(source->name(), Qt::CaseInsensitive) == 0) {
       s = std::move(source);
       return;
     }
-  sources_.append(std::move(source));
+  m_sources.append(std::move(source));
 }
 
 const ReportDataSource* ReportEngine::dataSource(const QString& name) const {
-  for (const auto& s : sources_)
+  for (const auto& s : m_sources)
     if (s->name().compare(name.trimmed(), Qt::CaseInsensitive) == 0) return s.get();
   return nullptr;
 }
 
 void ReportEngine::setVariable(const QString& name, const QVariant& value) {
-  variables_[name.trimmed().toUpper()] = value;
+  m_variables[name.trimmed().toUpper()] = value;
 }
 
 int ReportEngine::rowsPerPage() const {
-  return rowsOverride_ >= 0 ? rowsOverride_ : tpl_.page.rowsPerPage;
+  return m_rowsOverride >= 0 ? m_rowsOverride : m_tpl.page.rowsPerPage;
 }
 
 QVariant ReportEngine::variableValue(const QString& rawName, const EvalScope& s) const {
@@ -81,12 +81,12 @@ QVariant ReportEngine::variableValue(const QString& rawName, const EvalScope& s)
   if (up == QLatin1String("PAGE#")) return s.ctx.page;
   if (up == QLatin1String("TOTALPAGES")) return s.ctx.totalPages;
   if (up == QLatin1String("LINE#")) return s.ctx.row >= 0 ? QVariant(s.ctx.row + 1) : QVariant(0);
-  if (resolver_) {
-    const QVariant v = resolver_(name, s.ctx);
+  if (m_resolver) {
+    const QVariant v = m_resolver(name, s.ctx);
     if (v.isValid()) return v;
   }
-  const auto it = variables_.constFind(up);
-  if (it != variables_.constEnd()) return *it;
+  const auto it = m_variables.constFind(up);
+  if (it != m_variables.constEnd()) return *it;
   if (up == QLatin1String("DATE")) return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   if (up == QLatin1String("TIME")) return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
   return {};
@@ -97,7 +97,7 @@ QVariant ReportEngine::fieldValue(const QString& dsName, const QString& field,
   const ReportDataSource* ds = dataSource(dsName);
   if (!ds) {
     // Not ours: the resolver may know it (master tables looked up by the caller).
-    if (resolver_) return resolver_(dsName.trimmed() + QStringLiteral(".\"") + field + u'"', s.ctx);
+    if (m_resolver) return m_resolver(dsName.trimmed() + QStringLiteral(".\"") + field + u'"', s.ctx);
     return {};
   }
   int row = 0;
@@ -112,7 +112,7 @@ QVariant ReportEngine::aggregate(const QString& fn, const QString& arg, const Ev
   if (dsName.isEmpty()) dsName = s.ctx.dataset;
   if (dsName.isEmpty()) {
     // Outside any data band: the first master band's dataset.
-    for (const ReportBand& b : tpl_.bands)
+    for (const ReportBand& b : m_tpl.bands)
       if (b.kind == ReportBandKind::MasterData && !b.dataset.isEmpty()) {
         dsName = b.dataset;
         break;
@@ -237,8 +237,8 @@ QVariant ReportEngine::evaluate(const QString& expr, const ReportValueContext& c
 // Layout
 
 int ReportEngine::prepare() {
-  pages_ = LayOutReport(
-      tpl_, rowsPerPage(), [this](const QString& name) { return dataSource(name); },
+  m_pages = LayOutReport(
+      m_tpl, rowsPerPage(), [this](const QString& name) { return dataSource(name); },
       [this](const QString& condition, const QString& dataset, int row, int page) {
         EvalScope s;
         s.ctx.dataset = dataset;
@@ -246,7 +246,7 @@ int ReportEngine::prepare() {
         s.ctx.page = page;
         return expandIn(condition, {}, s);
       });
-  return int(pages_.size());
+  return int(m_pages.size());
 }
 
 // ---------------------------------------------------------------------------------
@@ -256,9 +256,9 @@ const QImage* ReportEngine::pictureFor(const ReportObject& o, const EvalScope& s
   auto fromFile = [&](const QString& f) -> const QImage* {
     if (f.isEmpty()) return nullptr;
     QString path = f;
-    if (QFileInfo(path).isRelative() && !baseFolder_.isEmpty()) path = baseFolder_ + u'/' + f;
-    auto it = pictureCache_.find(path);
-    if (it == pictureCache_.end()) it = pictureCache_.insert(path, QImage(path));
+    if (QFileInfo(path).isRelative() && !m_baseFolder.isEmpty()) path = m_baseFolder + u'/' + f;
+    auto it = m_pictureCache.find(path);
+    if (it == m_pictureCache.end()) it = m_pictureCache.insert(path, QImage(path));
     return it->isNull() ? nullptr : &*it;
   };
   if (!o.text.trimmed().isEmpty()) {
@@ -280,12 +280,12 @@ const QImage* ReportEngine::pictureFor(const ReportObject& o, const EvalScope& s
 }
 
 ReportEngine::EvalScope ReportEngine::scopeFor(int pageIndex, const ReportBandInstance& inst) const {
-  const ReportLaidPage& page = pages_[pageIndex];
+  const ReportLaidPage& page = m_pages[pageIndex];
   EvalScope s;
   s.ctx.dataset = inst.dataset;
   s.ctx.row = inst.row;
   s.ctx.page = pageIndex + 1;
-  s.ctx.totalPages = int(pages_.size());
+  s.ctx.totalPages = int(m_pages.size());
   s.ctx.pageFirstRow = page.firstRow;
   s.ctx.pageLastRow = page.lastRow;
   s.scopeDataset = inst.scopeDataset;
@@ -300,10 +300,10 @@ ReportEngine::EvalScope ReportEngine::scopeFor(int pageIndex, const ReportBandIn
 
 QStringList ReportEngine::pageTexts(int pageIndex) const {
   QStringList out;
-  if (pageIndex < 0 || pageIndex >= pages_.size()) return out;
-  for (const ReportBandInstance& inst : pages_[pageIndex].bands) {
+  if (pageIndex < 0 || pageIndex >= m_pages.size()) return out;
+  for (const ReportBandInstance& inst : m_pages[pageIndex].bands) {
     const EvalScope s = scopeFor(pageIndex, inst);
-    for (const ReportObject& o : tpl_.bands[inst.band].objects)
+    for (const ReportObject& o : m_tpl.bands[inst.band].objects)
       if (o.kind == ReportObjectKind::Text || o.kind == ReportObjectKind::Barcode)
         out << expandIn(o.text, o.format, s);
   }
@@ -311,14 +311,14 @@ QStringList ReportEngine::pageTexts(int pageIndex) const {
 }
 
 void ReportEngine::paintPage(QPainter& p, int pageIndex, double dpi) {
-  if (pageIndex < 0 || pageIndex >= pages_.size()) return;
-  const ReportLaidPage& page = pages_[pageIndex];
+  if (pageIndex < 0 || pageIndex >= m_pages.size()) return;
+  const ReportLaidPage& page = m_pages[pageIndex];
   const double k = dpi / 25.4;
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   for (const ReportBandInstance& inst : page.bands) {
-    const ReportBand& band = tpl_.bands[inst.band];
+    const ReportBand& band = m_tpl.bands[inst.band];
     const EvalScope s = scopeFor(pageIndex, inst);
     for (const ReportObject& o : band.objects) {
       const QRectF r((inst.x + o.x) * k, (inst.y + o.y) * k, o.w * k, o.h * k);
@@ -347,7 +347,7 @@ QImage ReportEngine::renderPage(int page, double dpi) {
 }
 
 bool ReportEngine::paintAll(QPagedPaintDevice& dev, double dpi, int copies, QString* error) {
-  if (pages_.isEmpty()) prepare();
+  if (m_pages.isEmpty()) prepare();
   QPainter p;
   if (!p.begin(&dev)) {
     if (error) *error = QStringLiteral("无法开始输出");
@@ -355,7 +355,7 @@ bool ReportEngine::paintAll(QPagedPaintDevice& dev, double dpi, int copies, QStr
   }
   bool first = true;
   for (int c = 0; c < qMax(1, copies); ++c)
-    for (int i = 0; i < pages_.size(); ++i) {
+    for (int i = 0; i < m_pages.size(); ++i) {
       if (!first && !dev.newPage()) {
         if (error) *error = QStringLiteral("无法新建页面");
         p.end();
@@ -377,7 +377,7 @@ bool ReportEngine::writePdf(const QString& path, int copies, QString* error) {
   w.setPageSize(QPageSize(pageSizeMm(), QPageSize::Millimeter));
   w.setPageMargins(QMarginsF(0, 0, 0, 0));
   w.setCreator(QStringLiteral("jxc"));
-  w.setTitle(tpl_.name);
+  w.setTitle(m_tpl.name);
   return paintAll(w, w.resolution(), copies, error);
 }
 
@@ -387,7 +387,7 @@ bool ReportEngine::printTo(QPrinter& printer, int copies, QString* error) {
   printer.setPageSize(QPageSize(mm.width() > mm.height() ? mm.transposed() : mm, QPageSize::Millimeter));
   printer.setPageOrientation(mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  if (!tpl_.name.isEmpty()) printer.setDocName(tpl_.name);
+  if (!m_tpl.name.isEmpty()) printer.setDocName(m_tpl.name);
   return paintAll(printer, printer.resolution(), copies, error);
 }
 

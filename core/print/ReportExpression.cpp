@@ -72,13 +72,13 @@ class ExpressionParser {
   };
 
   ExpressionParser(const QString& src, const ReportExpressionHost& host)
-      : e_(host), src_(src) {}
+      : m_host(host), m_src(src) {}
 
   bool tokenize() {
     int i = 0;
-    const int n = src_.size();
+    const int n = m_src.size();
     while (i < n) {
-      const QChar c = src_[i];
+      const QChar c = m_src[i];
       if (c.isSpace()) {
         ++i;
         continue;
@@ -87,25 +87,25 @@ class ExpressionParser {
       t.pos = i;
       if (c.isDigit() && c.unicode() < 0x80) {
         int j = i;
-        while (j < n && (src_[j].isDigit() || src_[j] == u'.')) ++j;
-        if (j < n && isNameChar(src_[j])) return false;  // "1月" is a name, not a number
+        while (j < n && (m_src[j].isDigit() || m_src[j] == u'.')) ++j;
+        if (j < n && isNameChar(m_src[j])) return false;  // "1月" is a name, not a number
         bool ok = false;
-        t.num = src_.mid(i, j - i).toDouble(&ok);
+        t.num = m_src.mid(i, j - i).toDouble(&ok);
         if (!ok) return false;
         t.kind = Tok::Num;
         i = j;
       } else if (c == u'\'' || c == u'"') {
         int j = i + 1;
-        while (j < n && src_[j] != c) ++j;
+        while (j < n && m_src[j] != c) ++j;
         if (j >= n) return false;
         t.kind = c == u'\'' ? Tok::Str : Tok::QName;
-        t.text = src_.mid(i + 1, j - i - 1);
+        t.text = m_src.mid(i + 1, j - i - 1);
         i = j + 1;
       } else if (c == u'[') {
-        const int j = MatchingReportBracket(src_, i);
+        const int j = MatchingReportBracket(m_src, i);
         if (j < 0) return false;
         t.kind = Tok::Sub;
-        t.text = src_.mid(i + 1, j - i - 1);
+        t.text = m_src.mid(i + 1, j - i - 1);
         i = j + 1;
       } else if (QStringLiteral("+-*/(),.").contains(c)) {
         t.kind = Tok::Op;
@@ -113,47 +113,47 @@ class ExpressionParser {
         ++i;
       } else if (isNameChar(c)) {
         int j = i;
-        while (j < n && isNameChar(src_[j])) ++j;
+        while (j < n && isNameChar(m_src[j])) ++j;
         t.kind = Tok::Name;
-        t.text = src_.mid(i, j - i);
+        t.text = m_src.mid(i, j - i);
         i = j;
       } else {
         return false;
       }
       t.end = i;
-      toks_.append(t);
+      m_toks.append(t);
     }
     Tok end;
     end.pos = end.end = n;
-    toks_.append(end);
+    m_toks.append(end);
     return true;
   }
 
   // Parses the whole content; false when it is not an expression.
   bool parse(QVariant* out, bool* bareName) {
-    i_ = 0;
-    ok_ = true;
-    *bareName = toks_.size() == 2 && toks_[0].kind == Tok::Name;
+    m_pos = 0;
+    m_ok = true;
+    *bareName = m_toks.size() == 2 && m_toks[0].kind == Tok::Name;
     if (*bareName) return true;
     const QVariant v = expr();
-    if (!ok_ || toks_[i_].kind != Tok::End) return false;
+    if (!m_ok || m_toks[m_pos].kind != Tok::End) return false;
     *out = v;
     return true;
   }
 
  private:
-  const Tok& cur() const { return toks_[i_]; }
+  const Tok& cur() const { return m_toks[m_pos]; }
   bool isOp(const char* op) const { return cur().kind == Tok::Op && cur().text == QLatin1String(op); }
   void expect(const char* op) {
-    if (isOp(op)) ++i_;
-    else ok_ = false;
+    if (isOp(op)) ++m_pos;
+    else m_ok = false;
   }
 
   QVariant expr() {
     QVariant v = term();
-    while (ok_ && (isOp("+") || isOp("-"))) {
+    while (m_ok && (isOp("+") || isOp("-"))) {
       const bool plus = isOp("+");
-      ++i_;
+      ++m_pos;
       const QVariant r = term();
       double a = 0, b = 0;
       if (plus && !(IsReportNumber(v, &a) && IsReportNumber(r, &b)))
@@ -165,9 +165,9 @@ class ExpressionParser {
   }
   QVariant term() {
     QVariant v = unary();
-    while (ok_ && (isOp("*") || isOp("/"))) {
+    while (m_ok && (isOp("*") || isOp("/"))) {
       const bool mul = isOp("*");
-      ++i_;
+      ++m_pos;
       const double b = ReportNumberOf(unary());
       const double a = ReportNumberOf(v);
       v = mul ? a * b : (b == 0 ? 0.0 : a / b);
@@ -176,7 +176,7 @@ class ExpressionParser {
   }
   QVariant unary() {
     if (isOp("-")) {
-      ++i_;
+      ++m_pos;
       return -ReportNumberOf(unary());
     }
     return primary();
@@ -184,42 +184,42 @@ class ExpressionParser {
   QVariant primary() {
     const Tok t = cur();
     switch (t.kind) {
-      case Tok::Num: ++i_; return t.num;
-      case Tok::Str: ++i_; return t.text;
-      case Tok::Sub: ++i_; return e_.evaluateNested(t.text);
+      case Tok::Num: ++m_pos; return t.num;
+      case Tok::Str: ++m_pos; return t.text;
+      case Tok::Sub: ++m_pos; return m_host.evaluateNested(t.text);
       case Tok::Op:
         if (t.text == u'(') {
-          ++i_;
+          ++m_pos;
           const QVariant v = expr();
           expect(")");
           return v;
         }
-        ok_ = false;
+        m_ok = false;
         return {};
       case Tok::Name: {
-        ++i_;
+        ++m_pos;
         if (isOp("(")) return call(t.text);
         if (isOp(".")) {
-          ++i_;
+          ++m_pos;
           const Tok f = cur();
           if (f.kind != Tok::Name && f.kind != Tok::QName) {
-            ok_ = false;
+            m_ok = false;
             return {};
           }
-          ++i_;
-          return e_.fieldValue(t.text, f.text.trimmed());
+          ++m_pos;
+          return m_host.fieldValue(t.text, f.text.trimmed());
         }
-        return e_.variableValue(t.text);
+        return m_host.variableValue(t.text);
       }
       default:
-        ok_ = false;
+        m_ok = false;
         return {};
     }
   }
   // Function call; the arguments are kept as text for the aggregates, which evaluate
   // them once per row.
   QVariant call(const QString& name) {
-    ++i_;  // (
+    ++m_pos;  // (
     QStringList args;
     int depth = 0;
     int start = cur().pos;
@@ -230,41 +230,41 @@ class ExpressionParser {
         --depth;
       }
       if (isOp(",") && depth == 0) {
-        args << src_.mid(start, cur().pos - start);
-        ++i_;
+        args << m_src.mid(start, cur().pos - start);
+        ++m_pos;
         start = cur().pos;
         continue;
       }
-      ++i_;
+      ++m_pos;
     }
     if (!isOp(")")) {
-      ok_ = false;
+      m_ok = false;
       return {};
     }
-    const QString last = src_.mid(start, cur().pos - start);
+    const QString last = m_src.mid(start, cur().pos - start);
     if (!last.trimmed().isEmpty() || !args.isEmpty()) args << last;
-    ++i_;
+    ++m_pos;
     const QString fn = name.toUpper();
     if (fn == QLatin1String("SUM") || fn == QLatin1String("COUNT") || fn == QLatin1String("AVG") ||
         fn == QLatin1String("MIN") || fn == QLatin1String("MAX"))
-      return e_.aggregate(fn, args.value(0));
+      return m_host.aggregate(fn, args.value(0));
     if (fn == QLatin1String("FORMATFLOAT") && args.size() == 2)
-      return FormatNumberText(e_.evaluateNested(args[0]).toString(),
-                              ReportNumberOf(e_.evaluateNested(args[1])));
+      return FormatNumberText(m_host.evaluateNested(args[0]).toString(),
+                              ReportNumberOf(m_host.evaluateNested(args[1])));
     if (fn == QLatin1String("FORMATDATETIME") && args.size() == 2) {
       QDateTime dt;
-      if (!ReportValueToDateTime(e_.evaluateNested(args[1]), &dt)) return QString();
-      return FormatDateTime(e_.evaluateNested(args[0]).toString(), dt);
+      if (!ReportValueToDateTime(m_host.evaluateNested(args[1]), &dt)) return QString();
+      return FormatDateTime(m_host.evaluateNested(args[0]).toString(), dt);
     }
-    ok_ = false;
+    m_ok = false;
     return {};
   }
 
-  const ReportExpressionHost& e_;
-  QString src_;
-  QList<Tok> toks_;
-  int i_ = 0;
-  bool ok_ = true;
+  const ReportExpressionHost& m_host;
+  QString m_src;
+  QList<Tok> m_toks;
+  int m_pos = 0;
+  bool m_ok = true;
 };
 
 }  // namespace

@@ -161,22 +161,22 @@ QStringList ReportValueNames() {
           QStringLiteral("DATE"),      QStringLiteral("TIME")};
 }
 
-DataSetReportSource::DataSetReportSource(QString name, const DataSet* ds) : name_(std::move(name)), ds_(ds) {}
+DataSetReportSource::DataSetReportSource(QString name, const DataSet* ds) : m_name(std::move(name)), m_ds(ds) {}
 
-QStringList DataSetReportSource::fieldNames() const { return ds_ ? ds_->fieldNames() : QStringList(); }
-int DataSetReportSource::rowCount() const { return ds_ ? ds_->recordCount() : 0; }
+QStringList DataSetReportSource::fieldNames() const { return m_ds ? m_ds->fieldNames() : QStringList(); }
+int DataSetReportSource::rowCount() const { return m_ds ? m_ds->recordCount() : 0; }
 
 QVariant DataSetReportSource::value(int row, const QString& field) const {
-  if (!ds_) return {};
-  const int fi = ds_->fieldIndex(field);
+  if (!m_ds) return {};
+  const int fi = m_ds->fieldIndex(field);
   if (fi < 0) return {};
-  return ds_->valueAt(row, fi);
+  return m_ds->valueAt(row, fi);
 }
 
 QString DataSetReportSource::fieldLabel(const QString& field) const {
-  if (!ds_) return field;
-  const int fi = ds_->fieldIndex(field);
-  return fi < 0 ? field : ds_->field(fi).displayLabel();
+  if (!m_ds) return field;
+  const int fi = m_ds->fieldIndex(field);
+  return fi < 0 ? field : m_ds->field(fi).displayLabel();
 }
 
 namespace {

@@ -19,14 +19,14 @@ class ReceiptDesignerTest : public QObject {
 
  private slots:
   void init() {
-    messages_.clear();
+    m_messages.clear();
     SetMessageHook([this](const MessageRecord& rec) {
-      messages_ << rec.title + QLatin1Char('|') + rec.text;
+      m_messages << rec.title + QLatin1Char('|') + rec.text;
       return MsgAnswer::Ok;
     });
-    QVERIFY(dir_.isValid());
-    file_ = dir_.filePath(QStringLiteral("销售小票.kvz"));
-    QFile f(file_);
+    QVERIFY(m_dir.isValid());
+    m_file = m_dir.filePath(QStringLiteral("销售小票.kvz"));
+    QFile f(m_file);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QStringLiteral("[Public]\nXPPort=驱动\nXPPrinter=小票机\nKH_BT=2\nQZ_Auto=1\n"
                            "[Title]\nCount=2\nT0=\"    欢迎光临\"\nT1=单号:[id]\n"
@@ -37,8 +37,8 @@ class ReceiptDesignerTest : public QObject {
   void cleanup() { SetMessageHook(nullptr); }
 
   void loadsTheFile() {
-    TFormSetupXPFormat form(nullptr, file_);
-    QCOMPARE(form.windowTitle(), QStringLiteral("小票打印格式设计 - ") + file_);
+    TFormSetupXPFormat form(nullptr, m_file);
+    QCOMPARE(form.windowTitle(), QStringLiteral("小票打印格式设计 - ") + m_file);
     QCOMPARE(form.comboPort->currentText(), QStringLiteral("驱动"));
     QCOMPARE(form.editKH_BT->text(), QStringLiteral("2"));
     QCOMPARE(form.editKH_BW->text(), QStringLiteral("0"));  // absent
@@ -50,16 +50,16 @@ class ReceiptDesignerTest : public QObject {
 
   void editsAndSaves() {
     {
-      TFormSetupXPFormat form(nullptr, file_);
+      TFormSetupXPFormat form(nullptr, m_file);
       form.comboPort->setCurrentText(QStringLiteral("LPT2"));
       form.editKH_BW->setText(QStringLiteral("3"));
       form.checkQZ_Auto->setChecked(false);
       form.memoData->setPlainText(QStringLiteral("[spmc,16][je,16]\n  [sl,4] x [dj,8]\n"));
       form.memoFooter->setPlainText(QStringLiteral("应收:[yjs,10]"));
       QTest::mouseClick(form.btSave, Qt::LeftButton);
-      QCOMPARE(messages_, QStringList{QStringLiteral("提示：|保存成功！")});
+      QCOMPARE(m_messages, QStringList{QStringLiteral("提示：|保存成功！")});
     }
-    IniFile ini(file_);
+    IniFile ini(m_file);
     QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("XPPort")), QStringLiteral("LPT2"));
     QVERIFY(!ini.ValueExists(QStringLiteral("Public"), QStringLiteral("XPPrinter")));
     QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("KH_BT")), QStringLiteral("2"));
@@ -73,7 +73,7 @@ class ReceiptDesignerTest : public QObject {
     QCOMPARE(ini.ReadString(QStringLiteral("Title"), QStringLiteral("T0")), QStringLiteral("    欢迎光临"));
 
     // Opened again, every line (leading blanks included) comes back as typed.
-    TFormSetupXPFormat again(nullptr, file_);
+    TFormSetupXPFormat again(nullptr, m_file);
     QCOMPARE(again.memoData->toPlainText(), QStringLiteral("[spmc,16][je,16]\n  [sl,4] x [dj,8]"));
     QCOMPARE(again.memoTitle->toPlainText(), QStringLiteral("    欢迎光临\n单号:[id]"));
   }
@@ -86,9 +86,9 @@ class ReceiptDesignerTest : public QObject {
   }
 
  private:
-  QTemporaryDir dir_;
-  QString file_;
-  QStringList messages_;
+  QTemporaryDir m_dir;
+  QString m_file;
+  QStringList m_messages;
 };
 
 QTEST_MAIN(ReceiptDesignerTest)
