@@ -1,11 +1,11 @@
 #include "core/HotKeyDefForm.h"
+#include "core/HotKeyDefinitions.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
@@ -71,9 +71,7 @@ TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* pa
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 
   try {
-    for (const QVariantList& r :
-         db.query(QStringLiteral("select KEY_VALUE,KEY_NAME from GG_KEY_LIST order by XH")).rows)
-      m_keyNames << qMakePair(r.value(0).toString(), r.value(1).toString());
+    m_keyNames = ReadHotKeyNames(db);
   } catch (const DbError& e) {
     ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
   }
@@ -88,35 +86,9 @@ TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* pa
 }
 
 void TFormHotKeyDef::loadScopes(const QString& docType) {
-  struct Scope {
-    int id;
-    QString key, text;
-  };
-  QList<Scope> scopes = {{0, QStringLiteral("%"), QStringLiteral("全部")},
-                         {2, QStringLiteral("QCKCD"), QStringLiteral("期初库存单")},
-                         {3, QStringLiteral("QCWLD"), QStringLiteral("期初往来单")},
-                         {4, QStringLiteral("QCKMD"), QStringLiteral("期初科目单")}};
-  try {
-    const QueryResult pz = m_db.query(QStringLiteral("select * from GG_PZ where ID<80"));
-    const int id = pz.columnIndex(QStringLiteral("ID"));
-    const int sn = pz.columnIndex(QStringLiteral("ShortName"));
-    const int fn = pz.columnIndex(QStringLiteral("FullName"));
-    const int at = pz.columnIndex(QStringLiteral("Attribute"));
-    for (const QVariantList& r : pz.rows) {
-      QString key = r.value(sn).toString();
-      if (docType.compare(QLatin1String("CLD_POS"), Qt::CaseInsensitive) == 0 &&
-          key.compare(QLatin1String("CLD"), Qt::CaseInsensitive) == 0)
-        key = QStringLiteral("CLD_POS");
-      scopes << Scope{r.value(id).toInt(), key,
-                      r.value(fn).toString() + (at >= 0 ? r.value(at).toString() : QString())};
-    }
-  } catch (const DbError&) {
-    // Without the document kinds the fixed scopes still serve.
-  }
-  std::stable_sort(scopes.begin(), scopes.end(),
-                   [](const Scope& a, const Scope& b) { return a.id < b.id; });
+  const QList<HotKeyScope> scopes = ReadHotKeyScopes(m_db, docType);
   QSignalBlocker block(m_scope);
-  for (const Scope& s : scopes) m_scope->addItem(s.text, s.key);
+  for (const HotKeyScope& s : scopes) m_scope->addItem(s.text, s.key);
   bool found = false;
   for (int i = 0; i < m_scope->count(); ++i)
     if (m_scope->itemData(i).toString().compare(docType, Qt::CaseInsensitive) == 0) {
@@ -140,11 +112,7 @@ void TFormHotKeyDef::selectScope(const QString& key) {
 void TFormHotKeyDef::reloadKeys() {
   const QString s = scope();
   try {
-    if (s == QLatin1String("%") || s.isEmpty())
-      m_keys.open(QStringLiteral("select * from GG_KEY_HOT order by XH"));
-    else
-      m_keys.open(QStringLiteral("select * from GG_KEY_HOT where [RANGE] like ? order by XH"),
-                  {QStringLiteral("%") + s + QStringLiteral(",%")});
+    OpenHotKeysOfScope(m_keys, s);
   } catch (const DbError& e) {
     // Also reached from the scope box's signal: the error ends here, in a message.
     ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
@@ -176,20 +144,7 @@ void TFormHotKeyDef::reloadKeys() {
 void TFormHotKeyDef::recomputeRow() {
   if (m_recomputing) return;
   m_recomputing = true;
-  const bool ctrl = m_keys.asString(QStringLiteral("CTRL")) == QLatin1String("T");
-  const bool alt = m_keys.asString(QStringLiteral("ALT")) == QLatin1String("T");
-  const bool shift = m_keys.asString(QStringLiteral("SHIFT")) == QLatin1String("T");
-  const int mod = (ctrl ? kModCtrl : 0) + (alt ? kModAlt : 0) + (shift ? kModShift : 0);
-  m_keys.setValue(QStringLiteral("MOD_VALUE"), mod);
-  QString name;
-  if (!m_keys.isNull(QStringLiteral("KEY_VALUE"))) {
-    const QString code = m_keys.asString(QStringLiteral("KEY_VALUE"));
-    for (const auto& [value, text] : m_keyNames)
-      if (value == code) name = text;
-    if (name.isEmpty()) name = VkName(code.toInt());
-  }
-  // Modifiers alone are no chord.
-  m_keys.setValue(QStringLiteral("KEY_LIST"), ChordText(mod, name));
+  RecomputeHotKeyRow(m_keys, m_keyNames);
   m_recomputing = false;
 }
 

@@ -65,23 +65,18 @@ void showAccountSetList(QWidget* owner) {
   table->setHorizontalHeaderLabels({QStringLiteral("账套名称"), QStringLiteral("数据库类型"),
                                     QStringLiteral("数据库"), QStringLiteral("说明")});
   try {
-    const QueryResult r = DM().ZTConnection.query(QStringLiteral("select * from GG_ZT order by XH"));
-    table->setRowCount(int(r.rows.size()));
-    for (int i = 0; i < r.rows.size(); ++i) {
-      const QVariantList& row = r.rows[i];
-      auto text = [&](const char* c) {
-        const int k = r.columnIndex(QLatin1String(c));
-        return k < 0 ? QString() : row[k].toString();
-      };
-      const bool server = text("DBType").toInt() != 0;
-      table->setItem(i, 0, new QTableWidgetItem(text("MC")));
-      table->setItem(i, 1, new QTableWidgetItem(server ? QStringLiteral("SQL Server")
-                                                       : QStringLiteral("文件")));
-      table->setItem(i, 2, new QTableWidgetItem(server ? text("ServerName") + QLatin1Char('/') + text("DBName2")
-                                                       : text("DBName1")));
-      table->setItem(i, 3, new QTableWidgetItem(text("Detail")));
+    const QList<AccountSetListRow> rows = ReadAccountSetList();
+    table->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+      const AccountSetListRow& a = rows[i];
+      table->setItem(i, 0, new QTableWidgetItem(a.name));
+      table->setItem(i, 1, new QTableWidgetItem(a.server ? QStringLiteral("SQL Server")
+                                                         : QStringLiteral("文件")));
+      table->setItem(i, 2, new QTableWidgetItem(a.database));
+      table->setItem(i, 3, new QTableWidgetItem(a.detail));
     }
   } catch (const DbError&) {
+    // An unreadable registry shows an empty list; the login itself reports it.
   }
   table->horizontalHeader()->setStretchLastSection(true);
   table->resizeColumnsToContents();

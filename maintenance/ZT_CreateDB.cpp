@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/db/DatFile.h"
+#include "core/text/DateText.h"
 #include "core/text/Rounding.h"
 
 // The schema text is compiled into the maintenance library; a static library needs the
@@ -460,7 +461,7 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
              AccountSetCreator::SqlName(QStringLiteral("Default"), DbKind::Access) +
              QStringLiteral(",Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
   const QVariantList ztValues = {1, row.name,
-                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                 DateTimeToText(QDateTime::currentDateTime()),
                                  0, row.fileName, kEmpty, kEmpty, kEmpty, kEmpty, 15, 1, 1,
                                  row.detail};
   for (int i = 0; i < ztValues.size(); ++i) zt.bindValue(i, ztValues[i]);

@@ -1,4 +1,5 @@
 #include "core/app/DataModuleUtils.h"
+#include "core/text/DateText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,7 +176,7 @@ bool PeriodBounds(const QString& period, const QDate& t, QDate* from, QDate* to)
 QString TodayText() { return DateText(Pub_Today); }
 
 QString DateText(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
+  return date.isValid() ? FormatDateTime(QStringLiteral("yyyymmdd"), date) : QString();
 }
 
 // ---- texts ----

@@ -249,4 +249,22 @@ void LoginLogic::Close() {
   m_open = false;
 }
 
+QList<AccountSetListRow> ReadAccountSetList() {
+  const QueryResult r = DM().ZTConnection.query(QStringLiteral("select * from GG_ZT order by XH"));
+  QList<AccountSetListRow> out;
+  for (const QVariantList& row : r.rows) {
+    auto text = [&](const char* c) {
+      const int k = r.columnIndex(QLatin1String(c));
+      return k < 0 ? QString() : row[k].toString();
+    };
+    AccountSetListRow a;
+    a.name = text("MC");
+    a.server = text("DBType").toInt() != 0;
+    a.database = a.server ? text("ServerName") + QLatin1Char('/') + text("DBName2") : text("DBName1");
+    a.detail = text("Detail");
+    out << a;
+  }
+  return out;
+}
+
 }  // namespace jxc

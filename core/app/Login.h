@@ -36,6 +36,17 @@ enum class LoginOutcome {
   Ok
 };
 
+// One row of the plain account-set list the login window shows: name, server or file,
+// the database and the description, in the registry's order (GG_ZT of ZTConnection).
+struct AccountSetListRow {
+  QString name;
+  bool server = false;
+  QString database;  // "server/database" for SQL Server, the file name for a file
+  QString detail;
+};
+// Throws DbError when the registry cannot be read.
+QList<AccountSetListRow> ReadAccountSetList();
+
 class LoginLogic {
  public:
   LoginLogic();

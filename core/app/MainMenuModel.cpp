@@ -1,4 +1,5 @@
 #include "core/app/MainMenuModel.h"
+#include "core/text/DateText.h"
 
 #include <QHash>
 
@@ -202,7 +203,7 @@ int BirthdayAlertDays() {
 }
 
 QString BirthdayCountSql(const QDate& day) {
-  const QString solar = day.toString(QStringLiteral("yyyy-MM-dd")).right(5);
+  const QString solar = DateToText(day).right(5);
   const QString lunar = GetLunarDate(day);
   QString sql = QStringLiteral("select count(*) from BM_WLDW where DWLX=2\n");
   if (lunar.isEmpty())

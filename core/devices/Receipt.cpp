@@ -3,10 +3,11 @@
 #include "core/text/NumberText.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <memory>
 
 #include "core/base/LoginState.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "core/devices/RawPort.h"
 #include "core/settings/IniFile.h"
 #include "core/text/DateText.h"
@@ -119,12 +120,17 @@ QString FirstChar(const QString& setting, QChar fallback) {
   return t.isEmpty() ? QString(fallback) : t.left(1);
 }
 
-QString QueryText(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
-  QSqlQuery q(db);
-  if (!q.prepare(sql)) return {};
-  for (const QVariant& p : params) q.addBindValue(p);
-  if (!q.exec() || !q.next()) return {};
-  return ValueText(q.value(0));
+// The first value of a lookup; empty when there is no row. A failed lookup prints empty
+// and is reported once per receipt lookup ("读取小票数据失败！原因：..."), so the receipt
+// still comes out and the cashier knows why values are missing.
+QString QueryText(Database& db, bool* reported, const QString& sql, const SqlArgs& params) {
+  try {
+    return ValueText(db.scalar(sql, params));
+  } catch (const DbError& e) {
+    if (!*reported) ShowFailure(QStringLiteral("读取小票数据"), e.text());
+    *reported = true;
+    return {};
+  }
 }
 
 }  // namespace
@@ -136,30 +142,35 @@ QVariant ReceiptData::lineValue(int line, const QString& field) const {
   return FindField(lines.at(line), field);
 }
 
-ReceiptLookup DatabaseReceiptLookup(const QSqlDatabase& db) {
-  return [db](const QString& name, const ReceiptData& data, int line) -> QString {
+ReceiptLookup DatabaseReceiptLookup(Database& database) {
+  auto reported = std::make_shared<bool>(false);
+  return [&database, reported](const QString& name, const ReceiptData& data,
+                               int line) -> QString {
+    const auto lookUp = [&](const QString& sql, const SqlArgs& params) {
+      return QueryText(database, reported.get(), sql, params);
+    };
     const QString customer = ValueText(data.headerValue(QStringLiteral("DWBM")));
     const QString goods = ValueText(data.lineValue(line, QStringLiteral("SPBM")));
     if (name == QLatin1String("ljjf"))
-      return QueryText(db, QStringLiteral("select LJJF from BM_WLDW where BM=?"), {customer});
+      return lookUp(QStringLiteral("select LJJF from BM_WLDW where BM=?"), {customer});
     if (name == QLatin1String("syjf"))
-      return QueryText(db, QStringLiteral("select SYJF from BM_WLDW where BM=?"), {customer});
+      return lookUp(QStringLiteral("select SYJF from BM_WLDW where BM=?"), {customer});
     if (name == QLatin1String("qz_all"))
-      return QueryText(db, QStringLiteral("select WLYE from BM_WLDW where BM=?"), {customer});
+      return lookUp(QStringLiteral("select WLYE from BM_WLDW where BM=?"), {customer});
     if (name == QLatin1String("txm"))
-      return QueryText(db, QStringLiteral("select TM from BM_SP where BM=?"), {goods});
+      return lookUp(QStringLiteral("select TM from BM_SP where BM=?"), {goods});
     if (name == QLatin1String("hwbh"))
-      return QueryText(db, QStringLiteral("select HWBH from BM_SP where BM=?"), {goods});
+      return lookUp(QStringLiteral("select HWBH from BM_SP where BM=?"), {goods});
     if (name == QLatin1String("kcsl"))
-      return QueryText(db, QStringLiteral("select sum(KCSL) from KC_KCDTB where CKBM=? and SPBM=?"),
+      return lookUp(QStringLiteral("select sum(KCSL) from KC_KCDTB where CKBM=? and SPBM=?"),
                        {ValueText(data.headerValue(QStringLiteral("CKBM"))), goods});
     if (name == QLatin1String("hyjb"))
-      return QueryText(db,
+      return lookUp(
                        QStringLiteral("select J.MC from BM_WLDW W, BM_HYJB J "
                                       "where J.BM=W.HYJB and W.BM=?"),
                        {customer});
     if (name == QLatin1String("hykh"))
-      return QueryText(db, QStringLiteral("select CARD from HY_CARD where KHBM=?"), {customer});
+      return lookUp(QStringLiteral("select CARD from HY_CARD where KHBM=?"), {customer});
     return {};
   };
 }

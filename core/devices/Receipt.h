@@ -8,7 +8,6 @@
 #include <QChar>
 #include <QDateTime>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -16,6 +15,7 @@
 
 namespace jxc {
 
+class Database;
 class IniFile;
 struct ReceiptData;
 
@@ -39,8 +39,10 @@ struct ReceiptData {
   QVariant lineValue(int line, const QString& field) const;  // null when out of range
 };
 
-// The lookups of a receipt on an account-set connection (bound parameters only).
-ReceiptLookup DatabaseReceiptLookup(const QSqlDatabase& db);
+// The lookups of a receipt on an account-set connection (bound parameters only), which
+// must outlive the lookup. A failed lookup prints empty; the first failure of a lookup
+// shows "读取小票数据失败！原因：" + the database's text.
+ReceiptLookup DatabaseReceiptLookup(Database& db);
 
 // Value of one placeholder (name as written, lower case), before fitting to a width.
 // *known is false for a name not in the table; the name itself is then the value.

@@ -1,4 +1,5 @@
 #include "core/print/ReportEngine.h"
+#include "core/text/DateText.h"
 
 #include <QDate>
 #include <QDir>
@@ -87,8 +88,8 @@ QVariant ReportEngine::variableValue(const QString& rawName, const EvalScope& s)
   }
   const auto it = m_variables.constFind(up);
   if (it != m_variables.constEnd()) return *it;
-  if (up == QLatin1String("DATE")) return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-  if (up == QLatin1String("TIME")) return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+  if (up == QLatin1String("DATE")) return DateToText(QDate::currentDate());
+  if (up == QLatin1String("TIME")) return TimeToText(QTime::currentTime());
   return {};
 }
 

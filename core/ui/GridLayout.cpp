@@ -1,5 +1,7 @@
 #include "core/ui/GridLayout.h"
 
+#include "core/app/ColumnSetupRows.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,36 +124,11 @@ TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layout
   if (!m_db) return;
 
   m_filling = true;
-  m_gs.open(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
-            {Pub_CZYBM, m_key});
-  if (m_gs.isEmpty()) {
-    for (int i = 0; i < grid.columnCount(); ++i) {
-      m_gs.append();
-      m_gs.setValue(QStringLiteral("CZYBM"), Pub_CZYBM);
-      m_gs.setValue(QStringLiteral("BBName"), m_key);
-      m_gs.setValue(QStringLiteral("XH"), i);
-      m_gs.setValue(QStringLiteral("DisplayName_Old"), grid.columnTitle(i));
-      m_gs.setValue(QStringLiteral("DisplayWidth"), grid.view()->columnWidth(i));
-      m_gs.setValue(QStringLiteral("AllowDisplay"),
-                    grid.view()->isColumnHidden(i) ? QStringLiteral("F") : QStringLiteral("T"));
-      m_gs.post();
-    }
-  } else {
-    int i = 0;
-    for (m_gs.first(); !m_gs.eof() && i < grid.columnCount(); m_gs.next(), ++i) {
-      m_gs.setValue(QStringLiteral("DisplayWidth"), grid.view()->columnWidth(i));
-      m_gs.post();
-    }
-  }
-  m_gs.first();
-  m_ls.open(QStringLiteral("select * from GG_TB_LS where CZYBM=? and BBName=?"), {Pub_CZYBM, m_key});
-  if (m_ls.isEmpty()) {
-    m_ls.append();
-    m_ls.setValue(QStringLiteral("CZYBM"), Pub_CZYBM);
-    m_ls.setValue(QStringLiteral("BBName"), m_key);
-    m_ls.setValue(QStringLiteral("LS"), grid.frozenColumns());
-    m_ls.post();
-  }
+  QList<ShownColumn> shown;
+  for (int i = 0; i < grid.columnCount(); ++i)
+    shown << ShownColumn{grid.columnTitle(i), grid.view()->columnWidth(i),
+                         grid.view()->isColumnHidden(i)};
+  OpenColumnSetupRows(m_gs, m_ls, m_key, shown, grid.frozenColumns());
   m_filling = false;
   m_lsEdit->setText(m_ls.asString(QStringLiteral("LS")));
   connect(m_lsEdit, &QLineEdit::editingFinished, this, [this] {

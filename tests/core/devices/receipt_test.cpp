@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <vector>
 
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/db/Database.h"
 #include "core/devices/RawPort.h"
 #include "core/devices/Receipt.h"
 #include "core/devices/SerialLines.h"
@@ -29,10 +30,16 @@ class ReceiptTest : public jxc::test::TempDirTest {
     Pub_CZYBM = QStringLiteral("001");
     Pub_CZYMC = QStringLiteral("张三");
     StartPortCapture();
+    SetMessageHook([this](const MessageRecord& r) {
+      messages.push_back(r);
+      return MsgAnswer::Ok;
+    });
   }
   void TearDown() override {
+    SetMessageHook(nullptr);
     test::ResetPortState();
   }
+  std::vector<MessageRecord> messages;
 
   // A .kvz written as a user would leave it (UTF-8 text).
   QString writeFormat(const QString& body) {
@@ -212,12 +219,9 @@ TEST_F(ReceiptTest, ReceiptOverSerialLine) {
 }
 
 TEST_F(ReceiptTest, AccountSetLookups) {
-  const QString connection = QStringLiteral("receipt_lookup");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path(QStringLiteral("zt.db")));
-    ASSERT_TRUE(db.open());
-    QSqlQuery q(db);
+    Database db;
+    db.openSqlite(path(QStringLiteral("zt.db")), true);
     for (const char* sql :
          {"create table BM_WLDW (BM text, MC text, HYJB text, WLYE numeric, LJJF numeric, SYJF numeric)",
           "create table BM_HYJB (BM text, MC text)",
@@ -231,7 +235,7 @@ TEST_F(ReceiptTest, AccountSetLookups) {
           "insert into KC_KCDTB values ('01', '0101', 'P1', 3)",
           "insert into KC_KCDTB values ('01', '0101', 'P2', 4.5)",
           "insert into KC_KCDTB values ('02', '0101', 'P1', 100)"})
-      ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+      db.exec(QString::fromUtf8(sql));
     ReceiptData d = sale();
     d.header.insert(QStringLiteral("DWBM"), QStringLiteral("2001"));
     d.header.insert(QStringLiteral("CKBM"), QStringLiteral("01"));
@@ -247,8 +251,16 @@ TEST_F(ReceiptTest, AccountSetLookups) {
     // A customer with a quote in the code is only a parameter.
     d.header.insert(QStringLiteral("DWBM"), QStringLiteral("x' or '1'='1"));
     EXPECT_EQ(ExpandReceiptLine(d, 1, QStringLiteral("[hykh]|[txm]")), QStringLiteral("|"));
+    EXPECT_TRUE(messages.empty());
+
+    // A lookup that fails prints empty and says why, once for the whole receipt.
+    db.exec(QStringLiteral("drop table HY_CARD"));
+    db.exec(QStringLiteral("drop table BM_SP"));
+    EXPECT_EQ(ExpandReceiptLine(d, 0, QStringLiteral("[hykh]|[txm]|[hwbh]")), QStringLiteral("||"));
+    ASSERT_EQ(messages.size(), size_t(1));
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("读取小票数据失败！原因：")))
+        << messages[0].text.toStdString();
   }
-  QSqlDatabase::removeDatabase(connection);
 }
 
 // The receipt formats shipped beside the program fit the usual 32-byte paper and use
