@@ -324,7 +324,7 @@ int DataSet::fieldIndex(const QString& name) const {
 
 int DataSet::requireFieldIndex(const QString& name) const {
   const int i = fieldIndex(name);
-  if (i < 0) throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]不存在").arg(name));
+  if (i < 0) throw DbError(DbErrorKind::UnknownName, QStringLiteral("字段[%1]不存在").arg(name));
   return i;
 }
 
@@ -452,7 +452,8 @@ void DataSet::setIndexFieldNames(const QString& spec) {
     }
     const int fi = fieldIndex(words.first());
     if (fi < 0)
-      throw DbError(DbErrorKind::Other, QStringLiteral("排序字段[%1]不存在").arg(words.first()));
+      throw DbError(DbErrorKind::UnknownName,
+                    QStringLiteral("排序字段[%1]不存在").arg(words.first()));
     idx.emplace_back(fi, desc);
   }
   m_index = std::move(idx);

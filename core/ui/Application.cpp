@@ -27,6 +27,11 @@ void ReportEscapedException(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const DbError& e) {
+    if (e.kind() == DbErrorKind::UnknownName) {
+      qCritical().noquote() << "program error:" << e.text();
+      ShowWarning(QStringLiteral("程序错误：") + e.text());
+      return;
+    }
     qWarning().noquote() << "database failure:" << e.text() << e.sql();
     ShowFailure(QStringLiteral("操作"), e.text());
   } catch (const ProgramError& e) {

@@ -3,8 +3,9 @@
 // loop: an exception leaving a slot or an event handler ends in a message and the program
 // goes on, so no slot needs a try block of its own to stay alive.
 //   DbError            the database failed: "操作失败！原因：" + its text
-//   ProgramError,      a fault of the program itself (an unknown field name, a broken
-//   std::logic_error   rule): logged as such and shown as "程序错误：" + what()
+//   ProgramError,      a fault of the program itself (a DbError of kind UnknownName: a
+//   std::logic_error   field the code asks for is not there; a broken rule): logged as
+//                      such and shown as "程序错误：" + its text
 //   std::exception     anything else: logged and shown as "操作失败！原因：" + what()
 // It also installs the widget services (core/ui/WidgetServices.h).
 #include <QApplication>

@@ -8,6 +8,7 @@
 
 #include "core/base/Messages.h"
 #include "core/base/ProgramError.h"
+#include "core/db/DataSet.h"
 #include "core/db/DbError.h"
 #include "core/ui/Application.h"
 
@@ -36,7 +37,12 @@ class EventGuardTest : public QObject {
     const Case cases[] = {
         {[] { throw DbError(DbErrorKind::Other, QStringLiteral("磁盘已满")); },
          QStringLiteral("操作失败！原因：磁盘已满")},
-        {[] { throw ProgramError(QStringLiteral("字段[XX]不存在")); },
+        {[] { throw ProgramError(QStringLiteral("规则被破坏")); },
+         QStringLiteral("程序错误：规则被破坏")},
+        {[] {
+           DataSet ds;
+           ds.field(QStringLiteral("XX"));
+         },
          QStringLiteral("程序错误：字段[XX]不存在")},
         {[] { throw std::out_of_range("index 7"); }, QStringLiteral("程序错误：index 7")},
         {[] { throw std::runtime_error("no memory"); },
