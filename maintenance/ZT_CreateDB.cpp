@@ -234,7 +234,7 @@ QString AccountSetCreator::GetSQL(const CatalogueTable& table, DbKind kind) {
     else if (c.kind == QLatin1String("numeric"))
       sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(',') + QString::number(c.scale) +
              QLatin1Char(')');
-    // Text compares without regard to case, as on the original databases.
+    // Text compares without regard to case on both kinds (SQL Server's collation already does).
     if (!server && c.isText()) sql += QStringLiteral(" COLLATE NOCASE");
     if (c.allowNull) {
       if (c.defaultValue.isEmpty())

@@ -39,7 +39,7 @@ class TFormDM : public QObject {
 
 // The data module of the process; created on first use.
 TFormDM& DM();
-// Creates it when missing (start-up step 5).
+// Creates it when missing (the start-up does so before the login).
 TFormDM* CreateDM();
 // Destroys it (tests; the end of the process).
 void FreeDM();

@@ -51,7 +51,7 @@ class LoginLogic {
  public:
   LoginLogic();
 
-  // Creation steps 2 to 5: opens ZTConnection on data/zt.mdb, patches GG_ZT, fills the
+  // What the login window does when it is made: opens ZTConnection on data/zt.mdb, patches GG_ZT, fills the
   // account sets and reads the remembered logins (adding admin's row when there is none).
   // False when the registry could not be read ("读取账套配置信息失败！原因：" shown).
   bool Open();

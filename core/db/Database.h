@@ -52,8 +52,9 @@ struct SqlServerParams {
 };
 
 // "COLLATE NOCASE" for text columns on SQLite (SQL Server collations are case-insensitive
-// already): the schema appends it so that "=" on text ignores case as the original
-// databases did. LIKE ignores ASCII case on SQLite by itself.
+// already): the schema appends it so that "=" on text ignores case on both database kinds (SQL
+// Server's usual collation ignores case already). LIKE ignores ASCII case on SQLite by
+// itself.
 QString TextColumnCollation(int dbKind);
 
 // The one quoting routine for the places where SQL text must carry a literal:

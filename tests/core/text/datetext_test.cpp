@@ -45,7 +45,7 @@ TEST(DateText, ParsingIsLenientOnSeparatorsAndTime) {
   EXPECT_EQ(TextToDateTime(DateTimeToText(dt)), dt);
 }
 
-TEST(DateText, DelphiStyleMasks) {
+TEST(DateText, MaskLettersSeparatorsAndLiterals) {
   const QDateTime dt(QDate(2024, 3, 6), QTime(8, 5, 9, 7));
   struct Case { const char* mask; const char* expected; };
   const Case cases[] = {

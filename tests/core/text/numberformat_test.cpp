@@ -5,7 +5,7 @@
 namespace jxc {
 namespace {
 
-TEST(NumberFormat, DelphiStyleMasks) {
+TEST(NumberFormat, SectionsPlaceholdersThousandsAndLiterals) {
   struct Case {
     const char* fmt;
     double value;
