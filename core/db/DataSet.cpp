@@ -170,14 +170,10 @@ QString TextOf(const Field& f, const QVariant& v, bool display) {
   }
 }
 
-// The value as bound to a statement: date-times as the stored text on SQLite.
-QVariant BindValue(const QVariant& v, int dbKind) {
+// The value as bound to a statement, converted by the connection's dialect.
+QVariant BindValue(const QVariant& v, DbKind kind) {
   if (IsNullValue(v)) return QVariant();
-  if (dbKind == 0) {
-    if (v.typeId() == QMetaType::QDateTime) return DateTimeToText(v.toDateTime());
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-  }
-  return v;
+  return SqlDialect::For(kind).bindValue(v);
 }
 
 QStringList SplitFieldList(const QString& s) {
@@ -863,10 +859,16 @@ void DataSet::edit() {
   emit stateChanged();
 }
 
-void DataSet::insert() {
+void DataSet::insert() { insertAt(false); }
+
+void DataSet::append() { insertAt(true); }
+
+void DataSet::insertAt(bool atEnd) {
   if (m_state == DataSetState::Inactive)
     throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有打开"));
+  if (m_beforeInsert && !m_beforeInsert(*this)) return;
   browseMode();
+  if (atEnd) m_cur = int(m_view.size());
   auto r = std::make_unique<RowData>();
   r->serial = m_nextSerial++;
   r->values.resize(size_t(m_columnCount));
@@ -883,14 +885,6 @@ void DataSet::insert() {
   notifyCurrent();
   emit stateChanged();
   if (m_onNewRecord) m_onNewRecord(*this);
-}
-
-void DataSet::append() {
-  if (m_state == DataSetState::Inactive)
-    throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有打开"));
-  browseMode();
-  m_cur = int(m_view.size());
-  insert();
 }
 
 bool DataSet::post() {
@@ -950,6 +944,7 @@ void DataSet::deleteRecord() {
     cancel();
     return;
   }
+  if (m_beforeDelete && !m_beforeDelete(*this)) return;
   if (m_state == DataSetState::Edit) cancel();
   RowData* r = requireCurrent();
   removeFromView(m_cur);
@@ -1018,7 +1013,7 @@ int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
     if (f.column >= 0 && IsSqlIdentifier(f.name) && cols.contains(f.name.toLower()))
       writable.push_back(fi);
   }
-  const int kind = m_db->kind();
+  const DbKind kind = m_db->kind();
   QHash<QString, QSqlQuery> prepared;
   auto execute = [&](const QString& sql, const QVariantList& args) {
     auto it = prepared.find(sql);
@@ -1190,6 +1185,7 @@ void DataSet::notifyRowRemoved(int row) {
   if (!deferWhileDisabled()) emit rowRemoved(row);
 }
 void DataSet::notifyCurrent() {
+  if (m_afterScroll) m_afterScroll(*this);
   if (!deferWhileDisabled()) emit currentChanged(m_cur);
 }
 

@@ -177,6 +177,13 @@ class DataSet : public QObject {
   void setOnSetText(const QString& field, SetTextHook hook);
   void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
   void setOnNewRecord(std::function<void(DataSet&)> hook) { m_onNewRecord = std::move(hook); }
+  // Before insert/append and before deleteRecord (not for a row still being inserted):
+  // false leaves the dataset as it was. The hook may move the current row.
+  using BeforeRowHook = std::function<bool(DataSet&)>;
+  void setBeforeInsert(BeforeRowHook hook) { m_beforeInsert = std::move(hook); }
+  void setBeforeDelete(BeforeRowHook hook) { m_beforeDelete = std::move(hook); }
+  // After the current row may have changed (navigation, insert, delete, reopen).
+  void setAfterScroll(std::function<void(DataSet&)> hook) { m_afterScroll = std::move(hook); }
 
   // Local filter and client-side sort
   void setFilter(RowPredicate pred);
@@ -275,6 +282,10 @@ class DataSet : public QObject {
   QHash<QString, SetTextHook> m_onSetText;
   BeforePostHook m_beforePost;
   std::function<void(DataSet&)> m_onNewRecord;
+  BeforeRowHook m_beforeInsert;
+  BeforeRowHook m_beforeDelete;
+  std::function<void(DataSet&)> m_afterScroll;
+  void insertAt(bool atEnd);
   RowPredicate m_filter;
   QString m_indexSpec;
   std::vector<std::pair<int, bool>> m_index;  // field, descending

@@ -8,10 +8,14 @@
 class QSqlError;
 
 namespace jxc {
+class SqlDialect;
+}
+
+namespace jxc {
 
 // UnknownName: the code asked for a field or sort column the dataset does not have, a
 // fault of the program rather than of the database (the event-loop guard reports it so).
-enum class DbErrorKind { Other, ConnectionLost, OpenFailed, UnknownName };
+enum class DbErrorKind : int { Other, ConnectionLost, OpenFailed, UnknownName };
 
 class DbError : public std::runtime_error {
  public:
@@ -25,11 +29,10 @@ class DbError : public std::runtime_error {
   const QString& nativeCode() const { return m_native; }
   const QString& sql() const { return m_sql; }
 
-  // Builds the error of a failed driver call; dbKind 0 = SQLite, 1 = SQL Server (ODBC).
-  static DbError FromSqlError(const QSqlError& e, int dbKind, const QString& sql = QString());
-  // The classification alone, for a driver text and native code.
-  static bool IsLostConnection(int dbKind, int qtErrorType, const QString& text,
-                               const QString& nativeCode);
+  // Builds the error of a failed driver call; the connection's dialect tells a lost
+  // connection from other failures.
+  static DbError FromSqlError(const QSqlError& e, const SqlDialect& dialect,
+                              const QString& sql = QString());
 
  private:
   DbErrorKind m_kind;

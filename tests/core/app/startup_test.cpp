@@ -1,10 +1,15 @@
 // Start-up and shutdown: single instance across real processes, the first-start files,
 // the shelf-life alarm query and the shutdown steps.
+#include "core/app/Startup.h"
+
+#include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include "core/app/Rights.h"
 #include "core/app/Startup.h"
+#include "tests/core/app/LoginFixture.h"
+#include "core/settings/IniFile.h"
 #include "tests/core/app/LoginFixture.h"
 
 using namespace jxc;
@@ -139,12 +144,12 @@ TEST_F(StartupTest, ShelfLifeAlarmQuery) {
 
 TEST_F(StartupTest, ShelfLifeSqlByKind) {
   Pub_BJ_DATE = 30;
-  Pub_DBType = 1;
-  EXPECT_EQ(ShelfLifeAlarmSql(),
-            QStringLiteral("select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 and "
-                           "K.KCSL>0 and\r\nDateDiff(\"d\",getdate(),K.BZQZ) between 0 and 30"));
-  Pub_DBType = 0;
-  EXPECT_TRUE(ShelfLifeAlarmSql().contains("DateDiff(\"d\",date(),K.BZQZ)"));
+  EXPECT_EQ(
+      ShelfLifeAlarmSql(SqlDialect::For(DbKind::SqlServer)),
+      QStringLiteral("select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 and "
+                     "K.KCSL>0 and\r\nDateDiff(\"d\",getdate(),K.BZQZ) between 0 and 30"));
+  EXPECT_TRUE(
+      ShelfLifeAlarmSql(SqlDialect::For(DbKind::Sqlite)).contains("DateDiff(\"d\",date(),K.BZQZ)"));
 }
 
 TEST_F(StartupTest, ShutdownWritesLogAndHandOffKeys) {
