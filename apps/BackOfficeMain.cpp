@@ -3,8 +3,8 @@
 #include <QTimer>
 
 #include "core/MainForm.h"
-#include "core/base/LoginState.h"
 #include "core/ProgramStart.h"
+#include "core/base/LoginState.h"
 #include "core/ui/Application.h"
 #include "maintenance/RegisterMaintenance.h"
 #include "maintenance/ZT_CreateDB.h"
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   jxc::RunShelfLifeAlarm();
   QApplication::processEvents();
   // Without a window manager "maximized" means nothing; start with the screen's size.
-  if (QScreen* screen = QApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
+  if (QScreen* screen = QApplication::primaryScreen())
+    window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   QApplication::setQuitOnLastWindowClosed(true);

@@ -26,8 +26,9 @@ Rows Lines(int n) {
   Rows r;
   r.fields = {"SPBM", "SPMC", "XHGG", "JLDW", "SL", "DJ", "JE"};
   for (int i = 0; i < n; ++i)
-    r.rows.append({QStringLiteral("SP%1").arg(i, 6, 10, QChar('0')), QStringLiteral("红富士苹果特级%1号").arg(i),
-                   QStringLiteral("500g"), QStringLiteral("袋"), 1.0 + i % 9, 5.8, 5.8 * (1 + i % 9)});
+    r.rows.append({QStringLiteral("SP%1").arg(i, 6, 10, QChar('0')),
+                   QStringLiteral("红富士苹果特级%1号").arg(i), QStringLiteral("500g"),
+                   QStringLiteral("袋"), 1.0 + i % 9, 5.8, 5.8 * (1 + i % 9)});
   return r;
 }
 
@@ -67,7 +68,8 @@ void BM_DocumentPdf1000Lines(benchmark::State& state) {
   const Rows lines = Lines(1000);
   const double csv = WriteCsv(lines, dir.filePath("lines.csv"));
   Report rep;
-  if (!rep.loadFromFile(QCoreApplication::applicationDirPath() + "/PrintFormatDJ/销售出库单/销售出库单.frf")) {
+  if (!rep.loadFromFile(QCoreApplication::applicationDirPath() +
+                        "/PrintFormatDJ/销售出库单/销售出库单.frf")) {
     state.SkipWithError("shipped format missing");
     return;
   }

@@ -1,6 +1,4 @@
-#include "core/app/DataModuleUtils.h"
 #include "core/CX_CKDJForm.h"
-#include "core/DocumentFinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,12 +13,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/DocumentFinder.h"
+#include "core/app/DataModuleUtils.h"
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
-#include "core/base/Messages.h"
 #include "core/ui/ListControls.h"
 
 namespace jxc {
@@ -161,9 +161,8 @@ void TFormCX_CKDJ::applyCostColumns() {
 
 void TFormCX_CKDJ::btHZClick() {
   if (!m_ds) return;
-  const DocumentQuery q =
-      AuditedDocumentsQuery(m_table, DateEdit1->date(), DateEdit2->date(),
-                            CheckBox_WLDW->isChecked() ? m_dwbm : QString());
+  const DocumentQuery q = AuditedDocumentsQuery(m_table, DateEdit1->date(), DateEdit2->date(),
+                                                CheckBox_WLDW->isChecked() ? m_dwbm : QString());
   if (q.sql.isEmpty()) return;
   Edit_ID->clear();
   m_idChanged = false;

@@ -10,7 +10,8 @@ DocumentQuery AuditedDocumentsQuery(const QString& table, const QDate& from, con
   DocumentQuery q;
   if (!IsSqlIdentifier(table)) return q;
   q.sql = QStringLiteral("select * from ") + table +
-          QStringLiteral(" where RQ between :rq1 and :rq2 and SH=") + QuotedStr(QStringLiteral("T"));
+          QStringLiteral(" where RQ between :rq1 and :rq2 and SH=") +
+          QuotedStr(QStringLiteral("T"));
   q.args = {{QStringLiteral("rq1"), DateToText(from) + QStringLiteral(" 00:00:00")},
             {QStringLiteral("rq2"), DateToText(to) + QStringLiteral(" 23:59:59")}};
   if (!partner.isEmpty()) {

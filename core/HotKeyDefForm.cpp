@@ -1,5 +1,4 @@
 #include "core/HotKeyDefForm.h"
-#include "core/HotKeyDefinitions.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -7,17 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/HotKeyDefinitions.h"
 #include "core/app/Rights.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/KeyMap.h"
-#include "core/base/Messages.h"
-#include "core/app/Rights.h"
-
-#include "core/base/Messages.h"
 
 namespace jxc {
 
@@ -66,7 +63,8 @@ TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* pa
   }
 
   for (const char* f : {"CTRL", "ALT", "SHIFT", "KEY_VALUE"})
-    m_keys.setOnChange(QString::fromLatin1(f), [this](DataSet&, const QString&) { recomputeRow(); });
+    m_keys.setOnChange(QString::fromLatin1(f),
+                       [this](DataSet&, const QString&) { recomputeRow(); });
 
   loadScopes(docType);
   connect(m_scope, &QComboBox::currentIndexChanged, this, [this] { reloadKeys(); });

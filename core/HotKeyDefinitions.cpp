@@ -33,8 +33,9 @@ QList<HotKeyScope> ReadHotKeyScopes(Database& db, const QString& docType) {
       if (docType.compare(QLatin1String("CLD_POS"), Qt::CaseInsensitive) == 0 &&
           key.compare(QLatin1String("CLD"), Qt::CaseInsensitive) == 0)
         key = QStringLiteral("CLD_POS");
-      scopes << HotKeyScope{r.value(id).toInt(), key,
-                            r.value(fn).toString() + (at >= 0 ? r.value(at).toString() : QString())};
+      scopes << HotKeyScope{
+          r.value(id).toInt(), key,
+          r.value(fn).toString() + (at >= 0 ? r.value(at).toString() : QString())};
     }
   } catch (const DbError&) {
     // Without the document kinds the fixed scopes still serve.

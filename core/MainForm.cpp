@@ -1,4 +1,3 @@
-#include "core/PrintFormatForm.h"
 #include "core/MainForm.h"
 
 #include <QAction>
@@ -20,22 +19,23 @@
 #include <QVBoxLayout>
 
 #include "core/AboutForm.h"
-#include "core/ui/MenuRights.h"
 #include "core/ChangePassForm.h"
-#include "core/app/DMForm.h"
 #include "core/LockScreenForm.h"
 #include "core/NavigatorForm.h"
+#include "core/PrintFormatForm.h"
 #include "core/ReLoginForm.h"
 #include "core/RjylForm.h"
-#include "core/base/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/MainMenuModel.h"
 #include "core/app/Rights.h"
 #include "core/app/Startup.h"
 #include "core/app/SystemSettings.h"
 #include "core/app/WindowFactories.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
+#include "core/ui/MenuRights.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {

@@ -16,16 +16,17 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/SetupXPFormatForm.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
-#include "core/SetupXPFormatForm.h"
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 
-bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName, const QString& path) {
+bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName,
+                           const QString& path) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     ShowBox(parent, fullName + QStringLiteral("格式文件(") + path + QStringLiteral(")不存在！"),
             QStringLiteral("提示："), MsgIcon::Warning);
@@ -46,7 +47,8 @@ bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& 
 
 // ---------------------------------------------------------------- format dialog
 
-TFormPrintFormat_ALL::TFormPrintFormat_ALL(QWidget* owner, const QString& kind, const QString& shortName)
+TFormPrintFormat_ALL::TFormPrintFormat_ALL(QWidget* owner, const QString& kind,
+                                           const QString& shortName)
     : QDialog(owner) {
   m_setup.load(kind, shortName);
   setWindowTitle(m_setup.caption());
@@ -79,7 +81,8 @@ TFormPrintFormat_ALL::TFormPrintFormat_ALL(QWidget* owner, const QString& kind, 
   } else {
     m_spinCopies->hide();
   }
-  auto* where = new QLabel(QStringLiteral("系统默认的打印格式存放位置是：") + m_setup.customFolder(), this);
+  auto* where =
+      new QLabel(QStringLiteral("系统默认的打印格式存放位置是：") + m_setup.customFolder(), this);
   where->setWordWrap(true);
   where->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* help = new QLabel(
@@ -110,13 +113,14 @@ TFormPrintFormat_ALL::~TFormPrintFormat_ALL() = default;
 
 void TFormPrintFormat_ALL::btnBrowseClick() {
   const QString f = QFileDialog::getOpenFileName(
-      this, PrintFormatRegistry::browseTitle(m_setup.row().FullName),
-      m_setup.customFolder(), PrintFormatFileFilter(m_setup.kind() == QLatin1String("DJ")));
+      this, PrintFormatRegistry::browseTitle(m_setup.row().FullName), m_setup.customFolder(),
+      PrintFormatFileFilter(m_setup.kind() == QLatin1String("DJ")));
   if (!f.isEmpty()) m_editFile->setText(f);
 }
 
 void TFormPrintFormat_ALL::btnDesignClick() {
-  DesignPrintFormatFile(this, m_setup.kind(), m_setup.row().FullName, m_setup.filePath(m_editFile->text()));
+  DesignPrintFormatFile(this, m_setup.kind(), m_setup.row().FullName,
+                        m_setup.filePath(m_editFile->text()));
 }
 
 void TFormPrintFormat_ALL::done(int r) {
@@ -146,14 +150,17 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
   name.displayWidth = 24;
   ds.addCalcField(name, [](const DataRow& r) {
     return QVariant(r.asString(QStringLiteral("FullName")) +
-                    (r.dataSet().fieldIndex(QStringLiteral("Attribute")) >= 0 ? r.asString(QStringLiteral("Attribute"))
-                                                                             : QString()));
+                    (r.dataSet().fieldIndex(QStringLiteral("Attribute")) >= 0
+                         ? r.asString(QStringLiteral("Attribute"))
+                         : QString()));
   });
   m_registry.open();
-  const QStringList shown = doc ? QStringList{"DJMC", "FileName", "AllCopies", "AllRows", "Preview", "AddDate"}
-                                : QStringList{"DJMC", "FileName", "Preview", "AddDate"};
-  const QStringList labels = doc ? QStringList{QString(), "打印格式文件", "打印份数", "每页行数", "预览", "添加日期"}
-                                 : QStringList{QString(), "打印格式文件", "预览", "添加日期"};
+  const QStringList shown =
+      doc ? QStringList{"DJMC", "FileName", "AllCopies", "AllRows", "Preview", "AddDate"}
+          : QStringList{"DJMC", "FileName", "Preview", "AddDate"};
+  const QStringList labels =
+      doc ? QStringList{QString(), "打印格式文件", "打印份数", "每页行数", "预览", "添加日期"}
+          : QStringList{QString(), "打印格式文件", "预览", "添加日期"};
   for (int i = 0; i < ds.fieldCount(); ++i) ds.field(i).visible = false;
   for (int i = 0; i < shown.size(); ++i) {
     const int fi = ds.fieldIndex(shown[i]);
@@ -191,7 +198,8 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
   connect(save, &QAction::triggered, this, [this] { tbSaveClick(); });
   connect(quit, &QAction::triggered, this, [this] { close(); });
   connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
-    if (m_model->fieldOfColumn(ix.column()) == m_registry.dataSet().fieldIndex(QStringLiteral("DJMC")))
+    if (m_model->fieldOfColumn(ix.column()) ==
+        m_registry.dataSet().fieldIndex(QStringLiteral("DJMC")))
       tbDesignClick();
   });
   connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -209,9 +217,10 @@ void TFormPrintFormatRegistry::tbBrowseClick() {
   DataSet& ds = m_registry.dataSet();
   if (ds.currentRow() < 0) return;
   const QString full = ds.asString(QStringLiteral("FullName"));
-  const QString f = QFileDialog::getOpenFileName(this, PrintFormatRegistry::browseTitle(full),
-                                                 PrintFormatCustomFolder(m_registry.kind(), full),
-                                                 PrintFormatFileFilter(m_registry.kind() == QLatin1String("DJ")));
+  const QString f =
+      QFileDialog::getOpenFileName(this, PrintFormatRegistry::browseTitle(full),
+                                   PrintFormatCustomFolder(m_registry.kind(), full),
+                                   PrintFormatFileFilter(m_registry.kind() == QLatin1String("DJ")));
   if (!f.isEmpty()) ds.setValue(QStringLiteral("FileName"), f);
 }
 
@@ -241,7 +250,9 @@ void TFormPrintFormatRegistry::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-TFormPrintFormat_DJ::TFormPrintFormat_DJ(QWidget* parent) : TFormPrintFormatRegistry(QStringLiteral("DJ"), parent) {}
-TFormPrintFormat_BB::TFormPrintFormat_BB(QWidget* parent) : TFormPrintFormatRegistry(QStringLiteral("BB"), parent) {}
+TFormPrintFormat_DJ::TFormPrintFormat_DJ(QWidget* parent)
+    : TFormPrintFormatRegistry(QStringLiteral("DJ"), parent) {}
+TFormPrintFormat_BB::TFormPrintFormat_BB(QWidget* parent)
+    : TFormPrintFormatRegistry(QStringLiteral("BB"), parent) {}
 
 }  // namespace jxc

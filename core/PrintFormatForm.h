@@ -21,7 +21,8 @@ class DataSetModel;
 // Opens the designer of a format file: report templates in the report designer, other
 // files (receipt formats, documents only) in the receipt format designer. A missing file
 // shows FullName + "格式文件(" + file + ")不存在！". True when the file exists.
-bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName, const QString& path);
+bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName,
+                           const QString& path);
 
 class TFormPrintFormat_ALL : public QDialog {
   Q_OBJECT

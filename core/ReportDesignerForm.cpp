@@ -23,10 +23,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/print/ReportEngine.h"
 #include "core/ReportPreviewForm.h"
-#include "core/print/ReportRender.h"
 #include "core/base/Messages.h"
+#include "core/print/ReportEngine.h"
+#include "core/print/ReportRender.h"
 
 namespace jxc {
 
@@ -48,9 +48,12 @@ bool toNum(const QString& s, double* out, double min = 0) {
 
 QString sampleCode(ReportBarcodeKind k) {
   switch (k) {
-    case ReportBarcodeKind::Ean13: return QStringLiteral("690123456789");
-    case ReportBarcodeKind::Code128: return QStringLiteral("A123456");
-    case ReportBarcodeKind::QrCode: return QStringLiteral("QR");
+    case ReportBarcodeKind::Ean13:
+      return QStringLiteral("690123456789");
+    case ReportBarcodeKind::Code128:
+      return QStringLiteral("A123456");
+    case ReportBarcodeKind::QrCode:
+      return QStringLiteral("QR");
   }
   return {};
 }
@@ -147,14 +150,18 @@ void ReportDesignObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* e) {
 struct TFormReportDesigner::Prop {
   QString caption;
   QString value;
-  QStringList choices;  // a drop-down when not empty
+  QStringList choices;                      // a drop-down when not empty
   std::function<bool(const QString&)> set;  // null = read-only
 };
 
 TFormReportDesigner::TFormReportDesigner(const ReportTemplate& tpl, const QString& path,
                                          const QList<ReportDataSourcePtr>& sources,
                                          const QStringList& variables, QWidget* parent)
-    : QDialog(parent), m_tpl(tpl), m_path(path), m_sources(sources), m_variables(variables),
+    : QDialog(parent),
+      m_tpl(tpl),
+      m_path(path),
+      m_sources(sources),
+      m_variables(variables),
       m_engine(new ReportEngine) {
   InstallReportFontSubstitutes();
   setWindowTitle(QStringLiteral("打印格式设计") +
@@ -167,26 +174,36 @@ TFormReportDesigner::TFormReportDesigner(const ReportTemplate& tpl, const QStrin
   auto* tb = new QToolBar(this);
   tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
   connect(tb->addAction(QStringLiteral("保存[&S]")), &QAction::triggered, this, [this] { save(); });
-  connect(tb->addAction(QStringLiteral("预览[&V]")), &QAction::triggered, this, [this] { showPreview(); });
+  connect(tb->addAction(QStringLiteral("预览[&V]")), &QAction::triggered, this,
+          [this] { showPreview(); });
   tb->addSeparator();
-  connect(tb->addAction(QStringLiteral("文本")), &QAction::triggered, this, [this] { addObject(ReportObjectKind::Text); });
-  connect(tb->addAction(QStringLiteral("直线")), &QAction::triggered, this, [this] { addObject(ReportObjectKind::Line); });
-  connect(tb->addAction(QStringLiteral("矩形")), &QAction::triggered, this, [this] { addObject(ReportObjectKind::Rect); });
-  connect(tb->addAction(QStringLiteral("图片")), &QAction::triggered, this, [this] { addObject(ReportObjectKind::Picture); });
-  connect(tb->addAction(QStringLiteral("条码")), &QAction::triggered, this, [this] { addObject(ReportObjectKind::Barcode); });
+  connect(tb->addAction(QStringLiteral("文本")), &QAction::triggered, this,
+          [this] { addObject(ReportObjectKind::Text); });
+  connect(tb->addAction(QStringLiteral("直线")), &QAction::triggered, this,
+          [this] { addObject(ReportObjectKind::Line); });
+  connect(tb->addAction(QStringLiteral("矩形")), &QAction::triggered, this,
+          [this] { addObject(ReportObjectKind::Rect); });
+  connect(tb->addAction(QStringLiteral("图片")), &QAction::triggered, this,
+          [this] { addObject(ReportObjectKind::Picture); });
+  connect(tb->addAction(QStringLiteral("条码")), &QAction::triggered, this,
+          [this] { addObject(ReportObjectKind::Barcode); });
   auto* bandMenu = new QMenu(this);
-  for (ReportBandKind k : {ReportBandKind::ReportTitle, ReportBandKind::PageHeader, ReportBandKind::ColumnHeader,
-                           ReportBandKind::GroupHeader, ReportBandKind::MasterData, ReportBandKind::GroupFooter,
-                           ReportBandKind::PageFooter, ReportBandKind::Summary, ReportBandKind::Child})
-    connect(bandMenu->addAction(BandKindCaption(k)), &QAction::triggered, this, [this, k] { addBand(k); });
+  for (ReportBandKind k :
+       {ReportBandKind::ReportTitle, ReportBandKind::PageHeader, ReportBandKind::ColumnHeader,
+        ReportBandKind::GroupHeader, ReportBandKind::MasterData, ReportBandKind::GroupFooter,
+        ReportBandKind::PageFooter, ReportBandKind::Summary, ReportBandKind::Child})
+    connect(bandMenu->addAction(BandKindCaption(k)), &QAction::triggered, this,
+            [this, k] { addBand(k); });
   auto* bandBtn = new QToolButton(tb);
   bandBtn->setText(QStringLiteral("区域"));
   bandBtn->setMenu(bandMenu);
   bandBtn->setPopupMode(QToolButton::InstantPopup);
   tb->addWidget(bandBtn);
-  connect(tb->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { deleteSelected(); });
+  connect(tb->addAction(QStringLiteral("删除")), &QAction::triggered, this,
+          [this] { deleteSelected(); });
   tb->addSeparator();
-  connect(tb->addAction(QStringLiteral("退出[&E]")), &QAction::triggered, this, [this] { reject(); });
+  connect(tb->addAction(QStringLiteral("退出[&E]")), &QAction::triggered, this,
+          [this] { reject(); });
   lay->addWidget(tb);
 
   auto* split = new QSplitter(Qt::Horizontal, this);
@@ -257,7 +274,8 @@ void TFormReportDesigner::fillFieldTree() {
     auto* agg = new QTreeWidgetItem(m_fields, {QStringLiteral("合计")});
     for (const QString& f : m_sources.first()->fieldNames()) {
       auto* it = new QTreeWidgetItem(agg, {QStringLiteral("SUM(%1)").arg(f)});
-      it->setData(0, Qt::UserRole, QStringLiteral("[SUM([%1.\"%2\"])]").arg(m_sources.first()->name(), f));
+      it->setData(0, Qt::UserRole,
+                  QStringLiteral("[SUM([%1.\"%2\"])]").arg(m_sources.first()->name(), f));
     }
   }
 }
@@ -267,23 +285,32 @@ void TFormReportDesigner::rebuildScene() {
   m_items.clear();
   m_bandItems.clear();
   const QSizeF size = m_tpl.page.pageSize();
-  const double bodyW = (size.width() - m_tpl.page.marginLeft - m_tpl.page.marginRight) * kDesignPxPerMm;
+  const double bodyW =
+      (size.width() - m_tpl.page.marginLeft - m_tpl.page.marginRight) * kDesignPxPerMm;
   // Shown in the order they print: page header, title, column header, the data in file
   // order, summary, page footer; a child stays under the band it follows.
   auto rank = [](ReportBandKind k) {
     switch (k) {
-      case ReportBandKind::PageHeader: return 0;
-      case ReportBandKind::ReportTitle: return 1;
-      case ReportBandKind::ColumnHeader: return 2;
-      case ReportBandKind::Summary: return 4;
-      case ReportBandKind::PageFooter: return 5;
-      default: return 3;
+      case ReportBandKind::PageHeader:
+        return 0;
+      case ReportBandKind::ReportTitle:
+        return 1;
+      case ReportBandKind::ColumnHeader:
+        return 2;
+      case ReportBandKind::Summary:
+        return 4;
+      case ReportBandKind::PageFooter:
+        return 5;
+      default:
+        return 3;
     }
   };
   QList<QList<int>> groups;  // a band with its children
   for (int b = 0; b < m_tpl.bands.size(); ++b) {
-    if (m_tpl.bands[b].kind == ReportBandKind::Child && !groups.isEmpty()) groups.last().append(b);
-    else groups.append(QList<int>{b});
+    if (m_tpl.bands[b].kind == ReportBandKind::Child && !groups.isEmpty())
+      groups.last().append(b);
+    else
+      groups.append(QList<int>{b});
   }
   std::stable_sort(groups.begin(), groups.end(), [&](const QList<int>& a, const QList<int>& c) {
     return rank(m_tpl.bands[a.first()].kind) < rank(m_tpl.bands[c.first()].kind);
@@ -298,7 +325,7 @@ void TFormReportDesigner::rebuildScene() {
   for (int b : order) {
     const ReportBand& band = m_tpl.bands[b];
     auto* cap = m_scene->addRect(QRectF(0, y, bodyW, kCaptionPx), Qt::NoPen,
-                                b == m_selBand ? QColor(170, 200, 240) : QColor(220, 220, 220));
+                                 b == m_selBand ? QColor(170, 200, 240) : QColor(220, 220, 220));
     QString caption = BandKindCaption(band.kind);
     if (!band.dataset.isEmpty()) caption += QStringLiteral("：") + band.dataset;
     if (!band.condition.isEmpty()) caption += QStringLiteral("  ") + band.condition;
@@ -309,7 +336,7 @@ void TFormReportDesigner::rebuildScene() {
     t->setData(0, b);
     y += kCaptionPx;
     auto* body = m_scene->addRect(QRectF(0, 0, bodyW, band.height * kDesignPxPerMm),
-                                 QPen(QColor(160, 160, 160), 0), Qt::white);
+                                  QPen(QColor(160, 160, 160), 0), Qt::white);
     body->setPos(0, y);
     body->setData(0, b);
     body->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
@@ -327,7 +354,8 @@ void TFormReportDesigner::rebuildScene() {
 }
 
 ReportDesignObjectItem* TFormReportDesigner::objectItem(int band, int index) const {
-  if (band < 0 || band >= m_items.size() || index < 0 || index >= m_items[band].size()) return nullptr;
+  if (band < 0 || band >= m_items.size() || index < 0 || index >= m_items[band].size())
+    return nullptr;
   return m_items[band][index];
 }
 
@@ -337,8 +365,10 @@ void TFormReportDesigner::itemClicked(int band, int index) {
 }
 
 void TFormReportDesigner::selectObject(int band, int index) {
-  if (band < 0 || band >= m_tpl.bands.size()) band = index = -1;
-  else if (index >= m_tpl.bands[band].objects.size()) index = -1;
+  if (band < 0 || band >= m_tpl.bands.size())
+    band = index = -1;
+  else if (index >= m_tpl.bands[band].objects.size())
+    index = -1;
   m_selBand = band;
   m_selObject = index;
   for (int b = 0; b < m_items.size(); ++b)
@@ -389,8 +419,8 @@ QImage TFormReportDesigner::previewImage() const {
 
 void TFormReportDesigner::updatePreview() {
   const QImage img = previewImage();
-  m_preview->setPixmap(QPixmap::fromImage(img).scaled(m_preview->size().boundedTo(QSize(400, 560)),
-                                                     Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  m_preview->setPixmap(QPixmap::fromImage(img).scaled(
+      m_preview->size().boundedTo(QSize(400, 560)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TFormReportDesigner::showPreview() {
@@ -408,7 +438,8 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
                }});
   };
   auto boolProp = [&](const QString& cap, bool* field) {
-    ps.append({cap, *field ? QStringLiteral("是") : QStringLiteral("否"),
+    ps.append({cap,
+               *field ? QStringLiteral("是") : QStringLiteral("否"),
                {QStringLiteral("是"), QStringLiteral("否")},
                [field](const QString& s) {
                  *field = s == QLatin1String("是");
@@ -423,10 +454,12 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
   };
   if (m_selBand >= 0 && m_selObject >= 0) {
     ReportObject& o = m_tpl.bands[m_selBand].objects[m_selObject];
-    static const QStringList kinds = {QStringLiteral("文本"), QStringLiteral("直线"), QStringLiteral("矩形"),
-                                      QStringLiteral("图片"), QStringLiteral("条码")};
+    static const QStringList kinds = {QStringLiteral("文本"), QStringLiteral("直线"),
+                                      QStringLiteral("矩形"), QStringLiteral("图片"),
+                                      QStringLiteral("条码")};
     ps.append({QStringLiteral("类型"), kinds[int(o.kind)], {}, nullptr});
-    textProp(o.kind == ReportObjectKind::Text ? QStringLiteral("文本") : QStringLiteral("表达式"), &o.text);
+    textProp(o.kind == ReportObjectKind::Text ? QStringLiteral("文本") : QStringLiteral("表达式"),
+             &o.text);
     numProp(QStringLiteral("X"), &o.x, -1000);
     numProp(QStringLiteral("Y"), &o.y, -1000);
     numProp(QStringLiteral("宽"), &o.w);
@@ -471,7 +504,8 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
       textProp(QStringLiteral("图片文件"), &o.file);
       boolProp(QStringLiteral("保持比例"), &o.keepAspect);
     } else {
-      const QStringList bk = {QStringLiteral("EAN-13"), QStringLiteral("Code 128"), QStringLiteral("QR")};
+      const QStringList bk = {QStringLiteral("EAN-13"), QStringLiteral("Code 128"),
+                              QStringLiteral("QR")};
       ps.append({QStringLiteral("条码类型"), bk[int(o.barcode)], bk, [&o, bk](const QString& s) {
                    const int i = int(bk.indexOf(s));
                    if (i < 0) return false;
@@ -505,8 +539,9 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
   } else {
     ReportPageSetup& pg = m_tpl.page;
     textProp(QStringLiteral("名称"), &m_tpl.name);
-    const QStringList papers = {QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A3"),
-                                QStringLiteral("B5"), QStringLiteral("Letter"), QStringLiteral("Custom")};
+    const QStringList papers = {QStringLiteral("A4"),     QStringLiteral("A5"),
+                                QStringLiteral("A3"),     QStringLiteral("B5"),
+                                QStringLiteral("Letter"), QStringLiteral("Custom")};
     ps.append({QStringLiteral("纸张"), pg.paper, papers, [&pg](const QString& s) {
                  pg.paper = s;
                  return true;
@@ -529,13 +564,14 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
                  pg.copies = n;
                  return true;
                }});
-    ps.append({QStringLiteral("每页行数"), QString::number(pg.rowsPerPage), {}, [&pg](const QString& s) {
-                 bool ok = false;
-                 const int n = s.toInt(&ok);
-                 if (!ok || n < 0) return false;
-                 pg.rowsPerPage = n;
-                 return true;
-               }});
+    ps.append(
+        {QStringLiteral("每页行数"), QString::number(pg.rowsPerPage), {}, [&pg](const QString& s) {
+           bool ok = false;
+           const int n = s.toInt(&ok);
+           if (!ok || n < 0) return false;
+           pg.rowsPerPage = n;
+           return true;
+         }});
   }
   return ps;
 }
@@ -585,8 +621,8 @@ void TFormReportDesigner::propertyEdited(int row) {
       m_tpl.page.marginLeft + m_tpl.page.marginRight >= m_tpl.page.pageSize().width() ||
       m_tpl.page.marginTop + m_tpl.page.marginBottom >= m_tpl.page.pageSize().height()) {
     m_tpl = before;
-    ShowBox(QStringLiteral("[%1]的值[%2]不正确！").arg(ps[row].caption, text), QStringLiteral("提示"),
-            MsgIcon::Warning);
+    ShowBox(QStringLiteral("[%1]的值[%2]不正确！").arg(ps[row].caption, text),
+            QStringLiteral("提示"), MsgIcon::Warning);
   } else if (m_tpl != before) {
     changed();
   }
@@ -612,11 +648,26 @@ void TFormReportDesigner::addObject(ReportObjectKind kind) {
   ReportObject o;
   o.kind = kind;
   switch (kind) {
-    case ReportObjectKind::Text: o.text = QStringLiteral("文本"); break;
-    case ReportObjectKind::Line: o.w = 40; o.h = 0; break;
-    case ReportObjectKind::Rect: o.w = 30; o.h = 10; break;
-    case ReportObjectKind::Picture: o.w = 20; o.h = 20; break;
-    case ReportObjectKind::Barcode: o.w = 40; o.h = 15; o.text = QStringLiteral("[SQL_MX.\"TM\"]"); break;
+    case ReportObjectKind::Text:
+      o.text = QStringLiteral("文本");
+      break;
+    case ReportObjectKind::Line:
+      o.w = 40;
+      o.h = 0;
+      break;
+    case ReportObjectKind::Rect:
+      o.w = 30;
+      o.h = 10;
+      break;
+    case ReportObjectKind::Picture:
+      o.w = 20;
+      o.h = 20;
+      break;
+    case ReportObjectKind::Barcode:
+      o.w = 40;
+      o.h = 15;
+      o.text = QStringLiteral("[SQL_MX.\"TM\"]");
+      break;
   }
   o.h = qMin(o.h, qMax(0.0, m_tpl.bands[b].height));
   m_tpl.bands[b].objects.append(o);
@@ -630,7 +681,8 @@ void TFormReportDesigner::addBand(ReportBandKind kind) {
   ReportBand band;
   band.kind = kind;
   band.height = kind == ReportBandKind::MasterData ? 6 : 10;
-  if (kind == ReportBandKind::MasterData && !m_sources.isEmpty()) band.dataset = m_sources.last()->name();
+  if (kind == ReportBandKind::MasterData && !m_sources.isEmpty())
+    band.dataset = m_sources.last()->name();
   // Keep the usual order: a new band goes after the selected one, else at the end.
   const int at = m_selBand >= 0 ? m_selBand + 1 : int(m_tpl.bands.size());
   m_tpl.bands.insert(at, band);
@@ -665,8 +717,10 @@ void TFormReportDesigner::insertField(const QString& expression) {
        objectAt(m_selBand, m_selObject).kind != ReportObjectKind::Rect)) {
     ReportObject& o = objectAt(m_selBand, m_selObject);
     // A default caption is replaced, real text gets the field appended.
-    if (o.kind != ReportObjectKind::Text || o.text == QStringLiteral("文本")) o.text = expression;
-    else o.text += expression;
+    if (o.kind != ReportObjectKind::Text || o.text == QStringLiteral("文本"))
+      o.text = expression;
+    else
+      o.text += expression;
     if (auto* it = objectItem(m_selBand, m_selObject)) it->update();
     refreshProperties();
     changed();
@@ -692,7 +746,8 @@ bool TFormReportDesigner::saveAs(const QString& path) {
 bool TFormReportDesigner::save() {
   QString p = m_path;
   if (p.isEmpty()) {
-    p = QFileDialog::getSaveFileName(this, QStringLiteral("保存打印格式"), m_tpl.name + QStringLiteral(".frf"),
+    p = QFileDialog::getSaveFileName(this, QStringLiteral("保存打印格式"),
+                                     m_tpl.name + QStringLiteral(".frf"),
                                      QStringLiteral("打印格式文件 (*.frf *.rmf)"));
     if (p.isEmpty()) return false;
   }
@@ -704,27 +759,43 @@ void TFormReportDesigner::keyPressEvent(QKeyEvent* e) {
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const double step = ctrl ? 5 : kGridMm;
   auto nudge = [&](double dx, double dy) {
-    if (shift) resizeSelected(dx, dy);
-    else moveSelected(dx, dy);
+    if (shift)
+      resizeSelected(dx, dy);
+    else
+      moveSelected(dx, dy);
   };
-  if (m_props->hasFocus() || (focusWidget() && focusWidget()->parentWidget() == m_props->viewport())) {
+  if (m_props->hasFocus() ||
+      (focusWidget() && focusWidget()->parentWidget() == m_props->viewport())) {
     // Keys edit the property table, apart from Esc.
     if (e->key() != Qt::Key_Escape) return QDialog::keyPressEvent(e);
   }
   switch (e->key()) {
-    case Qt::Key_Left: nudge(-step, 0); return;
-    case Qt::Key_Right: nudge(step, 0); return;
-    case Qt::Key_Up: nudge(0, -step); return;
-    case Qt::Key_Down: nudge(0, step); return;
-    case Qt::Key_Delete: deleteSelected(); return;
+    case Qt::Key_Left:
+      nudge(-step, 0);
+      return;
+    case Qt::Key_Right:
+      nudge(step, 0);
+      return;
+    case Qt::Key_Up:
+      nudge(0, -step);
+      return;
+    case Qt::Key_Down:
+      nudge(0, step);
+      return;
+    case Qt::Key_Delete:
+      deleteSelected();
+      return;
     case Qt::Key_S:
       if (ctrl) {
         save();
         return;
       }
       break;
-    case Qt::Key_F5: showPreview(); return;
-    default: break;
+    case Qt::Key_F5:
+      showPreview();
+      return;
+    default:
+      break;
   }
   QDialog::keyPressEvent(e);
 }

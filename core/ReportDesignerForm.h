@@ -56,8 +56,8 @@ class TFormReportDesigner : public QDialog {
   // path may be empty (save then asks for a name); sources give the field list and the
   // live preview's data; variables are the extra names offered for insertion.
   TFormReportDesigner(const ReportTemplate& tpl, const QString& path,
-                      const QList<ReportDataSourcePtr>& sources,
-                      const QStringList& variables = {}, QWidget* parent = nullptr);
+                      const QList<ReportDataSourcePtr>& sources, const QStringList& variables = {},
+                      QWidget* parent = nullptr);
   ~TFormReportDesigner() override;
 
   const ReportTemplate& reportTemplate() const { return m_tpl; }

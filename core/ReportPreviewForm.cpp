@@ -12,8 +12,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "core/print/ReportEngine.h"
 #include "core/base/Messages.h"
+#include "core/print/ReportEngine.h"
 
 namespace jxc {
 
@@ -21,8 +21,9 @@ TFormReportPreview::TFormReportPreview(ReportEngine* engine, QWidget* parent, in
                                        const QString& printerName)
     : QDialog(parent), m_engine(engine), m_copies(qMax(1, copies)), m_printerName(printerName) {
   setWindowTitle(QStringLiteral("打印预览") +
-                 (m_engine->reportTemplate().name.isEmpty() ? QString()
-                                                           : QStringLiteral(" - ") + m_engine->reportTemplate().name));
+                 (m_engine->reportTemplate().name.isEmpty()
+                      ? QString()
+                      : QStringLiteral(" - ") + m_engine->reportTemplate().name));
   if (m_engine->pageCount() == 0) m_engine->prepare();
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +103,7 @@ void TFormReportPreview::setZoom(double z) {
 
 void TFormReportPreview::printReport() {
   QPrinterInfo info = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                             : QPrinterInfo::printerInfo(m_printerName);
+                                              : QPrinterInfo::printerInfo(m_printerName);
   QPrinter printer(QPrinter::HighResolution);
   if (!info.isNull()) printer.setPrinterName(info.printerName());
   printer.setCopyCount(1);
@@ -137,20 +138,40 @@ bool TFormReportPreview::exportPdf(const QString& given) {
 void TFormReportPreview::keyPressEvent(QKeyEvent* e) {
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   switch (e->key()) {
-    case Qt::Key_PageDown: case Qt::Key_Down: case Qt::Key_Right: nextPage(); return;
-    case Qt::Key_PageUp: case Qt::Key_Up: case Qt::Key_Left: priorPage(); return;
-    case Qt::Key_Home: firstPage(); return;
-    case Qt::Key_End: lastPage(); return;
-    case Qt::Key_Plus: case Qt::Key_Equal: zoomIn(); return;
-    case Qt::Key_Minus: zoomOut(); return;
+    case Qt::Key_PageDown:
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      nextPage();
+      return;
+    case Qt::Key_PageUp:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      priorPage();
+      return;
+    case Qt::Key_Home:
+      firstPage();
+      return;
+    case Qt::Key_End:
+      lastPage();
+      return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      zoomIn();
+      return;
+    case Qt::Key_Minus:
+      zoomOut();
+      return;
     case Qt::Key_P:
       if (ctrl) {
         printReport();
         return;
       }
       break;
-    case Qt::Key_Escape: reject(); return;
-    default: break;
+    case Qt::Key_Escape:
+      reject();
+      return;
+    default:
+      break;
   }
   QDialog::keyPressEvent(e);
 }

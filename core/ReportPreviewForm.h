@@ -33,7 +33,7 @@ class TFormReportPreview : public QDialog {
   void zoomIn();
   void zoomOut();
   void setZoom(double z);
-  void printReport();     // asks for the printer, then prints
+  void printReport();                               // asks for the printer, then prints
   bool exportPdf(const QString& path = QString());  // asks for a name when empty
 
  protected:

@@ -12,9 +12,9 @@
 
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -11,9 +11,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "core/base/Messages.h"
 #include "core/devices/RawPort.h"
 #include "core/settings/IniFile.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 
@@ -21,21 +21,24 @@ namespace {
 
 const char* const kHelp =
     "说明：\n"
-    "1. 小票分为三个区：表头区（只打印一次）、表体区（每一行商品打印一次）、表尾区（只打印一次）。\n"
+    "1. "
+    "小票分为三个区：表头区（只打印一次）、表体区（每一行商品打印一次）、表尾区（只打印一次）。\n"
     "2. 常用小票纸的可打印宽度为32个字符（一个汉字占两个字符）。\n"
     "3. 变量写法：[变量名,宽度]，例如 [spmc,12]；宽度按字节计算，一个汉字占两个字节；"
     "宽度为0或不写宽度时按原样打印。文字左对齐、超出部分截去右边；数字右对齐、超出部分截去左边。\n"
     "4. USB口或网络打印机请选择“驱动”；接在本机并口上的打印机请选择LPT端口。\n"
     "5. 可用的变量：\n"
     "   id 单号  rq 日期  now 打印时间  czybm 操作员编码  czymc 操作员名称\n"
-    "   jbrbm 经办人编码  jbrmc 经办人名称  dwbm 客户编码  dwmc 客户名称  ckmc 仓库名称  jsfs 结算方式\n"
+    "   jbrbm 经办人编码  jbrmc 经办人名称  dwbm 客户编码  dwmc 客户名称  ckmc 仓库名称  jsfs "
+    "结算方式\n"
     "   spbm 商品编码  spmc 商品名称  xhgg 型号规格  sccj 厂家产地  fjtx 附加特性\n"
     "   ph 批号  bzqz 保质期至  jldw 单位  txm 条码  hwbh 货位  kcsl 库存数量\n"
     "   sl 数量  yj 原价  dj 单价  zk 折扣  je 金额  zke 折扣额\n"
     "   tje 调减  yjs 应收  xjs 现收  wjs 未收  zzk 整单折扣  zk_add_tj 折扣加调减\n"
     "   sk 收款  zl 找零  bcjf 本次积分  ljjf 累计积分  syjf 剩余积分\n"
     "   hyjb 会员级别  hykh 会员卡号  qz_all 累计欠款  qz_prior 前次欠款\n"
-    "   交接班：jbr 交班人  gbr 接班人  csje 初始现金  kdsl 销售单数  tdsl 退货单数  czsl 充值笔数\n"
+    "   交接班：jbr 交班人  gbr 接班人  csje 初始现金  kdsl 销售单数  tdsl 退货单数  czsl "
+    "充值笔数\n"
     "   bbsk 收现金  bbtk 退现金  bbcz 充值金额  qxje 现金合计  yyje 营业现金  bbye 留存现金\n"
     "   yjs_jb ejs_jb wjs_jb tje_jb zzk_jb 销售单的应收、已收、未收、调减、整单折扣\n"
     "   jsfs_jb 结算方式  jsje_jb 结算金额\n";
@@ -57,8 +60,8 @@ TFormSetupXPFormat::TFormSetupXPFormat(QWidget* owner, const QString& fileName)
 
   comboPort = new QComboBox(this);
   comboPort->setEditable(true);
-  comboPort->addItems({QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
-                       kDriverPort});
+  comboPort->addItems(
+      {QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"), kDriverPort});
   editKH_BT = new QLineEdit(this);
   editKH_BW = new QLineEdit(this);
   checkQZ_Auto = new QCheckBox(QStringLiteral("自动切纸"), this);
@@ -142,8 +145,7 @@ QStringList TFormSetupXPFormat::AreaLines(const QPlainTextEdit* area) {
 
 QString TFormSetupXPFormat::StoredLine(const QString& line) {
   const bool blanksAround = !line.isEmpty() && line.trimmed() != line;
-  const bool quotedPair = line.size() >= 2 &&
-                          (line.front() == u'"' || line.front() == u'\'') &&
+  const bool quotedPair = line.size() >= 2 && (line.front() == u'"' || line.front() == u'\'') &&
                           line.back() == line.front();
   return blanksAround || quotedPair ? QLatin1Char('"') + line + QLatin1Char('"') : line;
 }

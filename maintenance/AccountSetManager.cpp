@@ -9,13 +9,13 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/Login.h"
-#include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Catalogue.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/text/DateText.h"
-#include "core/base/Messages.h"
 #include "maintenance/ZT_CreateDB.h"
 
 namespace jxc {

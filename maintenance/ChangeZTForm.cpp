@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 
 #include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/WindowSlots.h"
-#include "core/ui/SlotControls.h"
-#include "core/settings/ProgramFolder.h"
+#include "core/base/LoginState.h"
 #include "core/base/Messages.h"
+#include "core/settings/ProgramFolder.h"
+#include "core/ui/SlotControls.h"
 
 namespace jxc {
 

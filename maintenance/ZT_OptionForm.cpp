@@ -24,12 +24,12 @@
 #include <QVBoxLayout>
 
 #include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/Pickers.h"
 #include "core/app/SystemSettings.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/devices/CashDrawer.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -20,9 +20,9 @@
 
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 #include "maintenance/UserManagerForm.h"
 
 namespace jxc {

@@ -8,8 +8,8 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/db/Transaction.h"
 #include "core/base/Messages.h"
+#include "core/db/Transaction.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {

@@ -2,10 +2,10 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
-#include "core/db/Transaction.h"
+#include "core/base/LoginState.h"
 #include "core/base/Messages.h"
+#include "core/db/Transaction.h"
 
 namespace jxc {
 

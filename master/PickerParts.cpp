@@ -9,9 +9,9 @@
 #include <QScreen>
 
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
-#include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 

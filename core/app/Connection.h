@@ -13,9 +13,9 @@ namespace jxc {
 // is kept for the connection texts and for account sets moved to SQL Server tooling; the
 // SQLite files themselves are not encrypted (no SQLCipher, see the design notes).
 inline constexpr const char* kInstallSection = "Install";
-QString AccessDatabasePassword();   // "AccessPassword", default "47215038"
-QString LoginPrefixSetting();       // "LoginPrefix": the 16-character prefix of "_com" logins
-QString ServiceLineUrl(int lineNo); // "ServiceURL1".."ServiceURL5", no default hosts
+QString AccessDatabasePassword();    // "AccessPassword", default "47215038"
+QString LoginPrefixSetting();        // "LoginPrefix": the 16-character prefix of "_com" logins
+QString ServiceLineUrl(int lineNo);  // "ServiceURL1".."ServiceURL5", no default hosts
 
 // One row of GG_ZT.
 struct AccountSetRow {

@@ -1,8 +1,8 @@
 #include "core/app/DMForm.h"
 
 #include "core/base/LoginState.h"
-#include "core/text/DateText.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/text/DateText.h"
 
 namespace jxc {
 

@@ -1,5 +1,4 @@
 #include "core/app/DataModuleUtils.h"
-#include "core/text/DateText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,10 +6,11 @@
 #include <QRegularExpression>
 
 #include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
-#include "core/text/Gbk.h"
+#include "core/base/LoginState.h"
 #include "core/base/Messages.h"
+#include "core/text/DateText.h"
+#include "core/text/Gbk.h"
 
 namespace jxc {
 

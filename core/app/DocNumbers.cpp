@@ -1,17 +1,15 @@
 #include "core/app/DocNumbers.h"
 
-#include "core/app/DMForm.h"
-
 #include <algorithm>
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 

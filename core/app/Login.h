@@ -28,11 +28,11 @@ struct RememberedLogin {
 };
 
 enum class LoginOutcome {
-  NotConnected,  // the connect failed or stopped; its message (if any) was shown
-  Refused,       // a message was shown; the dialog stays
-  WrongPassword, // "[登录密码]不正确,请重新填写!" shown; the dialog stays
-  TooManyWrong,  // third wrong password: close with Cancel, no message
-  MustQuit,      // settings raised Pub_MustQuit: data closed, close with Cancel
+  NotConnected,   // the connect failed or stopped; its message (if any) was shown
+  Refused,        // a message was shown; the dialog stays
+  WrongPassword,  // "[登录密码]不正确,请重新填写!" shown; the dialog stays
+  TooManyWrong,   // third wrong password: close with Cancel, no message
+  MustQuit,       // settings raised Pub_MustQuit: data closed, close with Cancel
   Ok
 };
 
@@ -51,8 +51,8 @@ class LoginLogic {
  public:
   LoginLogic();
 
-  // What the login window does when it is made: opens ZTConnection on data/zt.mdb, patches GG_ZT, fills the
-  // account sets and reads the remembered logins (adding admin's row when there is none).
+  // What the login window does when it is made: opens ZTConnection on data/zt.mdb, patches GG_ZT,
+  // fills the account sets and reads the remembered logins (adding admin's row when there is none).
   // False when the registry or its account sets could not be read ("读取账套配置信息失败！
   // 原因：" shown). When only the remembered logins cannot be read the message shows, the
   // account sets are listed all the same (true) and isOpen() stays false.

@@ -1,5 +1,4 @@
 #include "core/app/MainMenuModel.h"
-#include "core/text/DateText.h"
 
 #include <QHash>
 
@@ -8,6 +7,7 @@
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/text/DateText.h"
 
 namespace jxc {
 

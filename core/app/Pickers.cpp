@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 
+#include "core/app/Rights.h"
 #include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
-#include "core/app/Rights.h"
-#include "core/db/DataSet.h"
 #include "core/base/Messages.h"
+#include "core/db/DataSet.h"
 
 namespace jxc {
 

@@ -6,8 +6,8 @@
 
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
-#include "core/db/Database.h"
 #include "core/base/Messages.h"
+#include "core/db/Database.h"
 
 namespace jxc {
 
@@ -44,10 +44,17 @@ bool CheckOtherRight(QWidget* owner, const QString& code) {
 }
 
 bool DocActionDigit(const QString& action, QChar* digit, QString* rightName) {
-  struct A { const char* word; char digit; const char* name; };
-  static const A table[] = {{"See", '1', "查看权"},   {"Add", '2', "新增权"},
-                            {"Delete", '3', "删除权"}, {"Export", '4', "导出权"},
-                            {"Print", '5', "打印权"},  {"OK", '6', "审核权"},
+  struct A {
+    const char* word;
+    char digit;
+    const char* name;
+  };
+  static const A table[] = {{"See", '1', "查看权"},
+                            {"Add", '2', "新增权"},
+                            {"Delete", '3', "删除权"},
+                            {"Export", '4', "导出权"},
+                            {"Print", '5', "打印权"},
+                            {"OK", '6', "审核权"},
                             {"Not OK", '7', "反审权(取消审核权)"}};
   for (const A& a : table) {
     if (action == QLatin1String(a.word)) {
@@ -101,9 +108,9 @@ QString WarehouseFilter(const QString& field, const QString& conjunction) {
 
 bool CheckMenuRight(const QString& menuItemName, const QString& caption) {
   if (isAdmin()) return false;
-  const QString cd = DM().MainConnection
-                         .scalar(QStringLiteral("select QX_CD from BM_YG where BM=?"), {Pub_CZYBM})
-                         .toString();
+  const QString cd =
+      DM().MainConnection.scalar(QStringLiteral("select QX_CD from BM_YG where BM=?"), {Pub_CZYBM})
+          .toString();
   if (cd.isEmpty()) return false;
   if (cd.contains(quoted(menuItemName))) return false;
   refuse(nullptr, QStringLiteral("对不起，您没有[") + caption + QStringLiteral("]操作权限！") +

@@ -4,11 +4,11 @@
 #include <QProcess>
 
 #include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 

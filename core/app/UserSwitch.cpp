@@ -2,12 +2,12 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/Login.h"
-#include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/Rights.h"
 #include "core/app/SystemSettings.h"
-#include "core/db/Database.h"
+#include "core/base/LoginState.h"
 #include "core/base/Messages.h"
+#include "core/db/Database.h"
 
 namespace jxc {
 

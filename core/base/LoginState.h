@@ -76,6 +76,8 @@ inline int Pub_SL_XSW = 0;
 inline int Pub_DJ_XSW = 0;
 inline int Pub_ZK_XSW = 0;
 
-inline bool isAdmin() { return Pub_DLMC.compare(QStringLiteral("admin"), Qt::CaseInsensitive) == 0; }
+inline bool isAdmin() {
+  return Pub_DLMC.compare(QStringLiteral("admin"), Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace jxc

@@ -55,8 +55,7 @@ void ShowFailure(const QString& action, const QString& error, QWidget* owner,
   ShowBoxWithReason(owner, action + QStringLiteral("失败！"), error, title, MsgIcon::Warning);
 }
 
-bool AskYesNo(const QString& text, const QString& title, QWidget* owner,
-              MsgAnswer defaultAnswer) {
+bool AskYesNo(const QString& text, const QString& title, QWidget* owner, MsgAnswer defaultAnswer) {
   return ShowBox(owner, text, title, MsgIcon::Question, MsgButtons::YesNo, defaultAnswer) ==
          MsgAnswer::Yes;
 }

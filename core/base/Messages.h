@@ -52,8 +52,7 @@ MsgAnswer ShowBox(QWidget* owner, const QString& text, const QString& caption,
 // "原因：" shows also when the reason is empty.
 MsgAnswer ShowBoxWithReason(QWidget* owner, const QString& message, const QString& reason,
                             const QString& caption = QStringLiteral("提示"),
-                            MsgIcon icon = MsgIcon::Warning,
-                            MsgButtons buttons = MsgButtons::Ok,
+                            MsgIcon icon = MsgIcon::Warning, MsgButtons buttons = MsgButtons::Ok,
                             MsgAnswer defaultAnswer = MsgAnswer::Ok);
 
 // Warning box, titled "提示：" unless told otherwise.

@@ -9,8 +9,7 @@ namespace jxc {
 
 class ProgramError : public std::logic_error {
  public:
-  explicit ProgramError(const QString& text)
-      : std::logic_error(text.toStdString()), m_text(text) {}
+  explicit ProgramError(const QString& text) : std::logic_error(text.toStdString()), m_text(text) {}
   const QString& text() const { return m_text; }
 
  private:

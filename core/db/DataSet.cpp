@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/text/DateText.h"
-#include "core/text/NumberFormat.h"
 #include "core/db/Transaction.h"
 #include "core/db/ValueType.h"
+#include "core/text/DateText.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/Rounding.h"
 
 namespace jxc {

@@ -50,12 +50,14 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant CellEditValue(const DataSet& ds, int row, int field) {
   const Field& f = ds.field(field);
-  if (f.kind == FieldKind::DateTime || f.kind == FieldKind::Number) return ds.rowAt(row).asString(f.name);
+  if (f.kind == FieldKind::DateTime || f.kind == FieldKind::Number)
+    return ds.rowAt(row).asString(f.name);
   return ds.valueAt(row, field);
 }
 
 int CellAlignment(FieldKind kind) {
-  if (kind == FieldKind::Number || kind == FieldKind::Integer) return int(Qt::AlignRight | Qt::AlignVCenter);
+  if (kind == FieldKind::Number || kind == FieldKind::Integer)
+    return int(Qt::AlignRight | Qt::AlignVCenter);
   return int(Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -9,10 +9,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include "core/base/Messages.h"
 #include "core/db/AccessFunctions.h"
 #include "core/db/SqlRewrite.h"
-#include "core/base/Messages.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 

@@ -1,16 +1,15 @@
 #include "core/devices/RawPort.h"
 
-#include <QDeadlineTimer>
-#include <QRegularExpression>
-#include <QSet>
-
-#include <cerrno>
-#include <cstring>
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <cups/cups.h>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
 
 #include "core/devices/PortInternal.h"
 #include "core/devices/SerialLines.h"
@@ -172,9 +171,8 @@ class CupsRawPort final : public RawPort {
     if (cupsStartDocument(m_http, m_queue.constData(), job, title.constData(), CUPS_FORMAT_RAW,
                           1) != HTTP_STATUS_CONTINUE)
       return fail(error);
-    if (!m_data.isEmpty() &&
-        cupsWriteRequestData(m_http, m_data.constData(), size_t(m_data.size())) !=
-            HTTP_STATUS_CONTINUE) {
+    if (!m_data.isEmpty() && cupsWriteRequestData(m_http, m_data.constData(),
+                                                  size_t(m_data.size())) != HTTP_STATUS_CONTINUE) {
       cupsFinishDocument(m_http, m_queue.constData());
       return fail(error);
     }
@@ -222,14 +220,15 @@ std::unique_ptr<RawPort> OpenCups(const QString& portName, const PortOptions& op
   return std::make_unique<CupsRawPort>(portName, http, queue, options.jobTitle);
 }
 
-std::unique_ptr<RawPort> OpenDeviceFile(const QString& portName, const QString& path,
-                                        int timeoutMs, QString* error) {
+std::unique_ptr<RawPort> OpenDeviceFile(const QString& portName, const QString& path, int timeoutMs,
+                                        QString* error) {
   if (path.isEmpty()) {
     SetError(error, PortOpenError(portName));
     return nullptr;
   }
   const QByteArray native = path.toLocal8Bit();
-  const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_APPEND);
+  const int fd =
+      ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_APPEND);
   if (fd < 0) {
     SetError(error, PortOpenError(portName));
     return nullptr;
@@ -283,9 +282,12 @@ QString PortDevicePath(const QString& portName) {
   if (!configured.isEmpty()) return configured;
   const QString n = QString::number(a.number - 1);
   switch (a.kind) {
-    case PortKind::Serial: return QStringLiteral("/dev/ttyS") + n;
-    case PortKind::Parallel: return QStringLiteral("/dev/lp") + n;
-    default: return QStringLiteral("/dev/usb/lp") + n;
+    case PortKind::Serial:
+      return QStringLiteral("/dev/ttyS") + n;
+    case PortKind::Parallel:
+      return QStringLiteral("/dev/lp") + n;
+    default:
+      return QStringLiteral("/dev/usb/lp") + n;
   }
 }
 
@@ -336,7 +338,8 @@ std::unique_ptr<RawPort> OpenRawPort(const QString& portName, const PortOptions&
   }
   const int timeoutMs = EffectiveTimeout(options);
   switch (a.kind) {
-    case PortKind::Driver: return OpenCups(name, options, error);
+    case PortKind::Driver:
+      return OpenCups(name, options, error);
     case PortKind::Serial: {
       const bool borrowed = com_is_open(a.number);
       if (!borrowed && !com_init(a.number, options.baud, error)) return nullptr;
@@ -344,8 +347,10 @@ std::unique_ptr<RawPort> OpenRawPort(const QString& portName, const PortOptions&
     }
     case PortKind::Parallel:
     case PortKind::Usb:
-    case PortKind::DevicePath: return OpenDeviceFile(name, PortDevicePath(name), timeoutMs, error);
-    case PortKind::Unknown: break;
+    case PortKind::DevicePath:
+      return OpenDeviceFile(name, PortDevicePath(name), timeoutMs, error);
+    case PortKind::Unknown:
+      break;
   }
   SetError(error, PortOpenError(name.isEmpty() ? portName : name));
   return nullptr;

@@ -21,10 +21,10 @@ namespace jxc {
 inline const QString kDriverPort = QStringLiteral("驱动");
 
 struct PortOptions {
-  int baud = 9600;        // serial lines only
-  QString printer;        // "驱动" only; empty or unknown = the default queue
+  int baud = 9600;  // serial lines only
+  QString printer;  // "驱动" only; empty or unknown = the default queue
   QString jobTitle = QStringLiteral("receipt");
-  int timeoutMs = -1;     // -1: PortTimeoutMs()
+  int timeoutMs = -1;  // -1: PortTimeoutMs()
 };
 
 class RawPort {

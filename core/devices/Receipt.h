@@ -57,8 +57,8 @@ QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, in
 // non-negative number sets *error and the value is used unchanged.
 QString ExpandReceiptLine(const ReceiptData& data, int line, const QString& text,
                           QString* error = nullptr);
-QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& text,
-                              QChar open, QChar close, QString* error = nullptr);
+QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& text, QChar open,
+                              QChar close, QString* error = nullptr);
 
 // All bytes of one copy of the receipt: FS & (1C 26), KH_BT + 1 empty lines, the title,
 // the body once per detail row, the footer (line placeholders see the first row),
@@ -71,6 +71,5 @@ QByteArray BuildReceipt(const ReceiptData& data, const IniFile& format, QString*
 // written when building or opening fails; any failure shows "打印失败！原因：" + the
 // reason (title "提示"). True when everything was written.
 bool PrintReceiptFile(const ReceiptData& data, const IniFile& format, int copies = 1);
-
 
 }  // namespace jxc

@@ -6,17 +6,21 @@
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/text/DateText.h"
 #include "core/db/Transaction.h"
 #include "core/settings/IniFile.h"
+#include "core/text/DateText.h"
 
 namespace jxc {
 
 namespace {
 
-bool isDoc(const QString& kind) { return PrintFormatRootName(kind) == QLatin1String("PrintFormatDJ"); }
+bool isDoc(const QString& kind) {
+  return PrintFormatRootName(kind) == QLatin1String("PrintFormatDJ");
+}
 
-QString tableOf(const QString& kind) { return isDoc(kind) ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB"); }
+QString tableOf(const QString& kind) {
+  return isDoc(kind) ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB");
+}
 
 bool readFile(const QString& path, QByteArray* data) {
   QFile f(path);
@@ -47,7 +51,8 @@ bool PrintFormatSetup::load(const QString& kind, const QString& shortName) {
     preview = ini->ReadBool(sec, QStringLiteral("Preview"), m_row.Preview);
   }
   allRows = ini ? ini->ReadInteger(sec, QStringLiteral("AllRows"), m_row.AllRows) : m_row.AllRows;
-  allCopies = ini ? ini->ReadInteger(sec, QStringLiteral("AllCopies"), m_row.AllCopies) : m_row.AllCopies;
+  allCopies =
+      ini ? ini->ReadInteger(sec, QStringLiteral("AllCopies"), m_row.AllCopies) : m_row.AllCopies;
   if (allCopies <= 0) allCopies = 1;
   return m_row.found;
 }
@@ -57,10 +62,16 @@ QString PrintFormatSetup::caption() const {
          (m_admin ? QStringLiteral(" ( 全局打印格式 )") : QStringLiteral(" ( 自定义打印格式 )"));
 }
 
-bool PrintFormatSetup::showsRows() const { return isDoc(m_kind) && IsRowsKindInDialog(m_row.ShortName); }
-bool PrintFormatSetup::showsCopies() const { return isDoc(m_kind) && IsCopiesKind(m_row.ShortName); }
+bool PrintFormatSetup::showsRows() const {
+  return isDoc(m_kind) && IsRowsKindInDialog(m_row.ShortName);
+}
+bool PrintFormatSetup::showsCopies() const {
+  return isDoc(m_kind) && IsCopiesKind(m_row.ShortName);
+}
 
-QString PrintFormatSetup::filePath(const QString& name) const { return fileIn(customFolder(), name.trimmed()); }
+QString PrintFormatSetup::filePath(const QString& name) const {
+  return fileIn(customFolder(), name.trimmed());
+}
 
 bool PrintFormatSetup::store(QString* error) {
   const QString sec = m_row.ShortName;
@@ -111,7 +122,7 @@ PrintFormatRegistry::~PrintFormatRegistry() = default;
 
 void PrintFormatRegistry::open() {
   m_ds->open(isDoc(m_kind) ? QStringLiteral("select * from GG_PZ where IsPrint='T' order by ID")
-                         : QStringLiteral("select * from GG_BB order by ID"));
+                           : QStringLiteral("select * from GG_BB order by ID"));
 }
 
 QString PrintFormatRegistry::rowFile(int row) const {
@@ -124,7 +135,7 @@ QString PrintFormatRegistry::rowFile(int row) const {
 
 QString PrintFormatRegistry::caption() const {
   return isDoc(m_kind) ? QStringLiteral("单据打印格式设置 ( 全局打印格式 )")
-                      : QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )");
+                       : QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )");
 }
 
 QString PrintFormatRegistry::browseTitle(const QString& fullName) {

@@ -21,8 +21,8 @@ struct PrintWindows {
   std::function<void(ReportEngine* engine, QWidget* parent, int copies)> preview;
   // Opens the designer on a template modally; the file saved last, empty when never saved.
   std::function<QString(const ReportTemplate& tpl, const QString& path,
-                        const QList<ReportDataSourcePtr>& sources,
-                        const QStringList& variableNames, QWidget* parent)>
+                        const QList<ReportDataSourcePtr>& sources, const QStringList& variableNames,
+                        QWidget* parent)>
       design;
   // The print-format dialog of a window (Kind "DJ" or "BB").
   std::function<void(QWidget* parent, const QString& kind, const QString& shortName)>

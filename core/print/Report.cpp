@@ -4,9 +4,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "core/print/ReportEngine.h"
-#include "core/print/PrintWindows.h"
 #include "core/base/Messages.h"
+#include "core/print/PrintWindows.h"
+#include "core/print/ReportEngine.h"
 
 namespace jxc {
 
@@ -36,7 +36,9 @@ void Report::setTemplate(const ReportTemplate& tpl) {
 const ReportTemplate& Report::reportTemplate() const { return m_engine->reportTemplate(); }
 bool Report::isEmpty() const { return !m_loaded; }
 
-void Report::addDataSource(ReportDataSourcePtr source) { m_engine->addDataSource(std::move(source)); }
+void Report::addDataSource(ReportDataSourcePtr source) {
+  m_engine->addDataSource(std::move(source));
+}
 void Report::clearDataSources() { m_engine->clearDataSources(); }
 
 void Report::setVariableResolver(ReportVariableResolver resolver) {
@@ -48,11 +50,17 @@ void Report::setVariableResolver(ReportVariableResolver resolver) {
     return r(name);
   });
 }
-void Report::setContextResolver(ReportContextResolver resolver) { m_engine->setResolver(std::move(resolver)); }
-void Report::setVariable(const QString& name, const QVariant& value) { m_engine->setVariable(name, value); }
+void Report::setContextResolver(ReportContextResolver resolver) {
+  m_engine->setResolver(std::move(resolver));
+}
+void Report::setVariable(const QString& name, const QVariant& value) {
+  m_engine->setVariable(name, value);
+}
 void Report::setRowsPerPage(int rows) { m_engine->setRowsPerPage(rows); }
 void Report::setCopies(int copies) { m_copies = qMax(0, copies); }
-int Report::copies() const { return m_copies > 0 ? m_copies : qMax(1, m_engine->reportTemplate().page.copies); }
+int Report::copies() const {
+  return m_copies > 0 ? m_copies : qMax(1, m_engine->reportTemplate().page.copies);
+}
 
 int Report::prepare() { return m_engine->prepare(); }
 int Report::pageCount() const { return m_engine->pageCount(); }
@@ -100,8 +108,8 @@ bool Report::exportPdf(const QString& path, int copies) {
 bool Report::design(QWidget* parent) {
   const auto& open = InstalledPrintWindows().design;
   if (!open) return false;
-  const QString saved =
-      open(m_engine->reportTemplate(), m_fileName, m_engine->dataSources(), m_variableNames, parent);
+  const QString saved = open(m_engine->reportTemplate(), m_fileName, m_engine->dataSources(),
+                             m_variableNames, parent);
   if (saved.isEmpty()) return false;
   // Take the template as it is on disk: changes after the last save were dropped.
   return loadFromFile(saved);

@@ -13,7 +13,7 @@ namespace jxc {
 class ReportDataSource {
  public:
   virtual ~ReportDataSource() = default;
-  virtual QString name() const = 0;          // as written in templates: [name."FIELD"]
+  virtual QString name() const = 0;  // as written in templates: [name."FIELD"]
   virtual QStringList fieldNames() const = 0;
   virtual int rowCount() const = 0;
   // Value of a field (names compare without regard to case); invalid when unknown.

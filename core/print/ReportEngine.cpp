@@ -1,5 +1,4 @@
 #include "core/print/ReportEngine.h"
-#include "core/text/DateText.h"
 
 #include <QDate>
 #include <QDir>
@@ -13,6 +12,7 @@
 #include "core/print/ReportFormat.h"
 #include "core/print/ReportLayout.h"
 #include "core/print/ReportRender.h"
+#include "core/text/DateText.h"
 
 namespace jxc {
 
@@ -98,11 +98,13 @@ QVariant ReportEngine::fieldValue(const QString& dsName, const QString& field,
   const ReportDataSource* ds = dataSource(dsName);
   if (!ds) {
     // Not ours: the resolver may know it (master tables looked up by the caller).
-    if (m_resolver) return m_resolver(dsName.trimmed() + QStringLiteral(".\"") + field + u'"', s.ctx);
+    if (m_resolver)
+      return m_resolver(dsName.trimmed() + QStringLiteral(".\"") + field + u'"', s.ctx);
     return {};
   }
   int row = 0;
-  if (s.ctx.dataset.compare(ds->name(), Qt::CaseInsensitive) == 0 && s.ctx.row >= 0) row = s.ctx.row;
+  if (s.ctx.dataset.compare(ds->name(), Qt::CaseInsensitive) == 0 && s.ctx.row >= 0)
+    row = s.ctx.row;
   if (row >= ds->rowCount()) return {};
   return ds->value(row, field);
 }
@@ -168,7 +170,8 @@ QVariant ReportEngine::evaluateIn(const QString& expr, const EvalScope& s) const
   return variableValue(content, inner);
 }
 
-QString ReportEngine::expandIn(const QString& text, const QString& format, const EvalScope& s) const {
+QString ReportEngine::expandIn(const QString& text, const QString& format,
+                               const EvalScope& s) const {
   QString out;
   int i = 0;
   while (i < text.size()) {
@@ -211,7 +214,7 @@ QString ReportEngine::expandIn(const QString& text, const QString& format, const
 }
 
 ReportEngine::EvalScope ReportEngine::scopeOf(const ReportValueContext& ctx,
-                                             const ReportBandInstance* inst) {
+                                              const ReportBandInstance* inst) {
   EvalScope s;
   s.ctx = ctx;
   if (inst) {
@@ -223,7 +226,8 @@ ReportEngine::EvalScope ReportEngine::scopeOf(const ReportValueContext& ctx,
 }
 
 QString ReportEngine::expandText(const QString& text, const QString& format,
-                                 const ReportValueContext& ctx, const ReportBandInstance* inst) const {
+                                 const ReportValueContext& ctx,
+                                 const ReportBandInstance* inst) const {
   const EvalScope s = scopeOf(ctx, inst);
   return expandIn(text, format, s);
 }
@@ -253,7 +257,8 @@ int ReportEngine::prepare() {
 // ---------------------------------------------------------------------------------
 // Painting
 
-const QImage* ReportEngine::pictureFor(const ReportObject& o, const EvalScope& s, QImage* holder) const {
+const QImage* ReportEngine::pictureFor(const ReportObject& o, const EvalScope& s,
+                                       QImage* holder) const {
   auto fromFile = [&](const QString& f) -> const QImage* {
     if (f.isEmpty()) return nullptr;
     QString path = f;
@@ -280,7 +285,8 @@ const QImage* ReportEngine::pictureFor(const ReportObject& o, const EvalScope& s
   return fromFile(o.file);
 }
 
-ReportEngine::EvalScope ReportEngine::scopeFor(int pageIndex, const ReportBandInstance& inst) const {
+ReportEngine::EvalScope ReportEngine::scopeFor(int pageIndex,
+                                               const ReportBandInstance& inst) const {
   const ReportLaidPage& page = m_pages[pageIndex];
   EvalScope s;
   s.ctx.dataset = inst.dataset;
@@ -326,7 +332,8 @@ void ReportEngine::paintPage(QPainter& p, int pageIndex, double dpi) {
       QImage holder;
       const QImage* pic = nullptr;
       QString text;
-      if (o.kind == ReportObjectKind::Picture) pic = pictureFor(o, s, &holder);
+      if (o.kind == ReportObjectKind::Picture)
+        pic = pictureFor(o, s, &holder);
       else if (o.kind == ReportObjectKind::Text || o.kind == ReportObjectKind::Barcode)
         text = expandIn(o.text, o.format, s);
       DrawReportObject(p, o, r, dpi, text, pic);
@@ -337,7 +344,8 @@ void ReportEngine::paintPage(QPainter& p, int pageIndex, double dpi) {
 
 QImage ReportEngine::renderPage(int page, double dpi) {
   const QSizeF mm = pageSizeMm();
-  const QSize px(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)));
+  const QSize px(qMax(1, qRound(mm.width() * dpi / 25.4)),
+                 qMax(1, qRound(mm.height() * dpi / 25.4)));
   QImage img(px, QImage::Format_ARGB32_Premultiplied);
   img.setDotsPerMeterX(qRound(dpi / 0.0254));
   img.setDotsPerMeterY(qRound(dpi / 0.0254));
@@ -385,8 +393,10 @@ bool ReportEngine::writePdf(const QString& path, int copies, QString* error) {
 bool ReportEngine::printTo(QPrinter& printer, int copies, QString* error) {
   printer.setFullPage(true);
   const QSizeF mm = pageSizeMm();
-  printer.setPageSize(QPageSize(mm.width() > mm.height() ? mm.transposed() : mm, QPageSize::Millimeter));
-  printer.setPageOrientation(mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setPageSize(
+      QPageSize(mm.width() > mm.height() ? mm.transposed() : mm, QPageSize::Millimeter));
+  printer.setPageOrientation(mm.width() > mm.height() ? QPageLayout::Landscape
+                                                      : QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0));
   if (!m_tpl.name.isEmpty()) printer.setDocName(m_tpl.name);
   return paintAll(printer, printer.resolution(), copies, error);

@@ -26,11 +26,14 @@ int MatchingReportBracket(const QString& s, int open) {
   return -1;
 }
 
-
 bool IsReportNumber(const QVariant& v, double* d) {
   switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int:
-    case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
     case QMetaType::Bool:
       *d = v.toDouble();
       return true;
@@ -143,10 +146,14 @@ class ExpressionParser {
 
  private:
   const Tok& cur() const { return m_toks[m_pos]; }
-  bool isOp(const char* op) const { return cur().kind == Tok::Op && cur().text == QLatin1String(op); }
+  bool isOp(const char* op) const {
+    return cur().kind == Tok::Op && cur().text == QLatin1String(op);
+  }
   void expect(const char* op) {
-    if (isOp(op)) ++m_pos;
-    else m_ok = false;
+    if (isOp(op))
+      ++m_pos;
+    else
+      m_ok = false;
   }
 
   QVariant expr() {
@@ -184,9 +191,15 @@ class ExpressionParser {
   QVariant primary() {
     const Tok t = cur();
     switch (t.kind) {
-      case Tok::Num: ++m_pos; return t.num;
-      case Tok::Str: ++m_pos; return t.text;
-      case Tok::Sub: ++m_pos; return m_host.evaluateNested(t.text);
+      case Tok::Num:
+        ++m_pos;
+        return t.num;
+      case Tok::Str:
+        ++m_pos;
+        return t.text;
+      case Tok::Sub:
+        ++m_pos;
+        return m_host.evaluateNested(t.text);
       case Tok::Op:
         if (t.text == u'(') {
           ++m_pos;

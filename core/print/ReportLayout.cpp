@@ -207,8 +207,7 @@ class PageLayout {
       int changed = nGroups;
       QList<QString> keys(nGroups);
       for (int k = 0; k < nGroups; ++k) {
-        keys[k] = m_groupKey(m_bands[sec.headers[k]].condition, dsName, r,
-                             int(m_pages.size()) + 1);
+        keys[k] = m_groupKey(m_bands[sec.headers[k]].condition, dsName, r, int(m_pages.size()) + 1);
         if (changed == nGroups && (r == 0 || keys[k] != groupValue[k])) changed = k;
       }
       if (r > 0 && changed < nGroups) closeGroups(changed, r - 1);

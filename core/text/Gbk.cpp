@@ -64,10 +64,8 @@ std::vector<int> codePointWidths(const QString& text, std::vector<qsizetype>* st
   std::vector<int> widths;
   widths.reserve(static_cast<size_t>(text.size()));
   for (qsizetype i = 0; i < text.size();) {
-    const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() &&
-                           text[i + 1].isLowSurrogate())
-                              ? 2
-                              : 1;
+    const qsizetype len =
+        (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
     if (starts) starts->push_back(i);
     if (text[i].unicode() < 0x80) {
       widths.push_back(1);

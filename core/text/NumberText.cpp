@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/text/Rounding.h"
 #include "core/base/Messages.h"
+#include "core/text/Rounding.h"
 
 namespace jxc {
 

@@ -14,12 +14,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/text/DateText.h"
-#include "core/text/NumberFormat.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/DbError.h"
+#include "core/text/DateText.h"
+#include "core/text/NumberFormat.h"
 #include "core/ui/GridServices.h"
-#include "core/base/Messages.h"
 
 namespace jxc {
 
@@ -208,8 +208,8 @@ class GridHeader : public QHeaderView {
     p->setPen(pen);
     QRect textRect = leafRect.adjusted(3, 0, -3, 0);
     if (c.sortMarker != SortMarker::None) {
-      const QString mark = c.sortMarker == SortMarker::Ascending ? QStringLiteral("▲")
-                                                                 : QStringLiteral("▼");
+      const QString mark =
+          c.sortMarker == SortMarker::Ascending ? QStringLiteral("▲") : QStringLiteral("▼");
       QFont small = p->font();
       small.setPointSizeF(small.pointSizeF() * 0.7);
       p->save();
@@ -262,9 +262,9 @@ class GridFooter : public QWidget {
         const QString text = m_grid->footerText(i);
         if (text.isEmpty()) continue;
         const Field* f = m_grid->columnField(i);
-        const bool right = m_grid->column(i).footer == FooterValue::Sum ||
-                           (f && isNumberKind(f->kind) &&
-                            m_grid->column(i).footer != FooterValue::Count);
+        const bool right =
+            m_grid->column(i).footer == FooterValue::Sum ||
+            (f && isNumberKind(f->kind) && m_grid->column(i).footer != FooterValue::Count);
         p.setPen(palette().color(QPalette::ButtonText));
         // A count text may run over its neighbours when they show nothing.
         QRect tr = r.adjusted(3, 0, -3, 0);
@@ -351,7 +351,8 @@ class GridDelegate : public QStyledItemDelegate {
       if (e->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(e);
         toggle = me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint());
-      } else if (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonPress) {
+      } else if (e->type() == QEvent::MouseButtonDblClick ||
+                 e->type() == QEvent::MouseButtonPress) {
         return true;
       } else if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
@@ -504,7 +505,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return CellEditValue(*m_ds, index.row(), fi);
     case Qt::CheckStateRole:
       if (ed != ColumnEditor::CheckBox) return QVariant();
-      return m_ds->valueAt(index.row(), fi).toString().compare(c.checkedValue, Qt::CaseInsensitive) == 0
+      return m_ds->valueAt(index.row(), fi)
+                         .toString()
+                         .compare(c.checkedValue, Qt::CaseInsensitive) == 0
                  ? Qt::Checked
                  : Qt::Unchecked;
     case Qt::TextAlignmentRole:
@@ -520,7 +523,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 bool GridModel::writeText(int row, int column, const QString& text) {
   const int fi = fieldOf(column);
   setProperty("refused", false);
-  if (!m_ds || fi < 0 || !(flags(index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+  if (!m_ds || fi < 0 ||
+      !(flags(index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
     return false;
   QString err;
   try {
@@ -753,8 +757,8 @@ void DataGrid::layoutFrozen() {
   for (int i = 0; i < m_frozen; ++i)
     if (!m_view->isColumnHidden(i)) w += m_view->columnWidth(i);
   const int fw = m_view->frameWidth();
-  m_frozenView->setGeometry(fw, fw, w, m_view->viewport()->height() +
-                                           m_view->horizontalHeader()->height());
+  m_frozenView->setGeometry(fw, fw, w,
+                            m_view->viewport()->height() + m_view->horizontalHeader()->height());
   m_frozenView->raise();
 }
 
@@ -887,8 +891,8 @@ void DataGrid::syncViewFromDataSet(int row) {
 
 void DataGrid::showRefusal(const QString& message) {
   emit editRefused(message);
-  if (receivers(SIGNAL(editRefused(QString))) == 0) ShowBox(message, QStringLiteral("提示"),
-                                                            MsgIcon::Warning);
+  if (receivers(SIGNAL(editRefused(QString))) == 0)
+    ShowBox(message, QStringLiteral("提示"), MsgIcon::Warning);
 }
 
 }  // namespace jxc

@@ -1,7 +1,5 @@
 #include "core/ui/GridLayout.h"
 
-#include "core/app/ColumnSetupRows.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,12 +7,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "core/app/ColumnSetupRows.h"
+#include "core/app/Rights.h"
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
-#include "core/base/Messages.h"
-#include "core/app/Rights.h"
 
 namespace jxc {
 
@@ -36,12 +35,14 @@ void ApplyGridLayout(DataGrid& grid, const QString& layoutKey, const QString& ex
   if (db) {
     xs = db->query(QStringLiteral("select * from GG_TB_XS"));
     if (!layoutKey.isEmpty()) {
-      const QVariant ls = db->scalar(
-          QStringLiteral("select LS from GG_TB_LS where CZYBM=? and BBName=?"), {Pub_CZYBM, layoutKey});
+      const QVariant ls =
+          db->scalar(QStringLiteral("select LS from GG_TB_LS where CZYBM=? and BBName=?"),
+                     {Pub_CZYBM, layoutKey});
       if (ls.isValid() && ls.toInt() > 0 && ls.toInt() < grid.columnCount())
         grid.setFrozenColumns(ls.toInt());
-      gs = db->query(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
-                     {Pub_CZYBM, layoutKey});
+      gs =
+          db->query(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
+                    {Pub_CZYBM, layoutKey});
       const int xh = gs.columnIndex(QStringLiteral("XH"));
       for (const QVariantList& r : gs.rows) stored.insert(r.value(xh).toInt(), r);
     }
@@ -142,9 +143,8 @@ TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layout
   });
 
   // A user without the cost right cannot show the cost columns again here.
-  m_gs.setOnSetText(QStringLiteral("AllowDisplay"), [this](DataSet&, const QString&, QString&) {
-    return !lockedRow();
-  });
+  m_gs.setOnSetText(QStringLiteral("AllowDisplay"),
+                    [this](DataSet&, const QString&, QString&) { return !lockedRow(); });
 
   QList<GridColumn> cols;
   const auto col = &SettingsColumn;
@@ -164,7 +164,8 @@ bool TFormSetDisplayStyle::lockedRow() const {
   if (!Pub_HideCost || m_filling) return false;
   const int xh = int(m_gs.asInteger(QStringLiteral("XH")));
   const Field* f = m_grid.columnField(xh);
-  const QString name = f ? f->name : (xh >= 0 && xh < m_grid.columnCount() ? m_grid.column(xh).field : QString());
+  const QString name =
+      f ? f->name : (xh >= 0 && xh < m_grid.columnCount() ? m_grid.column(xh).field : QString());
   return bracketed(kLockedCostColumns + m_extra, name);
 }
 
@@ -177,8 +178,9 @@ bool TFormSetDisplayStyle::hasRight(bool withMessage) {
 
 bool TFormSetDisplayStyle::save() {
   if (!m_db || !hasRight(true)) return false;
-  return SaveAndReport(*m_db, {{&m_gs, QStringLiteral("GG_TB_GS"), QStringLiteral("CZYBM;BBName;XH")},
-                               {&m_ls, QStringLiteral("GG_TB_LS"), QStringLiteral("CZYBM;BBName")}});
+  return SaveAndReport(*m_db,
+                       {{&m_gs, QStringLiteral("GG_TB_GS"), QStringLiteral("CZYBM;BBName;XH")},
+                        {&m_ls, QStringLiteral("GG_TB_LS"), QStringLiteral("CZYBM;BBName")}});
 }
 
 void TFormSetDisplayStyle::clear() {

@@ -55,8 +55,7 @@ void ApplyDecimalFormats(DataSet& ds) {
   }
   // Fields appear at the first open and keep their metadata on later opens.
   QObject::connect(
-      &ds, &DataSet::dataReset, &ds, [&ds, xs] { applyFormats(ds, xs); },
-      Qt::SingleShotConnection);
+      &ds, &DataSet::dataReset, &ds, [&ds, xs] { applyFormats(ds, xs); }, Qt::SingleShotConnection);
 }
 
 void SetColumnsReadOnly(DataGrid& grid, const QString& fieldList, bool readOnly,

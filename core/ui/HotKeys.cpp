@@ -1,4 +1,3 @@
-#include "core/base/Messages.h"
 #include "core/ui/HotKeys.h"
 
 #include <QAbstractItemView>
@@ -6,6 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "core/base/Messages.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/WindowServices.h"
 

@@ -14,11 +14,16 @@ namespace {
 
 QMessageBox::Icon toQt(MsgIcon i) {
   switch (i) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+      return QMessageBox::Information;
+    case MsgIcon::Warning:
+      return QMessageBox::Warning;
+    case MsgIcon::Error:
+      return QMessageBox::Critical;
+    case MsgIcon::Question:
+      return QMessageBox::Question;
+    case MsgIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -30,15 +35,23 @@ MsgAnswer showBox(const MessageRecord& rec) {
   }
   QMessageBox box(toQt(rec.icon), rec.title, rec.text, QMessageBox::NoButton,
                   rec.owner ? rec.owner : QApplication::activeWindow());
-  struct B { MsgAnswer a; QMessageBox::StandardButton b; const char* text; };
+  struct B {
+    MsgAnswer a;
+    QMessageBox::StandardButton b;
+    const char* text;
+  };
   QList<B> buttons;
   switch (rec.buttons) {
-    case MsgButtons::Ok: buttons = {{MsgAnswer::Ok, QMessageBox::Ok, "确定"}}; break;
+    case MsgButtons::Ok:
+      buttons = {{MsgAnswer::Ok, QMessageBox::Ok, "确定"}};
+      break;
     case MsgButtons::OkCancel:
-      buttons = {{MsgAnswer::Ok, QMessageBox::Ok, "确定"}, {MsgAnswer::Cancel, QMessageBox::Cancel, "取消"}};
+      buttons = {{MsgAnswer::Ok, QMessageBox::Ok, "确定"},
+                 {MsgAnswer::Cancel, QMessageBox::Cancel, "取消"}};
       break;
     case MsgButtons::YesNo:
-      buttons = {{MsgAnswer::Yes, QMessageBox::Yes, "是(&Y)"}, {MsgAnswer::No, QMessageBox::No, "否(&N)"}};
+      buttons = {{MsgAnswer::Yes, QMessageBox::Yes, "是(&Y)"},
+                 {MsgAnswer::No, QMessageBox::No, "否(&N)"}};
       break;
     case MsgButtons::YesNoCancel:
       buttons = {{MsgAnswer::Yes, QMessageBox::Yes, "是(&Y)"},
@@ -57,9 +70,12 @@ MsgAnswer showBox(const MessageRecord& rec) {
   for (const B& b : buttons)
     if (r == b.b) return b.a;
   switch (rec.buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    default: return MsgAnswer::Cancel;
+    case MsgButtons::Ok:
+      return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+      return MsgAnswer::No;
+    default:
+      return MsgAnswer::Cancel;
   }
 }
 

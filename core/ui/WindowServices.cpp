@@ -64,9 +64,7 @@ class MdiFrame : public QMdiSubWindow {
 
 }  // namespace
 
-int ControlTag(const QObject* w) {
-  return w ? w->property(kTagProperty).toInt() : 0;
-}
+int ControlTag(const QObject* w) { return w ? w->property(kTagProperty).toInt() : 0; }
 
 void SetControlTag(QObject* w, int tag) {
   if (w) w->setProperty(kTagProperty, tag);
@@ -292,9 +290,7 @@ QWidget* RegisteredWindow(const QString& key) {
   return it.value();
 }
 
-void RegisterWindow(const QString& key, QWidget* form) {
-  registry()[key] = form;
-}
+void RegisterWindow(const QString& key, QWidget* form) { registry()[key] = form; }
 
 QWidget* OpenMdiWindow(const QString& key, const std::function<QWidget*()>& make) {
   if (QWidget* w = RegisteredWindow(key)) {

@@ -8,7 +8,8 @@ using namespace jxc;
 
 TEST(DocumentFinder, AuditedDocumentsOfADateRange) {
   DocumentQuery q = AuditedDocumentsQuery("XSD_ZB", QDate(2024, 3, 1), QDate(2024, 3, 6), "");
-  EXPECT_EQ(q.sql, "select * from XSD_ZB where RQ between :rq1 and :rq2 and SH='T'\norder by RQ,ID");
+  EXPECT_EQ(q.sql,
+            "select * from XSD_ZB where RQ between :rq1 and :rq2 and SH='T'\norder by RQ,ID");
   EXPECT_EQ(q.args.value("rq1").toString(), "2024-03-01 00:00:00");
   EXPECT_EQ(q.args.value("rq2").toString(), "2024-03-06 23:59:59");
   EXPECT_FALSE(q.args.contains("dwbm"));

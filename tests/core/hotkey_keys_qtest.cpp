@@ -11,20 +11,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "core/base/LoginState.h"
-#include "core/db/DataSet.h"
-#include "core/app/DMForm.h"
-#include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
-#include "core/db/DataSet.h"
-#include "core/db/Database.h"
-#include "core/ReportPreviewForm.h"
-#include "core/ui/DataGrid.h"
 #include "core/CoreWindows.h"
 #include "core/HotKeyDefForm.h"
+#include "core/ReportPreviewForm.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/db/DataSet.h"
+#include "core/db/Database.h"
+#include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/KeyMap.h"
-#include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
 
 using namespace jxc;
@@ -47,8 +44,9 @@ class HotKeyTest : public QObject {
         " RANGE varchar(255))"));
     db.exec(QStringLiteral(
         "create table GG_KEY_LIST (XH int primary key, KEY_VALUE int, KEY_NAME varchar(20))"));
-    db.exec(QStringLiteral("create table GG_PZ (ID int primary key, ShortName varchar(10),"
-                           " FullName varchar(50), Attribute varchar(10))"));
+    db.exec(
+        QStringLiteral("create table GG_PZ (ID int primary key, ShortName varchar(10),"
+                       " FullName varchar(50), Attribute varchar(10))"));
     const QVariantList rows[] = {
         {501, "审核", "T", "F", "F", 2, 0x74, "Ctrl+F5", "XSD,XTD,"},
         {601, "提交", "F", "F", "F", 0, 0x74, "F5", "XSD_POS,"},
@@ -64,7 +62,8 @@ class HotKeyTest : public QObject {
     db.exec(QStringLiteral("insert into GG_PZ values (11,'XSD','销售出库单','')"));
     db.exec(QStringLiteral("insert into GG_PZ values (12,'CLD','拆零单','')"));
     // The refusal of a missing right reads its caption through the data module.
-    db.exec(QStringLiteral("create table GG_QX (BM varchar(2), MC varchar(30), XZ varchar(1), ZJF varchar(30))"));
+    db.exec(QStringLiteral(
+        "create table GG_QX (BM varchar(2), MC varchar(30), XZ varchar(1), ZJF varchar(30))"));
     db.exec(QStringLiteral("insert into GG_QX values ('01','定义热键','F','SetupHotKey')"));
     DM().MainConnection.openSqlite(dir.filePath(QStringLiteral("keys.mdb")));
     SetMessageHook([this](const MessageRecord& r) {
@@ -115,8 +114,8 @@ class HotKeyTest : public QObject {
     QCOMPARE(FindHotKey(0x74, kModCtrl, q), 501);  // the first row in chord order wins
     QCOMPARE(FindHotKey(0x74, 0, q), 0);           // F5 alone belongs to XSD_POS only
     QCOMPARE(FindHotKey(0x71, 0, q), 402);
-    QCOMPARE(FindHotKey(0x12, kModAlt, q), 0);     // Alt alone never matches
-    QCOMPARE(FindHotKey(0, 0, q), 0);              // a row without a key is inactive
+    QCOMPARE(FindHotKey(0x12, kModAlt, q), 0);  // Alt alone never matches
+    QCOMPARE(FindHotKey(0, 0, q), 0);           // a row without a key is inactive
     LoadHotKeys(QStringLiteral("XSD_POS"), q);
     QCOMPARE(FindHotKey(0x74, 0, q), 601);
     QCOMPARE(FindHotKey(0x74, kModCtrl, q), 0);
@@ -179,7 +178,8 @@ class HotKeyTest : public QObject {
       QAbstractItemModel* m = g->model();
       const int cShift = g->columnIndex(QStringLiteral("SHIFT"));
       const int cKey = g->columnIndex(QStringLiteral("KEY_VALUE"));
-      QVERIFY(!(m->flags(m->index(row, g->columnIndex(QStringLiteral("ITEM")))) & Qt::ItemIsEditable));
+      QVERIFY(
+          !(m->flags(m->index(row, g->columnIndex(QStringLiteral("ITEM")))) & Qt::ItemIsEditable));
       QVERIFY(m->setData(m->index(row, cShift), Qt::Checked, Qt::CheckStateRole));
       QVERIFY(m->setData(m->index(row, cKey), QString::number(0x75)));
       QCOMPARE(dlg.keys().asString(QStringLiteral("KEY_LIST")), QStringLiteral("Shift+F6"));

@@ -38,7 +38,8 @@ class InputTextTest : public QObject {
       QTest::keyClick(dlg->Edit_Value, Qt::Key_Return);
     });
     QString value = QStringLiteral("old");
-    QVERIFY(InputText(QStringLiteral("会员卡"), QStringLiteral("请输入卡号："), InputNormal, value));
+    QVERIFY(
+        InputText(QStringLiteral("会员卡"), QStringLiteral("请输入卡号："), InputNormal, value));
     QCOMPARE(value, QStringLiteral("12345"));
   }
 

@@ -15,16 +15,15 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/app/DMForm.h"
 #include "core/LoginForm.h"
-#include "core/base/LoginState.h"
 #include "core/ProgramStart.h"
-#include "core/base/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/Startup.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,7 +36,8 @@ class LoginDialogTest : public QObject {
   void init() {
     dir = std::make_unique<QTemporaryDir>();
     const QString root = dir->path() + QLatin1Char('/');
-    test::CopyFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"), root + QStringLiteral("ShareDATA"));
+    test::CopyFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"),
+                     root + QStringLiteral("ShareDATA"));
     SetProgramFolderForTests(root);
     messages.clear();
     SetMessageHook([this](const MessageRecord& r) {

@@ -15,9 +15,9 @@
 #include "core/MainForm.h"
 #include "core/RjylForm.h"
 #include "core/app/WindowFactories.h"
-#include "core/ui/WindowServices.h"
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
+#include "core/ui/WindowServices.h"
 #include "tests/core/mainwin_fixture.h"
 
 using namespace jxc;

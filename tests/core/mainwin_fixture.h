@@ -12,13 +12,13 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/ProgramStart.h"
 #include "core/app/DMForm.h"
 #include "core/app/Login.h"
 #include "core/base/LoginState.h"
-#include "core/ProgramStart.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
 

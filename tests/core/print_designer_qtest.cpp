@@ -5,9 +5,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "core/print/Report.h"
 #include "core/ReportDesignerForm.h"
 #include "core/base/Messages.h"
+#include "core/print/Report.h"
 #include "tests/core/print/ReportTestTemplates.h"
 
 using namespace jxc;
@@ -64,7 +64,8 @@ class PrintDesignerTest : public QObject {
     QCOMPARE(d.reportTemplate().bands[1].objects[1].w, moved.w + 0.5);
     // A caption changed through the property table; a bad number is refused.
     QVERIFY(d.setProperty(QStringLiteral("文本"), QStringLiteral("购货单位：[SQL_ZB.\"DWMC\"]")));
-    QTRY_COMPARE(d.reportTemplate().bands[1].objects[1].text, QStringLiteral("购货单位：[SQL_ZB.\"DWMC\"]"));
+    QTRY_COMPARE(d.reportTemplate().bands[1].objects[1].text,
+                 QStringLiteral("购货单位：[SQL_ZB.\"DWMC\"]"));
     d.setProperty(QStringLiteral("字号"), QStringLiteral("abc"));
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown[0].contains(QStringLiteral("不正确")));

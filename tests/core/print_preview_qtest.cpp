@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/print/ReportEngine.h"
 #include "core/ReportPreviewForm.h"
+#include "core/print/ReportEngine.h"
 #include "tests/core/print/ReportTestTemplates.h"
 
 using namespace jxc;

@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/PrintFormatForm.h"
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
-#include "core/PrintFormatForm.h"
+#include "core/base/Messages.h"
 #include "core/print/Report.h"
 #include "core/print/ReportEngine.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;
@@ -30,7 +30,8 @@ class PrintFormatFormsTest : public QObject {
   void init() {
     dir = std::make_unique<QTemporaryDir>();
     const QString root = dir->path() + QLatin1Char('/');
-    test::CopyFolder(QCoreApplication::applicationDirPath() + "/PrintFormatDJ", root + "PrintFormatDJ");
+    test::CopyFolder(QCoreApplication::applicationDirPath() + "/PrintFormatDJ",
+                     root + "PrintFormatDJ");
     SetProgramFolderForTests(root);
     messages.clear();
     SetMessageHook([this](const MessageRecord& r) {
@@ -41,7 +42,8 @@ class PrintFormatFormsTest : public QObject {
     QVERIFY2(test::MakeShippedProgramFolder(root, &err), qPrintable(err));
     OpenSettingsFiles();
     DM().MainConnection.openSqlite(root + "DATA/demo.mdb");
-    DM().MainConnection.exec("insert into BM_YG (BM,MC,DLMC,PrintFormatDJ) values ('101','张三','zs','1')");
+    DM().MainConnection.exec(
+        "insert into BM_YG (BM,MC,DLMC,PrintFormatDJ) values ('101','张三','zs','1')");
     Pub_CZYBM = "101";
     Pub_DLMC = "zs";
   }
@@ -79,7 +81,8 @@ class PrintFormatFormsTest : public QObject {
     QVERIFY(dlg.copiesBox()->isHidden());
     dlg.fileEdit()->setText("无此文件.frf");
     dlg.btnDesignClick();
-    QCOMPARE(messages.value(0), QStringLiteral("报损单格式文件(") + dlg.setup().customFolder() + "无此文件.frf)不存在！");
+    QCOMPARE(messages.value(0), QStringLiteral("报损单格式文件(") + dlg.setup().customFolder() +
+                                    "无此文件.frf)不存在！");
   }
 
   void documentRegistryShowsTheKinds() {
@@ -105,12 +108,17 @@ class PrintFormatFormsTest : public QObject {
     Report rep;
     QVERIFY(rep.loadFromFile(ProgramPath("PrintFormatDJ/销售出库单/销售出库单.frf")));
     rep.addDataSource(std::make_shared<VectorDataSource>(
-        "SQL_ZB", QStringList{"ID", "RQ", "CKMC", "DWMC", "JBRMC", "JSFSMC", "YJS", "XJS", "WJS", "ZDR", "SHR"},
-        QList<QVariantList>{{"XS2405010001", "2024-05-01", "一号库", "好运来超市", "王五", "现金", 58, 58, 0, "张三", "李四"}}));
+        "SQL_ZB",
+        QStringList{"ID", "RQ", "CKMC", "DWMC", "JBRMC", "JSFSMC", "YJS", "XJS", "WJS", "ZDR",
+                    "SHR"},
+        QList<QVariantList>{{"XS2405010001", "2024-05-01", "一号库", "好运来超市", "王五", "现金",
+                             58, 58, 0, "张三", "李四"}}));
     QList<QVariantList> lines;
     for (int i = 1; i <= 5; ++i)
-      lines.append({QStringLiteral("SP%1").arg(i), QStringLiteral("红富士苹果%1号").arg(i), "500g", "袋", i, 5.8, 5.8 * i});
-    rep.addDataSource(std::make_shared<VectorDataSource>("SQL_MX", QStringList{"SPBM", "SPMC", "XHGG", "JLDW", "SL", "DJ", "JE"}, lines));
+      lines.append({QStringLiteral("SP%1").arg(i), QStringLiteral("红富士苹果%1号").arg(i), "500g",
+                    "袋", i, 5.8, 5.8 * i});
+    rep.addDataSource(std::make_shared<VectorDataSource>(
+        "SQL_MX", QStringList{"SPBM", "SPMC", "XHGG", "JLDW", "SL", "DJ", "JE"}, lines));
     rep.setVariable("TITLE", "好运销售出库单");
     rep.setVariable("DXJE", "合计：捌拾柒元 ￥87.00");
     QCOMPARE(rep.prepare(), 1);

@@ -1,6 +1,6 @@
 // The receipt-format designer: loads a .kvz into its controls, edits, saves in place.
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "core/SetupXPFormatForm.h"
-#include "core/settings/IniFile.h"
 #include "core/base/Messages.h"
+#include "core/settings/IniFile.h"
 
 using namespace jxc;
 
@@ -60,17 +60,23 @@ class ReceiptDesignerTest : public QObject {
       QCOMPARE(m_messages, QStringList{QStringLiteral("提示：|保存成功！")});
     }
     IniFile ini(m_file);
-    QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("XPPort")), QStringLiteral("LPT2"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("XPPort")),
+             QStringLiteral("LPT2"));
     QVERIFY(!ini.ValueExists(QStringLiteral("Public"), QStringLiteral("XPPrinter")));
-    QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("KH_BT")), QStringLiteral("2"));
-    QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("KH_BW")), QStringLiteral("3"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("KH_BT")),
+             QStringLiteral("2"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Public"), QStringLiteral("KH_BW")),
+             QStringLiteral("3"));
     QCOMPARE(ini.ReadBool(QStringLiteral("Public"), QStringLiteral("QZ_Auto"), true), false);
     QCOMPARE(ini.ReadInteger(QStringLiteral("Data"), QStringLiteral("Count"), -1), 2);
-    QCOMPARE(ini.ReadString(QStringLiteral("Data"), QStringLiteral("D0")), QStringLiteral("[spmc,16][je,16]"));
-    QCOMPARE(ini.ReadString(QStringLiteral("Data"), QStringLiteral("D1")), QStringLiteral("  [sl,4] x [dj,8]"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Data"), QStringLiteral("D0")),
+             QStringLiteral("[spmc,16][je,16]"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Data"), QStringLiteral("D1")),
+             QStringLiteral("  [sl,4] x [dj,8]"));
     QVERIFY(!ini.ValueExists(QStringLiteral("Data"), QStringLiteral("D9")));
     QCOMPARE(ini.ReadInteger(QStringLiteral("Footer"), QStringLiteral("Count"), -1), 1);
-    QCOMPARE(ini.ReadString(QStringLiteral("Title"), QStringLiteral("T0")), QStringLiteral("    欢迎光临"));
+    QCOMPARE(ini.ReadString(QStringLiteral("Title"), QStringLiteral("T0")),
+             QStringLiteral("    欢迎光临"));
 
     // Opened again, every line (leading blanks included) comes back as typed.
     TFormSetupXPFormat again(nullptr, m_file);

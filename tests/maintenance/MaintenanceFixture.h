@@ -7,11 +7,11 @@
 #include <deque>
 
 #include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 #include "tests/support/TestSupport.h"
 
 namespace jxc::test {

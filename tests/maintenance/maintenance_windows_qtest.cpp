@@ -14,15 +14,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/app/DMForm.h"
 #include "core/LoginForm.h"
-#include "core/base/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 #include "maintenance/ChangeZTForm.h"
 #include "maintenance/RegisterMaintenance.h"
 #include "maintenance/UserManagerForm.h"

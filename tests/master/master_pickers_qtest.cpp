@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
-#include "core/base/LoginState.h"
 #include "core/app/Pickers.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 #include "master/ChoiceCodeForm.h"

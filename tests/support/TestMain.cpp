@@ -14,7 +14,8 @@ using TestApplication = QApplication;
 #endif
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   TestApplication app(argc, argv);
 #ifndef JXC_TEST_NO_WIDGETS
   jxc::InstallWidgetServices();

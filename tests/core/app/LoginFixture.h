@@ -2,18 +2,19 @@
 // A program folder in a temporary directory holding the shipped registry and account set
 // made by the creation routine (made once per test program, copied per test), the
 // settings files, the key file and a message hook that records every message.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/base/Messages.h"
 #include "tests/support/TestSupport.h"
 
 namespace jxc::test {
@@ -64,8 +65,10 @@ class ProgramFolderTest : public TempDirTest {
     const QString root = tmp.path() + QLatin1Char('/');
     QDir().mkpath(root + QStringLiteral("data"));
     QDir().mkpath(root + QStringLiteral("DATA"));
-    ASSERT_TRUE(QFile::copy(tpl + QStringLiteral("data/zt.mdb"), root + QStringLiteral("data/zt.mdb")));
-    ASSERT_TRUE(QFile::copy(tpl + QStringLiteral("DATA/demo.mdb"), root + QStringLiteral("DATA/demo.mdb")));
+    ASSERT_TRUE(
+        QFile::copy(tpl + QStringLiteral("data/zt.mdb"), root + QStringLiteral("data/zt.mdb")));
+    ASSERT_TRUE(
+        QFile::copy(tpl + QStringLiteral("DATA/demo.mdb"), root + QStringLiteral("DATA/demo.mdb")));
     SetProgramFolderForTests(root);
     OpenSettingsFiles();
     SetSecretKeyFile(root + QStringLiteral("data/secret.key"));

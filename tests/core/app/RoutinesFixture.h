@@ -2,10 +2,11 @@
 // A demonstration account set made once per test program by the creation routine
 // (seed rows from ShareDATA), copied per test and opened as the data module's
 // MainConnection, with a logged-in employee and every message recorded.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"

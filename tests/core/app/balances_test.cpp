@@ -1,9 +1,10 @@
 // Partner balances and member points: relative postings inside the posting transaction,
 // from two connections on one file, and the member level decided on the stored points.
+#include "core/app/Balances.h"
+
 #include <atomic>
 #include <thread>
 
-#include "core/app/Balances.h"
 #include "core/db/DataSet.h"
 #include "core/db/Transaction.h"
 #include "tests/core/app/RoutinesFixture.h"
@@ -21,7 +22,8 @@ class Balances : public test::AccountSetTest {
     return db().scalar("select " + field + " from BM_WLDW where BM=?", {code}).toString();
   }
   void setPoints(const QString& code, double ljjf, double dxjf = 0) {
-    db().exec("update BM_WLDW set LJJF=?,DXJF=?,LJXF=0,SYJF=?,HYJB='1' where BM=?", {ljjf, dxjf, ljjf - dxjf, code});
+    db().exec("update BM_WLDW set LJJF=?,DXJF=?,LJXF=0,SYJF=?,HYJB='1' where BM=?",
+              {ljjf, dxjf, ljjf - dxjf, code});
   }
 };
 

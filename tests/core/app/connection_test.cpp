@@ -1,10 +1,11 @@
 // Connecting: file-path and password rules, service lines, the server-name lookup against
 // a local HTTP server, the connect messages and the reconnect after a lost connection.
+#include "core/app/Connection.h"
+
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "core/app/Connection.h"
 #include "core/text/Md5.h"
 #include "tests/core/app/LoginFixture.h"
 
@@ -39,7 +40,8 @@ class LookupServer : public QObject {
     const QByteArray path = lines.first().split(' ').value(1);
     requests << QString::fromUtf8(QByteArray::fromPercentEncoding(path));
     for (const QByteArray& l : lines)
-      if (l.toLower().startsWith("user-agent:")) lastUserAgent = QString::fromUtf8(l.mid(11).trimmed());
+      if (l.toLower().startsWith("user-agent:"))
+        lastUserAgent = QString::fromUtf8(l.mid(11).trimmed());
     const QString code = requests.last().section(QStringLiteral("compCode="), 1);
     if (code == QLatin1String("slow")) return;
     QByteArray out;
@@ -158,7 +160,9 @@ TEST_F(ConnectionTest, ConnectMessages) {
     Database zt;
     zt.openSqlite(root() + "data/zt.mdb");
     zt.exec("insert into GG_ZT(XH,MC,DBType,DBName1,TimeOut,LineNo) values(2,'空文件',0,'',5,1)");
-    zt.exec("insert into GG_ZT(XH,MC,DBType,DBName1,TimeOut,LineNo) values(3,'缺文件',0,'nothere',5,1)");
+    zt.exec(
+        "insert into GG_ZT(XH,MC,DBType,DBName1,TimeOut,LineNo) "
+        "values(3,'缺文件',0,'nothere',5,1)");
   }
   Database zt;
   zt.openSqlite(root() + "data/zt.mdb");
@@ -166,7 +170,8 @@ TEST_F(ConnectionTest, ConnectMessages) {
   ConnectOutcome o = ConnectAccountSetByName(zt, main, QStringLiteral("空文件"));
   EXPECT_FALSE(o.connected);
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("当前所选账套没有配置数据库文件！\r\r请在当前窗口中点击[账套]按钮")));
+  EXPECT_TRUE(messages[0].text.startsWith(
+      QStringLiteral("当前所选账套没有配置数据库文件！\r\r请在当前窗口中点击[账套]按钮")));
   EXPECT_EQ(messages[0].title, QStringLiteral("提示："));
   EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
 
@@ -193,14 +198,16 @@ TEST_F(ConnectionTest, ReconnectOnceAfterLostConnection) {
   dm.MainConnection.openSqlite(demoFile());
   dm.MainConnectionExecuteComplete(dm.MainConnection, DbError(DbErrorKind::Other, "语法错误"));
   EXPECT_TRUE(messages.isEmpty());
-  dm.MainConnectionExecuteComplete(dm.MainConnection, DbError(DbErrorKind::ConnectionLost, "连接失败"));
+  dm.MainConnectionExecuteComplete(dm.MainConnection,
+                                   DbError(DbErrorKind::ConnectionLost, "连接失败"));
   EXPECT_TRUE(dm.MainConnection.isOpen());
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(dm.MainConnection.scalar("select count(*) from GG_XTBL").toInt(), 1);
 
   dm.MainConnection.close();
   QFile::remove(demoFile());
-  dm.MainConnectionExecuteComplete(dm.MainConnection, DbError(DbErrorKind::ConnectionLost, "连接失败"));
+  dm.MainConnectionExecuteComplete(dm.MainConnection,
+                                   DbError(DbErrorKind::ConnectionLost, "连接失败"));
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("重连数据库发生错误：\r")));
   EXPECT_EQ(messages[0].icon, MsgIcon::Error);

@@ -1,7 +1,8 @@
 // Document numbers over GG_LSH and stepping between documents, on a real account set.
+#include "core/app/DocNumbers.h"
+
 #include <QVariant>
 
-#include "core/app/DocNumbers.h"
 #include "core/db/DataSet.h"
 #include "core/db/Transaction.h"
 #include "tests/core/app/RoutinesFixture.h"
@@ -56,7 +57,8 @@ TEST_F(DocNumbers, TwoWindowsGetTheSameNumberAndTheSecondSaveIsRefused) {
   EXPECT_TRUE(save(a));
   EXPECT_FALSE(save(b));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0].text, "单据号[240306001010001]已被其他单据使用，不能保存！\r请重新取单号后再保存。");
+  EXPECT_EQ(messages[0].text,
+            "单据号[240306001010001]已被其他单据使用，不能保存！\r请重新取单号后再保存。");
   EXPECT_EQ(db().scalar("select count(*) from XSD_ZB").toInt(), 1);
   // The refused window takes a new number, which is free.
   const QString c = NewDocNumber("XSD");
@@ -114,10 +116,8 @@ TEST_F(DocNumbers, OnlyNumbersOfTodaysOwnBaseMoveTheSerial) {
     const char* number;
     const char* why;
   } cases[] = {
-      {"240305001010042", "another day"},
-      {"240306002010042", "another employee"},
-      {"240306001020042", "another station"},
-      {"24030600101004X", "no serial"},
+      {"240305001010042", "another day"},     {"240306002010042", "another employee"},
+      {"240306001020042", "another station"}, {"24030600101004X", "no serial"},
       {"2403060010142", "too short"},
   };
   for (const auto& c : cases) {
@@ -157,7 +157,8 @@ TEST_F(DocNumbers, SerialsArePerEmployeeAndKind) {
     Pub_CZYBM = c.emp;
     Pub_DocNoSuffix = c.suffix;
     NewDocNumber(c.kind);
-    if (c.saved > 0) SaveDocSerial(c.kind, DocNumberBase() + QStringLiteral("%1").arg(c.saved, 4, 10, QChar('0')));
+    if (c.saved > 0)
+      SaveDocSerial(c.kind, DocNumberBase() + QStringLiteral("%1").arg(c.saved, 4, 10, QChar('0')));
   }
   for (const auto& c : cases) {
     Pub_CZYBM = c.emp;
@@ -187,14 +188,16 @@ TEST_F(DocNumbers, PriorAndNextStepThroughVisibleDocuments) {
     const char* direction;
     const char* expected;
   } cases[] = {
-      {"240306001010001", "next", "240306001010004"},   // skips what the user may not see
+      {"240306001010001", "next", "240306001010004"},  // skips what the user may not see
       {"240306001010004", "prior", "240306001010001"},
       {"240306001010004", "next", "240306001010005"},   // today's own numbering goes on
       {"240306001019999", "next", "240306001010001"},   // wraps (nothing above is visible)
       {"240301001010001", "prior", "240301001010001"},  // nothing before: stays, with a message
       {"", "next", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(PriorNextDoc("XSD", c.current, c.direction), c.expected) << c.current << " " << c.direction;
+  for (const auto& c : cases)
+    EXPECT_EQ(PriorNextDoc("XSD", c.current, c.direction), c.expected)
+        << c.current << " " << c.direction;
   EXPECT_EQ(texts(), QStringList{"不好意思，前面已经没有单据了！"});
 
   // With SEE_ALL_DJ and no warehouse limit (admin) every document is visible.

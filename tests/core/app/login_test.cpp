@@ -1,6 +1,7 @@
 // The login rules on the shipped registry and account set: admin and employees, wrong
 // passwords, the upgrade of a text password, remembered logins, the registry patches.
 #include "core/app/Login.h"
+
 #include "core/app/SystemSettings.h"
 #include "tests/core/app/LoginFixture.h"
 
@@ -13,7 +14,8 @@ const QString kSet = QStringLiteral("演示账套");
 
 class LoginTest : public ProgramFolderTest {
  protected:
-  LoginOutcome login(LoginLogic& l, const QString& name, const QString& pass, bool remember = false) {
+  LoginOutcome login(LoginLogic& l, const QString& name, const QString& pass,
+                     bool remember = false) {
     return l.Login(kSet, 0, name, pass, remember);
   }
   QVariant demo(const QString& sql, const QVariantList& args = {}) {
@@ -123,7 +125,10 @@ TEST_F(LoginTest, RefusalsWithTheirMessages) {
   demoExec("update BM_YG set QY_FLAG='F' where BM='001'");
   LoginLogic l;
   ASSERT_TRUE(l.Open());
-  struct Case { QString name; QString message; };
+  struct Case {
+    QString name;
+    QString message;
+  };
   const Case cases[] = {
       {"", "[登录名称]还没有填写呢!"},
       {"nobody", "[登录名称]不存在,请重新填写!"},
@@ -223,8 +228,9 @@ TEST_F(LoginTest, StationCodeFollowsKindAndPosition) {
   {
     Database zt;
     zt.openSqlite(root() + "data/zt.mdb");
-    zt.exec("insert into GG_ZT(XH,MC,DBType,DBName1,TimeOut,LineNo,\"Default\") "
-            "values(9,'第二账套',0,'demo',0,2,0)");
+    zt.exec(
+        "insert into GG_ZT(XH,MC,DBType,DBName1,TimeOut,LineNo,\"Default\") "
+        "values(9,'第二账套',0,'demo',0,2,0)");
   }
   LoginLogic l;
   ASSERT_TRUE(l.Open());

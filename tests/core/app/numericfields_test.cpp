@@ -1,6 +1,7 @@
 // Typed numbers on a real dataset: the set-text hook refuses bad text before it reaches
 // the field, and the line rules run over the dataset's current row through its hooks.
 #include "core/app/NumericFields.h"
+
 #include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;
@@ -79,7 +80,8 @@ TEST_F(NumericFields, SetDecimalAndIntegerTextDirectly) {
   EXPECT_FALSE(SetIntegerText(lines, "XH", "1.5", ""));
   EXPECT_FALSE(SetIntegerText(lines, "XH", "00000000012", "序号"));
   EXPECT_EQ(lines.asInteger("XH"), 12);
-  EXPECT_EQ(texts(), (QStringList{"[XH]的值[1.5]不是合法的整数！", "[序号]的值[00000000012]超出允许范围！"}));
+  EXPECT_EQ(texts(), (QStringList{"[XH]的值[1.5]不是合法的整数！",
+                                  "[序号]的值[00000000012]超出允许范围！"}));
   EXPECT_TRUE(SetIntegerText(lines, "XH", "", ""));
   EXPECT_TRUE(lines.isNull("XH"));
 

@@ -1,6 +1,7 @@
 // Picker launchers: an unfilled slot says so and counts as a cancel; the match choosers'
 // preparation of the queries and their explicit results.
 #include "core/app/Pickers.h"
+
 #include "core/db/DataSet.h"
 #include "tests/core/app/RoutinesFixture.h"
 
@@ -116,7 +117,8 @@ TEST_F(PickerTest, PartnerRowChooserHidesSuppliersWithoutTheRight) {
   EXPECT_EQ(p.asString("BM"), "10002");
   EXPECT_EQ(p.field("MC").label, "名称");
   EXPECT_FALSE(p.field("XB").visible);
-  EXPECT_EQ(db().scalar("select count(*) from BM_WLDW where DWLX=2").toInt(), 1);  // nothing deleted
+  EXPECT_EQ(db().scalar("select count(*) from BM_WLDW where DWLX=2").toInt(),
+            1);  // nothing deleted
 }
 
 }  // namespace

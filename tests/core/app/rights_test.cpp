@@ -1,9 +1,10 @@
 // The four rights checks with their refusals, the warehouse condition
 // (run against the account set), the operation log and the host information.
+#include "core/app/Rights.h"
+
 #include <QHostAddress>
 #include <QWidget>
 
-#include "core/app/Rights.h"
 #include "tests/core/app/LoginFixture.h"
 
 using namespace jxc;
@@ -33,14 +34,22 @@ class RightsTest : public ProgramFolderTest {
 
 TEST_F(RightsTest, DocRight) {
   Pub_QX_DJ = QStringLiteral("'XSD1','XSD2','RKD6'");
-  struct Case { const char* kind; const char* action; bool missing; const char* message; };
+  struct Case {
+    const char* kind;
+    const char* action;
+    bool missing;
+    const char* message;
+  };
   const Case cases[] = {
       {"XSD", "See", false, nullptr},
       {"XSD_POS", "Add", false, nullptr},
       {"RKD", "OK", false, nullptr},
-      {"XSD", "Delete", true, "对不起，您没有该单据的[删除权]！\r\r请在[系统维护->权限设置->单据]中设置！"},
-      {"RKD", "Not OK", true, "对不起，您没有该单据的[反审权(取消审核权)]！\r\r请在[系统维护->权限设置->单据]中设置！"},
-      {"XTD", "Print", true, "对不起，您没有该单据的[打印权]！\r\r请在[系统维护->权限设置->单据]中设置！"},
+      {"XSD", "Delete", true,
+       "对不起，您没有该单据的[删除权]！\r\r请在[系统维护->权限设置->单据]中设置！"},
+      {"RKD", "Not OK", true,
+       "对不起，您没有该单据的[反审权(取消审核权)]！\r\r请在[系统维护->权限设置->单据]中设置！"},
+      {"XTD", "Print", true,
+       "对不起，您没有该单据的[打印权]！\r\r请在[系统维护->权限设置->单据]中设置！"},
       {"XSD", "Approve", true, "权限错误！"},
   };
   for (const Case& c : cases) {
@@ -69,15 +78,19 @@ TEST_F(RightsTest, OtherRight) {
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_TRUE(CheckOtherRight(&owner, "SEE_CB"));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[查看成本价权限]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+  EXPECT_EQ(
+      messages[0].text,
+      QStringLiteral("对不起，您没有[查看成本价权限]！\r\r请在[系统维护->权限设置->其它]中设置！"));
   EXPECT_EQ(messages[0].owner, &owner);
   messages.clear();
   EXPECT_TRUE(CheckOtherRight(&owner, "NO_SUCH"));
-  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+  EXPECT_EQ(messages[0].text,
+            QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
   // A quote in the code reaches the lookup as a value only.
   messages.clear();
   EXPECT_TRUE(CheckOtherRight(&owner, "x' or ZJF like '%"));
-  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+  EXPECT_EQ(messages[0].text,
+            QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
   asAdmin();
   messages.clear();
   EXPECT_FALSE(CheckOtherRight(&owner, "SEE_CB"));
@@ -94,7 +107,8 @@ TEST_F(RightsTest, OtherRightRefusesWhenItsNameCannotBeRead) {
   EXPECT_NO_THROW(missing = CheckOtherRight(&owner, "SEE_CB"));
   EXPECT_TRUE(missing);
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
+  EXPECT_EQ(messages[0].text,
+            QStringLiteral("对不起，您没有[]！\r\r请在[系统维护->权限设置->其它]中设置！"));
 }
 
 TEST_F(RightsTest, MenuRightReadsTheDatabaseEachTime) {
@@ -103,7 +117,9 @@ TEST_F(RightsTest, MenuRightReadsTheDatabaseEachTime) {
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_TRUE(CheckMenuRight("KC_BSD", QStringLiteral("报损单")));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[报损单]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
+  EXPECT_EQ(
+      messages[0].text,
+      QStringLiteral("对不起，您没有[报损单]操作权限！\r\r请在[系统维护->权限设置->菜单]中设置！"));
   // Empty QX_CD stores no menu restriction: documents still open from ledgers (their own
   // document rights still apply in the window).
   db().exec("update BM_YG set QX_CD='' where BM='001'");
@@ -115,7 +131,10 @@ TEST_F(RightsTest, MenuRightReadsTheDatabaseEachTime) {
 }
 
 TEST_F(RightsTest, WarehouseFilterRequotesEveryCode) {
-  struct Case { QString rights; QString expected; };
+  struct Case {
+    QString rights;
+    QString expected;
+  };
   const Case cases[] = {
       {"'01','0102'", " and Z.CKBM in ('01','0102','%')"},
       {"", " and Z.CKBM=''"},
@@ -130,10 +149,14 @@ TEST_F(RightsTest, WarehouseFilterRequotesEveryCode) {
   // Against the data: the demo warehouses are 01 and 02 (or more); the condition limits
   // the rows to the user's codes.
   Pub_QX_CK = "'01') or (1=1";
-  const int n = db().scalar("select count(*) from BM_CK Z where 1=1" + WarehouseFilter("Z.BM", "and")).toInt();
+  const int n =
+      db().scalar("select count(*) from BM_CK Z where 1=1" + WarehouseFilter("Z.BM", "and"))
+          .toInt();
   EXPECT_EQ(n, db().scalar("select count(*) from BM_CK where BM='01'").toInt());
   Pub_QX_CK.clear();
-  EXPECT_EQ(db().scalar("select count(*) from BM_CK Z where 1=1" + WarehouseFilter("Z.BM", "and")).toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from BM_CK Z where 1=1" + WarehouseFilter("Z.BM", "and"))
+                .toInt(),
+            0);
   asAdmin();
   EXPECT_TRUE(WarehouseFilter("Z.CKBM", "and").isEmpty());
 }
@@ -142,7 +165,8 @@ TEST_F(RightsTest, SystemLogRowAndIgnoredErrors) {
   Pub_HostName = "pc1";
   Pub_HostIP = "10.0.0.9";
   WriteSystemLog(QStringLiteral("进入系统(后台)"));
-  const QueryResult r = db().query("select BM,MC,CONTENT,COMPUTER_NAME,COMPUTER_IP,LOGIN_TIME from GG_LOG");
+  const QueryResult r =
+      db().query("select BM,MC,CONTENT,COMPUTER_NAME,COMPUTER_IP,LOGIN_TIME from GG_LOG");
   ASSERT_EQ(r.rows.size(), 1);
   EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("001"));
   EXPECT_EQ(r.rows[0][1].toString(), QStringLiteral("张三"));

@@ -51,8 +51,9 @@ TEST_F(SettingsTest, PublicKeyDefaultsAndSpecialValues) {
 }
 
 TEST_F(SettingsTest, OptionRowValues) {
-  db().exec("update GG_XTBL set DWMC='甲公司',DWJC='甲',JF=0,QCDZ_QY='T',QCDZ_BL=-5,"
-            "BJ_AUTO='T',BJ_DATE=12,ALLOW_FKC='T',TS_AUTO='F'");
+  db().exec(
+      "update GG_XTBL set DWMC='甲公司',DWJC='甲',JF=0,QCDZ_QY='T',QCDZ_BL=-5,"
+      "BJ_AUTO='T',BJ_DATE=12,ALLOW_FKC='T',TS_AUTO='F'");
   LoadSystemSettings();
   EXPECT_EQ(Pub_DWMC, QStringLiteral("甲公司"));
   EXPECT_EQ(Pub_DWJC, QStringLiteral("甲"));
@@ -78,7 +79,8 @@ TEST_F(SettingsTest, OptionRowValues) {
 TEST_F(SettingsTest, SloganDefaultsWrittenOnlyWhenEmpty) {
   db().exec("update GG_XTBL set Adv_Word='',Adv_FontName='x',Adv_FontSize=9,Adv_FontColor='clRed'");
   LoadSystemSettings();
-  const QueryResult r = db().query("select Adv_Word,Adv_FontName,Adv_FontSize,Adv_FontColor from GG_XTBL");
+  const QueryResult r =
+      db().query("select Adv_Word,Adv_FontName,Adv_FontSize,Adv_FontColor from GG_XTBL");
   EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("质量第一.信誉至上.用心服务.顾客满意!"));
   EXPECT_EQ(r.rows[0][1].toString(), QStringLiteral("华文新魏"));
   EXPECT_EQ(r.rows[0][2].toInt(), 18);
@@ -91,7 +93,9 @@ TEST_F(SettingsTest, SloganDefaultsWrittenOnlyWhenEmpty) {
 TEST_F(SettingsTest, OperatorCustomerAndDecimals) {
   db().exec("update BM_YG set MRKH='39999' where BM='001'");
   db().exec("delete from GG_TB_XS");
-  db().exec("insert into GG_TB_XS(XM,XSW,FW) values('数量',3,',SL,SL1,'),('单价',2,',DJ,'),('折扣',1,'ZK')");
+  db().exec(
+      "insert into GG_TB_XS(XM,XSW,FW) "
+      "values('数量',3,',SL,SL1,'),('单价',2,',DJ,'),('折扣',1,'ZK')");
   Pub_CZYBM = "001";
   Pub_DLMC = "zhangsan";
   LoadSystemSettings();
@@ -106,7 +110,10 @@ TEST_F(SettingsTest, OperatorCustomerAndDecimals) {
 }
 
 TEST_F(SettingsTest, VersionCheck) {
-  struct Case { const char* version; bool quits; };
+  struct Case {
+    const char* version;
+    bool quits;
+  };
   const Case cases[] = {{"Ver20.0913", false}, {"Ver19.1231", false}, {"Ver20.0101", false},
                         {"", false},           {"20.9999", false},    {"Ver20.0914", true},
                         {"Ver21.0101", true},  {"Ver20.0913a", true}};

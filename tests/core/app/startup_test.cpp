@@ -8,7 +8,6 @@
 
 #include "core/app/Rights.h"
 #include "core/app/Startup.h"
-#include "tests/core/app/LoginFixture.h"
 #include "core/settings/IniFile.h"
 #include "tests/core/app/LoginFixture.h"
 
@@ -62,7 +61,8 @@ TEST(SingleInstance, TwoProcesses) {
 
   Child second("start", part);
   const QByteArray out = second.finish();
-  EXPECT_TRUE(out.contains(QStringLiteral("MESSAGE:提示|程序已经运行!").toUtf8())) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("MESSAGE:提示|程序已经运行!").toUtf8()))
+      << out.toStdString();
   EXPECT_FALSE(out.contains("ACQUIRED"));
   EXPECT_EQ(second.p.exitStatus(), QProcess::NormalExit);
 
@@ -104,17 +104,22 @@ TEST_F(StartupTest, ShelfLifeAlarmQuery) {
   Pub_DBType = 0;
   Pub_BJ_DATE = 10;
   db.exec("delete from KC_KCDTB");
-  db.exec("insert into BM_SP(BM,MC,BZQX,QY_FLAG) values('T1','有保质期',180,'T'),('T0','无保质期',0,'T')");
+  db.exec(
+      "insert into BM_SP(BM,MC,BZQX,QY_FLAG) "
+      "values('T1','有保质期',180,'T'),('T0','无保质期',0,'T')");
   const QDate today = QDate::currentDate();
   auto day = [&](int offset) { return today.addDays(offset).toString("yyyy-MM-dd") + " 00:00:00"; };
-  struct Case { const char* name; const char* goods; int offset; double qty; bool due; };
+  struct Case {
+    const char* name;
+    const char* goods;
+    int offset;
+    double qty;
+    bool due;
+  };
   const Case cases[] = {
-      {"expires today", "T1", 0, 5, true},
-      {"expires on the last day", "T1", 10, 5, true},
-      {"beyond the horizon", "T1", 11, 5, false},
-      {"already expired", "T1", -1, 5, false},
-      {"no shelf life", "T0", 3, 5, false},
-      {"no stock", "T1", 3, 0, false},
+      {"expires today", "T1", 0, 5, true},        {"expires on the last day", "T1", 10, 5, true},
+      {"beyond the horizon", "T1", 11, 5, false}, {"already expired", "T1", -1, 5, false},
+      {"no shelf life", "T0", 3, 5, false},       {"no stock", "T1", 3, 0, false},
       {"negative stock", "T1", 3, -2, false},
   };
   for (const Case& c : cases) {
@@ -125,7 +130,8 @@ TEST_F(StartupTest, ShelfLifeAlarmQuery) {
   }
   // Off: no query, nothing due.
   db.exec("delete from KC_KCDTB");
-  db.exec("insert into KC_KCDTB(CKBM,SPBM,PH,BZQZ,KCSL,KCJE,CBJJ) values('01','T1','P1',?,1,0,0)", {day(1)});
+  db.exec("insert into KC_KCDTB(CKBM,SPBM,PH,BZQZ,KCSL,KCJE,CBJJ) values('01','T1','P1',?,1,0,0)",
+          {day(1)});
   int opened = 0;
   SetShelfLifeAlarmOpener([&] { ++opened; });
   Pub_BJ_AUTO = false;
@@ -170,7 +176,8 @@ TEST_F(StartupTest, ShutdownWritesLogAndHandOffKeys) {
   EXPECT_FALSE(QFile::exists(root() + "SelfRenew.exe"));
   Database db;
   db.openSqlite(demoFile());
-  EXPECT_EQ(db.scalar("select CONTENT from GG_LOG where BM='000'").toString(), QStringLiteral("退出系统(后台)"));
+  EXPECT_EQ(db.scalar("select CONTENT from GG_LOG where BM='000'").toString(),
+            QStringLiteral("退出系统(后台)"));
 }
 
 }  // namespace

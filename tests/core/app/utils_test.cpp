@@ -66,15 +66,15 @@ TEST(PadText, MixedChineseAndAsciiAtOddWidths) {
     const char* expected;
   } cases[] = {
       {"可口可乐330ml", 9, "L", "可口可乐3"},
-      {"营业员甲乙丙", 9, "L", "营业员甲 "},        // 乙 would straddle the edge
+      {"营业员甲乙丙", 9, "L", "营业员甲 "},  // 乙 would straddle the edge
       {"可口可乐330ml", 11, "L", "可口可乐330"},
       {"可口可乐330ml", 15, "L", "可口可乐330ml  "},
-      {"可口可乐330ml", 9, "R", "可乐330ml"},       // right: the head goes
-      {"可口可乐330ml", 10, "R", " 可乐330ml"},      // 口 would straddle
+      {"可口可乐330ml", 9, "R", "可乐330ml"},    // right: the head goes
+      {"可口可乐330ml", 10, "R", " 可乐330ml"},  // 口 would straddle
       {"a可b", 2, "L", "a "},
       {"a可b", 3, "R", "可b"},
       {"a可b", 2, "R", " b"},
-      {"营业员甲乙丙", 10, "L", "营业员甲乙"},      // 12 bytes into 10
+      {"营业员甲乙丙", 10, "L", "营业员甲乙"},  // 12 bytes into 10
       {"12.50", 8, "R", "   12.50"},
       {"abc", 0, "L", "abc"},
       {"abc", -1, "L", ""},
@@ -110,9 +110,9 @@ TEST(Conditions, StripAliases) {
   } cases[] = {
       {" and Z.CKBM='01' and M.SPBM like '%1'", " and CKBM='01' and SPBM like '%1'"},
       {"(Z.RQ>='2024-01-01') and (M.SL>0)", "(RQ>='2024-01-01') and (SL>0)"},
-      {" and Z.BZ like 'Z.M.%'", " and BZ like 'Z.M.%'"},  // quoted text stays
+      {" and Z.BZ like 'Z.M.%'", " and BZ like 'Z.M.%'"},    // quoted text stays
       {" and XM.A=1 and BZ.B=2", " and XM.A=1 and BZ.B=2"},  // other aliases ending in Z/M
-      {" and z.CKBM='01'", " and z.CKBM='01'"},               // exact case only
+      {" and z.CKBM='01'", " and z.CKBM='01'"},              // exact case only
   };
   for (const auto& c : cases) EXPECT_EQ(StripAliases(c.in), c.out) << c.in;
   EXPECT_TRUE(HasPrefix("69", "6901234"));
@@ -127,8 +127,8 @@ TEST_F(Lookups, NameByCodeAndRefusedTables) {
   EXPECT_EQ(GetNameByCode("bm_wldw", QVariant(30001)), "零散客户");
   EXPECT_EQ(GetNameByCode("BM_CK", "99"), "");
   EXPECT_EQ(GetNameByCode("BM_CK", QVariant()), "");
-  for (const char* bad : {"NO_SUCH", "BM_CK where 1=1 --", "BM_CK;drop table BM_CK", "sqlite_master",
-                          "KC_KCDTB" /* no MC */})
+  for (const char* bad : {"NO_SUCH", "BM_CK where 1=1 --", "BM_CK;drop table BM_CK",
+                          "sqlite_master", "KC_KCDTB" /* no MC */})
     EXPECT_EQ(GetNameByCode(bad, "01"), "") << bad;
   EXPECT_EQ(db().scalar("select count(*) from BM_CK").toInt(), 2);
 }

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-#include <vector>
-
 #include "core/base/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace jxc;
 
@@ -51,11 +52,12 @@ TEST_F(MessagesTest, QuestionsDefaultToNoExceptTheSaveOffer) {
     MsgAnswer def;
   };
   const std::vector<Case> cases = {
-      {[] { return AskYesNo(QStringLiteral("您确信要删除该单吗?")); }, "您确信要删除该单吗?", "提示",
-       MsgAnswer::No},
+      {[] { return AskYesNo(QStringLiteral("您确信要删除该单吗?")); }, "您确信要删除该单吗?",
+       "提示", MsgAnswer::No},
       {[] { return AskYesNo(QStringLiteral("您确信要导入数据吗?"), QStringLiteral("提示：")); },
        "您确信要导入数据吗?", "提示：", MsgAnswer::No},
-      {[] { return ConfirmExitUnsaved(); }, "数据还没有保存，您确信要退出吗？", "提示", MsgAnswer::No},
+      {[] { return ConfirmExitUnsaved(); }, "数据还没有保存，您确信要退出吗？", "提示",
+       MsgAnswer::No},
       {[] { return AskSaveChanges(); }, "数据没有保存，现在保存吗？", "提示", MsgAnswer::Yes},
   };
   for (const Case& c : cases) {

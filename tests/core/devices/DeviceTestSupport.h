@@ -2,6 +2,10 @@
 // Helpers of the device tests: a socat pseudo-terminal pair standing in for a serial
 // cable, a reader for its far end, a message hook that records every box, and the reset
 // of the port layer's process-wide state between tests.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -11,13 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
+#include "core/base/Messages.h"
 #include "core/devices/RawPort.h"
 #include "core/devices/SerialLines.h"
-#include "core/base/Messages.h"
 
 namespace jxc::test {
 
@@ -38,10 +38,9 @@ class PtyPair {
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) return;
     m_near = m_dir.filePath(QStringLiteral("x1"));
     m_far = m_dir.filePath(QStringLiteral("x2"));
-    m_proc.start(QStringLiteral("socat"),
-                {QStringLiteral("-d"), QStringLiteral("-d"),
-                 QStringLiteral("pty,raw,echo=0,link=") + m_near,
-                 QStringLiteral("pty,raw,echo=0,link=") + m_far});
+    m_proc.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
+                                           QStringLiteral("pty,raw,echo=0,link=") + m_near,
+                                           QStringLiteral("pty,raw,echo=0,link=") + m_far});
     if (!m_proc.waitForStarted(5000)) return;
     for (int i = 0; i < 100 && !(QFileInfo::exists(m_near) && QFileInfo::exists(m_far)); ++i)
       QThread::msleep(50);
@@ -104,9 +103,9 @@ class MessageLog {
 
 }  // namespace jxc::test
 
-#define JXC_REQUIRE_PTY(pair)                                         \
-  do {                                                                \
-    if (QStandardPaths::findExecutable("socat").isEmpty())            \
-      GTEST_SKIP() << "socat is not installed";                       \
-    ASSERT_TRUE((pair).ok()) << "socat did not create the pty pair";  \
+#define JXC_REQUIRE_PTY(pair)                                        \
+  do {                                                               \
+    if (QStandardPaths::findExecutable("socat").isEmpty())           \
+      GTEST_SKIP() << "socat is not installed";                      \
+    ASSERT_TRUE((pair).ok()) << "socat did not create the pty pair"; \
   } while (0)

@@ -16,8 +16,12 @@ class PrintFmtTest : public ProgramFolderTest {
   void SetUp() override {
     ProgramFolderTest::SetUp();
     DM().MainConnection.openSqlite(demoFile());
-    db().exec("insert into BM_YG (BM,MC,DLMC,PrintFormatDJ,PrintFormatBB) values ('101','张三','zs','1','1')");
-    db().exec("insert into BM_YG (BM,MC,DLMC,PrintFormatDJ,PrintFormatBB) values ('102','李四','ls','2','2')");
+    db().exec(
+        "insert into BM_YG (BM,MC,DLMC,PrintFormatDJ,PrintFormatBB) values "
+        "('101','张三','zs','1','1')");
+    db().exec(
+        "insert into BM_YG (BM,MC,DLMC,PrintFormatDJ,PrintFormatBB) values "
+        "('102','李四','ls','2','2')");
     loginAs("101", "zs");
   }
   static Database& db() { return DM().MainConnection; }
@@ -38,7 +42,8 @@ class PrintFmtTest : public ProgramFolderTest {
   // pdftotext of a PDF, one string per page.
   static QStringList pdfPages(const QString& pdf) {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("/usr/bin/pdftotext"),
+            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     p.waitForFinished(30000);
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0x0c));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();

@@ -154,7 +154,8 @@ TEST_F(ExcelTest, TextsThatLookLikeEscapesComeBackUnchanged) {
 TEST_F(ExcelTest, QuickPrintPagesCarryTitleLabelsAndPageNumbers) {
   DataSet many(&db());
   QStringList parts;
-  for (int i = 1; i <= 60; ++i) parts << QStringLiteral("select 'G%1' as BM, '货品%1' as MC").arg(i, 3, 10, QChar('0'));
+  for (int i = 1; i <= 60; ++i)
+    parts << QStringLiteral("select 'G%1' as BM, '货品%1' as MC").arg(i, 3, 10, QChar('0'));
   many.open(parts.join(" union all "));
   many.field("BM").label = "编码";
   many.field("MC").label = "名称";

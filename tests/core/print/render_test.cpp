@@ -30,13 +30,15 @@ TEST_F(RenderTest, TwoPageSalesDocumentThroughTheResolver) {
   ASSERT_EQ(file, root() + "PrintFormatDJ/销售出库单/销售出库单.frf");
 
   DataSet zb(&db()), mx(&db());
-  zb.open("select 'XS2405010001' as ID, '2024-05-01' as RQ, '一号库' as CKMC, '好运来超市' as DWMC, "
-          "'K001' as DWBM, '王五' as JBRMC, '现金' as JSFSMC, 780 as YJS, 0 as XJS, 780 as WJS, "
-          "'张三' as ZDR, '李四' as SHR, '' as BZ");
+  zb.open(
+      "select 'XS2405010001' as ID, '2024-05-01' as RQ, '一号库' as CKMC, '好运来超市' as DWMC, "
+      "'K001' as DWBM, '王五' as JBRMC, '现金' as JSFSMC, 780 as YJS, 0 as XJS, 780 as WJS, "
+      "'张三' as ZDR, '李四' as SHR, '' as BZ");
   QStringList parts;
   for (int i = 1; i <= 12; ++i)
-    parts << QStringLiteral("select 'SP%1' as SPBM, '商品%1' as SPMC, '规格' as XHGG, '个' as JLDW, %2 as SL, "
-                            "10 as DJ, %3 as JE")
+    parts << QStringLiteral(
+                 "select 'SP%1' as SPBM, '商品%1' as SPMC, '规格' as XHGG, '个' as JLDW, %2 as SL, "
+                 "10 as DJ, %3 as JE")
                  .arg(i, 2, 10, QChar('0'))
                  .arg(i)
                  .arg(i * 10);
@@ -101,7 +103,8 @@ TEST_F(RenderTest, EveryShippedFormatLoadsAndNamesAnExistingFile) {
   const QueryResult rows = db().query("select FullName, FileName from GG_PZ where FileName<>''");
   EXPECT_GE(rows.rows.size(), 18);
   for (const QVariantList& r : rows.rows)
-    EXPECT_TRUE(QFileInfo(shipped("PrintFormatDJ/" + r[0].toString() + "/" + r[1].toString())).isFile())
+    EXPECT_TRUE(
+        QFileInfo(shipped("PrintFormatDJ/" + r[0].toString() + "/" + r[1].toString())).isFile())
         << r[1].toString().toStdString();
 }
 

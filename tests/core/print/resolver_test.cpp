@@ -1,10 +1,10 @@
 // Print-format resolution on the shipped account set: custom formats from PrintFormat.ini
 // and the kind folders, global formats cached from GG_PZ/GG_BB and refreshed by a newer
 // AddDate, unsafe names from the database, the format dialog's rules and the registry.
-#include "core/text/DateText.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/PrintFormatSetup.h"
 #include "core/print/Report.h"
+#include "core/text/DateText.h"
 #include "tests/core/print/PrintFmtFixture.h"
 
 using namespace jxc;
@@ -30,7 +30,8 @@ class ResolverTest : public PrintFmtTest {
     return f;
   }
   void storeGlobal(const QString& kind, const QByteArray& data, const QDateTime& when) {
-    db().exec("update GG_PZ set FileData=?, AddDate=? where ShortName=?", {data, DateTimeToText(when), kind});
+    db().exec("update GG_PZ set FileData=?, AddDate=? where ShortName=?",
+              {data, DateTimeToText(when), kind});
   }
 };
 
@@ -57,7 +58,8 @@ TEST_F(ResolverTest, CustomModeLooksInTheCustomFolderFirstThenTheInstalledOne) {
   EXPECT_FALSE(preview);
   EXPECT_EQ(row.AllRows, 12);
   EXPECT_EQ(row.copiesOrDefault(), 3);
-  EXPECT_EQ(db().scalar("select AllRows from GG_PZ where ShortName='XSD'").toInt(), 0) << "never written";
+  EXPECT_EQ(db().scalar("select AllRows from GG_PZ where ShortName='XSD'").toInt(), 0)
+      << "never written";
 
   // A full path is used as it stands; "\" counts as a separator.
   const QString elsewhere = path("mine/单据.frf");
@@ -130,7 +132,8 @@ TEST_F(ResolverTest, GlobalModeWithoutStoredFormatFallsBackToTheInstalledOne) {
 
 TEST_F(ResolverTest, NamesFromTheDatabaseNeverLeaveTheFormatFolders) {
   loginAs("102", "ls");
-  for (const QString& bad : {QStringLiteral("../../evil"), QStringLiteral("a/b"), QStringLiteral("..")}) {
+  for (const QString& bad :
+       {QStringLiteral("../../evil"), QStringLiteral("a/b"), QStringLiteral("..")}) {
     SCOPED_TRACE(bad.toStdString());
     messages.clear();
     db().exec("update GG_PZ set FullName=?, FileData=?, AddDate=? where ShortName='BSD'",
@@ -151,7 +154,8 @@ TEST_F(ResolverTest, NamesFromTheDatabaseNeverLeaveTheFormatFolders) {
 
 TEST_F(ResolverTest, ReportFormatIsLoadedIntoTheReport) {
   loginAs("102", "ls");
-  db().exec("update GG_BB set FileData=?, AddDate=? where ShortName='KC001'", {kTpl, "2024-01-01 00:00:00"});
+  db().exec("update GG_BB set FileData=?, AddDate=? where ShortName='KC001'",
+            {kTpl, "2024-01-01 00:00:00"});
   Report rep;
   QString f;
   bool preview = false;
@@ -160,7 +164,8 @@ TEST_F(ResolverTest, ReportFormatIsLoadedIntoTheReport) {
   EXPECT_FALSE(rep.isEmpty());
   EXPECT_TRUE(preview);
   // A stored file that is not a template: refused with the engine's message, no name.
-  db().exec("update GG_BB set FileData=?, AddDate=? where ShortName='KC002'", {QByteArray("junk"), "2024-01-01"});
+  db().exec("update GG_BB set FileData=?, AddDate=? where ShortName='KC002'",
+            {QByteArray("junk"), "2024-01-01"});
   Report rep2;
   f.clear();
   ResolveReportPrintFormat(f, preview, "KC002", &rep2);
@@ -184,9 +189,10 @@ TEST_F(ResolverTest, SetupIsRefusedToAUserBoundToGlobalFormats) {
   loginAs("102", "ls");
   ShowPrintFormatSetup("DJ", "XSD");
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0].text,
-            QStringLiteral("您在[基础资料->员工资料->单据打印格式]中设置的是使用[全局打印格式]。\r\n\r\n"
-                           "您无权进行[打印格式设置(即自定义格式)]操作！"));
+  EXPECT_EQ(
+      messages[0].text,
+      QStringLiteral("您在[基础资料->员工资料->单据打印格式]中设置的是使用[全局打印格式]。\r\n\r\n"
+                     "您无权进行[打印格式设置(即自定义格式)]操作！"));
   messages.clear();
   ShowPrintFormatSetup("BB", "KC001");
   ASSERT_EQ(messages.size(), 1);
@@ -208,7 +214,8 @@ TEST_F(ResolverTest, SetupStoresAUsersChoicesInTheIniAndTheAdministratorsInTheRo
   EXPECT_EQ(Pub_PrintFormatIni->ReadString("XSD", "FileName"), QStringLiteral("我的.frf"));
   EXPECT_EQ(Pub_PrintFormatIni->ReadInteger("XSD", "AllRows", 0), 9);
   EXPECT_EQ(Pub_PrintFormatIni->ReadInteger("XSD", "AllCopies", 0), 2);
-  EXPECT_EQ(db().scalar("select FileName from GG_PZ where ShortName='XSD'").toString(), QStringLiteral("销售出库单.frf"));
+  EXPECT_EQ(db().scalar("select FileName from GG_PZ where ShortName='XSD'").toString(),
+            QStringLiteral("销售出库单.frf"));
 
   loginAs("000", "admin");
   PrintFormatSetup a;
@@ -218,7 +225,8 @@ TEST_F(ResolverTest, SetupStoresAUsersChoicesInTheIniAndTheAdministratorsInTheRo
   writeFile(a.customFolder() + "报损.frf", kTpl);
   a.fileName = "报损.frf";
   ASSERT_TRUE(a.store());
-  const QueryResult r = db().query("select FileName, FileData, AddDate from GG_PZ where ShortName='BSD'");
+  const QueryResult r =
+      db().query("select FileName, FileData, AddDate from GG_PZ where ShortName='BSD'");
   EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("报损.frf"));
   EXPECT_EQ(r.rows[0][1].toByteArray(), kTpl);
   EXPECT_FALSE(r.rows[0][2].isNull());
@@ -245,13 +253,15 @@ TEST_F(ResolverTest, RegistrySaveStoresChangedFilesOnly) {
   EXPECT_EQ(db().scalar("select FileData from GG_PZ where ShortName='THD'").toByteArray(), "thd");
   const QString stamp = db().scalar("select AddDate from GG_PZ where ShortName='RKD'").toString();
   EXPECT_FALSE(stamp.isEmpty());
-  EXPECT_TRUE(db().scalar("select AddDate from GG_PZ where ShortName='BSD'").isNull()) << "no file, untouched";
+  EXPECT_TRUE(db().scalar("select AddDate from GG_PZ where ShortName='BSD'").isNull())
+      << "no file, untouched";
 
   // Saving again with the same files keeps the dates, so no computer downloads again.
   db().exec("update GG_PZ set AddDate='2020-01-01 00:00:00' where ShortName='RKD'");
   reg.open();
   ASSERT_TRUE(reg.save(&why)) << why.toStdString();
-  EXPECT_EQ(db().scalar("select AddDate from GG_PZ where ShortName='RKD'").toString(), "2020-01-01 00:00:00");
+  EXPECT_EQ(db().scalar("select AddDate from GG_PZ where ShortName='RKD'").toString(),
+            "2020-01-01 00:00:00");
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ class ValuesTest : public PrintFmtTest {
     db().exec("delete from BM_WLDW where BM='K900'");
     db().exec("insert into BM_DWLB (BM,MC) values ('L9','批发客户')");
     db().exec("insert into BM_HYJB (BM,MC) values ('J9','金卡会员')");
-    db().exec("insert into BM_WLDW (BM,MC,DWLX,LB,HYJB,WLYE,CARD_YE) values ('K900','好运来','2','L9','J9',300,80)");
+    db().exec(
+        "insert into BM_WLDW (BM,MC,DWLX,LB,HYJB,WLYE,CARD_YE) values "
+        "('K900','好运来','2','L9','J9',300,80)");
     db().exec("insert into HY_CARD (CARD,KHBM) values ('C0001','K900')");
     db().exec("insert into BM_CK (BM,MC,DH) values ('CK9','九号库','555-1')");
     db().exec("insert into BM_SP (BM,MC,XHGG,HWBH,LSJ) values ('SP91','可乐','500ml','A-01',3)");
@@ -30,10 +32,12 @@ class ValuesTest : public PrintFmtTest {
     db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL) values ('CK9','SP91','',10)");
     db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL) values ('CK9','SP91','P2',2.5)");
     db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL) values ('CK1','SP91','',100)");
-    header.open("select 'XS001' as ID, 'K900' as DWBM, 'CK9' as CKBM, 1000.5 as ZHJ, 20.25 as ZZK, "
-                "5 as TJE, 100 as WJS, 50 as HJ");
-    detail.open("select 'SP91' as SPBM, '可乐' as SPMC, '500ml' as XHGG union all "
-                "select 'SP92', '雪碧', '1L'");
+    header.open(
+        "select 'XS001' as ID, 'K900' as DWBM, 'CK9' as CKBM, 1000.5 as ZHJ, 20.25 as ZZK, "
+        "5 as TJE, 100 as WJS, 50 as HJ");
+    detail.open(
+        "select 'SP91' as SPBM, '可乐' as SPMC, '500ml' as XHGG union all "
+        "select 'SP92', '雪碧', '1L'");
     Pub_DWJC = "好运";
     Pub_MoneySign = QStringLiteral("￥");
   }

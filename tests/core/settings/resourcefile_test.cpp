@@ -1,7 +1,9 @@
-#include <QFile>
+#include "core/settings/ResourceFile.h"
+
 #include <gtest/gtest.h>
 
-#include "core/settings/ResourceFile.h"
+#include <QFile>
+
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;

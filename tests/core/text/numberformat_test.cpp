@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/text/NumberFormat.h"
+
+#include <gtest/gtest.h>
 
 namespace jxc {
 namespace {

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <limits>
 
-#include "core/text/NumberText.h"
 #include "core/base/Messages.h"
+#include "core/text/NumberText.h"
 
 using namespace jxc;
 

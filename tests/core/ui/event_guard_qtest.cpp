@@ -72,7 +72,8 @@ class EventGuardTest : public QObject {
 
   void anExceptionFromATimerSlotIsCaughtToo() {
     bool after = false;
-    QTimer::singleShot(0, [] { throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("断开")); });
+    QTimer::singleShot(0,
+                       [] { throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("断开")); });
     QTimer::singleShot(5, [&] { after = true; });
     QTRY_VERIFY(after);
     QCOMPARE(shown.size(), size_t(1));
@@ -81,8 +82,8 @@ class EventGuardTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                  : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   Application app(argc, argv);
   EventGuardTest test;
   return QTest::qExec(&test, argc, argv);

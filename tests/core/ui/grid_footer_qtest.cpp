@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
-#include "core/base/Messages.h"
 
 using namespace jxc;
 

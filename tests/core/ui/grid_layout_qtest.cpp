@@ -6,11 +6,11 @@
 #include <QtTest>
 
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
-#include "core/base/Messages.h"
 
 using namespace jxc;
 
@@ -35,8 +35,9 @@ class GridLayoutTest : public QObject {
         "create table GG_TB_GS (CZYBM varchar(4), BBName varchar(50), XH int,"
         " DisplayName_Old varchar(50), DisplayName_New varchar(50), DisplayWidth int,"
         " AllowDisplay varchar(1), primary key (CZYBM, BBName, XH))"));
-    db.exec(QStringLiteral("create table GG_TB_LS (CZYBM varchar(4), BBName varchar(50), LS int,"
-                           " primary key (CZYBM, BBName))"));
+    db.exec(
+        QStringLiteral("create table GG_TB_LS (CZYBM varchar(4), BBName varchar(50), LS int,"
+                       " primary key (CZYBM, BBName))"));
     db.exec(QStringLiteral(
         "create table KC_GOODS (SPBM varchar(20), SPMC varchar(40), SL numeric(18,3),"
         " JJ numeric(18,2), CBJJ numeric(18,2), DJ numeric(18,2), XSMLL numeric(18,2),"
@@ -121,8 +122,8 @@ class GridLayoutTest : public QObject {
     QVERIFY(hidden("JJ"));
     QVERIFY(hidden("CBJJ"));
     QVERIFY(hidden("XSMLL"));
-    QVERIFY(hidden("DJ"));     // the window's extra column
-    QVERIFY(!hidden("GZJ"));   // locked in the dialog, not hidden by the layout
+    QVERIFY(hidden("DJ"));    // the window's extra column
+    QVERIFY(!hidden("GZJ"));  // locked in the dialog, not hidden by the layout
     QVERIFY(!hidden("SL"));
     // With an empty key: formats and the cost rule only.
     DataSet ds2;
@@ -135,7 +136,8 @@ class GridLayoutTest : public QObject {
 
     TFormSetDisplayStyle dlg(grid, QStringLiteral("KC009"), QStringLiteral("[DJ]"));
     DataSet& rows = dlg.columns();
-    for (int xh : {grid.columnIndex(QStringLiteral("GZJ")), grid.columnIndex(QStringLiteral("DJ"))}) {
+    for (int xh :
+         {grid.columnIndex(QStringLiteral("GZJ")), grid.columnIndex(QStringLiteral("DJ"))}) {
       QVERIFY(rows.locate(QStringLiteral("XH"), xh));
       QVERIFY(!rows.setText(QStringLiteral("AllowDisplay"), QStringLiteral("F")));
       QCOMPARE(rows.asString(QStringLiteral("AllowDisplay")), QStringLiteral("T"));
@@ -159,7 +161,8 @@ class GridLayoutTest : public QObject {
     TFormSetDisplayStyle dlg(grid, QStringLiteral("TRY"), QString());
     DataSet& rows = dlg.columns();
     for (rows.first(); !rows.eof(); rows.next())
-      if (rows.asInteger(QStringLiteral("XH")) >= 2) rows.setText(QStringLiteral("AllowDisplay"), QStringLiteral("F"));
+      if (rows.asInteger(QStringLiteral("XH")) >= 2)
+        rows.setText(QStringLiteral("AllowDisplay"), QStringLiteral("F"));
     rows.first();
     dlg.frozenEdit()->setText(QStringLiteral("2"));
     emit dlg.frozenEdit()->editingFinished();
@@ -174,7 +177,8 @@ class GridLayoutTest : public QObject {
     QVERIFY(!dlg.isVisible());
     QCOMPARE(grid.frozenColumns(), 1);
     // Nothing was saved.
-    QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_TB_GS where BBName='TRY'")).toInt(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from GG_TB_GS where BBName='TRY'")).toInt(),
+             0);
   }
 
   // An account set without the layout tables: the set-up says why and opens nothing.

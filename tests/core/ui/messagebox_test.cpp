@@ -1,11 +1,12 @@
 // The real box, without the hook: the default button must be the one asked for, so that
 // Enter on a question answers No.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "core/base/Messages.h"
 #include "core/ui/WidgetServices.h"
@@ -60,9 +61,12 @@ TEST(MessageBox, EnterTakesTheDefaultButtonEscTheSafeOne) {
   EXPECT_TRUE(yes);
 
   yes = true;
-  answerWithKey([&] { yes = AskYesNo(QStringLiteral("您确信要交班吗？"), QStringLiteral("提示"),
-                                     nullptr, MsgAnswer::Yes); },
-                Qt::Key_Escape);
+  answerWithKey(
+      [&] {
+        yes = AskYesNo(QStringLiteral("您确信要交班吗？"), QStringLiteral("提示"), nullptr,
+                       MsgAnswer::Yes);
+      },
+      Qt::Key_Escape);
   EXPECT_FALSE(yes);
 
   MsgAnswer a = MsgAnswer::Yes;

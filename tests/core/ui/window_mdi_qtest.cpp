@@ -44,7 +44,12 @@ class WindowMdiTest : public QObject {
     ws.resize(800, 600);
     ws.show();
     int made = 0;
-    auto open = [&] { return OpenMdiWindow<TFormDemoA>([&] { ++made; return new TFormDemoA; }); };
+    auto open = [&] {
+      return OpenMdiWindow<TFormDemoA>([&] {
+        ++made;
+        return new TFormDemoA;
+      });
+    };
     TFormDemoA* a = open();
     QCOMPARE(ws.tabBar()->count(), 2);
     TFormDemoB* b = OpenMdiWindow<TFormDemoB>();
