@@ -96,7 +96,10 @@ void showAccountSetList(QWidget* owner) {
 
 }  // namespace
 
-TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent) : QDialog(parent) {
+// A dialog border: caption and close button, nothing to maximise or minimise.
+TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FormLogin"));
   setWindowTitle(Pub_SoftTitle + captionSuffix + QLatin1Char(' ') + Pub_SoftVersion);
   GetHostInfo();

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/print/PrinterDefaults.h"
 #include "core/print/ReportEngine.h"
 #include "core/ui/Messages.h"
 
@@ -101,9 +102,10 @@ void TFormReportPreview::setZoom(double z) {
 }
 
 void TFormReportPreview::printReport() {
-  QPrinterInfo info = printerName_.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                             : QPrinterInfo::printerInfo(printerName_);
+  QPrinterInfo info =
+      printerName_.isEmpty() ? ProgramDefaultPrinter() : QPrinterInfo::printerInfo(printerName_);
   QPrinter printer(QPrinter::HighResolution);
+  ApplyProgramPrinterDefaults(printer);
   if (!info.isNull()) printer.setPrinterName(info.printerName());
   printer.setCopyCount(1);
   QPrintDialog dlg(&printer, this);

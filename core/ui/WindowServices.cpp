@@ -368,7 +368,9 @@ void ActivateSkin() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) return;
   const int k = Pub_SkinIndex;
-  app->setStyleSheet(SkinStyleSheet(k <= 0 ? 0 : k - 1));
+  // Password boxes show "*" for every character, whatever the skin.
+  app->setStyleSheet(SkinStyleSheet(k <= 0 ? 0 : k - 1) +
+                     QStringLiteral("\nQLineEdit { lineedit-password-character: 42; }\n"));
 }
 
 void SetNotSkinned(QWidget* w) {
