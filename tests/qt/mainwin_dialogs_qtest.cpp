@@ -132,6 +132,28 @@ class DialogsTest : public QObject {
     QTRY_VERIFY(!OpenedWorkingWindow("Help_Rjyl"));
   }
 
+  // Enter in the tips grid commits the cell and moves on: number, question, next row.
+  void tipsGridEnterMovesToTheNextCell() {
+    TFormMain w;
+    w.show();
+    QVERIFY(w.RunMenuItem("Help_Rjyl"));
+    auto* tips = qobject_cast<TFormRjyl*>(OpenedWorkingWindow("Help_Rjyl"));
+    QVERIFY(tips);
+    QTableView* g = tips->DBGrid1;
+    const int id = 0, question = 1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, id));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(g->currentIndex(), g->model()->index(0, question));
+    g->edit(g->currentIndex());  // edit, type, Enter: stored, then the next row
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "X");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(g->currentIndex(), g->model()->index(1, id));
+    QVERIFY(g->model()->index(0, question).data().toString().endsWith('X'));
+  }
+
   // A new tip without its number cannot be left by clicking another row: the check's
   // message shows and the new row stays current (no error escapes the grid's signal).
   void tipsBrowserKeepsANewRowThatFailsItsCheck() {
