@@ -15,6 +15,7 @@
 #include "core/print/PrinterDefaults.h"
 #include "core/print/ReportEngine.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ScreenFit.h"
 
 namespace jxc {
 
@@ -66,7 +67,7 @@ TFormReportPreview::TFormReportPreview(ReportEngine* engine, QWidget* parent, in
   scroll_->setWidgetResizable(false);
   scroll_->setFocusPolicy(Qt::NoFocus);
   lay->addWidget(scroll_, 1);
-  resize(900, 800);
+  FitWindowToScreen(this, QSize(900, 800));
   refresh();
 }
 
