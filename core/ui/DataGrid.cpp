@@ -325,7 +325,12 @@ class GridDelegate : public QStyledItemDelegate {
     // The current cell is drawn without the row highlight, so it stands out in the row.
     const auto* view = qobject_cast<const QAbstractItemView*>(w);
     const bool current = view && view->currentIndex() == index;
-    if (current) opt.state &= ~QStyle::State_Selected;
+    if (current) {
+      // The view has already laid the row's highlight under the cell.
+      opt.state &= ~QStyle::State_Selected;
+      p->fillRect(option.rect, opt.backgroundBrush.style() != Qt::NoBrush ? opt.backgroundBrush
+                                                                          : option.palette.base());
+    }
     style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
     if (check) {
       QStyleOptionViewItem box = opt;

@@ -58,6 +58,7 @@ class CurrentCellDelegate : public QStyledItemDelegate {
     if (!view || view->currentIndex() != index) return QStyledItemDelegate::paint(p, option, index);
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_Selected;
+    p->fillRect(option.rect, option.palette.base());  // over the row highlight the view laid
     QStyledItemDelegate::paint(p, opt, index);
     p->save();
     p->setPen(QPen(option.palette.color(QPalette::Highlight), 2));

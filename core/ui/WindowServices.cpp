@@ -368,9 +368,12 @@ void ActivateSkin() {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app) return;
   const int k = Pub_SkinIndex;
-  // Password boxes show "*" for every character, whatever the skin.
+  // Password boxes show "*" for every character, whatever the skin; the file dialog's
+  // small tool buttons keep room for their pictures.
   app->setStyleSheet(SkinStyleSheet(k <= 0 ? 0 : k - 1) +
-                     QStringLiteral("\nQLineEdit { lineedit-password-character: 42; }\n"));
+                     QStringLiteral("\nQLineEdit { lineedit-password-character: 42; }\n"
+                                    "QFileDialog QToolButton { padding: 2px; min-width: 22px; "
+                                    "min-height: 22px; }\n"));
 }
 
 void SetNotSkinned(QWidget* w) {
