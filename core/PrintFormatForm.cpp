@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,24 +23,35 @@
 #include "core/db/DataSetModel.h"
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
+#include "core/ui/DataGrid.h"
 
 namespace jxc {
 
 bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName,
-                           const QString& path) {
-  if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    ShowBox(parent, fullName + QStringLiteral("格式文件(") + path + QStringLiteral(")不存在！"),
+                           const QString& fileName, QString* newFileName) {
+  const FormatDesignTarget t = ResolveFormatForDesign(kind, fullName, fileName);
+  if (!t.exists() && !t.isNew()) {
+    ShowBox(parent, fullName + QStringLiteral("格式文件(") + t.save + QStringLiteral(")不存在！"),
             QStringLiteral("提示："), MsgIcon::Warning);
     return false;
   }
+  QDir().mkpath(QFileInfo(t.save).absolutePath());
   const bool reports = PrintFormatRootName(kind) == QLatin1String("PrintFormatBB");
-  if (IsReportTemplateFile(path) || reports) {
+  if (t.isNew() || IsReportTemplateFile(t.save) || reports) {
     Report r;
-    if (!r.loadFromFile(path)) return true;
+    if (t.isNew()) {
+      ReportTemplate empty;
+      empty.name = fullName;
+      r.setTemplate(empty);
+    } else if (!r.loadFromFile(t.load)) {
+      return true;
+    }
+    r.setFileName(t.save);
     r.setVariableNames(ReportValueNames());
-    r.design(parent);
+    const bool saved = r.design(parent);
+    if (saved && t.isNew() && newFileName) *newFileName = t.newName;
   } else {
-    TFormSetupXPFormat dlg(parent, path);
+    TFormSetupXPFormat dlg(parent, t.load, t.save);
     dlg.exec();
   }
   return true;
@@ -112,6 +124,7 @@ TFormPrintFormat_ALL::TFormPrintFormat_ALL(QWidget* owner, const QString& kind,
 TFormPrintFormat_ALL::~TFormPrintFormat_ALL() = default;
 
 void TFormPrintFormat_ALL::btnBrowseClick() {
+  QDir().mkpath(m_setup.customFolder());
   const QString f = QFileDialog::getOpenFileName(
       this, PrintFormatRegistry::browseTitle(m_setup.row().FullName), m_setup.customFolder(),
       PrintFormatFileFilter(m_setup.kind() == QLatin1String("DJ")));
@@ -119,8 +132,9 @@ void TFormPrintFormat_ALL::btnBrowseClick() {
 }
 
 void TFormPrintFormat_ALL::btnDesignClick() {
-  DesignPrintFormatFile(this, m_setup.kind(), m_setup.row().FullName,
-                        m_setup.filePath(m_editFile->text()));
+  QString created;
+  DesignPrintFormatFile(this, m_setup.kind(), m_setup.row().FullName, m_editFile->text(), &created);
+  if (!created.isEmpty()) m_editFile->setText(created);
 }
 
 void TFormPrintFormat_ALL::done(int r) {
@@ -176,47 +190,65 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
   QAction* design = bar->addAction(QStringLiteral("设计[&D]"));
   QAction* save = bar->addAction(QStringLiteral("保存[&S]"));
   QAction* quit = bar->addAction(QStringLiteral("退出[&X]"));
-  m_model = new DataSetModel(&ds, this);
-  m_grid = new QTableView(this);
-  m_grid->setModel(m_model);
-  m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  m_grid->horizontalHeader()->setStretchLastSection(true);
-  m_grid->verticalHeader()->setDefaultSectionSize(24);
-  // The name (a calculated field, so the last column of the model) leads.
-  const int nameCol = m_model->columnOfField(QStringLiteral("DJMC"));
-  m_grid->horizontalHeader()->moveSection(m_grid->horizontalHeader()->visualIndex(nameCol), 0);
-  m_grid->resizeColumnsToContents();
-  m_grid->setColumnWidth(m_model->columnOfField(QStringLiteral("FileName")), 260);
+  m_grid = new DataGrid(this);
+  m_grid->setObjectName(QStringLiteral("DBGrid1"));
+  // The file cell has its browse button, 预览 is a check box, and the columns are wide
+  // enough to read a path.
+  auto col = [](const char* field, const QString& title, int width) {
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = title;
+    c.width = width;
+    return c;
+  };
+  QList<GridColumn> cols;
+  cols << col("DJMC", doc ? QStringLiteral("单据名称") : QStringLiteral("报表名称"), 190);
+  GridColumn file = col("FileName", QStringLiteral("打印格式文件"), 420);
+  file.editor = ColumnEditor::Ellipsis;
+  file.titleColor = kEditableTitleColor;
+  cols << file;
+  if (doc) {
+    GridColumn copies = col("AllCopies", QStringLiteral("打印份数"), 70);
+    copies.titleColor = kEditableTitleColor;
+    GridColumn rows = col("AllRows", QStringLiteral("每页行数"), 70);
+    rows.titleColor = kEditableTitleColor;
+    cols << copies << rows;
+  }
+  GridColumn preview = col("Preview", QStringLiteral("预览"), 50);
+  preview.editor = ColumnEditor::CheckBox;
+  preview.titleColor = kEditableTitleColor;
+  cols << preview << col("AddDate", QStringLiteral("添加日期"), 150);
+  m_grid->setColumns(cols);
+  m_grid->setDataSet(&ds);
+  m_grid->setEllipsisHandler([this](DataGrid&, int) { tbBrowseClick(); });
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(bar);
   box->addWidget(m_grid);
-  resize(820, 480);
+  resize(1000, 480);
   connect(browse, &QAction::triggered, this, [this] { tbBrowseClick(); });
   connect(design, &QAction::triggered, this, [this] { tbDesignClick(); });
   connect(save, &QAction::triggered, this, [this] { tbSaveClick(); });
   connect(quit, &QAction::triggered, this, [this] { close(); });
-  connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
-    if (m_model->fieldOfColumn(ix.column()) ==
-        m_registry.dataSet().fieldIndex(QStringLiteral("DJMC")))
-      tbDesignClick();
+  connect(m_grid->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
+    if (m_grid->column(ix.column()).field == QLatin1String("DJMC")) tbDesignClick();
   });
-  connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& cur) { m_model->setCurrentRow(cur.row()); });
-  if (ds.recordCount() > 0) m_grid->selectRow(0);
+  if (ds.recordCount() > 0) m_grid->setCurrentCell(0, 1);
 }
 
 TFormPrintFormatRegistry::~TFormPrintFormatRegistry() {
-  // The grid and its model go before the dataset they show.
+  // The grid goes before the dataset it shows.
   delete m_grid;
-  delete m_model;
 }
+
+QTableView* TFormPrintFormatRegistry::grid() const { return m_grid->view(); }
 
 void TFormPrintFormatRegistry::tbBrowseClick() {
   DataSet& ds = m_registry.dataSet();
   if (ds.currentRow() < 0) return;
   const QString full = ds.asString(QStringLiteral("FullName"));
+  // Made when missing, so the dialog starts there and not in the working directory.
+  QDir().mkpath(PrintFormatCustomFolder(m_registry.kind(), full));
   const QString f =
       QFileDialog::getOpenFileName(this, PrintFormatRegistry::browseTitle(full),
                                    PrintFormatCustomFolder(m_registry.kind(), full),
@@ -227,8 +259,10 @@ void TFormPrintFormatRegistry::tbBrowseClick() {
 void TFormPrintFormatRegistry::tbDesignClick() {
   DataSet& ds = m_registry.dataSet();
   if (ds.currentRow() < 0) return;
+  QString created;
   DesignPrintFormatFile(this, m_registry.kind(), ds.asString(QStringLiteral("FullName")),
-                        m_registry.rowFile(ds.currentRow()));
+                        ds.asString(QStringLiteral("FileName")), &created);
+  if (!created.isEmpty()) ds.setValue(QStringLiteral("FileName"), created);
 }
 
 bool TFormPrintFormatRegistry::tbSaveClick() {

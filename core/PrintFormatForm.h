@@ -16,13 +16,16 @@ class QTableView;
 
 namespace jxc {
 
-class DataSetModel;
+class DataGrid;
 
-// Opens the designer of a format file: report templates in the report designer, other
-// files (receipt formats, documents only) in the receipt format designer. A missing file
-// shows FullName + "格式文件(" + file + ")不存在！". True when the file exists.
+// Opens the designer of the format FileName of FullName (see ResolveFormatForDesign):
+// report templates in the report designer, other files (receipt formats, documents only)
+// in the receipt format designer. An installed format is saved into the custom folder; an
+// empty name starts a new, empty report format there and, once it is saved, puts its
+// name into *newFileName. A missing file shows FullName + "格式文件(" + file + ")不存在！".
+// True when the designer opened.
 bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName,
-                           const QString& path);
+                           const QString& fileName, QString* newFileName = nullptr);
 
 class TFormPrintFormat_ALL : public QDialog {
   Q_OBJECT
@@ -61,7 +64,8 @@ class TFormPrintFormatRegistry : public QWidget {
   ~TFormPrintFormatRegistry() override;
 
   PrintFormatRegistry& registry() { return m_registry; }
-  QTableView* grid() const { return m_grid; }
+  QTableView* grid() const;
+  DataGrid* dataGrid() const { return m_grid; }
 
   void tbBrowseClick();
   void tbDesignClick();
@@ -72,8 +76,7 @@ class TFormPrintFormatRegistry : public QWidget {
 
  private:
   PrintFormatRegistry m_registry;
-  DataSetModel* m_model = nullptr;
-  QTableView* m_grid = nullptr;
+  DataGrid* m_grid = nullptr;
 };
 
 class TFormPrintFormat_DJ : public TFormPrintFormatRegistry {

@@ -10,6 +10,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/ui/AppIcon.h"
 #include "core/ui/Translations.h"
 #include "core/ui/WidgetServices.h"
 #include "core/ui/WindowServices.h"
@@ -24,6 +25,7 @@ void PrepareStartup(const StartupOptions& options) {
   SetSecretKeyFile(ProgramFolder() + QStringLiteral("data/secret.key"));
   if (options.singleInstance) CheckSingleInstance(options.partName);
   InstallChineseTranslations();
+  InstallApplicationIcon();
   CreateDM();
   LoadInstallSettings();
   ActivateSkin();

@@ -27,6 +27,7 @@
 #include "core/base/Messages.h"
 #include "core/print/ReportEngine.h"
 #include "core/print/ReportRender.h"
+#include "core/ui/ScreenFit.h"
 
 namespace jxc {
 
@@ -245,7 +246,7 @@ TFormReportDesigner::TFormReportDesigner(const ReportTemplate& tpl, const QStrin
   rebuildScene();
   refreshProperties();
   updatePreview();
-  resize(1280, 800);
+  FitWindowToScreen(this, QSize(1280, 800));
 }
 
 TFormReportDesigner::~TFormReportDesigner() { delete m_engine; }

@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include "core/base/Messages.h"
+#include "core/print/PrinterDefaults.h"
 #include "core/print/ReportEngine.h"
+#include "core/ui/ScreenFit.h"
 
 namespace jxc {
 
@@ -66,7 +68,7 @@ TFormReportPreview::TFormReportPreview(ReportEngine* engine, QWidget* parent, in
   m_scroll->setWidgetResizable(false);
   m_scroll->setFocusPolicy(Qt::NoFocus);
   lay->addWidget(m_scroll, 1);
-  resize(900, 800);
+  FitWindowToScreen(this, QSize(900, 800));
   refresh();
 }
 
@@ -102,9 +104,10 @@ void TFormReportPreview::setZoom(double z) {
 }
 
 void TFormReportPreview::printReport() {
-  QPrinterInfo info = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                              : QPrinterInfo::printerInfo(m_printerName);
+  QPrinterInfo info =
+      m_printerName.isEmpty() ? ProgramDefaultPrinter() : QPrinterInfo::printerInfo(m_printerName);
   QPrinter printer(QPrinter::HighResolution);
+  ApplyProgramPrinterDefaults(printer);
   if (!info.isNull()) printer.setPrinterName(info.printerName());
   printer.setCopyCount(1);
   QPrintDialog dlg(&printer, this);

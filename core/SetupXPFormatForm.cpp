@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,8 +55,9 @@ QPlainTextEdit* NewArea(QWidget* parent) {
 
 }  // namespace
 
-TFormSetupXPFormat::TFormSetupXPFormat(QWidget* owner, const QString& fileName)
-    : QDialog(owner), m_fileName(fileName) {
+TFormSetupXPFormat::TFormSetupXPFormat(QWidget* owner, const QString& fileName,
+                                       const QString& saveTo)
+    : QDialog(owner), m_fileName(fileName), m_saveTo(saveTo.isEmpty() ? fileName : saveTo) {
   setObjectName(QStringLiteral("FormSetupXPFormat"));
   setModal(true);
   setWindowTitle(QStringLiteral("小票打印格式设计") + QStringLiteral(" - ") + fileName);
@@ -151,7 +155,12 @@ QString TFormSetupXPFormat::StoredLine(const QString& line) {
 }
 
 bool TFormSetupXPFormat::Save() {
-  IniFile ini(m_fileName);
+  if (m_saveTo != m_fileName && !QFileInfo::exists(m_saveTo)) {
+    QDir().mkpath(QFileInfo(m_saveTo).absolutePath());
+    QFile::copy(m_fileName, m_saveTo);  // the sections this window does not show go along
+    QFile::setPermissions(m_saveTo, QFile::permissions(m_saveTo) | QFile::WriteOwner);
+  }
+  IniFile ini(m_saveTo);
   const QString pub = QStringLiteral("Public");
   bool ok = ini.EraseSection(pub) &&
             ini.WriteString(pub, QStringLiteral("XPPort"), comboPort->currentText()) &&

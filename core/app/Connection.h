@@ -1,7 +1,7 @@
 #pragma once
 // Connecting to an account set: the registry row, the file-path and password rules, the
 // online service line and the server-name lookup. Used by the login dialog and by the
-// change of account set; widget-free (messages go through core/ui/Messages.h).
+// change of account set; widget-free (messages go through core/base/Messages.h).
 #include <QString>
 #include <functional>
 

@@ -29,10 +29,15 @@ bool readFile(const QString& path, QByteArray* data) {
   return true;
 }
 
-QString fileIn(const QString& folder, const QString& name) {
+// The file a stored name stands for: a path as it is; a bare name in the custom folder,
+// else (like the resolver) in the folder installed with the program.
+QString fileIn(const QString& kind, const QString& fullName, const QString& name) {
   if (name.isEmpty()) return QString();
   if (IsPathName(name)) return NativeFormatPath(name);
-  return folder + name;
+  const QString custom = PrintFormatCustomFolder(kind, fullName) + name;
+  if (QFileInfo(custom).isFile()) return custom;
+  const QString installed = PrintFormatInstalledFolder(kind, fullName) + name;
+  return QFileInfo(installed).isFile() ? installed : custom;
 }
 
 }  // namespace
@@ -70,7 +75,7 @@ bool PrintFormatSetup::showsCopies() const {
 }
 
 QString PrintFormatSetup::filePath(const QString& name) const {
-  return fileIn(customFolder(), name.trimmed());
+  return fileIn(m_kind, m_row.FullName, name.trimmed());
 }
 
 bool PrintFormatSetup::store(QString* error) {
@@ -129,7 +134,7 @@ QString PrintFormatRegistry::rowFile(int row) const {
   const int fn = m_ds->fieldIndex(QStringLiteral("FullName"));
   const int fl = m_ds->fieldIndex(QStringLiteral("FileName"));
   if (fn < 0 || fl < 0 || row < 0 || row >= m_ds->recordCount()) return QString();
-  return fileIn(PrintFormatCustomFolder(m_kind, m_ds->valueAt(row, fn).toString().trimmed()),
+  return fileIn(m_kind, m_ds->valueAt(row, fn).toString().trimmed(),
                 m_ds->valueAt(row, fl).toString().trimmed());
 }
 
@@ -167,6 +172,30 @@ bool PrintFormatRegistry::save(QString* error) {
     return false;
   }
   return true;
+}
+
+FormatDesignTarget ResolveFormatForDesign(const QString& kind, const QString& fullName,
+                                          const QString& fileName) {
+  FormatDesignTarget t;
+  const QString name = fileName.trimmed();
+  const QString custom = PrintFormatCustomFolder(kind, fullName);
+  if (name.isEmpty()) {
+    t.newName = fullName + QStringLiteral(".frf");
+    t.save = custom + t.newName;
+    return t;
+  }
+  if (IsPathName(name)) {
+    t.save = NativeFormatPath(name);
+    if (QFileInfo(t.save).isFile()) t.load = t.save;
+    return t;
+  }
+  t.save = custom + name;
+  const QString installed = PrintFormatInstalledFolder(kind, fullName) + name;
+  if (QFileInfo(t.save).isFile())
+    t.load = t.save;
+  else if (QFileInfo(installed).isFile())
+    t.load = installed;
+  return t;
 }
 
 QString PrintFormatFileFilter(bool withReceipts) {

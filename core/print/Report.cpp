@@ -6,6 +6,7 @@
 
 #include "core/base/Messages.h"
 #include "core/print/PrintWindows.h"
+#include "core/print/PrinterDefaults.h"
 #include "core/print/ReportEngine.h"
 
 namespace jxc {
@@ -76,8 +77,8 @@ bool Report::showPreview(QWidget* parent) {
 
 bool Report::print(const QString& printerName, int copies) {
   if (!m_loaded) return false;
-  QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                            : QPrinterInfo::printerInfo(printerName);
+  QPrinterInfo info =
+      printerName.isEmpty() ? ProgramDefaultPrinter() : QPrinterInfo::printerInfo(printerName);
   if (info.isNull()) {
     ShowBox(printerName.isEmpty() ? QStringLiteral("没有可用的打印机！")
                                   : QStringLiteral("打印机[%1]不存在！").arg(printerName),

@@ -7,7 +7,6 @@
 #include <QProcessEnvironment>
 
 #include "core/app/Rights.h"
-#include "core/app/Startup.h"
 #include "core/settings/IniFile.h"
 #include "tests/core/app/LoginFixture.h"
 
