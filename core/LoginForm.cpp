@@ -25,6 +25,7 @@
 #include "core/app/Connection.h"
 #include "core/app/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/app/WindowSlots.h"
 #include "core/db/Database.h"
 
 namespace jxc {
@@ -316,7 +317,11 @@ void TFormLogin::done(int r) {
 
 void TFormLogin::btAccountClick() {
   if (!m_logic.isOpen()) return;
-  showAccountSetList(this);
+  // The account-set manager when the maintenance module has installed it, else the list.
+  if (IsSlotFilled(WindowSlot::AccountSetManager))
+    ShowAccountSetManager(this);
+  else
+    showAccountSetList(this);
   FillAccountSets();
 }
 

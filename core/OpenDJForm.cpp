@@ -7,6 +7,8 @@
 #include "core/app/DocKinds.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowFactories.h"
+#include "core/db/DbError.h"
+#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -21,7 +23,13 @@ OpenDocResult OpenDocumentByKind(const QString& kind, const QString& docId) {
     run(docId);
     return OpenDocResult::Opened;
   }
-  if (CheckMenuRight(k.menuItem, k.menuCaption)) return OpenDocResult::Refused;
+  try {
+    if (CheckMenuRight(k.menuItem, k.menuCaption)) return OpenDocResult::Refused;
+  } catch (const DbError& e) {
+    // Rights that cannot be read open nothing: the double click ends in the message.
+    ShowFailure(QStringLiteral("读取操作权限"), e.text());
+    return OpenDocResult::Refused;
+  }
   const DocLoader load = DocumentLoader(k.prefix);
   if (!load || !IsMdiFactory(k.menuItem)) return OpenDocResult::NoWindow;
   QPointer<QWidget> w = OpenWorkingWindow(k.menuItem);

@@ -7,8 +7,9 @@
 namespace jxc {
 
 enum class OpenDocResult {
-  Ignored,   // Kind or DocID empty, or no entry matches
-  Refused,   // the menu right is missing (CheckMenuRight showed its message)
+  Ignored,  // Kind or DocID empty, or no entry matches
+  Refused,  // the menu right is missing (CheckMenuRight showed its message), or the
+            // rights could not be read ("读取操作权限失败！原因：" and the database error)
   NoWindow,  // the kind's window is not part of this build yet
   Opened
 };

@@ -1,10 +1,13 @@
 #include "core/app/DocNumbers.h"
 
+#include <algorithm>
+
 #include "core/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/db/DataSet.h"
+#include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "core/ui/Messages.h"
 
@@ -35,6 +38,37 @@ bool hasWarehouse(const QString& docType) {
   return kinds.contains(docType);
 }
 
+// The header table of a kind's documents; the assembly kind "ZZD" keeps its in ASS_ZB.
+QString headerTableOf(const QString& docType) {
+  if (docType.compare(QLatin1String("ZZD"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("ASS_ZB");
+  return docType + QStringLiteral("_ZB");
+}
+
+// When today's own number with serial Candidate is already stored in the kind's header
+// table: the highest serial of today's own numbers stored there; else -1 (also for a kind
+// without a header table in the catalogue).
+int highestStoredSerial(const QString& docType, int candidate) {
+  QString table;
+  try {
+    table = CheckedTableName(headerTableOf(docType));
+  } catch (const DbError&) {
+    return -1;
+  }
+  const QString base = DocNumberBase();
+  Database& d = db();
+  if (!d.scalar(QStringLiteral("select top 1 ID from ") + table + QStringLiteral(" where ID=?"),
+                {base + serialText(candidate)})
+           .isValid())
+    return -1;
+  int high = candidate;
+  const QueryResult r =
+      d.query(QStringLiteral("select ID from ") + table + QStringLiteral(" where ID>=? and ID<=?"),
+              {base + serialText(0), base + serialText(kMaxSerial)});
+  for (const QVariantList& row : r.rows) high = std::max(high, ownSerial(row.value(0).toString()));
+  return high;
+}
+
 }  // namespace
 
 QString DocNumberBase() { return TodayText().right(6) + Pub_CZYBM + Pub_DocNoSuffix; }
@@ -56,16 +90,27 @@ QString NewDocNumber(const QString& docType) {
       d.exec(QStringLiteral("insert into GG_LSH (YGBM,DJLX,RQ,LSH) select ?,?,?,0 where not exists "
                             "(select 1 from GG_LSH where YGBM=? and DJLX=? and RQ=?)"),
              {Pub_CZYBM, docType, day, Pub_CZYBM, docType, day});
-    tx.commit();
-    return DocNumberBase() + serialText(1);
+  }
+  int next = last <= 0 ? 1 : last + 1;
+  if (next <= kMaxSerial) {
+    const int high = highestStoredSerial(docType, next);
+    if (high >= 0) {
+      // A stored document already has the number (its serial was never recorded, or the
+      // serials were cleared or restored): the serial moves past the highest number of
+      // the kind and day, so the number offered is free.
+      d.exec(QStringLiteral("update GG_LSH set LSH=? where YGBM=? and DJLX=? and RQ=? and "
+                            "(LSH is null or LSH<?)"),
+             {high, Pub_CZYBM, docType, day, high});
+      next = high + 1;
+    }
   }
   tx.commit();
-  if (last >= kMaxSerial) {
+  if (next > kMaxSerial) {
     ShowBox(QStringLiteral("今天的[%1]单据号已经用完（每天最多9999张），不能再新增单据！")
                 .arg(docType));
     return {};
   }
-  return DocNumberBase() + serialText(last + 1);
+  return DocNumberBase() + serialText(next);
 }
 
 void SaveDocSerial(const QString& docType, const QString& number) {

@@ -17,8 +17,12 @@ QString DocNumberBase();
 
 // The next number for the user, the kind and the working date. The first number of a
 // day for an employee and kind clears that pair's rows of earlier days and starts at
-// 0001. When the day's 9999 numbers are used up the result is "" after the message
-// "今天的[<kind>]单据号已经用完（每天最多9999张），不能再新增单据！".
+// 0001. A number that a stored document of the kind already has (its serial was never
+// recorded: a failed SaveDocSerial, cleared or restored serials, another program) is not
+// offered: the serial moves past the highest of today's own numbers in the kind's header
+// table ("ZZD": ASS_ZB), so a window refused by CheckDocNumberFree gets a free number on
+// its next try. When the day's 9999 numbers are used up the result is "" after the
+// message "今天的[<kind>]单据号已经用完（每天最多9999张），不能再新增单据！".
 QString NewDocNumber(const QString& docType);
 
 // After the save committed: records Number's serial for the user, the kind and the

@@ -39,7 +39,7 @@ bool MatchLoginPassword(Database& db, bool admin, const QString& bm, const QStri
       db.exec(QStringLiteral("update GG_XTBL set AdminPassword=? where AdminPassword=?"),
               {hashed, stored});
     else
-      db.exec(QStringLiteral("update BM_YG set MM=? where BM=?"), {hashed, bm});
+      db.exec(QStringLiteral("update BM_YG set MM=? where BM=? and MM=?"), {hashed, bm, stored});
   }
   return true;
 }
@@ -60,8 +60,10 @@ bool LoginLogic::Open() {
   try {
     LoadRememberedLogins();
   } catch (const DbError& e) {
+    // The account sets stay listed, so a user can still log in; the account-set button
+    // and the list clearing need the remembered logins and stay off.
     warn(QStringLiteral("读取账套配置信息失败！原因：") + e.text(), QStringLiteral("提示："));
-    return false;
+    return true;
   }
   m_open = true;
   return true;

@@ -42,7 +42,9 @@ class LoginLogic {
 
   // Creation steps 2 to 5: opens ZTConnection on data/zt.mdb, patches GG_ZT, fills the
   // account sets and reads the remembered logins (adding admin's row when there is none).
-  // False when the registry could not be read ("读取账套配置信息失败！原因：" shown).
+  // False when the registry or its account sets could not be read ("读取账套配置信息失败！
+  // 原因：" shown). When only the remembered logins cannot be read the message shows, the
+  // account sets are listed all the same (true) and isOpen() stays false.
   bool Open();
   bool isOpen() const { return m_open; }
 

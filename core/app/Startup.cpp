@@ -79,6 +79,7 @@ void PrepareStartup(const StartupOptions& options) {
   if (options.singleInstance) CheckSingleInstance(options.partName);
   InstallChineseTranslations();
   CreateDM();
+  LoadInstallSettings();
   ActivateSkin();
   QString why;
   if (!EnsureShippedFiles(options, &why))

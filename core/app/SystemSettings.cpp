@@ -140,6 +140,18 @@ void LoadSystemSettings() {
   }
 }
 
+void LoadInstallSettings() {
+  Pub_SkinIndex = 0;
+  Pub_TitlePicture = 0;
+  if (!Pub_DefaultIni) return;
+  const int skin =
+      Pub_DefaultIni->ReadInteger(QStringLiteral("Install"), QStringLiteral("SkinIndex"), 0);
+  Pub_SkinIndex = skin > 0 ? skin : 0;
+  const int picture =
+      Pub_DefaultIni->ReadInteger(QStringLiteral("Install"), QStringLiteral("TitlePicture"), 0);
+  Pub_TitlePicture = picture >= 0 && picture <= 3 ? picture : 0;
+}
+
 QString ConfiguredUpdater() {
   if (!Pub_DefaultIni) return {};
   const QString u =

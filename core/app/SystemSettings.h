@@ -18,6 +18,13 @@ bool IsNewerSoftVersion(const QString& softVersion);
 // A 'T'/'F' flag column read as a boolean ('T', 'Y' or '1' first: true).
 bool FlagValue(const QVariant& v);
 
+// The installation settings of section "Install" of Default.ini, read at start-up before
+// the skin is applied: "SkinIndex" gives Pub_SkinIndex (1-based number of the skin, 0 for
+// the first; a number beyond the skins also shows the first) and "TitlePicture" gives
+// Pub_TitlePicture (0 to 3: the title pictures of the counter windows, 3 hides their title
+// panel). Missing keys, text and values out of range give 0.
+void LoadInstallSettings();
+
 // The updater program configured for this installation ("Install"/"Updater" of
 // Default.ini, relative to the program's folder or absolute); empty when none is
 // configured or the file is missing. The build carries no updater of its own.

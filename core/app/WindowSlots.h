@@ -7,15 +7,97 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QWidget;
 
 namespace jxc {
 
+class DataSet;
+
 struct WindowSlotTable {
   // Fields are added by the issues that bring their windows.
+
+  // ---- Goods pop-ups of the pickers (filled by the reports module) ----
+  // TFormCX_RKJL.CreateForGoods: purchase records of one goods, shown modally (owner,
+  // warehouse code ("%" for all) and name, goods code and name).
+  std::function<void(QWidget* owner, const QString& warehouse, const QString& warehouseName,
+                     const QString& goods, const QString& goodsName)>
+      showPurchaseRecords;
+  // TFormCX_XSJL.CreateForGoods: sales records of one goods, the same arguments.
+  std::function<void(QWidget* owner, const QString& warehouse, const QString& warehouseName,
+                     const QString& goods, const QString& goodsName)>
+      showSalesRecords;
+  // TFormKc006.CreateForGoods: stock of one goods per warehouse (the code may be empty).
+  std::function<void(QWidget* owner, const QString& goods)> showStockDistribution;
+
+  // ---- Windows of the sales documents ----
+  // TFormCX_JSLC.CreateForDoc (filled by the stock module): the settlement history of the
+  // header's current document, kind "RKD", "THD", "XSD" or "XTD"; shown modally.
+  std::function<void(QWidget* owner, const QString& kind, DataSet& header)> showSettlementHistory;
+  // TFormCX_TJ.CreateForReport (filled by the reports module): the query-condition dialog
+  // for a report key (e.g. "HYGL") over the caller's query or none, shown modally. True
+  // unless cancelled; Condition := the condition texts joined with " and ".
+  std::function<bool(QWidget* owner, const QString& reportKey, DataSet* query, QString& condition)>
+      chooseQueryConditions;
+  // SendConsumptionSms (filled by the SMS unit): the notice to the member after a sale;
+  // Member is the caller's query on the member's BM_WLDW row.
+  std::function<void(DataSet& member, const QString& cardNo, double amount, double points)>
+      sendConsumptionSms;
+
+  // ---- Windows of the stock reports ----
+  // TFormKC_KCTZ.CreateForStock (filled by the stock module): the stock adjustment of one
+  // goods in one warehouse (Batch empty: every batch), shown modally.
+  std::function<void(QWidget* owner, const QString& warehouse, const QString& warehouseName,
+                     const QString& goods, const QString& goodsName, const QString& batch)>
+      showStockAdjustment;
+
+  // ---- The login ----
+  // TFormZT_Setup (filled by the maintenance module): the account-set manager, modal.
+  std::function<void(QWidget* owner)> showAccountSetManager;
 };
 
 // The one table, filled by the modules' registration functions.
 WindowSlotTable& WindowSlots();
+
+// ---- For the callers ----
+// Each launcher opens its slot's window; while the slot is empty it shows
+// "[<window>]窗口尚未安装，不能使用！" and does nothing else (a dialog counts as cancelled).
+void ShowPurchaseRecords(QWidget* owner, const QString& warehouse, const QString& warehouseName,
+                         const QString& goods, const QString& goodsName);
+void ShowSalesRecords(QWidget* owner, const QString& warehouse, const QString& warehouseName,
+                      const QString& goods, const QString& goodsName);
+void ShowStockDistribution(QWidget* owner, const QString& goods);
+void ShowSettlementHistory(QWidget* owner, const QString& kind, DataSet& header);
+// True when the dialog ended with OK; Condition is changed only then.
+bool ChooseQueryConditions(QWidget* owner, const QString& reportKey, DataSet* query,
+                           QString& condition);
+void ShowStockAdjustment(QWidget* owner, const QString& warehouse, const QString& warehouseName,
+                         const QString& goods, const QString& goodsName, const QString& batch);
+void ShowAccountSetManager(QWidget* owner);
+// The SMS has no window of its own: without the SMS unit nothing is sent, silently (the
+// sale is complete either way).
+void SendConsumptionNotice(DataSet& member, const QString& cardNo, double amount, double points);
+
+// The slots by name, for the callers' controls.
+enum class WindowSlot {
+  PurchaseRecords,
+  SalesRecords,
+  StockDistribution,
+  SettlementHistory,
+  QueryConditions,
+  ConsumptionSms,
+  StockAdjustment,
+  AccountSetManager
+};
+bool IsSlotFilled(WindowSlot slot);
+// The window's name in the "not installed" message ("商品库存分布", ...).
+QString SlotWindowName(WindowSlot slot);
+// "[<window>]窗口尚未安装，不能使用！"
+void ShowSlotMissing(WindowSlot slot, QWidget* owner = nullptr);
+// A caller's button, hot-key action or pop-up item: enabled only while the slot is filled
+// and the caller's own condition holds; an item disabled for an empty slot says why in its
+// tool tip.
+void EnableForSlot(QAction* item, WindowSlot slot, bool condition = true);
+void EnableForSlot(QWidget* control, WindowSlot slot, bool condition = true);
 
 }  // namespace jxc

@@ -96,7 +96,7 @@ QVariant FindField(const QVariantMap& row, const QString& field) {
 QString ValueText(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return {};
   switch (v.typeId()) {
-    case QMetaType::QDateTime: return DateTimeToText(v.toDateTime());
+    case QMetaType::QDateTime: return DateOrDateTimeText(v.toDateTime());  // no midnight time
     case QMetaType::QDate: return DateToText(v.toDate());
     case QMetaType::QTime: return TimeToText(v.toTime());
     case QMetaType::Double:

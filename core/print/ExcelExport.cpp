@@ -127,7 +127,40 @@ bool excelSerial(const QDateTime& dt, double* out) {
   return true;
 }
 
-QByteArray utf8Cell(const QString& s) { return (s.size() > kMaxCellChars ? s.left(kMaxCellChars) : s).toUtf8(); }
+bool isHexDigit(QChar c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// True when Text holds "_x" + four hexadecimal digits + "_" at Pos: the workbook format's
+// escape of one character, which every reader decodes.
+bool escapeAt(const QString& text, int pos) {
+  if (pos + 7 > text.size() || text[pos] != u'_' || text[pos + 1] != u'x' || text[pos + 6] != u'_')
+    return false;
+  for (int k = pos + 2; k < pos + 6; ++k)
+    if (!isHexDigit(text[k])) return false;
+  return true;
+}
+
+// A text as the workbook stores it. A literal escape-like sequence keeps its characters:
+// its leading "_" is itself written escaped ("_x005F_"), also where sequences overlap
+// ("_x0041_x0042_"), so a reader gets the text back as it was. Cut to what a cell holds.
+QByteArray utf8Cell(const QString& s) {
+  static const QString kEscapedUnderscore = QStringLiteral("_x005F_");
+  QString out;
+  out.reserve(s.size());
+  for (int i = 0; i < s.size(); ++i) {
+    const bool escape = escapeAt(s, i);
+    const int need = escape ? int(kEscapedUnderscore.size()) : s[i].isHighSurrogate() ? 2 : 1;
+    if (out.size() + need > kMaxCellChars) break;
+    if (escape) {
+      out += kEscapedUnderscore;
+    } else {
+      out += s[i];
+      if (need == 2 && i + 1 < s.size()) out += s[++i];
+    }
+  }
+  return out.toUtf8();
+}
 
 QString xlsxError(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 

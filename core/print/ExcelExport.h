@@ -3,7 +3,8 @@
 // title merged over the columns, row 2 the display labels, then one row per record;
 // number formats by field kind, borders over labels and data, columns fitted to their
 // content. Worksheets are streamed (constant memory), so big grids export in little
-// memory.
+// memory. Texts that look like the format's character escapes ("_x0041_") are written
+// so that readers get them back unchanged.
 #include <QFont>
 #include <QString>
 #include <QVariant>

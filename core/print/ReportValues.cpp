@@ -3,10 +3,11 @@
 #include <QDateTime>
 
 #include "core/DMForm.h"
+#include "core/app/DataModuleUtils.h"
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/text/DateText.h"
 #include "core/print/Report.h"
+#include "core/text/DateText.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -23,12 +24,30 @@ QString valueText(const QVariant& v) {
     case QMetaType::Float:
       return ShortestDecimalText(v.toDouble());
     case QMetaType::QDateTime:
-      return DateTimeToText(v.toDateTime());
+      // A date without a time of day prints as a date.
+      return DateOrDateTimeText(v.toDateTime());
     case QMetaType::QDate:
       return DateToText(v.toDate());
     default:
       return v.toString();
   }
+}
+
+// A master-table field as text. A date column of a file account set comes back as its
+// stored text; it is read as a date-time first, so both database kinds print it alike.
+QString columnText(const QString& table, const QString& field, const QVariant& v) {
+  if (v.typeId() == QMetaType::QString) {
+    try {
+      const CatalogueTable* t = AccountCatalogue().table(table);
+      const CatalogueColumn* c = t ? t->column(field) : nullptr;
+      if (c && c->kind == QLatin1String("datetime"))
+        if (const QDateTime dt = TextToDateTime(v.toString()); dt.isValid())
+          return DateOrDateTimeText(dt);
+    } catch (const DbError&) {
+      // Without the catalogue the stored text stands.
+    }
+  }
+  return valueText(v);
 }
 
 double valueNumber(const QVariant& v) {
@@ -84,18 +103,23 @@ void GetReportValue(const ReportRecord& Header, const ReportRecord& Detail, cons
       Value = need(Header, name, "表头").text(field);
     } else if (prefix == QLatin1String("BM_WLDW")) {
       const QString f = checkedField(field);
-      Value = valueText(first(QStringLiteral("select %1 from BM_WLDW where BM=?").arg(f),
-                              {need(Header, name, "表头").text(QStringLiteral("DWBM"))}));
+      Value = columnText(QStringLiteral("BM_WLDW"), f,
+                         first(QStringLiteral("select %1 from BM_WLDW where BM=?").arg(f),
+                               {need(Header, name, "表头").text(QStringLiteral("DWBM"))}));
     } else if (prefix == QLatin1String("BM_CK")) {
       const QString f = checkedField(field);
-      Value = valueText(first(QStringLiteral("select %1 from BM_CK where BM=?").arg(f),
-                              {need(Header, name, "表头").text(QStringLiteral("CKBM"))}));
+      Value = columnText(QStringLiteral("BM_CK"), f,
+                         first(QStringLiteral("select %1 from BM_CK where BM=?").arg(f),
+                               {need(Header, name, "表头").text(QStringLiteral("CKBM"))}));
     } else if (prefix == QLatin1String("BM_SP")) {
       const QString f = checkedField(field);
-      Value = valueText(first(QStringLiteral("select %1 from BM_SP where BM=?").arg(f),
-                              {need(Detail, name, "明细").text(QStringLiteral("SPBM"))}));
+      Value = columnText(QStringLiteral("BM_SP"), f,
+                         first(QStringLiteral("select %1 from BM_SP where BM=?").arg(f),
+                               {need(Detail, name, "明细").text(QStringLiteral("SPBM"))}));
     } else if (prefix == QLatin1String("GG_XTBL")) {
-      Value = valueText(first(QStringLiteral("select %1 from GG_XTBL").arg(checkedField(field))));
+      const QString f = checkedField(field);
+      Value = columnText(QStringLiteral("GG_XTBL"), f,
+                         first(QStringLiteral("select %1 from GG_XTBL").arg(f)));
     }
     return;
   }

@@ -7,30 +7,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/app/Rights.h"
 #include "core/db/DbError.h"
+#include "core/print/ExcelExport.h"
+#include "core/print/QuickPrint.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/Messages.h"
-#include "core/app/Rights.h"
 
 namespace jxc {
-
-namespace {
-GridOutputHook& printHook() {
-  static GridOutputHook h;
-  return h;
-}
-GridOutputHook& exportHook() {
-  static GridOutputHook h;
-  return h;
-}
-}  // namespace
-
-void SetGridPrintHook(GridOutputHook hook) { printHook() = std::move(hook); }
-void SetGridExportHook(GridOutputHook hook) { exportHook() = std::move(hook); }
-GridOutputHook GridPrintHook() { return printHook(); }
-GridOutputHook GridExportHook() { return exportHook(); }
 
 TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* parent)
     : LeaveCheckedDialog(parent), m_db(db), m_keys(&db) {
@@ -59,14 +45,14 @@ TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* pa
   }
   buttons->insertStretch(0, 1);
   lay->addLayout(buttons);
-  print->setEnabled(bool(printHook()));
-  exportButton->setEnabled(bool(exportHook()));
   connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+  // A4 portrait, title and page header on the left.
   connect(print, &QPushButton::clicked, this, [this] {
-    if (printHook()) printHook()(*m_grid, windowTitle());
+    if (m_keys.isOpen())
+      QuickPrintTable(windowTitle(), QString(), QString(), &m_keys, 9, false, 0, 0, this);
   });
   connect(exportButton, &QPushButton::clicked, this, [this] {
-    if (exportHook()) exportHook()(*m_grid, windowTitle());
+    if (m_keys.isOpen()) ExportToExcel(&m_keys, windowTitle(), QStringLiteral("黑体"), 18, this);
   });
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 

@@ -1,8 +1,7 @@
 #pragma once
 // The hot-key editor "热键(快捷键)定义": the commands of one scope with their chords,
-// edited in a grid and written in one transaction.
-#include <functional>
-
+// edited in a grid and written in one transaction; its rows go to the quick print and the
+// Excel export with the dialog's caption as title.
 #include "core/db/DataSet.h"
 #include "core/ui/DialogParts.h"
 
@@ -12,13 +11,6 @@ class QPushButton;
 namespace jxc {
 
 class DataGrid;
-
-// Quick print and Excel export of a grid with a title; set by the printing services.
-using GridOutputHook = std::function<void(DataGrid& grid, const QString& title)>;
-void SetGridPrintHook(GridOutputHook hook);
-void SetGridExportHook(GridOutputHook hook);
-GridOutputHook GridPrintHook();
-GridOutputHook GridExportHook();
 
 class TFormHotKeyDef : public LeaveCheckedDialog {
   Q_OBJECT

@@ -1,17 +1,21 @@
 // Hot keys on a real SQLite file: the scope rule, a stored chord triggering its command
 // with its key swallowed, Enter-as-Tab skipping grids and controls tagged 8, the key table,
-// and the hot-key editor writing GG_KEY_HOT.
-#include <QLineEdit>
-#include <QTableView>
+// and the hot-key editor writing GG_KEY_HOT, printing and exporting its rows.
 #include <QComboBox>
-#include <QVBoxLayout>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include "core/DMForm.h"
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/DMForm.h"
 #include "core/db/Database.h"
+#include "core/print/ReportPreviewForm.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeyDefForm.h"
 #include "core/ui/HotKeys.h"
@@ -239,6 +243,73 @@ class HotKeyTest : public QObject {
     asked.clear();
     dlg.reject();
     QVERIFY(asked.isEmpty());  // nothing pending, nothing asked
+  }
+
+  // 打印[&P] previews the rows as a quick table print, 导出[&O] writes them to a workbook,
+  // both titled with the dialog's caption.
+  void editorPrintsAndExportsItsRows() {
+    TFormHotKeyDef dlg(db, QStringLiteral("XSD"));
+    dlg.show();
+    QPushButton* print = nullptr;
+    QPushButton* exportButton = nullptr;
+    for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
+      if (b->text() == QStringLiteral("打印[&P]")) print = b;
+      if (b->text() == QStringLiteral("导出[&O]")) exportButton = b;
+    }
+    QVERIFY(print && exportButton);
+    QVERIFY(print->isEnabled());
+    QVERIFY(exportButton->isEnabled());
+
+    int pages = 0;
+    const QString pdf = dir.filePath(QStringLiteral("keys.pdf"));
+    onNextModal([&pages, &pdf](QWidget* w) {
+      if (auto* preview = qobject_cast<TFormReportPreview*>(w)) {
+        pages = preview->pageCount();
+        preview->exportPdf(pdf);
+      }
+      w->close();
+    });
+    print->click();
+    QVERIFY(pages >= 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Ctrl+F5")));
+
+    const QString xlsx = dir.filePath(QStringLiteral("keys.xlsx"));
+    onNextModal([&xlsx](QWidget* w) {
+      if (auto* fd = qobject_cast<QFileDialog*>(w)) {
+        fd->selectFile(xlsx);
+        QMetaObject::invokeMethod(fd, "accept");
+      } else {
+        w->close();
+      }
+    });
+    exportButton->click();
+    QProcess unzip;
+    unzip.start(QStringLiteral("/usr/bin/unzip"),
+                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY(unzip.waitForFinished(30000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY2(sheet.contains(QStringLiteral("热键(快捷键)定义")), qPrintable(sheet.left(300)));
+    QVERIFY(sheet.contains(QStringLiteral("Ctrl+F5")));
+    answer = MsgAnswer::Yes;
+    dlg.reject();
+  }
+
+ private:
+  // Runs Act on the modal window the next call opens, once it is shown.
+  static void onNextModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w && ++*tries < 500) return;
+      timer->stop();
+      timer->deleteLater();
+      if (w) act(w);
+    });
+    timer->start(10);
   }
 };
 

@@ -1,5 +1,7 @@
 // The login dialog on a fresh program folder: it opens with the shipped account set and
-// admin logs in with the initial password; the help panel and the keys.
+// admin logs in with the initial password; the help panel and the keys; the account-set
+// button with and without the account-set manager installed; a broken remembered-login
+// table.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -8,13 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "core/DMForm.h"
 #include "core/LoginForm.h"
 #include "core/app/LoginState.h"
 #include "core/app/Startup.h"
+#include "core/app/WindowSlots.h"
+#include "core/db/Database.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
 #include "maintenance/ZT_CreateDB.h"
@@ -92,6 +98,61 @@ class LoginDialogTest : public QObject {
     QTest::mouseClick(dlg.btHelp, Qt::LeftButton);
     QVERIFY(!dlg.Panel_Bottom->isVisible());
     QCOMPARE(dlg.btHelp->text(), QStringLiteral("帮助 >>"));
+  }
+
+  void accountSetButtonOpensTheManagerWhenInstalledElseTheList() {
+    TFormLogin dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // Not installed: today's list of the registered account sets.
+    QStringList listed;
+    auto* timer = new QTimer(&dlg);
+    int tries = 0;
+    connect(timer, &QTimer::timeout, [&listed, &tries, timer, &dlg] {
+      QWidget* w = QApplication::activeModalWidget();
+      if ((!w || w == &dlg) && ++tries < 500) return;  // wait until the list is shown
+      timer->stop();
+      if (!w || w == &dlg) return;
+      if (auto* t = w->findChild<QTableWidget*>(QStringLiteral("AccountSetList")))
+        for (int i = 0; i < t->rowCount(); ++i) listed << t->item(i, 0)->text();
+      w->close();
+    });
+    timer->start(10);
+    QTest::mouseClick(dlg.btAccount, Qt::LeftButton);
+    QCOMPARE(listed, QStringList{QStringLiteral("演示账套")});
+
+    // Installed: the manager opens over the dialog, and what it registered is listed after.
+    QWidget* owner = nullptr;
+    WindowSlots().showAccountSetManager = [&owner](QWidget* o) {
+      owner = o;
+      DM().ZTConnection.exec(
+          QStringLiteral("insert into GG_ZT(XH,MC,DBType,DBName1,TimeOut,LineNo,\"Default\") "
+                         "values(9,'新账套',0,'new',0,1,0)"));
+    };
+    QTest::mouseClick(dlg.btAccount, Qt::LeftButton);
+    WindowSlots().showAccountSetManager = nullptr;
+    QCOMPARE(owner, static_cast<QWidget*>(&dlg));
+    QCOMPARE(dlg.ComboBox_ZT->count(), 2);
+    QCOMPARE(dlg.ComboBox_ZT->itemText(1), QStringLiteral("新账套"));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+  }
+
+  void brokenRememberedLoginsStillListTheAccountSets() {
+    {
+      Database zt;
+      zt.openSqlite(ProgramFolder() + QStringLiteral("data/zt.mdb"));
+      zt.exec(QStringLiteral("drop table GG_DL"));
+    }
+    TFormLogin dlg;
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].startsWith(QStringLiteral("读取账套配置信息失败！原因：")));
+    QCOMPARE(dlg.ComboBox_ZT->currentText(), QStringLiteral("演示账套"));
+    // The manager needs the remembered logins: the button does nothing.
+    bool opened = false;
+    WindowSlots().showAccountSetManager = [&opened](QWidget*) { opened = true; };
+    dlg.btAccountClick();
+    WindowSlots().showAccountSetManager = nullptr;
+    QVERIFY(!opened);
   }
 
  private:

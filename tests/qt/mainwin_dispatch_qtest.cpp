@@ -1,6 +1,6 @@
 // The document-kind dispatcher over registered document windows: every kind by table
 // prefix and by Chinese name, the single instance shared with the menu, the menu-right
-// refusal and the two modal kinds.
+// refusal, a rights read that fails, and the two modal kinds.
 #include <QLineEdit>
 
 #include "core/OpenDJForm.h"
@@ -99,6 +99,17 @@ class DispatcherTest : public QObject {
     // Empty stored menu rights restrict nothing.
     DM().MainConnection.exec("update BM_YG set QX_CD='' where BM='001'");
     QCOMPARE(OpenDocumentByKind("RKD_ZB", "R1"), OpenDocResult::Opened);
+  }
+
+  void unreadableRightsOpenNothingAndSayWhy() {
+    QVERIFY(fx.login("zhangsan", "123"));
+    DM().MainConnection.exec("alter table BM_YG rename column QX_CD to QX_CD_OLD");
+    QCOMPARE(OpenDocumentByKind("RKD_ZB", "R1"), OpenDocResult::Refused);
+    QVERIFY(!OpenedWorkingWindow("CG_RKD"));
+    QCOMPARE(fx.messages.size(), 1);
+    QVERIFY2(fx.messages[0].startsWith(QStringLiteral("读取操作权限失败！原因：")),
+             qPrintable(fx.messages[0]));
+    QVERIFY(fx.messages[0].size() > QStringLiteral("读取操作权限失败！原因：").size());
   }
 
  private:

@@ -129,6 +129,10 @@ TEST_F(ReceiptTest, PlaceholderValuesAndWidths) {
         << c.line;
     EXPECT_TRUE(error.isEmpty()) << c.line;
   }
+  // A date without a time of day prints as a date.
+  d.header.insert(QStringLiteral("RQ"), QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+  EXPECT_EQ(ExpandReceiptLine(d, 0, QStringLiteral("[rq]|")), QStringLiteral("2024-05-01|"));
+  d.header.insert(QStringLiteral("RQ"), QDateTime(QDate(2024, 3, 6), QTime(8, 5, 9)));
   Pub_SeparatorL = QStringLiteral("{");
   Pub_SeparatorR = QStringLiteral("}");
   EXPECT_EQ(ExpandReceiptLine(d, 0, QStringLiteral("{id} {rq} [id]")),

@@ -257,4 +257,38 @@ TEST_F(LoginTest, UnreadableRegistryReportsAndOpensEmpty) {
   EXPECT_FALSE(l.ClearRememberedLogins());
 }
 
+TEST_F(LoginTest, UnreadableRememberedLoginsStillListTheAccountSets) {
+  {
+    Database zt;
+    zt.openSqlite(root() + "data/zt.mdb");
+    zt.exec("drop table GG_DL");
+  }
+  LoginLogic l;
+  EXPECT_TRUE(l.Open());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("读取账套配置信息失败！原因：")));
+  EXPECT_TRUE(l.accountSets().contains(kSet));
+  EXPECT_TRUE(l.rememberedLogins().isEmpty());
+  // The account-set button and the list clearing need the remembered logins.
+  EXPECT_FALSE(l.isOpen());
+  EXPECT_FALSE(l.ClearRememberedLogins());
+}
+
+TEST_F(LoginTest, TextPasswordUpgradeKeepsAPasswordChangedMeanwhile) {
+  // Employee 001 still has the text password "123" when the login reads it; meanwhile
+  // another station sets a new password. The upgrade must not write over it.
+  const QString changed = MakeStoredPassword("456");
+  Database db;
+  db.openSqlite(demoFile());
+  db.exec("update BM_YG set MM=? where BM='001'", {changed});
+  EXPECT_TRUE(MatchLoginPassword(db, false, "001", "123", "123"));
+  EXPECT_EQ(db.scalar("select MM from BM_YG where BM='001'").toString(), changed);
+  // Without a change in between the text value is upgraded.
+  db.exec("update BM_YG set MM='123' where BM='001'");
+  EXPECT_TRUE(MatchLoginPassword(db, false, "001", "123", "123"));
+  const QString stored = db.scalar("select MM from BM_YG where BM='001'").toString();
+  EXPECT_TRUE(IsHashedPassword(stored));
+  EXPECT_TRUE(MatchStoredPassword("123", stored));
+}
+
 }  // namespace

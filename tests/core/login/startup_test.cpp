@@ -1,12 +1,16 @@
 // Start-up and shutdown: single instance across real processes, the first-start files,
 // the shelf-life alarm query and the shutdown steps.
+#include "core/app/Startup.h"
+
+#include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <iostream>
 
 #include "core/app/Rights.h"
-#include "core/app/Startup.h"
+#include "core/settings/IniFile.h"
+#include "core/ui/WindowServices.h"
 #include "tests/core/login/LoginFixture.h"
 
 using namespace jxc;
@@ -115,6 +119,38 @@ TEST_F(StartupTest, ShippedFilesCreatedOnlyWhenMissing) {
   QString why;
   EXPECT_FALSE(EnsureShippedFiles(StartupOptions{}, &why));
   EXPECT_FALSE(why.isEmpty());
+}
+
+TEST_F(StartupTest, SkinAndTitlePictureAreInstallationSettingsReadBeforeTheSkin) {
+  struct Case {
+    const char* skin;
+    const char* picture;
+    int skinIndex, titlePicture, sheet;
+  } cases[] = {
+      {"2", "3", 2, 3, 1},          // 1-based skin number; 3 hides the counter title panel
+      {"0", "0", 0, 0, 0},          // 0 stands for the first skin
+      {nullptr, nullptr, 0, 0, 0},  // not set
+      {"x", "4", 0, 0, 0},          // text and values out of range
+      {"99", "-1", 99, 0, 0},       // a skin beyond the store shows the first
+  };
+  StartupOptions opt;
+  opt.singleInstance = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skin ? c.skin : "unset");
+    if (c.skin) {
+      Pub_DefaultIni->WriteString("Install", "SkinIndex", c.skin);
+      Pub_DefaultIni->WriteString("Install", "TitlePicture", c.picture);
+    } else {
+      Pub_DefaultIni->EraseSection("Install");
+    }
+    Pub_SkinIndex = Pub_TitlePicture = -7;
+    qApp->setStyleSheet(QString());
+    PrepareStartup(opt);
+    EXPECT_EQ(Pub_SkinIndex, c.skinIndex);
+    EXPECT_EQ(Pub_TitlePicture, c.titlePicture);
+    EXPECT_EQ(qApp->styleSheet(), SkinStyleSheet(c.sheet));
+  }
+  qApp->setStyleSheet(QString());
 }
 
 TEST_F(StartupTest, ShelfLifeAlarmQuery) {

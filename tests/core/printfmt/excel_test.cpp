@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QXmlStreamReader>
 
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
@@ -108,6 +109,46 @@ TEST_F(ExcelTest, ModelExportTakesHeadersAndValueKinds) {
   const QString sheet = unzip(path("m.xlsx"), "xl/worksheets/sheet1.xml");
   EXPECT_TRUE(sheet.contains("<v>3.25</v>"));
   EXPECT_TRUE(sheet.contains("数量"));
+}
+
+// The texts of a sheet's cells in document order, decoded as every reader of the format
+// decodes them: "_x" + four hexadecimal digits + "_" stands for that character.
+static QStringList readBackTexts(const QString& sheetXml) {
+  static const QRegularExpression escape("_x([0-9A-Fa-f]{4})_");
+  QStringList out;
+  QXmlStreamReader xml(sheetXml);
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("t")) {
+      const QString raw = xml.readElementText();
+      QString decoded;
+      int at = 0;
+      for (auto it = escape.globalMatch(raw); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        decoded += raw.mid(at, m.capturedStart() - at);
+        decoded += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        at = int(m.capturedEnd());
+      }
+      out << decoded + raw.mid(at);
+    }
+  }
+  return out;
+}
+
+TEST_F(ExcelTest, TextsThatLookLikeEscapesComeBackUnchanged) {
+  const QStringList codes = {"_x0041_",    "A_x005F_B", "_x0041_x0042_", "x0041",
+                             "AB_x0041_1", "_x00zz_",   "_X0041_"};
+  QStandardItemModel m(int(codes.size()), 2);
+  m.setHorizontalHeaderLabels({"_x0043_", "名称x0041"});
+  for (int r = 0; r < codes.size(); ++r) {
+    m.setData(m.index(r, 0), codes[r]);
+    m.setData(m.index(r, 1), QString("行_x%1_").arg(r, 4, 10, QChar('0')));
+  }
+  ASSERT_TRUE(ExportToExcelFile(&m, path("x.xlsx"), "_x0041_x0042_标题"));
+  QStringList expected = {"_x0041_x0042_标题", "_x0043_", "名称x0041"};
+  for (int r = 0; r < codes.size(); ++r)
+    expected << codes[r] << QString("行_x%1_").arg(r, 4, 10, QChar('0'));
+  const QString sheet = unzip(path("x.xlsx"), "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(readBackTexts(sheet), expected) << sheet.toStdString();
 }
 
 TEST_F(ExcelTest, QuickPrintPagesCarryTitleLabelsAndPageNumbers) {

@@ -89,6 +89,17 @@ TEST_F(ValuesTest, EveryVariable) {
   EXPECT_EQ(value("BM_WLDW.\"MC\""), QString());
 }
 
+TEST_F(ValuesTest, DatesPrintWithoutAMidnightTime) {
+  db().exec("insert into XSD_ZB (ID,RQ,SH) values ('D1','2024-03-06 00:00:00','F')");
+  db().exec("insert into XSD_ZB (ID,RQ,SH) values ('D2','2024-03-06 08:05:09','F')");
+  db().exec("update BM_WLDW set DJRQ='2024-05-01 00:00:00' where BM='K900'");
+  header.open("select ID,RQ,'K900' as DWBM from XSD_ZB where ID in ('D1','D2') order by ID");
+  EXPECT_EQ(value("SQL_ZB.\"RQ\""), "2024-03-06");
+  header.next();
+  EXPECT_EQ(value("SQL_ZB.\"RQ\""), "2024-03-06 08:05:09");
+  EXPECT_EQ(value("BM_WLDW.\"DJRQ\""), "2024-05-01");
+}
+
 TEST_F(ValuesTest, FieldNamesFromTemplatesAreCheckedBeforeTheyReachSql) {
   const int before = db().scalar("select count(*) from BM_YG").toInt();
   for (const char* bad : {"BM_WLDW.\"MC from BM_YG; delete from BM_YG --\"", "BM_SP.\"MC,MM\"",

@@ -64,6 +64,41 @@ TEST_F(DocNumbers, TwoWindowsGetTheSameNumberAndTheSecondSaveIsRefused) {
   EXPECT_TRUE(save(c));
 }
 
+TEST_F(DocNumbers, UnrecordedSerialsAreSkippedSoARefusedWindowGetsAFreeNumber) {
+  // Today's documents 0001..0003 were saved, but their serials never reached GG_LSH
+  // (a failed SaveDocSerial, cleared serials, another program).
+  for (const char* id : {"240306001010001", "240306001010002", "240306001010003"}) addDoc(id);
+  addDoc("240306002010009");  // another employee's number counts for nothing
+  const QString refused = "240306001010001";
+  EXPECT_FALSE(save(refused));
+  const QString next = NewDocNumber("XSD");
+  EXPECT_EQ(next, "240306001010004");
+  EXPECT_EQ(serial("001", "XSD", "20240306"), QVariant(3));
+  EXPECT_TRUE(save(next));
+  EXPECT_EQ(NewDocNumber("XSD"), "240306001010005");
+}
+
+TEST_F(DocNumbers, StoredNumbersAreLookedUpInTheKindsHeaderTable) {
+  struct Case {
+    const char* kind;
+    const char* table;
+    const char* expected;
+  } cases[] = {
+      {"ZZD", "ASS_ZB", "240306001010008"},  // the assembly kind keeps its headers in ASS_ZB
+      {"RKD", "RKD_ZB", "240306001010008"},
+      {"XYZ", nullptr, "240306001010006"},  // no header table: the stored serial alone
+  };
+  for (const auto& c : cases) {
+    db().exec("insert into GG_LSH (YGBM,DJLX,RQ,LSH) values ('001',?,'20240306',5)", {c.kind});
+    if (c.table)
+      for (const char* id : {"240306001010006", "240306001010007"})
+        db().exec(QStringLiteral("insert into %1 (ID,RQ,SH) values (?,'2024-03-06 00:00:00','F')")
+                      .arg(QString::fromLatin1(c.table)),
+                  {id});
+    EXPECT_EQ(NewDocNumber(c.kind), c.expected) << c.kind;
+  }
+}
+
 TEST_F(DocNumbers, SerialNeverMovesBackwards) {
   NewDocNumber("XSD");
   SaveDocSerial("XSD", "240306001010007");
