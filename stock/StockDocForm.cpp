@@ -25,6 +25,8 @@
 #include "core/print/PrintFormat.h"
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
+#include "core/text/NumberText.h"
+#include "core/text/Rounding.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
@@ -126,7 +128,7 @@ QList<GridColumn> StockDocForm::gridColumns() const {
   cols << column("PH", "批号", 80, true) << column("BZQZ", "保质期至", 90, true)
        << column("SCRQ", "生产日期", 90, true, false);
   GridColumn sl = column("SL", "数量", 70, true);
-  sl.footer = FooterValue::Sum;
+  sl.footer = FooterValue::Text;  // the totals' text, set with the totals
   cols << sl;
   if (listPrice) {
     cols << column("YJ", "原价", 70, true, false);
@@ -134,7 +136,7 @@ QList<GridColumn> StockDocForm::gridColumns() const {
   }
   cols << column("DJ", "单价", 70, true);
   GridColumn je = column("JE", "金额", 90, true);
-  je.footer = FooterValue::Sum;
+  je.footer = FooterValue::Text;
   cols << je;
   return cols;
 }
@@ -185,6 +187,7 @@ void StockDocForm::buildUi() {
   Edit_ID = new QLineEdit(this);
   Edit_ID->setObjectName(QStringLiteral("Edit_ID"));
   Edit_ID->setMaxLength(16);
+  Edit_ID->setMaximumWidth(180);
   head->addWidget(Edit_ID, 0, 1);
   label(QStringLiteral("单据日期："), 0, 2);
   DateTimePicker_RQ = new QDateEdit(this);
@@ -232,6 +235,7 @@ void StockDocForm::buildUi() {
   who->addWidget(lbSHR);
   who->addStretch();
   head->addLayout(who, 2, 4, 1, 2);
+  head->setColumnStretch(6, 1);
   root->addLayout(head);
 
   auto* codeRow = new QHBoxLayout;
@@ -324,7 +328,6 @@ void StockDocForm::buildUi() {
     if (m_refreshing) return;
     m_doc->close();
     m_idChanged = true;
-    DBGridEh1->applyColumns();
   });
   connect(Edit_ID, &QLineEdit::editingFinished, this, &StockDocForm::Edit_IDExit);
   connect(DateTimePicker_RQ, &QDateEdit::dateChanged, this, [this](const QDate& d) {
@@ -480,6 +483,30 @@ void StockDocForm::refreshHeader() {
   if (lbYJS) money(lbYJS, "YJS");
   if (DBEdit_XJS) money(DBEdit_XJS, "XJS");
   if (open) DateTimePicker_RQ->setDate(d.docDate());
+  // Footers: the quantity in its decimals, the amount in 2; a zero sum shows empty.
+  double sl = 0, je = 0;
+  if (d.lines.isOpen()) {
+    const int fsl = d.lines.fieldIndex(QStringLiteral("SL"));
+    const int fje = d.lines.fieldIndex(QStringLiteral("JE"));
+    for (int i = 0; i < d.lines.recordCount(); ++i) {
+      sl += d.lines.valueAt(i, fsl).toDouble();
+      je += d.lines.valueAt(i, fje).toDouble();
+    }
+  }
+  const QString slText = FormatFloatText(12, Pub_SL_XSW, false, RoundTo(Pub_SL_XSW, sl));
+  const QString jeText = FormatFloatText(12, 2, false, RoundTo(2, je));
+  bool footerChanged = false;
+  for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
+    GridColumn& col = DBGridEh1->column(c);
+    const QString t = col.field == QLatin1String("SL")   ? slText
+                      : col.field == QLatin1String("JE") ? jeText
+                                                         : col.footerText;
+    if (t != col.footerText) {
+      col.footerText = t;
+      footerChanged = true;
+    }
+  }
+  if (footerChanged) DBGridEh1->update();
   m_refreshing = false;
 }
 
@@ -488,6 +515,13 @@ void StockDocForm::SetSHState() {
   const bool open = d.isOpen();
   const bool audited = d.isAudited();
   if (DBGridEh1->dataSet() != &d.lines) DBGridEh1->setDataSet(&d.lines);
+  if (!m_formatsApplied && d.lines.fieldCount() > 0) {
+    // The fields exist from the first open on and keep their formats.
+    m_formatsApplied = true;
+    ApplyDecimalFormats(d.header);
+    ApplyDecimalFormats(d.lines);
+    ApplyGridLayout(*DBGridEh1, d.docType(), d.spec().extraHidden());
+  }
   btOK->setEnabled(open && !audited);
   btNotOK->setEnabled(open && audited);
   if (btJSLC) EnableForSlot(btJSLC, WindowSlot::SettlementHistory, open && audited);

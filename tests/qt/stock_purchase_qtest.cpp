@@ -63,6 +63,7 @@ class StockPurchaseTest : public QObject {
     QTest::keyClicks(f->Edit_Codebar, QStringLiteral("+3"));
     QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
     QCOMPARE(d.lines.asDouble(QStringLiteral("SL")), 3.0);
+    QCOMPARE(d.lines.displayText(QStringLiteral("SL")), QStringLiteral("3.000"));
     QVERIFY(f->Edit_Codebar->text().isEmpty());
     const int sl = f->DBGridEh1->columnIndex(QStringLiteral("SL"));
     const int spbm = f->DBGridEh1->columnIndex(QStringLiteral("SPBM"));
