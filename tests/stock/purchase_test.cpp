@@ -132,8 +132,12 @@ TEST_F(PurchaseTest, ReceiptAuditPostsStockPricesAndPayableAndUnauditReverses) {
   addLine(*d, kA, "6", "0");   // zero price: JJ stays 2.1
   addLine(*d, kN, "2", "8");   // 'N': no stock row, still JJ 8
   ASSERT_TRUE(d->setPaidText("20"));
+  // The goods window changes a name and a retail price meanwhile: the audit keeps them.
+  db().exec("update BM_SP set MC='原味薯片(大)', LSJ=7.7 where BM=?", {kM});
   ASSERT_TRUE(d->audit());
   EXPECT_EQ(texts().last(), "审核通过成功！");
+  EXPECT_EQ(db().scalar("select MC from BM_SP where BM=?", {kM}).toString(), "原味薯片(大)");
+  EXPECT_DOUBLE_EQ(goodsValue(kM, "LSJ"), 7.7);
   EXPECT_EQ(stored("RKD_ZB", "R1", "SH"), "T");
   EXPECT_EQ(stored("RKD_ZB", "R1", "SHR"), "张三");
   auto m = row(kM, "");
@@ -445,6 +449,89 @@ TEST_F(PurchaseTest, AuditedDocumentKeepsItsLinesButItsMemoCanChange) {
   auto e = open<PurchaseReceipt>("R2");
   EXPECT_TRUE(e->deleteDocument());
   EXPECT_EQ(texts().last(), "删除成功！");
+}
+
+}  // namespace
+
+namespace {
+
+class PurchasePickerTest : public PurchaseTest {
+ protected:
+  void TearDown() override {
+    Pickers() = PickerSlots{};
+    PurchaseTest::TearDown();
+  }
+};
+
+TEST_F(PurchasePickerTest, ReturnPickersGetTheWarehouseAndFillBatchAndPrice) {
+  putStock(kA, "B1", 4, 8);
+  putStock(kA, "B2", 5, 12.5);
+  QStringList asked;
+  Pickers().chooseStockGoods = [&](QStringList& codes) {
+    asked = codes;
+    codes = QStringList{kA, kN};
+    return true;
+  };
+  QString batchGoods;
+  Pickers().chooseBatch = [&](const QString& wh, const QString& goods, bool showQty,
+                              BatchChoice& b) {
+    batchGoods = wh + "/" + goods + (showQty ? "/qty" : "");
+    b.PH = "B2";
+    b.SCRQ = "2024-02-01";
+    b.BZQZ = "2024-02-08";
+    b.CBJJ = 2.5;
+    return true;
+  };
+  auto d = open<PurchaseReturn>("T1");
+  d->chooseGoods();
+  EXPECT_EQ(asked.value(0), "01");
+  ASSERT_EQ(d->lines.recordCount(), 2);
+  d->lines.first();
+  EXPECT_EQ(d->lines.asString("PH"), "B1");
+  d->chooseBatch();
+  EXPECT_EQ(batchGoods, QString("01/%1/qty").arg(kA));
+  EXPECT_EQ(d->lines.asString("PH"), "B2");
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 2.5);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("JE"), 2.5);
+  EXPECT_EQ(d->lines.asDateTime("BZQZ").date(), QDate(2024, 2, 8));
+  // Without a warehouse nothing is offered.
+  d->header.setValue("CKBM", QString());
+  asked.clear();
+  d->chooseGoods();
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_EQ(texts().last(), "请先填写[仓库]！");
+}
+
+TEST_F(PurchaseTest, ReturnPriceBoxTakesTheSupplierAgainAndKeepsAnUnmatchedOne) {
+  db().exec("insert into RKD_ZB (ID,RQ,DWBM,SH) values ('P1','2024-03-01 00:00:00','10002','T')");
+  db().exec("insert into RKD_MX (ID,XH,SPBM,SL,YJ,ZK,DJ,JE) values ('P1',1,?,1,3,100,3,3)", {kM});
+  putStock(kM, "", 10, 25);  // cost 2.5
+  auto d = open<PurchaseReturn>("T1");
+  ASSERT_TRUE(d->AddSP(kM, 1));
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 3.2);  // unticked: the goods' JJ
+  d->priceBoxClicked(true);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 3);
+  // A supplier no longer in use stays on the header, and its lines keep their prices.
+  db().exec("update BM_WLDW set QY_FLAG='F' where BM='10002'");
+  d->lines.edit();
+  d->lines.setValue("DJ", 9.0);
+  d->lines.post();
+  d->priceBoxClicked(true);
+  EXPECT_EQ(d->header.asString("DWBM"), "10002");
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 9);
+}
+
+TEST_F(PurchaseTest, ReceiptBalancesNeedTheCostRightTheReturnsDoNot) {
+  db().exec("update BM_WLDW set YINFYE=12, YINSYE=3 where BM='10002'");
+  auto d = open<PurchaseReceipt>("R1");
+  EXPECT_EQ(d->payableText(), "12");
+  EXPECT_EQ(d->receivableText(), "3");
+  Pub_HideCost = true;
+  d = open<PurchaseReceipt>("R2");
+  EXPECT_TRUE(d->payableText().isEmpty());
+  EXPECT_TRUE(d->receivableText().isEmpty());
+  auto r = open<PurchaseReturn>("T1");
+  EXPECT_EQ(r->payableText(), "12");
 }
 
 }  // namespace
