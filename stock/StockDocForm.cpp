@@ -16,6 +16,7 @@
 
 #include "core/CX_CKDJForm.h"
 #include "core/DMForm.h"
+#include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/LoginState.h"
 #include "core/app/Pickers.h"
@@ -375,6 +376,15 @@ void StockDocForm::buildUi() {
     else if (f == QLatin1String("PH"))
       runCommand(hk::ChooseBatch);
   });
+  // Moving past the last line adds one (when the last holds goods).
+  connect(DBGridEh1, &DataGrid::enterPastEnd, this, [this] {
+    StockDocument& d = *m_doc;
+    if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
+    d.lines.last();
+    if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
+    d.lines.append();
+    focusControl(StockControl::GoodsColumn);
+  });
   connect(DBGridEh1, &DataGrid::editRefused, this, [this](const QString& m) {
     if (!m.isEmpty()) ShowWarning(m, kTitle, this);
   });
@@ -653,11 +663,21 @@ void StockDocForm::tbCKClick() {
   StockDocument& d = *m_doc;
   if (!d.editable() || d.spec().referenceTable.isEmpty()) return;
   if (d.header.state() != DataSetState::Browse) d.header.post();
+  // The picker shows the reference table's rows through these fields' labels.
   DataSet list(&DM().MainConnection);
-  list.open(QStringLiteral("select ID as 单据编号,RQ as 单据日期,CKMC as 仓库,DWMC as 供货商,"
-                           "ZSL as 总数量,ZJE as 总金额,JBRMC as 经办人,ZDR as 制单人,"
-                           "SHR as 审核人,BZ as 备注 from %1 where 1=0")
-                .arg(d.spec().referenceTable));
+  list.open(
+      QStringLiteral("select * from %1 where 1=0").arg(CheckedTableName(d.spec().referenceTable)));
+  const QList<QPair<const char*, const char*>> shown{
+      {"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"},    {"DWMC", "供货商"},
+      {"ZSL", "总数量"},  {"ZJE", "总金额"},  {"JBRMC", "经办人"}, {"ZDR", "制单人"},
+      {"SHR", "审核人"},  {"BZ", "备注"}};
+  for (int i = 0; i < list.fieldCount(); ++i) list.field(i).visible = false;
+  for (const auto& [field, label] : shown) {
+    const int i = list.fieldIndex(QString::fromLatin1(field));
+    if (i < 0) continue;
+    list.field(i).visible = true;
+    list.field(i).label = QString::fromUtf8(label);
+  }
   std::unique_ptr<TFormCX_CKDJ> dlg(
       TFormCX_CKDJ::CreateForKind(this, d.header.asString(QStringLiteral("DWBM")),
                                   d.spec().referenceTable, d.spec().referenceTitle, &list, 0));
