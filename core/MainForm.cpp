@@ -382,20 +382,22 @@ bool TFormMain::runAction(const QString& item) {
 bool TFormMain::CloseQuery() {
   QAction* backup = m_actions.value(QStringLiteral("XT_Backup"));
   if (!backup->isEnabled()) return true;
-  bool onServer = Pub_DBType == 0;
-  if (!onServer) {
+  // The backup question is asked where a backup can run: always for a file account set,
+  // and for a server whose backups run on the server only on the server computer.
+  bool canBackUpHere = !DM().MainConnection.dialect().backupIsServerSide();
+  if (!canBackUpHere) {
     try {
       const QString machine =
           DM().MainConnection
               .scalar(QStringLiteral("select SERVERPROPERTY(") +
                       QuotedStr(QStringLiteral("MachineName")) + QLatin1Char(')'))
               .toString();
-      onServer = machine == Pub_HostName.toUpper();
+      canBackUpHere = machine == Pub_HostName.toUpper();
     } catch (const DbError&) {
-      onServer = false;
+      canBackUpHere = false;
     }
   }
-  if (onServer) {
+  if (canBackUpHere) {
     const MsgAnswer a =
         AskYesNoCancel(QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"),
                        QStringLiteral("提示"), this);

@@ -1,7 +1,61 @@
 #include "master/RegisterMaster.h"
 
+#include <QDialog>
+#include <memory>
+
+#include "core/app/Pickers.h"
+#include "core/ui/WindowServices.h"
+#include "master/ChoiceCodeForm.h"
+#include "master/ChoicePHForm.h"
+#include "master/ChoiceWldwForm.h"
+#include "master/ShowSPForm.h"
+#include "master/ShowWLDWForm.h"
+
 namespace jxc {
 
-void RegisterMasterWindows() {}
+namespace {
+
+// The pickers belong to the application: they open over the main window when there is one.
+QWidget* pickerOwner() { return Pub_MainForm; }
+
+void registerPickers() {
+  PickerSlots& p = Pickers();
+  p.choosePartner = [](const QString& kind, QString& code, QString& name) {
+    std::unique_ptr<TFormChoiceWldw> dlg(TFormChoiceWldw::CreateForKind(pickerOwner(), kind));
+    if (dlg->exec() != QDialog::Accepted) return false;
+    code = dlg->ResultCode();
+    name = dlg->ResultName();
+    return true;
+  };
+  p.chooseCode = [](const QString& caption, const QString& table, const QString& filter,
+                    QString& code, QString& name) {
+    std::unique_ptr<TFormChoiceCode> dlg(
+        TFormChoiceCode::CreateForTable(pickerOwner(), caption, table, filter));
+    if (dlg->exec() != QDialog::Accepted) return false;
+    code = dlg->ResultCode();
+    name = dlg->ResultName();
+    return true;
+  };
+  p.chooseBatch = [](const QString& warehouse, const QString& goods, bool showQty,
+                     BatchChoice& batch) {
+    std::unique_ptr<TFormChoicePH> dlg(
+        TFormChoicePH::CreateForGoods(pickerOwner(), warehouse, goods, showQty));
+    if (dlg->exec() != QDialog::Accepted) return false;
+    batch = dlg->Result;
+    return true;
+  };
+  p.showGoodsRows = [](DataSet& goods, const QString& priceFields) {
+    TFormShowSP dlg(pickerOwner(), goods, priceFields);
+    return dlg.exec() == QDialog::Accepted;
+  };
+  p.showPartnerRows = [](DataSet& partners) {
+    TFormShowWLDW dlg(pickerOwner(), partners);
+    return dlg.exec() == QDialog::Accepted;
+  };
+}
+
+}  // namespace
+
+void RegisterMasterWindows() { registerPickers(); }
 
 }  // namespace jxc

@@ -18,6 +18,7 @@
 #include "core/text/LineRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
+#include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
 
 namespace jxc {
@@ -108,6 +109,9 @@ SalesDocument::~SalesDocument() = default;
 void SalesDocument::wireLines() {
   if (m_linesWired) return;
   m_linesWired = true;
+  // Number formats and decimals of GG_TB_XS (quantities, prices, discounts, cost).
+  ApplyDecimalFormats(header);
+  ApplyDecimalFormats(lines);
   HookNumericSetText(lines, DecimalTextHandler());
   // Line arithmetic and shelf-life dates follow every edit; the totals after it.
   WireRecalcDetailRow(lines, m_recalc, RecalcAmountDecimals, [this] { Calculate(); });
@@ -1121,27 +1125,8 @@ bool SalesDocument::askBelowCost() {
 }
 
 std::vector<PostingLine> SalesDocument::storedPostingLines(Database& db) const {
-  const QueryResult r = db.query(
-      QStringLiteral("select XH,CB,SPBM,PH,SCRQ,BZQZ,SL,XSCB,DJ from %1_MX where ID=? order by XH")
-          .arg(docType()),
-      {m_docId});
-  std::vector<PostingLine> out;
-  for (int i = 0; i < r.rows.size(); ++i) {
-    const QVariantList& v = r.rows[i];
-    PostingLine l;
-    l.row = i;
-    l.method = v[1].toString();
-    l.goods = v[2].toString();
-    l.batch = v[3].toString();
-    l.productionDate = v[4];
-    l.expiry = v[5];
-    l.quantity = v[6].toDouble();
-    l.amount = v[7].toDouble();
-    l.price = v[8].toDouble();
-    l.direction = isReturn() ? +1 : -1;
-    out.push_back(l);
-  }
-  return out;
+  return ReadStoredLines(db, docType() + QStringLiteral("_MX"), m_docId, QStringLiteral("XSCB"),
+                         isReturn() ? +1 : -1);
 }
 
 bool SalesDocument::WriteKC(bool auditing) {
@@ -1153,7 +1138,6 @@ bool SalesDocument::WriteKC(bool auditing) {
   }
   const QString id = m_docId;
   const QString wh = header.asString(QStringLiteral("CKBM"));
-  const QString customer = header.asString(QStringLiteral("DWBM"));
   const QString headerTable = docType() + QStringLiteral("_ZB");
   const bool sale = !isReturn();
   const bool lowPriceAllowed = m_canLowPrice;
@@ -1180,12 +1164,14 @@ bool SalesDocument::WriteKC(bool auditing) {
     };
   }
   f.steps = [=](Database& db) {
-    const QueryResult h =
-        db.query(QStringLiteral("select WJS,YJS,BCJF from %1 where ID=?").arg(headerTable), {id});
+    const QueryResult h = db.query(
+        QStringLiteral("select WJS,YJS,BCJF,DWBM from %1 where ID=?").arg(headerTable), {id});
     if (h.rows.isEmpty()) return;
+    // The stored header's amounts and customer are what the audit posts and un-audit takes back.
     const double wjs = h.rows[0][0].toDouble();
     const double yjs = h.rows[0][1].toDouble();
     const double bcjf = h.rows[0][2].toDouble();
+    const QString customer = h.rows[0][3].toString();
     AddToField(db, customer, sale ? QStringLiteral("YINSYE") : QStringLiteral("YINFYE"), auditing,
                wjs);
     AccruePoints(db, customer, yjs, bcjf, sale ? auditing : !auditing);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "core/app/DataModuleUtils.h"
 #include "core/app/LoginState.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
@@ -226,6 +227,34 @@ BatchPortion LineCostOnFill(Database& db, const QString& warehouse, const QStrin
     p.fromStock = false;
   }
   return p;
+}
+
+std::vector<PostingLine> ReadStoredLines(Database& db, const QString& linesTable, const QString& id,
+                                         const QString& amountColumn, int direction) {
+  const QString table = CheckedTableName(linesTable);
+  const QString amount = CheckedColumnName(table, amountColumn);
+  const QString price = CheckedColumnName(table, QStringLiteral("DJ"));
+  const QueryResult r =
+      db.query(QStringLiteral("select CB,SPBM,PH,SCRQ,BZQZ,SL,%1,%2 from %3 where ID=? order by XH")
+                   .arg(amount, price, table),
+               {id});
+  std::vector<PostingLine> out;
+  for (int i = 0; i < r.rows.size(); ++i) {
+    const QVariantList& v = r.rows[i];
+    PostingLine l;
+    l.row = i;
+    l.method = v[0].toString();
+    l.goods = v[1].toString();
+    l.batch = v[2].toString();
+    l.productionDate = v[3];
+    l.expiry = v[4];
+    l.quantity = v[5].toDouble();
+    l.amount = v[6].toDouble();
+    l.price = v[7].toDouble();
+    l.direction = direction;
+    out.push_back(l);
+  }
+  return out;
 }
 
 PostingResult RunPosting(Database& db, const PostingFrame& frame, bool showMessages,

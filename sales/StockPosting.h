@@ -146,6 +146,14 @@ struct PostingLine {
   bool keepExistingDates = false;
 };
 
+// The stored lines of document Id in LinesTable (a line table of the catalogue, e.g.
+// "XSD_MX"), in XH order, as the frame posts them: the amount from AmountColumn ("XSCB" on
+// the sales lines, "JE" on the stock documents), each with Direction on audit. Read inside
+// the posting's transaction, after the guarded state change, so what is posted is what is
+// stored. Throws DbError for a table or column not in the catalogue.
+std::vector<PostingLine> ReadStoredLines(Database& db, const QString& linesTable, const QString& id,
+                                         const QString& amountColumn, int direction);
+
 // Thrown by a step to end the posting with a silent rollback.
 struct PostingCancelled {};
 

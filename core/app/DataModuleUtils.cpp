@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include "core/DMForm.h"
@@ -33,7 +34,8 @@ CatalogueCache& cache() {
 QString connectionKey() {
   const Database& db = DM().MainConnection;
   return db.connectionName() + QLatin1Char('|') + db.fileName() + QLatin1Char('|') +
-         QString::number(db.kind()) + QLatin1Char('|') + Pub_ZTMC + QLatin1Char('|') + Pub_DBName;
+         QString::number(int(db.kind())) + QLatin1Char('|') + Pub_ZTMC + QLatin1Char('|') +
+         Pub_DBName;
 }
 
 DbError notInCatalogue(const QString& table) {
@@ -69,6 +71,52 @@ void addAllRow(DataSet& q) {
   q.setIndexFieldNames(QStringLiteral("BM"));
 }
 
+// GG_TB_ZB/GG_TB_MX read through the connection itself, so that a lost connection
+// reaches its reconnect hook like every other statement. Throws DbError.
+Catalogue readAccountCatalogue(Database& db) {
+  const QueryResult zb = db.query(QStringLiteral("select * from GG_TB_ZB order by ID"));
+  const QueryResult mx = db.query(QStringLiteral("select * from GG_TB_MX order by TableName,XH"));
+  auto text = [](const QueryResult& r, const QVariantList& row, const char* field) {
+    const int i = r.columnIndex(QLatin1String(field));
+    return i < 0 ? QVariant() : row[i];
+  };
+  Catalogue cat;
+  QHash<QString, int> index;
+  QList<CatalogueTable> tables;
+  for (const QVariantList& row : zb.rows) {
+    CatalogueTable t;
+    t.id = text(zb, row, "ID").toString();
+    t.name = text(zb, row, "TableName").toString().trimmed();
+    t.displayName = text(zb, row, "DisplayName").toString();
+    t.type = text(zb, row, "IsType").toString();
+    t.use = text(zb, row, "IsUse").toString();
+    t.execute = text(zb, row, "IsExecute").toString();
+    t.end = text(zb, row, "IsEnd").toString();
+    t.upDownFlag = text(zb, row, "UpDownFlag").toString();
+    t.billName = text(zb, row, "BillName").toString();
+    index.insert(t.name.toUpper(), int(tables.size()));
+    tables.append(t);
+  }
+  for (const QVariantList& row : mx.rows) {
+    const auto owner = index.constFind(text(mx, row, "TableName").toString().trimmed().toUpper());
+    if (owner == index.constEnd()) continue;  // columns of a table the catalogue does not list
+    CatalogueColumn c;
+    c.name = text(mx, row, "MC").toString().trimmed();
+    c.kind = text(mx, row, "LX").toString().trimmed();
+    c.order = text(mx, row, "XH").toInt();
+    c.width = text(mx, row, "KD").toInt();
+    c.scale = text(mx, row, "XSW").toInt();
+    const QString an = text(mx, row, "AllowNull").toString().trimmed().toUpper();
+    c.allowNull =
+        !(an == QLatin1String("F") || an == QLatin1String("0") || an == QLatin1String("FALSE"));
+    c.defaultValue = text(mx, row, "MR").toString().trimmed();
+    c.remark = text(mx, row, "BZ").toString();
+    tables[*owner].columns.append(c);
+  }
+  for (const CatalogueTable& t : tables) cat.addTable(t);
+  return cat;
+}
+
 }  // namespace
 
 // ---- catalogue ----
@@ -78,10 +126,7 @@ const Catalogue& AccountCatalogue() {
   const QString key = connectionKey();
   if (!c.loaded || c.key != key) {
     c.loaded = false;
-    QString err;
-    if (!c.catalogue.loadFromDatabase(DM().MainConnection.qtDatabase(), &err,
-                                      QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX")))
-      throw DbError(DbErrorKind::Other, err);
+    c.catalogue = readAccountCatalogue(DM().MainConnection);
     c.key = key;
     c.loaded = true;
   }

@@ -92,8 +92,8 @@ bool RunLogin(const QString& captionSuffix) {
   return dlg.exec() == QDialog::Accepted;
 }
 
-QString ShelfLifeAlarmSql() {
-  const QString today = Pub_DBType == 0 ? QStringLiteral("date()") : QStringLiteral("getdate()");
+QString ShelfLifeAlarmSql(const SqlDialect& dialect) {
+  const QString today = dialect.today();
   return QStringLiteral("select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 "
                         "and K.KCSL>0 and\r\n") +
          QStringLiteral("DateDiff(\"d\",") + today + QStringLiteral(",K.BZQZ) between 0 and ") +
@@ -102,7 +102,8 @@ QString ShelfLifeAlarmSql() {
 
 bool ShelfLifeAlarmDue() {
   try {
-    return DM().MainConnection.scalar(ShelfLifeAlarmSql()).toDouble() > 0;
+    return DM().MainConnection.scalar(ShelfLifeAlarmSql(DM().MainConnection.dialect())).toDouble() >
+           0;
   } catch (...) {
     return false;
   }

@@ -91,7 +91,7 @@ bool PrintFormatSetup::store(QString* error) {
     QByteArray data;
     if (readFile(filePath(name), &data)) {
       sql += QStringLiteral(", AddDate=?, FileData=?");
-      args << DateTimeToText(ServerNow()) << data;
+      args << ServerNow() << data;  // the dialect binds the date-time
     }
     sql += QStringLiteral(" where ID=?");
     args << row_.ID;

@@ -132,6 +132,51 @@ TEST_F(SalesDocumentTest, TypedCustomerThatMatchesNothingEmptiesTheCustomer) {
   EXPECT_EQ(d->header.asString("DWBM"), "30002");
 }
 
+TEST_F(SalesDocumentTest, CustomerChangeRediscountsOnlyDiscountableLines) {
+  putStock(kM, "", 100, 320);
+  putStock("02010001", "", 10, 150);
+  db().exec("update BM_WLDW set SYJG='零售价', SYZK=90 where BM='20001'");
+  auto d = open(SalesKind::Sale, "D1");
+  ASSERT_TRUE(d->FillSP(kM, 1));  // discountable
+  d->lines.append();
+  ASSERT_TRUE(d->FillSP("02010001", 1));
+  d->lines.setValue("DZ", "F");
+  d->setCustomer("20001", false);
+  d->lines.setCurrentRow(0);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("ZK"), 90);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("YJ"), 5.5);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 4.95);
+  d->lines.setCurrentRow(1);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("ZK"), 100);
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("DJ"), 25);
+  EXPECT_DOUBLE_EQ(d->header.asDouble("ZJE"), 29.95);
+
+  // A member card whose member is unknown falls back like any code from code.
+  d->setMemberCard("99999", "C1");
+  EXPECT_EQ(d->header.asString("DWBM"), "30001");
+  EXPECT_EQ(d->memberCard(), "C1");
+
+  // The warehouse chosen here is the next document's default.
+  d->setWarehouse("02");
+  EXPECT_EQ(d->header.asString("CKMC"), "门店");
+  auto e = open(SalesKind::Return, "R1");
+  EXPECT_EQ(e->header.asString("CKBM"), "02");
+}
+
+TEST_F(SalesDocumentTest, TypedGridTextGoesThroughTheLineRules) {
+  putStock(kA, "B1", 5, 10);
+  putStock(kA, "B2", 4, 10);
+  auto d = open(SalesKind::Sale, "D1");
+  EXPECT_FALSE(d->lines.setText("SPBM", "XNN"));  // pinyin initials; the text itself is not stored
+  EXPECT_EQ(d->lines.asString("SPBM"), kA);
+  EXPECT_FALSE(d->lines.setText("SL", "7"));  // split over the batches instead
+  EXPECT_EQ(d->lines.recordCount(), 2);
+  EXPECT_DOUBLE_EQ(d->header.asDouble("ZSL"), 7);
+  EXPECT_FALSE(d->lines.setText("ZK", "abc"));
+  EXPECT_TRUE(d->lines.setText("DJ", "3"));
+  EXPECT_DOUBLE_EQ(d->lines.asDouble("JE"), 6);
+}
+
 TEST_F(SalesDocumentTest, TenderedAmountsAndThePaymentLine) {
   putStock(kM, "", 100, 320);
   auto d = open(SalesKind::Sale, "D1");
@@ -446,6 +491,33 @@ TEST_F(SalesDocumentTest, TwoWindowsOnOneDocument) {
   EXPECT_FALSE(stale->Save(true));
   EXPECT_TRUE(texts().last().startsWith("保存失败！原因：该单已在别处审核通过"));
   EXPECT_DOUBLE_EQ(db().scalar("select SL from XSD_MX where ID='D1'").toDouble(), 1);
+  // Nor can it delete the document audited elsewhere.
+  EXPECT_FALSE(stale->deleteDocument());
+  EXPECT_EQ(texts().last(), "该单已审核通过，不能删除！");
+  EXPECT_EQ(db().scalar("select count(*) from XSD_MX where ID='D1'").toInt(), 1);
+}
+
+TEST_F(SalesDocumentTest, RightsAtTheLoad) {
+  putStock(kM, "", 10, 32);
+  auto mine = open(SalesKind::Sale, "D1");
+  ASSERT_TRUE(mine->FillSP(kM, 1));
+  ASSERT_TRUE(mine->Save(true));
+  // 李四 may add and see sales-out documents, but not other makers' without SEE_ALL_DJ.
+  LogInAs("002", "李四", "lisi");
+  Pub_QX_DJ = "'XSD1','XSD2'";
+  SalesDocument d(SalesKind::Sale, db());
+  EXPECT_FALSE(d.load("D1"));
+  EXPECT_FALSE(d.isOpen());
+  EXPECT_TRUE(d.load("D2"));
+  Pub_QX_QT = "'SEE_ALL_DJ'";
+  EXPECT_TRUE(d.load("D1"));
+  // Without the right to add, a number not stored is refused; without "See" nothing opens.
+  Pub_QX_DJ = "'XSD1'";
+  EXPECT_FALSE(d.load("D3"));
+  Pub_QX_DJ.clear();
+  EXPECT_FALSE(d.load("D1"));
+  SalesDocument r(SalesKind::Return, db());
+  EXPECT_FALSE(r.load("R1"));
 }
 
 TEST_F(SalesDocumentTest, ReferenceCopyOverTheBatches) {

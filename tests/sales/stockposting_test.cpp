@@ -287,6 +287,25 @@ TEST_F(StockPostingTest, NewRowTakesTheDatesAndAnExistingRowCanKeepItsOwn) {
   EXPECT_DOUBLE_EQ(row(kA, "B1")->KCSL, 4);
 }
 
+// The move finds no row, yet the insert clashes with a row another station made in between
+// (a trigger hides the row from the first update only): the line moves that row instead.
+TEST_F(StockPostingTest, RowMadeByAnotherStationInBetweenIsMovedNotDuplicated) {
+  putStock(kM, "", 5, 16);
+  db().exec("create table CLASH_FLAG (N int)");
+  db().exec("insert into CLASH_FLAG values (0)");
+  db().exec(
+      "create trigger CLASH_ONCE before update on KC_KCDTB when (select N from CLASH_FLAG)=0 "
+      "begin update CLASH_FLAG set N=1; select raise(ignore); end");
+  Transaction tx(db());
+  const PostedRow r = PostStockLine(db(), {"01", kM, "", {}, {}, 2, 6.4}, +1, "审核通过");
+  tx.commit();
+  EXPECT_FALSE(r.created);
+  EXPECT_DOUBLE_EQ(r.before, 5);
+  EXPECT_DOUBLE_EQ(row(kM, "")->KCSL, 7);
+  EXPECT_DOUBLE_EQ(row(kM, "")->KCJE, 22.4);
+  EXPECT_EQ(stockRows(), 1);
+}
+
 TEST_F(StockPostingTest, NegativeTestCanBeLeftOutAndNamesTheSubject) {
   StockMove out{"01", kM, "", {}, {}, 2, 6.4};
   {

@@ -1,0 +1,95 @@
+#include "master/ChoicePHForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridLayout.h"
+#include "core/ui/GridServices.h"
+#include "core/ui/HotKeys.h"
+#include "core/ui/Messages.h"
+#include "master/BLL_1.h"
+#include "master/PickerParts.h"
+
+namespace jxc {
+
+namespace {
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+// ---- batch picker ----
+
+TFormChoicePH* TFormChoicePH::CreateForGoods(QWidget* owner, const QString& warehouse,
+                                             const QString& goods, bool showQty) {
+  return new TFormChoicePH(owner, warehouse, goods, showQty);
+}
+
+TFormChoicePH::TFormChoicePH(QWidget* owner, const QString& warehouse, const QString& goods,
+                             bool showQty)
+    : QDialog(owner) {
+  setObjectName(QStringLiteral("FormChoicePH"));
+  setWindowTitle(QStringLiteral("<<批号>>选择"));
+  DBGrid1 = new DataGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setReadOnly(true);
+  Panel_Hint = new QLabel(QStringLiteral("双击.回车或+ => 选中"), this);
+  Panel_Hint->setObjectName(QStringLiteral("Panel_Hint"));
+  btOK = new QPushButton(QStringLiteral("选中(&O)"), this);
+  btOK->setObjectName(QStringLiteral("btOK"));
+  btOK->setAutoDefault(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(Panel_Hint, 1);
+  bottom->addWidget(btOK);
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(DBGrid1, 1);
+  lay->addLayout(bottom);
+  resize(480, 320);
+  CentreOnMainWindow(this);
+
+  RunReported(this, [&] { m_logic.open(warehouse, goods); });
+  DBGrid1->setDataSet(&m_logic.query);
+  RunReported(this, [this] { ApplyGridLayout(*DBGrid1, QString(), QString()); });
+  // The layout's formats and cost rule first; then this window's own columns.
+  const int cost = DBGrid1->columnIndex(QStringLiteral("CBJJ"));
+  if (cost >= 0) DBGrid1->column(cost).visible = false;
+  if (m_logic.query.isOpen()) {
+    Field& qty = m_logic.query.field(QStringLiteral("KCSL"));
+    qty.displayFormat = QStringLiteral("0.00");
+    qty.scale = 2;
+  }
+  DBGrid1->applyColumns();
+  if (showQty) {
+    SetGridFooter(*DBGrid1, QStringLiteral("PH"), QStringLiteral("KCSL"));
+  } else {
+    const int qty = DBGrid1->columnIndex(QStringLiteral("KCSL"));
+    if (qty >= 0) DBGrid1->column(qty).visible = false;
+    DBGrid1->applyColumns();
+  }
+  connect(btOK, &QPushButton::clicked, this, &TFormChoicePH::btOKClick);
+  connect(DBGrid1->view(), &QTableView::doubleClicked, this, &TFormChoicePH::btOKClick);
+  m_keys = new PickerKeyFilter(this, [this](QWidget*, QKeyEvent* k) {
+    if (k->text() == QLatin1String("+") || isEnter(k)) {
+      btOKClick();
+      return true;
+    }
+    return false;
+  });
+}
+
+TFormChoicePH::~TFormChoicePH() = default;
+
+void TFormChoicePH::btOKClick() {
+  if (m_logic.choose(Result)) accept();
+}
+
+}  // namespace jxc

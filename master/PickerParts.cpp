@@ -1,0 +1,173 @@
+#include "master/PickerParts.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/app/LoginState.h"
+#include "core/db/DataSet.h"
+#include "core/settings/IniFile.h"
+#include "core/ui/Messages.h"
+#include "core/ui/WindowServices.h"
+#include "master/BLL_1.h"
+
+namespace jxc {
+
+int ReadPageSize(const QString& formName) {
+  if (!Pub_DefaultIni) return 0;
+  return qMax(0, Pub_DefaultIni->ReadInteger(formName, QStringLiteral("PageSize"), 0));
+}
+
+void WritePageSize(const QString& formName, int pageSize) {
+  if (Pub_DefaultIni) Pub_DefaultIni->WriteInteger(formName, QStringLiteral("PageSize"), pageSize);
+}
+
+TPagingFooter::TPagingFooter(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Panel_Page"));
+  auto* lay = new QHBoxLayout(this);
+  lay->setContentsMargins(4, 2, 4, 2);
+  Edit_PageSize = new QLineEdit(this);
+  Edit_PageSize->setObjectName(QStringLiteral("Edit_PageSize"));
+  Edit_PageSize->setToolTip(QStringLiteral("值为[0]时不分页"));
+  Edit_PageSize->setMaximumWidth(60);
+  auto button = [this](const char* name, const char* text) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    return b;
+  };
+  btFirstPage = button("btFirstPage", "首页");
+  btPriorPage = button("btPriorPage", "上页");
+  btNextPage = button("btNextPage", "下页");
+  btLastPage = button("btLastPage", "末页");
+  Label_Page = new QLabel(QStringLiteral("第?页 共?页 记录总数：?"), this);
+  Label_Page->setObjectName(QStringLiteral("Label_Page"));
+  lay->addWidget(new QLabel(QStringLiteral("每页显示行数："), this));
+  lay->addWidget(Edit_PageSize);
+  for (QPushButton* b : {btFirstPage, btPriorPage, btNextPage, btLastPage}) lay->addWidget(b);
+  lay->addWidget(Label_Page);
+  lay->addStretch();
+  connect(btFirstPage, &QPushButton::clicked, this, [this] { emit pageRequested(1); });
+  connect(btPriorPage, &QPushButton::clicked, this,
+          [this] { emit pageRequested(qMax(1, m_state.page - 1)); });
+  connect(btNextPage, &QPushButton::clicked, this,
+          [this] { emit pageRequested(m_state.page + 1); });
+  connect(btLastPage, &QPushButton::clicked, this,
+          [this] { emit pageRequested(qMax(1, m_state.pageCount)); });
+  connect(Edit_PageSize, &QLineEdit::editingFinished, this, [this] {
+    const int n = typedPageSize();
+    if (n != m_state.pageSize) emit pageSizeEdited(n);
+  });
+}
+
+void TPagingFooter::show(const PageState& s) {
+  m_state = s;
+  if (Edit_PageSize->text() != QString::number(s.pageSize) && !Edit_PageSize->hasFocus())
+    Edit_PageSize->setText(QString::number(s.pageSize));
+  UpdatePageButtons(btFirstPage, btPriorPage, btNextPage, btLastPage, Label_Page, s.pageSize,
+                    s.page, s.pageCount, s.recordCount);
+}
+
+int TPagingFooter::typedPageSize() const {
+  bool ok = false;
+  const int n = Edit_PageSize->text().trimmed().toInt(&ok);
+  return ok && n > 0 ? n : 0;
+}
+
+TNavigatorBar::TNavigatorBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("DBNavigator1"));
+  auto* lay = new QHBoxLayout(this);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(1);
+  auto button = [this, lay](const char* name, const char* text, const char* hint) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromUtf8(hint));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMaximumWidth(34);
+    lay->addWidget(b);
+    return b;
+  };
+  btFirst = button("btFirst", "|◀", "第一条");
+  btPrior = button("btPrior", "◀", "上一条");
+  btNext = button("btNext", "▶", "下一条");
+  btLast = button("btLast", "▶|", "最后一条");
+  btInsert = button("btInsert", "+", "新增");
+  btDelete = button("btDelete", "−", "删除");
+  connect(btFirst, &QPushButton::clicked, this, [this] { run([](DataSet& d) { d.first(); }); });
+  connect(btPrior, &QPushButton::clicked, this, [this] { run([](DataSet& d) { d.prior(); }); });
+  connect(btNext, &QPushButton::clicked, this, [this] { run([](DataSet& d) { d.next(); }); });
+  connect(btLast, &QPushButton::clicked, this, [this] { run([](DataSet& d) { d.last(); }); });
+  connect(btInsert, &QPushButton::clicked, this, &TNavigatorBar::insertRow);
+  connect(btDelete, &QPushButton::clicked, this, &TNavigatorBar::deleteRow);
+}
+
+void TNavigatorBar::insertRow() {
+  run([](DataSet& d) { d.append(); });
+}
+
+void TNavigatorBar::deleteRow() {
+  run([](DataSet& d) {
+    if (d.currentRow() >= 0) d.deleteRecord();
+  });
+}
+
+void TNavigatorBar::run(const std::function<void(DataSet&)>& action) {
+  if (!m_ds || !m_ds->isOpen()) return;
+  RunReported(window(), [&] { action(*m_ds); });
+}
+
+PickerKeyFilter::PickerKeyFilter(QWidget* window, Handler handler)
+    : QObject(window), m_window(window), m_handler(std::move(handler)) {
+  qApp->installEventFilter(this);
+}
+
+PickerKeyFilter::~PickerKeyFilter() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool PickerKeyFilter::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyRelease) {
+    m_seen = nullptr;
+    return false;
+  }
+  if (e->type() != QEvent::KeyPress || !m_window || !o->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(o);
+  if (w != m_window && !m_window->isAncestorOf(w)) return false;
+  if (w->window() != m_window) return false;  // a message box or dialog of its own
+  if (e == m_seen) return false;              // the same key travelling on to a parent
+  m_seen = e;
+  bool swallow = false;
+  RunReported(m_window, [&] { swallow = m_handler(w, static_cast<QKeyEvent*>(e)); });
+  return swallow;
+}
+
+void CentreOnMainWindow(QWidget* dialog) {
+  QRect area;
+  if (Pub_MainForm)
+    area = Pub_MainForm->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen())
+    area = s->availableGeometry();
+  if (area.isValid())
+    dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+bool RunReported(QWidget* owner, const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const DbError& e) {
+    ShowBox(owner, e.text(), QStringLiteral("提示："), MsgIcon::Warning);
+  } catch (const std::exception& e) {
+    ShowBox(owner, QString::fromUtf8(e.what()), QStringLiteral("提示："), MsgIcon::Warning);
+  }
+  return false;
+}
+
+}  // namespace jxc

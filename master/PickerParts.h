@@ -1,0 +1,112 @@
+#pragma once
+// Pieces the master-data lists and pickers are built from: the page state with its
+// Default.ini setting, the paging footer, the navigator bar over a dataset and the key
+// preview of a picker window.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace jxc {
+
+class DataSet;
+
+// Page state of a paging window (page size 0 = no paging).
+struct PageState {
+  int pageSize = 0;
+  int page = 1;
+  int pageCount = 0;
+  int recordCount = 0;
+};
+
+// PageSize of the window's section in Default.ini (0 when missing or not a number), and
+// writing it back.
+int ReadPageSize(const QString& formName);
+void WritePageSize(const QString& formName, int pageSize);
+
+// "每页显示行数：" with the page-size box, the four page buttons and the page label.
+class TPagingFooter : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TPagingFooter(QWidget* parent = nullptr);
+
+  QLineEdit* Edit_PageSize;
+  QPushButton* btFirstPage;
+  QPushButton* btPriorPage;
+  QPushButton* btNextPage;
+  QPushButton* btLastPage;
+  QLabel* Label_Page;
+
+  // Shows the state: label text and button states.
+  void show(const PageState& s);
+  // The typed page size (text that is no integer counts as 0).
+  int typedPageSize() const;
+
+ signals:
+  // A page button asks for this page.
+  void pageRequested(int page);
+  // The page-size box was left with a new value.
+  void pageSizeEdited(int pageSize);
+
+ private:
+  PageState m_state;
+};
+
+// First, prior, next, last, insert and delete over a dataset; insert appends a row and
+// delete removes the current one, both through the dataset's row hooks.
+class TNavigatorBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TNavigatorBar(QWidget* parent = nullptr);
+  void setDataSet(DataSet* ds) { m_ds = ds; }
+
+  QPushButton* btFirst;
+  QPushButton* btPrior;
+  QPushButton* btNext;
+  QPushButton* btLast;
+  QPushButton* btInsert;
+  QPushButton* btDelete;
+
+  // The actions, also used by the grid keys (Insert, Ctrl+Delete).
+  void insertRow();
+  void deleteRow();
+
+ private:
+  void run(const std::function<void(DataSet&)>& action);
+  QPointer<DataSet> m_ds;
+};
+
+// The key preview of a window: each key pressed inside it reaches Handler once, before
+// the control it goes to; true swallows it. Handler failures end in a message.
+class PickerKeyFilter : public QObject {
+  Q_OBJECT
+
+ public:
+  using Handler = std::function<bool(QWidget* receiver, QKeyEvent* key)>;
+  PickerKeyFilter(QWidget* window, Handler handler);
+  ~PickerKeyFilter() override;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  QPointer<QWidget> m_window;
+  Handler m_handler;
+  const QEvent* m_seen = nullptr;
+};
+
+// Moves the dialog over the centre of the main window (or the screen).
+void CentreOnMainWindow(QWidget* dialog);
+
+// Runs Action and shows a database error as a warning instead of letting it escape.
+bool RunReported(QWidget* owner, const std::function<void()>& action);
+
+}  // namespace jxc

@@ -1,0 +1,84 @@
+#include "master/ShowSPForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridLayout.h"
+#include "core/ui/GridServices.h"
+#include "core/ui/HotKeys.h"
+#include "core/ui/Messages.h"
+#include "master/BLL_1.h"
+#include "master/PickerParts.h"
+
+namespace jxc {
+
+namespace {
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+// ---- match windows ----
+
+TFormShowRows::TFormShowRows(QWidget* owner, DataSet& rows, const char* formName,
+                             const char* caption)
+    : QDialog(owner), m_rows(rows), m_row(rows.currentRow()) {
+  setObjectName(QString::fromLatin1(formName));
+  setWindowTitle(QString::fromUtf8(caption));
+  DBGrid1 = new DataGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setReadOnly(true);
+  DBGrid1->setDataSet(&rows);
+  Panel_Hint = new QLabel(QStringLiteral("双击.回车或+ =>选中  Esc=>退出"), this);
+  Panel_Hint->setObjectName(QStringLiteral("Panel_Hint"));
+  btOK = new QPushButton(QStringLiteral("选中(&O)"), this);
+  btOK->setObjectName(QStringLiteral("btOK"));
+  btOK->setAutoDefault(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(Panel_Hint, 1);
+  bottom->addWidget(btOK);
+  auto* lay = new QVBoxLayout(this);
+  lay->addWidget(DBGrid1, 1);
+  lay->addLayout(bottom);
+  resize(720, 360);
+  CentreOnMainWindow(this);
+  connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(DBGrid1->view(), &QTableView::doubleClicked, this, &QDialog::accept);
+  m_keys = new PickerKeyFilter(this, [this](QWidget*, QKeyEvent* k) {
+    if (k->text() == QLatin1String("+") || isEnter(k)) {
+      accept();
+      return true;
+    }
+    return false;
+  });
+  DBGrid1->view()->setFocus();
+}
+
+TFormShowRows::~TFormShowRows() = default;
+
+void TFormShowRows::keepRow() {
+  if (m_row < 0 || m_row >= m_rows.recordCount()) return;
+  int column = 0;
+  while (column < DBGrid1->columnCount() && !DBGrid1->column(column).visible) ++column;
+  DBGrid1->setCurrentCell(m_row, column < DBGrid1->columnCount() ? column : 0);
+  m_rows.setCurrentRow(m_row);
+}
+
+TFormShowSP::TFormShowSP(QWidget* owner, DataSet& goods, const QString& priceFields)
+    : TFormShowRows(owner, goods, "FormShowSP", "<<商品资料>>选择") {
+  if (!priceFields.isEmpty()) ShowPriceFields(goods, priceFields);
+  DBGrid1->buildColumnsFromFields();
+  DBGrid1->applyColumns();
+  keepRow();
+}
+
+}  // namespace jxc

@@ -1,0 +1,14 @@
+#pragma once
+// The partner match window.
+#include "master/ShowSPForm.h"
+
+namespace jxc {
+
+class TFormShowWLDW : public TFormShowRows {
+  Q_OBJECT
+
+ public:
+  TFormShowWLDW(QWidget* owner, DataSet& partners);
+};
+
+}  // namespace jxc
