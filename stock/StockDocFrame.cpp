@@ -690,28 +690,17 @@ bool StockDocument::SaveDJ(bool silent) {
 // ---- Audit ----
 
 std::vector<PostingLine> StockDocument::storedPostingLines(Database& db) {
+  std::vector<PostingLine> out =
+      ReadStoredLines(db, table("_MX"), m_docId, QStringLiteral("JE"), m_spec.stockSign);
+  m_postingExtra.assign(out.size(), QVariantList());
   const QString extra = postingExtraColumns();
-  const QueryResult r = db.query(
-      QStringLiteral("select XH,CB,SPBM,PH,SCRQ,BZQZ,SL,JE,DJ%1 from %2 where ID=? order by XH")
-          .arg(extra.isEmpty() ? QString() : QStringLiteral(",") + extra, table("_MX")),
-      {m_docId});
-  std::vector<PostingLine> out;
-  m_postingExtra.clear();
-  for (int i = 0; i < r.rows.size(); ++i) {
-    const QVariantList& v = r.rows[i];
-    PostingLine l;
-    l.row = i;
-    l.method = v[1].toString();
-    l.goods = v[2].toString();
-    l.batch = v[3].toString();
-    l.productionDate = v[4];
-    l.expiry = v[5];
-    l.quantity = v[6].toDouble();
-    l.amount = v[7].toDouble();
-    l.price = v[8].toDouble();
-    l.direction = m_spec.stockSign;
-    out.push_back(l);
-    m_postingExtra.push_back(v.mid(9));
+  if (!extra.isEmpty()) {
+    // The kind's own columns of the same stored lines, in the same order.
+    const QueryResult r = db.query(
+        QStringLiteral("select %1 from %2 where ID=? order by XH").arg(extra, table("_MX")),
+        {m_docId});
+    for (int i = 0; i < r.rows.size() && i < int(out.size()); ++i)
+      m_postingExtra[size_t(i)] = r.rows[i];
   }
   return out;
 }
