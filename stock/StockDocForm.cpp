@@ -473,9 +473,10 @@ void StockDocForm::refreshHeader() {
     const bool unbound = w->property("unbound").toBool();
     const QString t = unbound ? QString() : amountText(d.header, f);
     if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->hasFocus()) e->setText(t);
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isModified()) e->setText(t);
   };
-  if (!DBEdit_DW->hasFocus()) DBEdit_DW->setText(text("DWBM"));
+  // A box the user is typing into keeps the typed text until its exit takes it.
+  if (!DBEdit_DW->isModified()) DBEdit_DW->setText(text("DWBM"));
   lbDWMC->setText(text("DWMC"));
   selectCode(DBLookupComboboxEh_CK, text("CKBM"));
   selectCode(DBLookupComboboxEh_JBR, text("JBRBM"));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/MainForm.h"
 #include "core/OpenDJForm.h"
 #include "core/app/DocKinds.h"
+#include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "core/ui/DataGrid.h"
@@ -56,6 +58,16 @@ class StockPurchaseTest : public QObject {
     QVERIFY(d.isOpen());
     QVERIFY(f->btOK->isEnabled());
     QVERIFY(!f->btJSLC->isEnabled());
+    // The partner picker's choice shows in the focused partner box.
+    Pickers().choosePartner = [](const QString&, QString& code, QString& name) {
+      code = QStringLiteral("10002");
+      name = QStringLiteral("本地食品厂");
+      return true;
+    };
+    f->runCommand(hk::ChoosePartner);
+    Pickers() = PickerSlots{};
+    QCOMPARE(f->DBEdit_DW->text(), QStringLiteral("10002"));
+    QCOMPARE(f->lbDWMC->text(), QStringLiteral("本地食品厂"));
     f->Edit_Codebar->setFocus();
     QTest::keyClicks(f->Edit_Codebar, QStringLiteral("01010001"));
     QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
