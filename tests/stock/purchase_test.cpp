@@ -535,3 +535,30 @@ TEST_F(PurchaseTest, ReceiptBalancesNeedTheCostRightTheReturnsDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchaseTest, RightsAtTheLoadAndTheAudit) {
+  auto mine = open<PurchaseReceipt>("R1");
+  addLine(*mine, kM, "1", "3");
+  ASSERT_TRUE(mine->SaveDJ(true));
+  // 李四 may see and add receipts, not other makers' without SEE_ALL_DJ, and not audit.
+  LogInAs("002", "李四", "lisi");
+  Pub_QX_DJ = "'RKD1','RKD2'";
+  PurchaseReceipt d(db());
+  EXPECT_FALSE(d.load("R1"));
+  EXPECT_FALSE(d.isOpen());
+  ASSERT_TRUE(d.load("R2"));
+  addLine(d, kM, "1", "3");
+  EXPECT_FALSE(d.audit());
+  EXPECT_TRUE(texts().last().startsWith("对不起，您没有该单据的[审核权]！"));
+  EXPECT_TRUE(d.header.asString("SH") == "F");
+  Pub_QX_QT = "'SEE_ALL_DJ'";
+  EXPECT_TRUE(d.load("R1"));
+  Pub_QX_DJ = "'RKD1'";
+  EXPECT_FALSE(d.load("R3"));  // not stored and no right to add
+  PurchaseReturn r(db());
+  EXPECT_FALSE(r.load("T1"));
+}
+
+}  // namespace
