@@ -31,7 +31,12 @@ class StockPurchaseTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { QVERIFY(fx.setUp()); }
+  void init() {
+    QVERIFY(fx.setUp());
+    // The shipped document formats beside the program.
+    CopyFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/PrintFormatDJ"),
+               fx.root() + QStringLiteral("PrintFormatDJ"));
+  }
   void cleanup() {
     for (const QString& item : RegisteredFactoryItems()) UnregisterWindowFactory(item);
     for (const DocKindEntry& k : DocKinds()) UnregisterDocumentKind(k.prefix);
@@ -49,6 +54,7 @@ class StockPurchaseTest : public QObject {
     QVERIFY(f);
     QCOMPARE(f->objectName(), QStringLiteral("FormCG_RKD"));
     QCOMPARE(f->Edit_ID->maxLength(), 16);
+    QVERIFY(f->printFile().endsWith(QStringLiteral("采购入库单.frf")));
     QVERIFY(f->tbImport && f->tbCK);
     QVERIFY(!f->tbImport->isEnabled());  // no import dialog installed yet
     QVERIFY(!f->btOK->isEnabled());
@@ -124,6 +130,7 @@ class StockPurchaseTest : public QObject {
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), QStringLiteral("采购退货单"));
     QVERIFY(!f->tbImport);
+    QVERIFY(f->printFile().endsWith(QStringLiteral("采购退货单.frf")));
     QVERIFY(f->tbCK);
     QVERIFY(!f->CheckBox_Price->isChecked());
     f->tbADDClick();
