@@ -562,3 +562,42 @@ TEST_F(PurchaseTest, RightsAtTheLoadAndTheAudit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchaseTest, ImportedLinesAreCompletedFromTheGoods) {
+  auto d = open<PurchaseReceipt>("R1");
+  const int before = d->lines.recordCount();
+  d->setRecalc(false);  // as while the import dialog appends
+  d->lines.edit();
+  d->lines.setValue("SPBM", kM);
+  d->lines.setValue("SL", 4.0);
+  d->lines.post();
+  d->lines.append();
+  d->lines.setValue("SPBM", kA);
+  d->lines.setValue("SPMC", "自带名称");
+  d->lines.setValue("SL", 2.0);
+  d->lines.setValue("DJ", 1.5);
+  d->lines.post();
+  d->lines.append();
+  d->lines.setValue("SPBM", "NOSUCH");
+  d->lines.post();
+  d->completeImport(before);
+  EXPECT_TRUE(d->recalculating());
+  const DataRow a = d->lines.rowAt(0);
+  EXPECT_EQ(a.asString("SPMC"), "原味薯片");
+  EXPECT_EQ(a.asString("CB"), "M");
+  EXPECT_DOUBLE_EQ(a.asDouble("DJ"), 3.2);
+  EXPECT_DOUBLE_EQ(a.asDouble("YJ"), 3.2);
+  EXPECT_DOUBLE_EQ(a.asDouble("ZK"), 100);
+  EXPECT_DOUBLE_EQ(a.asDouble("JE"), 12.8);
+  const DataRow b = d->lines.rowAt(1);
+  EXPECT_EQ(b.asString("SPMC"), "自带名称");
+  EXPECT_EQ(b.asString("CB"), "A");
+  EXPECT_DOUBLE_EQ(b.asDouble("DJ"), 1.5);
+  EXPECT_DOUBLE_EQ(b.asDouble("JE"), 3);
+  EXPECT_TRUE(d->lines.rowAt(2).asString("SPMC").isEmpty());  // unknown goods stay as read
+  EXPECT_DOUBLE_EQ(d->header.asDouble("ZJE"), 15.8);
+}
+
+}  // namespace
