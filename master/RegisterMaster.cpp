@@ -7,6 +7,7 @@
 #include "core/ui/WindowServices.h"
 #include "master/ChoiceCodeForm.h"
 #include "master/ChoicePHForm.h"
+#include "master/ChoiceSPForm.h"
 #include "master/ChoiceWldwForm.h"
 #include "master/ShowSPForm.h"
 #include "master/ShowWLDWForm.h"
@@ -20,6 +21,10 @@ QWidget* pickerOwner() { return Pub_MainForm; }
 
 void registerPickers() {
   PickerSlots& p = Pickers();
+  p.chooseGoods = [](QStringList& codes) {
+    std::unique_ptr<TFormChoiceSP> dlg(TFormChoiceSP::CreateWithParams(pickerOwner(), codes));
+    return dlg->exec() == QDialog::Accepted;
+  };
   p.choosePartner = [](const QString& kind, QString& code, QString& name) {
     std::unique_ptr<TFormChoiceWldw> dlg(TFormChoiceWldw::CreateForKind(pickerOwner(), kind));
     if (dlg->exec() != QDialog::Accepted) return false;
