@@ -48,6 +48,44 @@ void ChosenCodes::add(const QString& code) {
 
 void ChosenCodes::remove(const QString& code) { m_codes.removeAll(code); }
 
+void AddChosenMark(DataSet& query, const ChosenCodes& chosen, bool multi) {
+  Field xz;
+  xz.name = QStringLiteral("XZ");
+  xz.label = QStringLiteral("选择");
+  xz.size = 1;
+  xz.displayWidth = 4;
+  const ChosenCodes* c = &chosen;
+  query.addCalcField(xz, [c, multi](const DataRow& r) -> QVariant {
+    return multi && c->contains(r.asString(QStringLiteral("BM"))) ? QStringLiteral("T")
+                                                                  : QStringLiteral("F");
+  });
+}
+
+void ToggleChosenRow(DataSet& query, ChosenCodes& chosen, int row) {
+  if (!query.isOpen() || row < 0 || row >= query.recordCount()) return;
+  const QString code = query.valueAt(row, query.fieldIndex(QStringLiteral("BM"))).toString();
+  if (code.isEmpty()) return;
+  chosen.toggle(code);
+  query.setCurrentRow(row);
+  emit query.rowChanged(row);  // the mark is calculated: the row is drawn again
+}
+
+void MarkLoadedRows(DataSet& query, ChosenCodes& chosen, bool on) {
+  if (!query.isOpen()) return;
+  const int bm = query.fieldIndex(QStringLiteral("BM"));
+  for (int row = 0; row < query.recordCount(); ++row) {
+    const QString code = query.valueAt(row, bm).toString();
+    on ? chosen.add(code) : chosen.remove(code);
+    emit query.rowChanged(row);
+  }
+  query.first();
+}
+
+void ChooseCurrentWhenNone(const DataSet& query, ChosenCodes& chosen) {
+  if (query.isOpen() && query.currentRow() >= 0 && chosen.isEmpty())
+    chosen.add(query.asString(QStringLiteral("BM")));
+}
+
 // ---- counts ----
 
 bool CountKeeper::needsCount(const SqlCondition& c, int pageSize) const {
@@ -71,15 +109,7 @@ GoodsPicker::Mode GoodsPicker::ModeOf(const QStringList& params) {
 
 GoodsPicker::GoodsPicker(Mode m, QWidget* owner)
     : query(&DM().MainConnection), rows(query, owner), mode(m), m_owner(owner) {
-  Field xz;
-  xz.name = QStringLiteral("XZ");
-  xz.label = QStringLiteral("选择");
-  xz.size = 1;
-  xz.displayWidth = 4;
-  query.addCalcField(xz, [this](const DataRow& r) -> QVariant {
-    return multi() && chosen.contains(r.asString(QStringLiteral("BM"))) ? QStringLiteral("T")
-                                                                        : QStringLiteral("F");
-  });
+  AddChosenMark(query, chosen, mode == Mode::Multi);
   pages.pageSize = ReadPageSize(QStringLiteral("FormChoiceSP"));
 }
 
@@ -132,38 +162,15 @@ void GoodsPicker::reload(int page) {
 }
 
 void GoodsPicker::toggleRow(int row) {
-  if (!multi() || !query.isOpen() || row < 0 || row >= query.recordCount()) return;
-  const int bm = query.fieldIndex(QStringLiteral("BM"));
-  const QString code = query.valueAt(row, bm).toString();
-  if (code.isEmpty()) return;
-  chosen.toggle(code);
-  query.setCurrentRow(row);
-  emit query.rowChanged(row);  // the mark is calculated: the row is drawn again
+  if (multi()) ToggleChosenRow(query, chosen, row);
 }
 
-void GoodsPicker::selectAll() {
-  if (!query.isOpen()) return;
-  const int bm = query.fieldIndex(QStringLiteral("BM"));
-  for (int row = 0; row < query.recordCount(); ++row) {
-    chosen.add(query.valueAt(row, bm).toString());
-    emit query.rowChanged(row);
-  }
-  query.first();
-}
+void GoodsPicker::selectAll() { MarkLoadedRows(query, chosen, true); }
 
-void GoodsPicker::unselectAll() {
-  if (!query.isOpen()) return;
-  const int bm = query.fieldIndex(QStringLiteral("BM"));
-  for (int row = 0; row < query.recordCount(); ++row) {
-    chosen.remove(query.valueAt(row, bm).toString());
-    emit query.rowChanged(row);
-  }
-  query.first();
-}
+void GoodsPicker::unselectAll() { MarkLoadedRows(query, chosen, false); }
 
 bool GoodsPicker::choose() {
-  if (query.isOpen() && query.currentRow() >= 0 && chosen.isEmpty())
-    chosen.add(query.asString(QStringLiteral("BM")));
+  ChooseCurrentWhenNone(query, chosen);
   if (chosen.isEmpty()) return false;
   if (!rows.mayClose()) return false;
   // Leaving drops the unsaved rows: a goods never stored is not handed to the document.

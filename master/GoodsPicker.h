@@ -33,6 +33,16 @@ class ChosenCodes {
   QStringList m_codes;
 };
 
+// The calculated selection mark XZ ("选择") of a goods list: 'T' for a chosen code in
+// multi choice, else 'F'. Chosen must outlive Query's rows.
+void AddChosenMark(DataSet& query, const ChosenCodes& chosen, bool multi);
+// A click in the mark of Row: its code chosen or no longer chosen.
+void ToggleChosenRow(DataSet& query, ChosenCodes& chosen, int row);
+// 全选 (On) / 全撤 over the loaded rows; back to the first row.
+void MarkLoadedRows(DataSet& query, ChosenCodes& chosen, bool on);
+// The row under the cursor when nothing is chosen yet.
+void ChooseCurrentWhenNone(const DataSet& query, ChosenCodes& chosen);
+
 // The record count of a list is kept while its condition and page size stay: the page
 // buttons do not count again; another condition, page size or a save does.
 class CountKeeper {
