@@ -139,6 +139,7 @@ bool TFormSearchSP::onKey(QWidget* w, QKeyEvent* k) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       if (qobject_cast<QPushButton*>(w)) return false;
+      if (w == Edit_SPBM) leaveCode();  // also where the window has no focus to lose
       FocusNextControl(this, w);
       return true;
     default:
