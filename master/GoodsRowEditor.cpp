@@ -7,6 +7,7 @@
 #include "core/app/Rights.h"
 #include "core/db/Transaction.h"
 #include "core/text/NumberText.h"
+#include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
 #include "master/BLL_1.h"
 
@@ -98,6 +99,7 @@ GoodsRowEditor::GoodsRowEditor(DataSet& goods, QWidget* owner) : m_goods(goods),
 }
 
 void GoodsRowEditor::attach() {
+  ApplyDecimalFormats(m_goods);  // prices and stock limits in the system's decimals
   for (const GoodsColumnSpec& c : GoodsColumns()) {
     const int i = m_goods.fieldIndex(QString::fromLatin1(c.field));
     if (i < 0) continue;

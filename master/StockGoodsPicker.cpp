@@ -73,7 +73,6 @@ StockGoodsPicker::StockGoodsPicker(const Params& p)
     : params(p), allowNegative(Pub_ALLOW_FKC), query(&DM().MainConnection) {
   AddChosenMark(query, chosen, multi());
   pages.pageSize = ReadPageSize(QStringLiteral("FormChoiceSP_KC"));
-  ApplyDecimalFormats(query);
   query.setFieldProvider([](Field& f) {
     f.readOnly = true;
     for (const GoodsColumnSpec& t : StockGoodsColumns()) {
@@ -159,6 +158,10 @@ void StockGoodsPicker::load(int page) {
   const QString sql = pageSql(seek, args);
   query.close();
   query.open(sql, args);
+  if (!m_formatted) {
+    ApplyDecimalFormats(query);  // quantities and prices in the system's decimals
+    m_formatted = true;
+  }
   if (query.isEmpty()) {
     pages.pageCount = 0;
     pages.recordCount = 0;
