@@ -41,8 +41,7 @@ void FreeDM() { delete instance(); }
 
 QDateTime ServerNow() {
   Database& db = DM().MainConnection;
-  const QVariant v = db.scalar(db.isSqlite() ? QStringLiteral("select now()")
-                                             : QStringLiteral("select getdate()"));
+  const QVariant v = db.scalar(QStringLiteral("select ") + db.dialect().currentDateTime());
   QDateTime now = DateTimeFromValue(v).value_or(QDateTime());
   if (!now.isValid()) now = QDateTime::currentDateTime();
   Pub_Today = now.date();

@@ -1,7 +1,31 @@
 #include "maintenance/RegisterMaintenance.h"
 
+#include "core/app/Connection.h"
+#include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
+#include "maintenance/ChangeZTForm.h"
+#include "maintenance/ZT_CreateDB.h"
+#include "maintenance/ZT_OptionForm.h"
+#include "maintenance/ZT_SetupForm.h"
+
 namespace jxc {
 
-void RegisterMaintenanceWindows() {}
+void RegisterMaintenanceWindows() {
+  // Every account set opened is brought up to the program's catalogue first.
+  SetAccountSetUpgrade(UpgradeToShippedCatalogue);
+  RegisterModalFactory(QStringLiteral("XT_Option"), [](QWidget* owner) {
+    TFormZT_Option dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("XT_ChangeZT"), [](QWidget* owner) {
+    TFormChangeZT dlg(owner);
+    dlg.exec();
+    return dlg.switchResult();
+  });
+  WindowSlots().showAccountSetManager = [](QWidget* owner) {
+    TFormZT_Setup dlg(owner);
+    dlg.exec();
+  };
+}
 
 }  // namespace jxc

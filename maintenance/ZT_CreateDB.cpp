@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -24,21 +26,15 @@ const QString kFormalSkipList = QStringLiteral(
 
 }  // namespace
 
-// Each statement as it is executed.
-const QStringList& AccountSetCreator::FixedIndexStatements() {
-  static const QStringList s = {
-      QStringLiteral("Create index INDEX_BM_YP_JP   on BM_YP(JP)"),
-      QStringLiteral("Create index INDEX_BM_SP_JP   on BM_SP(JP)"),
-      QStringLiteral("Create index INDEX_BM_SP_HH   on BM_SP(HH)"),
-      QStringLiteral("Create index INDEX_BM_YP_TM   on BM_YP(TM)"),
-      QStringLiteral("Create index INDEX_BM_SP_TM   on BM_SP(TM)"),
-      QStringLiteral("Create index INDEX_BM_CP_TM   on BM_CP(TM)"),
-      QStringLiteral("Create index INDEX_XSD_ZB_ZDR on XSD_ZB(ZDR)"),
-      QStringLiteral("Create index INDEX_XTD_ZB_ZDR on XTD_ZB(ZDR)"),
-      QStringLiteral("Create index INDEX_GG_QX_ZJF on GG_QX(ZJF)"),
-      QStringLiteral("Create index INDEX_XSD_ZB_DWBM on XSD_ZB(DWBM)"),
-  };
+QStringList AccountSetCreator::IndexStatements() const {
+  QStringList s;
+  for (const auto& ix : indexes()) s << ix.statement();
   return s;
+}
+
+QList<CatalogueIndex> AccountSetCreator::indexes() const {
+  if (!m_cat.indexes().isEmpty()) return m_cat.indexes();
+  return ShippedIndexes();
 }
 
 namespace {
@@ -59,8 +55,10 @@ QString errorText(const QSqlQuery& q) {
   return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-// A seed value converted to what the column stores; false with a reason when it does not fit.
-bool columnValue(const CatalogueColumn& c, const QVariant& v, QVariant* out, QString* why) {
+// A seed value converted to what the column stores and bound as the dialect binds it;
+// false with a reason when it does not fit.
+bool columnValue(const CatalogueColumn& c, const QVariant& v, const SqlDialect& dialect,
+                 QVariant* out, QString* why) {
   if (!v.isValid() || v.isNull()) {
     *out = QVariant();
     return true;
@@ -76,16 +74,54 @@ bool columnValue(const CatalogueColumn& c, const QVariant& v, QVariant* out, QSt
   } else if (c.isText()) {
     const QString s = v.toString();
     if (c.kind == QLatin1String("varchar") && c.width > 0 && s.size() > c.width) {
-      *why = QStringLiteral("字段") + c.name + QStringLiteral("的值超过宽度") + QString::number(c.width);
+      *why = QStringLiteral("字段") + c.name + QStringLiteral("的值超过宽度") +
+             QString::number(c.width);
       return false;
     }
     *out = s;
+  } else if (c.kind == QLatin1String("datetime")) {
+    // The seed files carry date-times as text; SQL Server reads the plain text by the
+    // login's date format, so it gets the unambiguous form.
+    *out = dialect.dateTimeParameter(v);
   } else {
     *out = v.toString();
   }
   if (!ok) *why = QStringLiteral("字段") + c.name + QStringLiteral("的值不是数字：") + v.toString();
   return ok;
 }
+
+// The value of column n of a catalogue-table row (TB_ZB, GG_TB_ZB) for table t.
+QVariant CatalogueTableValue(const CatalogueTable& t, const QString& n) {
+  if (n == QLatin1String("ID")) return t.id;
+  if (n == QLatin1String("TableName")) return t.name;
+  if (n == QLatin1String("DisplayName")) return t.displayName;
+  if (n == QLatin1String("IsType")) return t.type;
+  if (n == QLatin1String("IsUse")) return t.use;
+  if (n == QLatin1String("IsExecute")) return t.execute;
+  if (n == QLatin1String("IsEnd")) return t.end;
+  if (n == QLatin1String("UpDownFlag")) return t.upDownFlag;
+  return t.billName;
+}
+
+// The value of column n of a catalogue-column row (TB_MX, GG_TB_MX) for column c of t.
+QVariant CatalogueColumnValue(const CatalogueTable& t, const CatalogueColumn& c, const QString& n) {
+  if (n == QLatin1String("TableName")) return t.name;
+  if (n == QLatin1String("XH")) return c.order;
+  if (n == QLatin1String("MC")) return c.name;
+  if (n == QLatin1String("LX")) return c.kind;
+  if (n == QLatin1String("KD")) return c.width;
+  if (n == QLatin1String("XSW")) return c.scale;
+  if (n == QLatin1String("AllowNull"))
+    return c.allowNull ? QStringLiteral("T") : QStringLiteral("F");
+  if (n == QLatin1String("MR")) return c.defaultValue;
+  return c.remark;
+}
+
+const QStringList kCatalogueTableColumns = {"ID",     "TableName",  "DisplayName",
+                                            "IsType", "IsUse",      "IsExecute",
+                                            "IsEnd",  "UpDownFlag", "BillName"};
+const QStringList kCatalogueColumnColumns = {"TableName", "XH",        "MC", "LX", "KD",
+                                             "XSW",       "AllowNull", "MR", "BZ"};
 
 // Copies a catalogue into the catalogue tables zb/mx of db, in one transaction.
 bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue& target,
@@ -110,8 +146,9 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
         ins.cols << n;
         marks << QStringLiteral("?");
       }
-    ins.q.prepare(QStringLiteral("insert into ") + def->name + QLatin1Char('(') + ins.cols.join(QLatin1Char(',')) +
-                  QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    ins.q.prepare(QStringLiteral("insert into ") + def->name + QLatin1Char('(') +
+                  ins.cols.join(QLatin1Char(',')) + QStringLiteral(") values(") +
+                  marks.join(QLatin1Char(',')) + QLatin1Char(')'));
     return ins;
   };
   auto run = [&](Insert& ins, const std::function<QVariant(const QString&)>& value) {
@@ -119,46 +156,26 @@ bool copyCatalogueInto(QSqlDatabase db, const Catalogue& source, const Catalogue
     return ins.q.exec();
   };
   db.transaction();
-  const QStringList zbNames = {"ID", "TableName", "DisplayName", "IsType", "IsUse",
-                               "IsExecute", "IsEnd", "UpDownFlag", "BillName"};
-  Insert zbIns = prepare(zbDef, zbNames);
+  Insert zbIns = prepare(zbDef, kCatalogueTableColumns);
   for (const CatalogueTable* t : tablesInIdOrder(source, false)) {
-    const bool done = run(zbIns, [&](const QString& n) -> QVariant {
-      if (n == QLatin1String("ID")) return t->id;
-      if (n == QLatin1String("TableName")) return t->name;
-      if (n == QLatin1String("DisplayName")) return t->displayName;
-      if (n == QLatin1String("IsType")) return t->type;
-      if (n == QLatin1String("IsUse")) return t->use;
-      if (n == QLatin1String("IsExecute")) return t->execute;
-      if (n == QLatin1String("IsEnd")) return t->end;
-      if (n == QLatin1String("UpDownFlag")) return t->upDownFlag;
-      return t->billName;
-    });
+    const bool done = run(zbIns, [&](const QString& n) { return CatalogueTableValue(*t, n); });
     if (!done) {
       *failedTable = zbDef->name;
-      *error = QStringLiteral("复制表目录") + zbDef->name + QStringLiteral("失败！原因：") + errorText(zbIns.q);
+      *error = QStringLiteral("复制表目录") + zbDef->name + QStringLiteral("失败！原因：") +
+               errorText(zbIns.q);
       db.rollback();
       return false;
     }
   }
-  const QStringList mxNames = {"TableName", "XH", "MC", "LX", "KD", "XSW", "AllowNull", "MR", "BZ"};
-  Insert mxIns = prepare(mxDef, mxNames);
+  Insert mxIns = prepare(mxDef, kCatalogueColumnColumns);
   for (const CatalogueTable* t : tablesInIdOrder(source, false)) {
     for (const auto& c : t->columns) {
-      const bool done = run(mxIns, [&](const QString& n) -> QVariant {
-        if (n == QLatin1String("TableName")) return t->name;
-        if (n == QLatin1String("XH")) return c.order;
-        if (n == QLatin1String("MC")) return c.name;
-        if (n == QLatin1String("LX")) return c.kind;
-        if (n == QLatin1String("KD")) return c.width;
-        if (n == QLatin1String("XSW")) return c.scale;
-        if (n == QLatin1String("AllowNull")) return c.allowNull ? QStringLiteral("T") : QStringLiteral("F");
-        if (n == QLatin1String("MR")) return c.defaultValue;
-        return c.remark;
-      });
+      const bool done =
+          run(mxIns, [&](const QString& n) { return CatalogueColumnValue(*t, c, n); });
       if (!done) {
         *failedTable = mxDef->name;
-        *error = QStringLiteral("复制表目录") + mxDef->name + QStringLiteral("失败！原因：") + errorText(mxIns.q);
+        *error = QStringLiteral("复制表目录") + mxDef->name + QStringLiteral("失败！原因：") +
+                 errorText(mxIns.q);
         db.rollback();
         return false;
       }
@@ -184,8 +201,8 @@ AccountSetCreator::AccountSetCreator(QSqlDatabase db, const Catalogue& catalogue
     : m_db(std::move(db)), m_cat(catalogue), m_kind(kind) {}
 
 const QStringList& AccountSetCreator::SizeMatrixTables() {
-  static const QStringList t = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX", "XSD_MX",
-                                "XTD_MX", "BHD_MX", "SFD_MX", "BSD_MX", "BYD_MX",
+  static const QStringList t = {"DHD_MX", "RKD_MX", "THD_MX", "XDD_MX",   "XSD_MX",
+                                "XTD_MX", "BHD_MX", "SFD_MX", "BSD_MX",   "BYD_MX",
                                 "DBD_MX", "PDD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"};
   return t;
 }
@@ -215,44 +232,32 @@ QString AccountSetCreator::GetSQL(const QString& tableName) const {
   return t ? GetSQL(*t, m_kind) : QString();
 }
 
+QString AccountSetCreator::ColumnDefinition(const CatalogueColumn& c, DbKind kind) {
+  const SqlDialect& d = SqlDialect::For(kind);
+  // Text compares without regard to case on both kinds.
+  QString def =
+      d.columnType(c.kind, c.width, c.scale) + (c.isText() ? d.textCollation() : QString());
+  if (!c.allowNull) return def + QStringLiteral(" not null");
+  if (c.defaultValue.isEmpty()) return def + QStringLiteral(" null");
+  if (c.defaultValue == QLatin1String("@@datetime")) return def + d.currentDateTimeDefault();
+  return def + QLatin1Char(' ') + c.defaultValue;
+}
+
 QString AccountSetCreator::GetSQL(const CatalogueTable& table, DbKind kind) {
-  const bool server = kind == DbKind::SqlServer;
-  QString sql = QStringLiteral("create table ") + (server ? QStringLiteral("dbo.") : QString()) +
-                table.name + QLatin1Char('(');
+  const SqlDialect& d = SqlDialect::For(kind);
+  QString sql = QStringLiteral("create table ") + d.ownerPrefix() + table.name + QLatin1Char('(');
   QString keys;
   QList<CatalogueColumn> cols = table.columns;
-  std::stable_sort(cols.begin(), cols.end(),
-                   [](const CatalogueColumn& a, const CatalogueColumn& b) { return a.order < b.order; });
+  std::stable_sort(
+      cols.begin(), cols.end(),
+      [](const CatalogueColumn& a, const CatalogueColumn& b) { return a.order < b.order; });
   for (const auto& c : cols) {
-    QString type = c.kind;
-    if (type == QLatin1String("identity"))
-      type = server ? QStringLiteral("int IDENTITY(1,1)") : QStringLiteral("integer");
-    sql += SqlName(c.name, kind) + QLatin1Char(' ') + type;
-    if (c.kind == QLatin1String("varchar"))
-      sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(')');
-    else if (c.kind == QLatin1String("numeric"))
-      sql += QLatin1Char('(') + QString::number(c.width) + QLatin1Char(',') + QString::number(c.scale) +
-             QLatin1Char(')');
-    // Text compares without regard to case, as on the original databases.
-    if (!server && c.isText()) sql += QStringLiteral(" COLLATE NOCASE");
-    if (c.allowNull) {
-      if (c.defaultValue.isEmpty())
-        sql += QStringLiteral(" null");
-      else if (c.defaultValue == QLatin1String("@@datetime"))
-        sql += server ? QStringLiteral(" default getdate()")
-                      : QStringLiteral(" default (datetime('now','localtime'))");
-      else
-        sql += QLatin1Char(' ') + c.defaultValue;
-      sql += QLatin1Char(',');
-    } else {
-      sql += QStringLiteral(" not null,");
-      keys += SqlName(c.name, kind) + QLatin1Char(',');
-    }
+    sql += d.quoteName(c.name) + QLatin1Char(' ') + ColumnDefinition(c, kind) + QLatin1Char(',');
+    if (!c.allowNull) keys += d.quoteName(c.name) + QLatin1Char(',');
   }
   keys.chop(1);
-  sql += QStringLiteral("constraint ") + table.name +
-         (server ? QStringLiteral("_INDEX PRIMARY KEY NONCLUSTERED(") : QStringLiteral("_INDEX PRIMARY KEY(")) +
-         keys + QStringLiteral("))");
+  sql += QStringLiteral("constraint ") + table.name + QStringLiteral("_INDEX ") +
+         d.primaryKeyOpening() + keys + QStringLiteral("))");
   return sql;
 }
 
@@ -283,54 +288,78 @@ CreateResult AccountSetCreator::CreateTable() {
       if (!q.exec(GetSQL(*t, m_kind))) why = errorText(q);
     }
     if (why.isEmpty()) continue;
-    const QString msg = QStringLiteral("创建系统表") + t->name + QStringLiteral("失败！原因：") + why;
+    const QString msg =
+        QStringLiteral("创建系统表") + t->name + QStringLiteral("失败！原因：") + why;
     if (stopsAfterFailure(r, t->name, msg, msg + QStringLiteral("继续吗？"), tx)) return r;
   }
   // The fixed indexes and the size-matrix columns may name tables a catalogue lacks:
   // their errors are not reported.
   if (m_fixedIndexes)
-    for (const auto& s : FixedIndexStatements()) QSqlQuery(m_db).exec(s);
+    for (const auto& s : IndexStatements()) QSqlQuery(m_db).exec(s);
   for (const auto& s : SizeMatrixStatements(m_cmMax)) QSqlQuery(m_db).exec(s);
-  if (tx && !m_db.commit()) r.fail(QString(), QStringLiteral("创建数据表失败！原因：") + m_db.lastError().text());
+  if (tx && !m_db.commit())
+    r.fail(QString(), QStringLiteral("创建数据表失败！原因：") + m_db.lastError().text());
   return r;
+}
+
+namespace {
+
+// The table's columns that the seed file has, with their places in the file; the file's
+// other fields are skipped.
+QList<QPair<const CatalogueColumn*, int>> seedColumns(const CatalogueTable& t, const DatFile& dat) {
+  QList<QPair<const CatalogueColumn*, int>> cols;
+  for (const auto& c : t.columns)
+    if (const int i = dat.columnIndex(c.name); i >= 0) cols.append({&c, i});
+  return cols;
+}
+
+}  // namespace
+
+QString AccountSetCreator::SeedInsertSql(const CatalogueTable& t, const DatFile& dat, DbKind kind) {
+  const SqlDialect& d = SqlDialect::For(kind);
+  QStringList names, marks;
+  for (const auto& [c, i] : seedColumns(t, dat)) {
+    names << d.quoteName(c->name);
+    marks << QStringLiteral("?");
+  }
+  if (names.isEmpty()) return QString();
+  return QStringLiteral("insert into ") + d.ownerPrefix() + t.name + QLatin1Char('(') +
+         names.join(QLatin1Char(',')) + QStringLiteral(") values(") + marks.join(QLatin1Char(',')) +
+         QLatin1Char(')');
+}
+
+bool AccountSetCreator::SeedRowValues(const CatalogueTable& t, const DatFile& dat, int row,
+                                      DbKind kind, QVariantList* values, QString* why) {
+  values->clear();
+  for (const auto& [c, i] : seedColumns(t, dat)) {
+    QVariant v;
+    if (!columnValue(*c, dat.rows[row].value(i), SqlDialect::For(kind), &v, why)) return false;
+    values->append(v);
+  }
+  return true;
 }
 
 bool AccountSetCreator::seedTable(const CatalogueTable& t, const QString& file, QString* error) {
   DatFile dat;
   if (!dat.read(file, error)) return false;
-  // Only the table's columns that the file has; the file's other fields are skipped.
-  QList<const CatalogueColumn*> cols;
-  QList<int> fileIndex;
-  for (const auto& c : t.columns) {
-    const int i = dat.columnIndex(c.name);
-    if (i < 0) continue;
-    cols << &c;
-    fileIndex << i;
-  }
-  if (cols.isEmpty()) return true;
-  QStringList names, marks;
-  for (const auto* c : cols) {
-    names << SqlName(c->name, m_kind);
-    marks << QStringLiteral("?");
-  }
+  const QString sql = SeedInsertSql(t, dat, m_kind);
+  if (sql.isEmpty()) return true;
   QSqlQuery q(m_db);
-  if (!q.prepare(QStringLiteral("insert into ") + t.name + QLatin1Char('(') + names.join(QLatin1Char(',')) +
-                 QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
+  if (!q.prepare(sql)) {
     *error = errorText(q);
     return false;
   }
+  QVariantList values;
   for (int r = 0; r < dat.rows.size(); ++r) {
-    for (int k = 0; k < cols.size(); ++k) {
-      QVariant v;
-      QString why;
-      if (!columnValue(*cols[k], dat.rows[r].value(fileIndex[k]), &v, &why)) {
-        *error = QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + why;
-        return false;
-      }
-      q.bindValue(k, v);
+    QString why;
+    if (!SeedRowValues(t, dat, r, m_kind, &values, &why)) {
+      *error = QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + why;
+      return false;
     }
+    for (int k = 0; k < values.size(); ++k) q.bindValue(k, values[k]);
     if (!q.exec()) {
-      *error = QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + errorText(q);
+      *error =
+          QStringLiteral("第") + QString::number(r + 1) + QStringLiteral("行：") + errorText(q);
       return false;
     }
   }
@@ -379,7 +408,8 @@ bool OpenSqliteFile(Database& db, const QString& path, QString* error) {
   QSqlQuery q(db.qtDatabase());
   if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next() ||
       q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-    if (error) *error = q.lastError().text().isEmpty() ? QStringLiteral("无法写入数据库文件") : errorText(q);
+    if (error)
+      *error = q.lastError().text().isEmpty() ? QStringLiteral("无法写入数据库文件") : errorText(q);
     q = QSqlQuery();
     db.close();
     return false;
@@ -437,7 +467,8 @@ CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogu
 }
 
 CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCatalogue,
-                                const Catalogue& accountSetCatalogue, const RegistryAccountSet& row) {
+                                const Catalogue& accountSetCatalogue,
+                                const RegistryAccountSet& row) {
   CreateResult r;
   QString why;
   Database file;
@@ -459,10 +490,20 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
                             "UserPass,TimeOut,LineNo,") +
              AccountSetCreator::SqlName(QStringLiteral("Default"), DbKind::Access) +
              QStringLiteral(",Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-  const QVariantList ztValues = {1, row.name,
-                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                 0, row.fileName, kEmpty, kEmpty, kEmpty, kEmpty, 15, 1, 1,
-                                 row.detail};
+  const QVariantList ztValues = {
+      1,
+      row.name,
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+      0,
+      row.fileName,
+      kEmpty,
+      kEmpty,
+      kEmpty,
+      kEmpty,
+      15,
+      1,
+      1,
+      row.detail};
   for (int i = 0; i < ztValues.size(); ++i) zt.bindValue(i, ztValues[i]);
   if (!zt.exec()) {
     r.fail(QStringLiteral("GG_ZT"), QStringLiteral("导入GG_ZT失败！原因：") + errorText(zt));
@@ -472,10 +513,11 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
   // password would fill the login dialog for anyone.
   QSqlQuery dl(db);
   dl.prepare(QStringLiteral("insert into GG_DL(BM,MC,DLMC,MM,JZMM) values(?,?,?,?,?)"));
-  const QVariantList dlValues = {QStringLiteral("000"), QStringLiteral("管理员"), QStringLiteral("admin"),
-                                 kEmpty, QStringLiteral("F")};
+  const QVariantList dlValues = {QStringLiteral("000"), QStringLiteral("管理员"),
+                                 QStringLiteral("admin"), kEmpty, QStringLiteral("F")};
   for (int i = 0; i < dlValues.size(); ++i) dl.bindValue(i, dlValues[i]);
-  if (!dl.exec()) r.fail(QStringLiteral("GG_DL"), QStringLiteral("导入GG_DL失败！原因：") + errorText(dl));
+  if (!dl.exec())
+    r.fail(QStringLiteral("GG_DL"), QStringLiteral("导入GG_DL失败！原因：") + errorText(dl));
   return r;
 }
 
@@ -497,9 +539,190 @@ bool LoadShippedCatalogue(Catalogue* catalogue, QString* error) {
   return loadResource(QStringLiteral("catalogue.txt"), catalogue, error);
 }
 
+const QList<CatalogueIndex>& ShippedIndexes() {
+  static const QList<CatalogueIndex> indexes = [] {
+    Catalogue c;
+    QString why;
+    return LoadShippedCatalogue(&c, &why) ? c.indexes() : QList<CatalogueIndex>();
+  }();
+  return indexes;
+}
+
+UpgradeResult UpgradeAccountSet(Database& db, const Catalogue& catalogue) {
+  UpgradeResult r;
+  const SqlDialect& d = db.dialect();
+  const DbKind kind = db.kind();
+  // What the database has, names compared without case.
+  QHash<QString, QSet<QString>> have;
+  QSet<QString> indexNames;
+  try {
+    for (const QVariantList& row : db.query(d.tableColumnsSql()).rows)
+      have[row.value(0).toString().toUpper()].insert(row.value(1).toString().toUpper());
+    for (const QVariantList& row : db.query(d.indexNamesSql()).rows)
+      indexNames.insert(row.value(0).toString().toUpper());
+  } catch (const DbError& e) {
+    r.messages << QStringLiteral("读取账套的表结构失败！原因：") + e.text();
+    return r;
+  }
+  struct Step {
+    QString what;  // "T", "T.C" or an index name
+    QString sql;
+    const CatalogueTable* table = nullptr;
+    const CatalogueColumn* column = nullptr;  // null: the whole table
+  };
+  QList<Step> steps;
+  for (const CatalogueTable* t : tablesInIdOrder(catalogue, true)) {
+    if (!IsPlainSqlName(t->name)) continue;
+    const auto it = have.constFind(t->name.toUpper());
+    if (it == have.constEnd()) {
+      steps.append({t->name, AccountSetCreator::GetSQL(*t, kind), t, nullptr});
+      QSet<QString>& cols = have[t->name.toUpper()];
+      for (const auto& c : t->columns) cols.insert(c.name.toUpper());
+      continue;
+    }
+    for (const auto& c : t->columns) {
+      if (it->contains(c.name.toUpper()) || !IsPlainSqlName(c.name)) continue;
+      const QString what = t->name + QLatin1Char('.') + c.name;
+      if (!c.allowNull) {
+        r.messages << QStringLiteral("账套的表") + t->name + QStringLiteral("缺少主键字段") +
+                          c.name + QStringLiteral("，不能在已有的表中补上");
+        continue;
+      }
+      CatalogueColumn added = c;
+      const QString clause = c.defaultValue == QLatin1String("@@datetime")
+                                 ? d.currentDateTimeDefault()
+                                 : c.defaultValue;
+      if (!d.acceptsAddedDefault(clause)) added.defaultValue.clear();
+      steps.append({what,
+                    d.addColumn(t->name, c.name, AccountSetCreator::ColumnDefinition(added, kind)),
+                    t, &c});
+    }
+  }
+  for (const CatalogueIndex& ix : catalogue.indexes()) {
+    if (indexNames.contains(ix.name().toUpper()) || !IsPlainSqlName(ix.table)) continue;
+    // An index on a table or column the set does not have is left out, as at creation.
+    const auto it = have.constFind(ix.table.toUpper());
+    if (it == have.constEnd()) continue;
+    const bool columnsThere = std::all_of(
+        ix.columns.cbegin(), ix.columns.cend(),
+        [&](const QString& c) { return IsPlainSqlName(c) && it->contains(c.toUpper()); });
+    if (columnsThere)
+      steps.append({ix.name(), d.createIndexIfMissing(ix.name(), ix.table, ix.columnList())});
+  }
+  if (steps.isEmpty()) return r;
+
+  // The catalogue copy records what was added, with the columns the copy tables have; a
+  // row it has already (an index or column dropped by hand) is replaced.
+  auto insertInto = [&](const QString& copy, const QStringList& names,
+                        const std::function<QVariant(const QString&)>& value, const QString& match,
+                        const QVariantList& matchArgs) {
+    const auto cols = have.constFind(copy.toUpper());
+    if (cols == have.constEnd()) return;
+    db.exec(QStringLiteral("delete from ") + copy + QStringLiteral(" where ") + match,
+            SqlArgs(matchArgs));
+    QStringList used, marks;
+    QVariantList args;
+    for (const QString& n : names)
+      if (cols->contains(n.toUpper())) {
+        used << n;
+        marks << QStringLiteral("?");
+        args << value(n);
+      }
+    db.exec(QStringLiteral("insert into ") + copy + QLatin1Char('(') + used.join(QLatin1Char(',')) +
+                QStringLiteral(") values(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+            SqlArgs(args));
+  };
+  try {
+    db.begin();
+    for (const Step& s : steps) {
+      try {
+        db.exec(s.sql);
+        r.added << s.what;
+        if (!s.table) continue;
+        if (!s.column) {
+          const QString t = s.table->name;
+          insertInto(QStringLiteral("GG_TB_ZB"), kCatalogueTableColumns,
+                     [&](const QString& n) { return CatalogueTableValue(*s.table, n); },
+                     QStringLiteral("TableName=?"), {t});
+          for (const auto& c : s.table->columns)
+            insertInto(QStringLiteral("GG_TB_MX"), kCatalogueColumnColumns,
+                       [&](const QString& n) { return CatalogueColumnValue(*s.table, c, n); },
+                       QStringLiteral("TableName=? and MC=?"), {t, c.name});
+        } else {
+          insertInto(QStringLiteral("GG_TB_MX"), kCatalogueColumnColumns,
+                     [&](const QString& n) { return CatalogueColumnValue(*s.table, *s.column, n); },
+                     QStringLiteral("TableName=? and MC=?"), {s.table->name, s.column->name});
+        }
+      } catch (const DbError& e) {
+        r.messages << QStringLiteral("补充") + s.what + QStringLiteral("失败！原因：") + e.text();
+      }
+    }
+    db.commit();
+  } catch (const DbError& e) {
+    db.rollback();
+    r.added.clear();
+    r.messages << QStringLiteral("升级账套失败！原因：") + e.text();
+  }
+  return r;
+}
+
+bool UpgradeToShippedCatalogue(Database& db, QString* error) {
+  static const Catalogue* shipped = [] {
+    auto* c = new Catalogue;
+    QString why;
+    if (!LoadShippedCatalogue(c, &why)) c->clear();
+    return c;
+  }();
+  if (shipped->tables().isEmpty()) {
+    if (error) *error = QStringLiteral("程序中缺少表目录catalogue.txt");
+    return false;
+  }
+  const UpgradeResult r = UpgradeAccountSet(db, *shipped);
+  if (!r.ok() && error) *error = r.messages.join(QLatin1Char('\n'));
+  return r.ok();
+}
+
 bool LoadShippedRegistryCatalogue(Catalogue* catalogue, QString* error) {
   return loadResource(QStringLiteral("registry.txt"), catalogue, error);
 }
+
+namespace {
+
+// Copies the build's template of relative (below programFolder/templates) to its place
+// when the template exists: through a temporary name, so a half-copied file is never
+// taken for the real one, and never over an existing file.
+enum class TemplateCopy { Copied, NoTemplate, Failed };
+TemplateCopy copyTemplate(const QDir& root, const QString& relative, QString* error) {
+  const QString from = root.filePath(QStringLiteral("templates/") + relative);
+  const QString to = root.filePath(relative);
+  if (!QFileInfo(from).isFile()) return TemplateCopy::NoTemplate;
+  QDir().mkpath(QFileInfo(to).absolutePath());
+  const QString part = to + QStringLiteral(".part");
+  QFile::remove(part);
+  if (!QFile::copy(from, part)) {
+    if (error) *error = QStringLiteral("无法复制") + from;
+    return TemplateCopy::Failed;
+  }
+  QFile::setPermissions(part, QFile::permissions(part) | QFile::WriteOwner | QFile::ReadOwner);
+  // QFile::rename never replaces: a file that appeared meanwhile stays as it is.
+  const bool renamed = QFile::rename(part, to);
+  if (!renamed) QFile::remove(part);
+  if (QFileInfo::exists(to)) return TemplateCopy::Copied;
+  if (error) *error = QStringLiteral("无法建立文件") + to;
+  return TemplateCopy::Failed;
+}
+
+bool createRegistry(const QString& registry, const RegistryAccountSet& row, QString* error) {
+  Catalogue reg, acc;
+  if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error)) return false;
+  const CreateResult r = CreateRegistryFile(registry, reg, acc, row);
+  if (r.ok) return true;
+  if (error) *error = r.message();
+  QFile::remove(registry);  // a half-made registry would hide the fault at the next start
+  return false;
+}
+
+}  // namespace
 
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error) {
   const QDir root(programFolder);
@@ -507,16 +730,16 @@ bool EnsureShippedAccountSet(const QString& programFolder, QString* error) {
   const RegistryAccountSet demoRow;
   const QString demoFile = root.filePath(QStringLiteral("DATA/") + demoRow.fileName);
   if (!QFileInfo::exists(registry)) {
-    Catalogue reg, acc;
-    if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error)) return false;
-    const CreateResult r = CreateRegistryFile(registry, reg, acc, demoRow);
-    if (!r.ok) {
-      if (error) *error = r.message();
-      QFile::remove(registry);  // a half-made registry would hide the fault at the next start
-      return false;
-    }
+    const TemplateCopy c = copyTemplate(root, QStringLiteral("data/zt.mdb"), error);
+    if (c == TemplateCopy::Failed) return false;
+    if (c == TemplateCopy::NoTemplate && !createRegistry(registry, demoRow, error)) return false;
   }
   if (QFileInfo::exists(demoFile)) return true;
+  switch (copyTemplate(root, QStringLiteral("DATA/") + demoRow.fileName, error)) {
+    case TemplateCopy::Failed: return false;
+    case TemplateCopy::Copied: return true;
+    case TemplateCopy::NoTemplate: break;
+  }
   // Like the account-set manager, take the catalogue from the registry.
   Catalogue cat;
   {

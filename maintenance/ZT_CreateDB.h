@@ -12,15 +12,16 @@
 #include <functional>
 
 #include "core/db/Catalogue.h"
+#include "core/db/DatFile.h"
 #include "core/db/Database.h"  // DbKind
 
 namespace jxc {
 
 struct CreateResult {
   bool ok = true;
-  QStringList messages;       // one per failure, each naming the table and the reason
-  QStringList failedTables;   // tables not created or not (fully) seeded
-  bool stopped = false;       // the run was broken off after a failure
+  QStringList messages;      // one per failure, each naming the table and the reason
+  QStringList failedTables;  // tables not created or not (fully) seeded
+  bool stopped = false;      // the run was broken off after a failure
   QString message() const { return messages.join(QLatin1Char('\n')); }
   void fail(const QString& table, const QString& text);
 };
@@ -38,8 +39,10 @@ class AccountSetCreator {
   void setContinueQuestion(ContinueQuestion q) { m_ask = std::move(q); }
   void setFixedIndexes(bool on) { m_fixedIndexes = on; }  // on by default
 
-  // The ten fixed index statements, in creation order.
-  static const QStringList& FixedIndexStatements();
+  // The index statements of new account sets, in creation order: the catalogue's index
+  // lines, or the shipped catalogue's when the catalogue was read from a database (whose
+  // catalogue tables keep no indexes).
+  QStringList IndexStatements() const;
 
   // CREATE TABLE statement of one catalogue table in this database kind's dialect;
   // empty when the catalogue has no such table.
@@ -60,6 +63,13 @@ class AccountSetCreator {
   // A column name as written in SQL of this kind (reserved words quoted).
   static QString SqlName(const QString& name, DbKind kind);
   static QString GetSQL(const CatalogueTable& table, DbKind kind);
+  // The seeding insert of a table from a seed file, in this kind's dialect (empty when
+  // the file has none of the table's columns), and the bound values of one file row.
+  static QString SeedInsertSql(const CatalogueTable& table, const DatFile& dat, DbKind kind);
+  static bool SeedRowValues(const CatalogueTable& table, const DatFile& dat, int row, DbKind kind,
+                            QVariantList* values, QString* why);
+  // A column's type, collation, nullability and default as GetSQL writes them.
+  static QString ColumnDefinition(const CatalogueColumn& column, DbKind kind);
 
  private:
   bool ask(const QString& message) const { return m_ask && m_ask(message); }
@@ -69,6 +79,7 @@ class AccountSetCreator {
                          const QString& question, bool tx);
   bool seedTable(const CatalogueTable& t, const QString& file, QString* error);
   bool copyCatalogue(QString* failedTable, QString* error);
+  QList<CatalogueIndex> indexes() const;
 
   QSqlDatabase m_db;
   const Catalogue& m_cat;
@@ -96,7 +107,7 @@ CreateResult CreateAccountSetFile(const QString& path, const Catalogue& catalogu
                                   const AccountSetFileOptions& options);
 
 struct RegistryAccountSet {
-  QString name = QStringLiteral("演示账套");  // MC
+  QString name = QStringLiteral("演示账套");      // MC
   QString fileName = QStringLiteral("demo.mdb");  // DBName1, a bare name in DATA/
   QString detail = QStringLiteral("演示数据，可随意练习");
 };
@@ -110,11 +121,35 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
 
 // The catalogues compiled into the program (data/schema/*.txt).
 bool LoadShippedCatalogue(Catalogue* catalogue, QString* error);
+// The index lines of the shipped account-set catalogue, read once.
+const QList<CatalogueIndex>& ShippedIndexes();
+
+struct UpgradeResult {
+  QStringList added;     // what was made, in order: "T", "T.C", index names
+  QStringList messages;  // what could not be made, each with its reason
+  bool ok() const { return messages.isEmpty(); }
+};
+
+// Brings an existing account set up to the catalogue, so that it keeps working after a
+// program update: catalogue tables it lacks are created; columns it lacks are added with
+// their defaults (on SQLite a column whose default is not a constant, such as the current
+// time, is added without it: the file format allows no other); catalogue indexes it lacks
+// are created ("create index if not exists" in the connection's dialect); added tables
+// and columns are recorded in its catalogue copy GG_TB_ZB/GG_TB_MX. A key column cannot
+// be added to an existing table and is reported. Nothing is written when nothing is
+// missing; what can be made is kept when another part fails.
+UpgradeResult UpgradeAccountSet(Database& db, const Catalogue& catalogue);
+// UpgradeAccountSet with the shipped catalogue: the check run whenever an account set is
+// opened (registered by RegisterMaintenanceWindows). False with the reasons when a part
+// failed.
+bool UpgradeToShippedCatalogue(Database& db, QString* error);
 bool LoadShippedRegistryCatalogue(Catalogue* catalogue, QString* error);
 
 // First start: creates programFolder/data/zt.mdb and the demonstration account set
-// programFolder/DATA/demo.mdb (seeded from programFolder/ShareDATA) when they are missing.
-// Existing files are left alone.
+// programFolder/DATA/demo.mdb when they are missing: copied from the build's templates
+// (programFolder/templates/data/zt.mdb, .../templates/DATA/demo.mdb) where those exist,
+// else made from the compiled-in catalogue and programFolder/ShareDATA. Existing files
+// are never written.
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
 
 }  // namespace jxc

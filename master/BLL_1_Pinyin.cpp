@@ -173,7 +173,7 @@ HzCache& hzCache() {
 QString connectionKey() {
   const Database& db = DM().MainConnection;
   return db.connectionName() + QLatin1Char('|') + db.fileName() + QLatin1Char('|') +
-         QString::number(db.kind()) + QLatin1Char('|') + Pub_DBName;
+         QString::number(int(db.kind())) + QLatin1Char('|') + Pub_DBName;
 }
 
 // The initial GG_HZ gives the character, or a null QChar.

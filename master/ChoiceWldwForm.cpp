@@ -222,10 +222,7 @@ void TFormChoiceWldw::tbChooseClick() {
   if (m_logic->choose() && mayLeave()) accept();
 }
 
-void TFormChoiceWldw::tbJPClick() {
-  RegenerateJP(QStringLiteral("MC"), QStringLiteral("JP"), m_logic->query,
-               QStringLiteral("BM_WLDW"), QStringLiteral("BM"), this);
-}
+void TFormChoiceWldw::tbJPClick() { m_logic->regenerateJP(); }
 
 void TFormChoiceWldw::tbColumnsClick() {
   ShowColumnSetup(*DBGrid1, kFormName, QString(), this);

@@ -140,6 +140,12 @@ bool PartnerPicker::save(bool silent) {
   return true;
 }
 
+bool PartnerPicker::regenerateJP() {
+  if (kind == QLatin1String("2") && CheckOtherRight(m_owner, QStringLiteral("HY_BJ"))) return false;
+  return RegenerateJP(QStringLiteral("MC"), QStringLiteral("JP"), query, kTable,
+                      QStringLiteral("BM"), m_owner);
+}
+
 bool PartnerPicker::choose() {
   if (!query.isOpen() || query.currentRow() < 0) return false;
   resultCode = query.asString(QStringLiteral("BM"));

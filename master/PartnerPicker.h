@@ -47,6 +47,9 @@ class PartnerPicker {
   bool setKind(const QString& newKind);
   // Writes every cached change in one transaction; Silent leaves out "保存成功！".
   bool save(bool silent);
+  // "简拼": every row's initials from its name, then written like a save (so members
+  // without HY_BJ are refused here too).
+  bool regenerateJP();
   // Takes the current row as the result, saving it first when it holds unsaved changes;
   // true when the window may close with OK.
   bool choose();

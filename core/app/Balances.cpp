@@ -2,7 +2,6 @@
 
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/text/DateText.h"
 #include "core/db/Transaction.h"
 
 namespace jxc {
@@ -78,7 +77,7 @@ void AccruePoints(Database& db, const QString& memberCode, double yjs, double bc
   QVariantList args{sign * yjs, sign * bcjf, sign * bcjf};
   if (add) {
     sql += QStringLiteral(",ZJXFRQ=?");
-    args << DateTimeToText(QDateTime(Pub_Today, QTime(0, 0)));
+    args << QDateTime(Pub_Today, QTime(0, 0));  // bound in the dialect's date form
   }
   sql += QStringLiteral(" where BM=? and DWLX=2");
   args << memberCode;

@@ -174,6 +174,15 @@ bool ResolveServerName(QString& serverName) {
   return false;
 }
 
+namespace {
+AccountSetUpgrade& accountSetUpgrade() {
+  static AccountSetUpgrade upgrade;
+  return upgrade;
+}
+}  // namespace
+
+void SetAccountSetUpgrade(AccountSetUpgrade upgrade) { accountSetUpgrade() = std::move(upgrade); }
+
 ConnectOutcome ConnectAccountSetByName(Database& registry, Database& main, const QString& name) {
   ConnectOutcome out;
   Pub_ZTMC = name;
@@ -216,6 +225,10 @@ ConnectOutcome ConnectAccountSetByName(Database& registry, Database& main, const
       main.openSqlite(path, false);
     }
     out.connected = true;
+    if (const AccountSetUpgrade& upgrade = accountSetUpgrade()) {
+      QString why;
+      if (!upgrade(main, &why)) warn(QStringLiteral("账套结构升级失败！原因：") + why);
+    }
   } catch (const DbError& e) {
     warn(QStringLiteral("数据库连接失败！原因：") + e.text());
   } catch (const std::exception& e) {

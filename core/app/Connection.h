@@ -79,9 +79,16 @@ struct ConnectOutcome {
   int lineNo = 1;
 };
 
+// Run on every account set right after it was opened, before anything reads it: brings
+// its tables, columns and indexes up to the program's catalogue (the maintenance module
+// registers it). False with the reason: the set stays open and the reason is shown.
+using AccountSetUpgrade = std::function<bool(Database& db, QString* error)>;
+void SetAccountSetUpgrade(AccountSetUpgrade upgrade);
+
 // Connects Main to the account set named Name of Registry: sets Pub_ZTMC, Pub_DBType,
-// Pub_DBName and the service line; shows the messages of a missing file, an unset file
-// and a failed connect (caption "提示："). An empty name does nothing.
+// Pub_DBName and the service line; runs the account-set upgrade; shows the messages of a
+// missing file, an unset file, a failed connect and a failed upgrade (caption "提示：").
+// An empty name does nothing.
 ConnectOutcome ConnectAccountSetByName(Database& registry, Database& main, const QString& name);
 
 }  // namespace jxc

@@ -34,7 +34,8 @@ CatalogueCache& cache() {
 QString connectionKey() {
   const Database& db = DM().MainConnection;
   return db.connectionName() + QLatin1Char('|') + db.fileName() + QLatin1Char('|') +
-         QString::number(db.kind()) + QLatin1Char('|') + Pub_ZTMC + QLatin1Char('|') + Pub_DBName;
+         QString::number(int(db.kind())) + QLatin1Char('|') + Pub_ZTMC + QLatin1Char('|') +
+         Pub_DBName;
 }
 
 DbError notInCatalogue(const QString& table) {
@@ -106,8 +107,8 @@ Catalogue readAccountCatalogue(Database& db) {
     c.width = text(mx, row, "KD").toInt();
     c.scale = text(mx, row, "XSW").toInt();
     const QString an = text(mx, row, "AllowNull").toString().trimmed().toUpper();
-    c.allowNull = !(an == QLatin1String("F") || an == QLatin1String("0") ||
-                    an == QLatin1String("FALSE"));
+    c.allowNull =
+        !(an == QLatin1String("F") || an == QLatin1String("0") || an == QLatin1String("FALSE"));
     c.defaultValue = text(mx, row, "MR").toString().trimmed();
     c.remark = text(mx, row, "BZ").toString();
     tables[*owner].columns.append(c);

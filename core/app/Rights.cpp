@@ -149,7 +149,7 @@ void WriteSystemLog(const QString& text) {
   try {
     Database& db = DM().MainConnection;
     if (!db.isOpen()) return;
-    const QString now = db.isSqlite() ? QStringLiteral("now()") : QStringLiteral("getdate()");
+    const QString now = db.dialect().currentDateTime();
     db.exec(QStringLiteral("insert into GG_LOG(BM,MC,LOGIN_TIME,CONTENT,COMPUTER_NAME,COMPUTER_IP) "
                            "values(?,?,") +
                 now + QStringLiteral(",?,?,?)"),

@@ -1,8 +1,5 @@
 #include "core/app/Startup.h"
 
-#include "core/ui/Translations.h"
-#include "core/ui/WindowServices.h"
-
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -22,7 +19,10 @@
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/ui/AppIcon.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Translations.h"
+#include "core/ui/WindowServices.h"
 
 namespace jxc {
 
@@ -78,6 +78,7 @@ void PrepareStartup(const StartupOptions& options) {
   SetSecretKeyFile(ProgramFolder() + QStringLiteral("data/secret.key"));
   if (options.singleInstance) CheckSingleInstance(options.partName);
   InstallChineseTranslations();
+  InstallApplicationIcon();
   CreateDM();
   LoadInstallSettings();
   ActivateSkin();
@@ -92,8 +93,8 @@ bool RunLogin(const QString& captionSuffix) {
   return dlg.exec() == QDialog::Accepted;
 }
 
-QString ShelfLifeAlarmSql() {
-  const QString today = Pub_DBType == 0 ? QStringLiteral("date()") : QStringLiteral("getdate()");
+QString ShelfLifeAlarmSql(const SqlDialect& dialect) {
+  const QString today = dialect.today();
   return QStringLiteral("select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 "
                         "and K.KCSL>0 and\r\n") +
          QStringLiteral("DateDiff(\"d\",") + today + QStringLiteral(",K.BZQZ) between 0 and ") +
@@ -102,7 +103,8 @@ QString ShelfLifeAlarmSql() {
 
 bool ShelfLifeAlarmDue() {
   try {
-    return DM().MainConnection.scalar(ShelfLifeAlarmSql()).toDouble() > 0;
+    return DM().MainConnection.scalar(ShelfLifeAlarmSql(DM().MainConnection.dialect())).toDouble() >
+           0;
   } catch (...) {
     return false;
   }

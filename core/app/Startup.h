@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/db/SqlDialect.h"
+
 namespace jxc {
 
 // Creates the shipped registry and account set under a program folder when they are
@@ -43,8 +45,8 @@ bool RunLogin(const QString& captionSuffix = QString());
 
 // The shelf-life alarm query of step 8 (only when Pub_BJ_AUTO): true when goods with a
 // shelf life and stock expire within Pub_BJ_DATE days (today and the last day included).
-// Errors count as "none". The SQL by database kind:
-QString ShelfLifeAlarmSql();
+// Errors count as "none". The SQL in the connection's dialect:
+QString ShelfLifeAlarmSql(const SqlDialect& dialect);
 bool ShelfLifeAlarmDue();
 // Step 8 as a whole: runs the query and, when goods are due, calls the registered alarm
 // window opener (the reports register it); without one the result is logged. Returns the

@@ -54,6 +54,17 @@ struct WindowSlotTable {
   // ---- The login ----
   // TFormZT_Setup (filled by the maintenance module): the account-set manager, modal.
   std::function<void(QWidget* owner)> showAccountSetManager;
+
+  // ---- Further windows of the sales documents (sales/) ----
+  // TFormXS_QDYH: the manager discount of a saved sales-out document, modal.
+  std::function<void(QWidget* owner, const QString& docId)> managerDiscount;
+  // TFormCX_XFJL: the consumption records of a customer, modal.
+  std::function<void(QWidget* owner, const QString& customer)> consumptionRecords;
+  // TFormKC_CLD_POS: the split at the counter over the document's header and lines; hands
+  // back the goods split, the piece goods obtained and its batch (all empty: nothing).
+  std::function<void(QWidget* owner, DataSet& header, DataSet& lines, QString& splitGoods,
+                     QString& pieceGoods, QString& pieceBatch)>
+      counterSplit;
 };
 
 // The one table, filled by the modules' registration functions.

@@ -35,9 +35,13 @@ bool CatalogueColumn::isText() const {
   return kind == QLatin1String("varchar") || kind == QLatin1String("text");
 }
 
+QString CatalogueIndex::name() const {
+  return QStringLiteral("INDEX_") + table + QLatin1Char('_') + columns.join(QLatin1Char('_'));
+}
+
 QString CatalogueIndex::statement() const {
   return QStringLiteral("Create index ") + name() + QStringLiteral(" on ") + table +
-         QLatin1Char('(') + column + QLatin1Char(')');
+         QLatin1Char('(') + columnList() + QLatin1Char(')');
 }
 
 const CatalogueColumn* CatalogueTable::column(const QString& n) const {
@@ -82,8 +86,8 @@ QString Catalogue::canonicalTableName(const QString& name) const {
 bool Catalogue::parse(const QString& text, const QString& source, QString* error) {
   clear();
   static const QRegularExpression ws(QStringLiteral("\\s+"));
-  static const QRegularExpression indexRe(
-      QStringLiteral("^index\\s+([A-Za-z0-9_]+)\\s*\\(\\s*([A-Za-z0-9_]+)\\s*\\)$"));
+  static const QRegularExpression indexRe(QStringLiteral(
+      "^index\\s+([A-Za-z0-9_]+)\\s*\\(\\s*([A-Za-z0-9_]+(?:\\s*,\\s*[A-Za-z0-9_]+)*)\\s*\\)$"));
   auto fail = [&](int line, const QString& table, const QString& what) {
     if (error) *error = lineError(source, line, table, what);
     clear();
@@ -110,14 +114,22 @@ bool Catalogue::parse(const QString& text, const QString& source, QString* error
         if (eq <= 0) return fail(lineNo, t.name, QStringLiteral("无法识别的属性 ") + parts[p]);
         const QString key = parts[p].left(eq);
         const QString value = parts[p].mid(eq + 1);
-        if (key == QLatin1String("id")) t.id = value;
-        else if (key == QLatin1String("type")) t.type = value;
-        else if (key == QLatin1String("use")) t.use = value;
-        else if (key == QLatin1String("exec")) t.execute = value;
-        else if (key == QLatin1String("end")) t.end = value;
-        else if (key == QLatin1String("updown")) t.upDownFlag = value;
-        else if (key == QLatin1String("bill")) t.billName = value;
-        else return fail(lineNo, t.name, QStringLiteral("无法识别的属性 ") + parts[p]);
+        if (key == QLatin1String("id"))
+          t.id = value;
+        else if (key == QLatin1String("type"))
+          t.type = value;
+        else if (key == QLatin1String("use"))
+          t.use = value;
+        else if (key == QLatin1String("exec"))
+          t.execute = value;
+        else if (key == QLatin1String("end"))
+          t.end = value;
+        else if (key == QLatin1String("updown"))
+          t.upDownFlag = value;
+        else if (key == QLatin1String("bill"))
+          t.billName = value;
+        else
+          return fail(lineNo, t.name, QStringLiteral("无法识别的属性 ") + parts[p]);
       }
       if (t.id.isEmpty() || t.id.size() > 5)
         return fail(lineNo, t.name, QStringLiteral("id 必须是1到5个字符"));
@@ -127,8 +139,19 @@ bool Catalogue::parse(const QString& text, const QString& source, QString* error
     }
     if (!indented && line.startsWith(QLatin1String("index"))) {
       const auto m = indexRe.match(line);
-      if (!m.hasMatch()) return fail(lineNo, QString(), QStringLiteral("索引定义应为 index 表(字段)"));
-      m_indexes.append({m.captured(1), m.captured(2)});
+      if (!m.hasMatch())
+        return fail(lineNo, QString(), QStringLiteral("索引定义应为 index 表(字段[,字段...])"));
+      CatalogueIndex ix{m.captured(1), {}};
+      for (const QString& c : m.captured(2).split(QLatin1Char(','))) {
+        const QString col = c.trimmed();
+        if (ix.columns.contains(col, Qt::CaseInsensitive))
+          return fail(lineNo, ix.table, QStringLiteral("索引字段重复：") + col);
+        ix.columns << col;
+      }
+      for (const auto& other : m_indexes)
+        if (other.name().compare(ix.name(), Qt::CaseInsensitive) == 0)
+          return fail(lineNo, ix.table, QStringLiteral("索引重复：") + ix.name());
+      m_indexes.append(ix);
       current = nullptr;
       continue;
     }
@@ -139,12 +162,17 @@ bool Catalogue::parse(const QString& text, const QString& source, QString* error
     const QStringList parts = line.split(ws, Qt::SkipEmptyParts);
     CatalogueColumn c;
     c.name = parts[0];
-    if (!IsPlainSqlName(c.name)) return fail(lineNo, current->name, QStringLiteral("字段名不合法：") + c.name);
-    if (current->column(c.name)) return fail(lineNo, current->name, QStringLiteral("字段重复：") + c.name);
-    if (parts.size() < 2) return fail(lineNo, current->name, QStringLiteral("字段") + c.name + QStringLiteral("缺少类型"));
+    if (!IsPlainSqlName(c.name))
+      return fail(lineNo, current->name, QStringLiteral("字段名不合法：") + c.name);
+    if (current->column(c.name))
+      return fail(lineNo, current->name, QStringLiteral("字段重复：") + c.name);
+    if (parts.size() < 2)
+      return fail(lineNo, current->name,
+                  QStringLiteral("字段") + c.name + QStringLiteral("缺少类型"));
     QString kind = parts[1];
     if (!knownKind(kind) || kind == QLatin1String("text"))
-      return fail(lineNo, current->name, QStringLiteral("字段") + c.name + QStringLiteral("的类型不认识：") + kind);
+      return fail(lineNo, current->name,
+                  QStringLiteral("字段") + c.name + QStringLiteral("的类型不认识：") + kind);
     int p = 2;
     if (kind == QLatin1String("varchar") || kind == QLatin1String("numeric")) {
       if (p < parts.size() && parts[p].at(0).isDigit()) {
@@ -153,10 +181,13 @@ bool Catalogue::parse(const QString& text, const QString& source, QString* error
         c.width = ws2[0].toInt(&ok1);
         if (ws2.size() > 1) c.scale = ws2[1].toInt(&ok2);
         if (!ok1 || !ok2 || c.width <= 0 || ws2.size() > 2 || c.scale < 0 || c.scale > c.width)
-          return fail(lineNo, current->name, QStringLiteral("字段") + c.name + QStringLiteral("的宽度不合法：") + parts[p]);
+          return fail(
+              lineNo, current->name,
+              QStringLiteral("字段") + c.name + QStringLiteral("的宽度不合法：") + parts[p]);
         ++p;
       } else if (kind == QLatin1String("varchar")) {
-        return fail(lineNo, current->name, QStringLiteral("字段") + c.name + QStringLiteral("缺少宽度"));
+        return fail(lineNo, current->name,
+                    QStringLiteral("字段") + c.name + QStringLiteral("缺少宽度"));
       } else {
         c.width = 16;
         c.scale = 4;
@@ -177,11 +208,15 @@ bool Catalogue::parse(const QString& text, const QString& source, QString* error
         // The default runs to the end of the line (it may hold blanks).
         const int at = line.indexOf(QLatin1String("default="));
         const QString d = line.mid(at + 8).trimmed();
-        if (d.isEmpty()) return fail(lineNo, current->name, QStringLiteral("字段") + c.name + QStringLiteral("的默认值为空"));
+        if (d.isEmpty())
+          return fail(lineNo, current->name,
+                      QStringLiteral("字段") + c.name + QStringLiteral("的默认值为空"));
         c.defaultValue = d == QLatin1String("@@datetime") ? d : QStringLiteral("default ") + d;
         break;
       } else {
-        return fail(lineNo, current->name, QStringLiteral("字段") + c.name + QStringLiteral("有无法识别的内容：") + parts[p]);
+        return fail(
+            lineNo, current->name,
+            QStringLiteral("字段") + c.name + QStringLiteral("有无法识别的内容：") + parts[p]);
       }
     }
     c.order = (current->columns.size() + 1) * 10;
@@ -194,7 +229,8 @@ bool Catalogue::parse(const QString& text, const QString& source, QString* error
 bool Catalogue::loadFile(const QString& path, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("无法打开目录文件") + path + QStringLiteral("：") + f.errorString();
+    if (error)
+      *error = QStringLiteral("无法打开目录文件") + path + QStringLiteral("：") + f.errorString();
     return false;
   }
   return parse(QString::fromUtf8(f.readAll()), path, error);
@@ -209,7 +245,9 @@ bool Catalogue::loadFromDatabase(const QSqlDatabase& db, QString* error, const Q
   }
   QSqlQuery q(db);
   if (!q.exec(QStringLiteral("select * from ") + zbTable + QStringLiteral(" order by ID"))) {
-    if (error) *error = QStringLiteral("读取") + zbTable + QStringLiteral("失败！原因：") + q.lastError().text();
+    if (error)
+      *error =
+          QStringLiteral("读取") + zbTable + QStringLiteral("失败！原因：") + q.lastError().text();
     return false;
   }
   const QSqlRecord zr = q.record();
@@ -231,8 +269,11 @@ bool Catalogue::loadFromDatabase(const QSqlDatabase& db, QString* error, const Q
     m_tables.append(t);
   }
   QSqlQuery m(db);
-  if (!m.exec(QStringLiteral("select * from ") + mxTable + QStringLiteral(" order by TableName,XH"))) {
-    if (error) *error = QStringLiteral("读取") + mxTable + QStringLiteral("失败！原因：") + m.lastError().text();
+  if (!m.exec(QStringLiteral("select * from ") + mxTable +
+              QStringLiteral(" order by TableName,XH"))) {
+    if (error)
+      *error =
+          QStringLiteral("读取") + mxTable + QStringLiteral("失败！原因：") + m.lastError().text();
     clear();
     return false;
   }
@@ -254,7 +295,8 @@ bool Catalogue::loadFromDatabase(const QSqlDatabase& db, QString* error, const Q
     c.width = mtext("KD").toInt();
     c.scale = mtext("XSW").toInt();
     const QString an = mtext("AllowNull").toString().trimmed().toUpper();
-    c.allowNull = !(an == QLatin1String("F") || an == QLatin1String("0") || an == QLatin1String("FALSE"));
+    c.allowNull =
+        !(an == QLatin1String("F") || an == QLatin1String("0") || an == QLatin1String("FALSE"));
     c.defaultValue = mtext("MR").toString().trimmed();
     c.remark = mtext("BZ").toString();
     owner->columns.append(c);

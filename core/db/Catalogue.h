@@ -1,5 +1,5 @@
 #pragma once
-// The table catalogue of an account set: tables, columns, keys and fixed indexes.
+// The table catalogue of an account set: tables, columns, keys and indexes.
 //
 // It is read either from the reviewable text file data/schema/catalogue.txt or from the
 // catalogue tables of a database (TB_ZB/TB_MX of the registry, GG_TB_ZB/GG_TB_MX of an
@@ -8,7 +8,7 @@
 // Text form, one item a line ("#" starts a comment line):
 //   table NAME DISPLAYNAME id=ID type=ISTYPE [use=T] [exec=F] [end=F] [updown=X] [bill=NAME]
 //     COLUMN KIND [WIDTH[,SCALE]] [key] [default=MR]
-//   index TABLE(COLUMN)
+//   index TABLE(COLUMN[,COLUMN...])
 // KIND: varchar (width required), numeric (16,4 unless given), int, datetime, image,
 // memo (long text, stored in the catalogue as "text") or identity. "key" columns allow no
 // null and form the primary key. default=@@datetime means the current date and time; any
@@ -22,11 +22,11 @@ class QSqlDatabase;
 namespace jxc {
 
 struct CatalogueColumn {
-  QString name;        // MC
-  QString kind;        // LX as stored: varchar, numeric, int, datetime, image, text, identity
-  int order = 0;       // XH
-  int width = 0;       // KD
-  int scale = 0;       // XSW
+  QString name;   // MC
+  QString kind;   // LX as stored: varchar, numeric, int, datetime, image, text, identity
+  int order = 0;  // XH
+  int width = 0;  // KD
+  int scale = 0;  // XSW
   bool allowNull = true;
   QString defaultValue;  // MR: empty, "@@datetime" or a clause such as "default 0"
   QString remark;        // the further text column of TB_MX
@@ -35,10 +35,13 @@ struct CatalogueColumn {
   bool isNumeric() const { return kind == QLatin1String("numeric"); }
 };
 
+// An index of new account sets, also added to existing ones when they are opened.
 struct CatalogueIndex {
   QString table;
-  QString column;
-  QString name() const { return QStringLiteral("INDEX_") + table + QLatin1Char('_') + column; }
+  QStringList columns;  // one or more, in index order
+  // "INDEX_" + table + "_" + the columns joined by "_".
+  QString name() const;
+  QString columnList() const { return columns.join(QLatin1Char(',')); }
   QString statement() const;  // "Create index INDEX_T_C on T(C)"
 };
 
@@ -81,8 +84,10 @@ class Catalogue {
 
   void addTable(const CatalogueTable& t) { m_tables.append(t); }
   void addIndex(const CatalogueIndex& i) { m_indexes.append(i); }
+  // The catalogue tables of a database hold no indexes: a catalogue read from them takes
+  // the indexes of the shipped text.
+  void setIndexes(const QList<CatalogueIndex>& indexes) { m_indexes = indexes; }
   void clear();
-
 
  private:
   QList<CatalogueTable> m_tables;

@@ -10,7 +10,6 @@
 #include <QSqlRecord>
 
 #include "core/db/AccessFunctions.h"
-#include "core/db/SqlRewrite.h"
 #include "core/ui/Messages.h"
 
 namespace jxc {
@@ -29,12 +28,12 @@ QString OdbcValue(const QString& v) {
 }
 }  // namespace
 
-void SqlArgs::bindTo(QSqlQuery& q) const {
-  for (int i = 0; i < m_pos.size(); ++i) q.bindValue(i, m_pos[i]);
+void SqlArgs::bindTo(QSqlQuery& q, const SqlDialect& dialect) const {
+  for (int i = 0; i < m_pos.size(); ++i) q.bindValue(i, dialect.bindValue(m_pos[i]));
   for (auto it = m_named.cbegin(); it != m_named.cend(); ++it) {
     const QString key =
         it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-    q.bindValue(key, it.value());
+    q.bindValue(key, dialect.bindValue(it.value()));
   }
 }
 
@@ -42,10 +41,6 @@ int QueryResult::columnIndex(const QString& name) const {
   for (int i = 0; i < columns.size(); ++i)
     if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
-}
-
-QString TextColumnCollation(int dbKind) {
-  return dbKind == 0 ? QStringLiteral(" COLLATE NOCASE") : QString();
 }
 
 QString QuotedStr(const QString& text) {
@@ -73,7 +68,7 @@ QSqlDatabase Database::qtDatabase() const { return QSqlDatabase::database(m_name
 bool Database::isOpen() const { return QSqlDatabase::contains(m_name) && qtDatabase().isOpen(); }
 
 sqlite3* Database::sqliteHandle() const {
-  if (m_kind != 0 || !isOpen()) return nullptr;
+  if (m_kind != DbKind::Sqlite || !isOpen()) return nullptr;
   const QVariant v = qtDatabase().driver()->handle();
   if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
   return *static_cast<sqlite3* const*>(v.constData());
@@ -96,7 +91,7 @@ QString Database::OdbcConnectionString(const SqlServerParams& p) {
 
 void Database::openSqlite(const QString& file, bool create, int busyTimeoutMs) {
   close();
-  m_kind = 0;
+  m_kind = DbKind::Sqlite;
   m_file = file;
   m_create = create;
   m_busyMs = busyTimeoutMs;
@@ -105,7 +100,7 @@ void Database::openSqlite(const QString& file, bool create, int busyTimeoutMs) {
 
 void Database::openSqlServer(const SqlServerParams& params) {
   close();
-  m_kind = 1;
+  m_kind = DbKind::SqlServer;
   m_server = params;
   openCurrent();
 }
@@ -115,12 +110,12 @@ void Database::openCurrent() {
   m_txDepth = 0;
   m_txRollbackOnly = false;
   m_txBroken = false;
-  if (m_kind == 0 && !m_create && !QFileInfo::exists(m_file))
+  if (m_kind == DbKind::Sqlite && !m_create && !QFileInfo::exists(m_file))
     throw DbError(DbErrorKind::OpenFailed, QStringLiteral("数据库文件[%1]不存在！").arg(m_file));
   QSqlDatabase db = QSqlDatabase::addDatabase(
-      m_kind == 0 ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), m_name);
+      m_kind == DbKind::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC"), m_name);
   bool opened = false;
-  if (m_kind == 0) {
+  if (m_kind == DbKind::Sqlite) {
     db.setDatabaseName(m_file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyMs));
     opened = db.open();
@@ -139,7 +134,7 @@ void Database::openCurrent() {
     throw e;
   }
   db = QSqlDatabase();  // configureSqlite closes and removes the connection on a failure
-  if (m_kind == 0) configureSqlite();
+  if (m_kind == DbKind::Sqlite) configureSqlite();
   m_everOpened = true;
 }
 
@@ -213,12 +208,10 @@ void Database::ReconnectAndReport(Database& db, const DbError&) {
   }
 }
 
-QString Database::driverSql(const QString& sql) const {
-  return m_kind == 0 ? RewriteAccessSql(sql) : sql;
-}
+QString Database::driverSql(const QString& sql) const { return dialect().driverSql(sql); }
 
 void Database::fail(const QSqlError& e, const QString& sql) {
-  DbError err = DbError::FromSqlError(e, m_kind, sql);
+  DbError err = DbError::FromSqlError(e, dialect(), sql);
   if (err.isConnectionLost() && m_lostHook && !m_inHook) {
     m_inHook = true;
     try {
@@ -235,7 +228,7 @@ QSqlQuery Database::prepare(const QString& sql) {
     fail(QSqlError(QString(), QStringLiteral("数据库连接失败：连接没有打开"),
                    QSqlError::ConnectionError),
          sql);
-  if (m_kind == 0) {
+  if (m_kind == DbKind::Sqlite) {
     // A deleted or replaced file keeps working on the old inode and would swallow every
     // write; treat it as the lost connection it is.
     int moved = 0;
@@ -253,7 +246,7 @@ QSqlQuery Database::prepare(const QString& sql) {
 }
 
 void Database::execPrepared(QSqlQuery& q, const SqlArgs& args) {
-  args.bindTo(q);
+  args.bindTo(q, dialect());
   if (!q.exec()) fail(q.lastError(), q.lastQuery());
   m_lastInsertId = q.lastInsertId();
 }
@@ -318,7 +311,7 @@ void Database::begin() {
   }
   if (!isOpen())
     throw DbError(DbErrorKind::ConnectionLost, QStringLiteral("数据库连接失败：连接没有打开"));
-  if (m_kind == 0) {
+  if (m_kind == DbKind::Sqlite) {
     // IMMEDIATE takes the write lock at once, so a busy file waits here under the busy
     // time-out instead of failing halfway through the writes.
     QSqlQuery q(qtDatabase());
@@ -343,7 +336,7 @@ void Database::commit() {
     rollback();
     throw DbError(DbErrorKind::Other, QStringLiteral("事务中有操作失败，全部更改已回滚"));
   }
-  if (m_kind == 0) {
+  if (m_kind == DbKind::Sqlite) {
     QSqlQuery q(qtDatabase());
     if (!q.exec(QStringLiteral("COMMIT"))) {
       const QSqlError e = q.lastError();
@@ -377,7 +370,7 @@ void Database::rollback() {
   }
   // Errors of the rollback itself are not worth a second message: the caller reports the
   // failure that made it roll back.
-  if (m_kind == 0) {
+  if (m_kind == DbKind::Sqlite) {
     sqlite3* h = sqliteHandle();
     if (h && !sqlite3_get_autocommit(h)) {
       QSqlQuery q(qtDatabase());

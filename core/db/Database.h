@@ -1,7 +1,7 @@
 #pragma once
-// One database connection of the system: a SQLite file (kind 0, the "Access" account sets
-// and the registry) or SQL Server through QODBC and FreeTDS (kind 1). Every statement
-// goes through here: prepared, with bound parameters, Access SQL rewritten on kind 0,
+// One database connection of the system: a SQLite file (the "Access" account sets and the
+// registry) or SQL Server through QODBC and FreeTDS. Every statement
+// goes through here: prepared, with bound parameters, Access SQL rewritten on SQLite,
 // failures thrown as DbError, a lost connection handed to the reconnect hook.
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -29,7 +29,8 @@ class SqlArgs {
   const QVariantList& positional() const { return m_pos; }
   const QVariantMap& named() const { return m_named; }
   bool isEmpty() const { return m_pos.isEmpty() && m_named.isEmpty(); }
-  void bindTo(QSqlQuery& q) const;
+  // Binds every value as the dialect converts it (date-times, flags).
+  void bindTo(QSqlQuery& q, const SqlDialect& dialect) const;
 
  private:
   QVariantList m_pos;
@@ -50,11 +51,6 @@ struct SqlServerParams {
   QString password;
   int timeoutSeconds = 15;
 };
-
-// "COLLATE NOCASE" for text columns on SQLite (SQL Server collations are case-insensitive
-// already): the schema appends it so that "=" on text ignores case as the original
-// databases did. LIKE ignores ASCII case on SQLite by itself.
-QString TextColumnCollation(int dbKind);
 
 // The one quoting routine for the places where SQL text must carry a literal:
 // 'text' with single quotes doubled.
@@ -82,9 +78,9 @@ class Database {
   // Closes and opens again with the last parameters; false and the reason when it fails.
   bool reopen(QString* error = nullptr);
 
-  int kind() const { return m_kind; }
-  const SqlDialect& dialect() const { return SqlDialect::For(static_cast<DbKind>(m_kind)); }
-  bool isSqlite() const { return m_kind == 0; }
+  DbKind kind() const { return m_kind; }
+  // Everything that differs by database kind: ask this instead of testing the kind.
+  const SqlDialect& dialect() const { return SqlDialect::For(m_kind); }
   QString connectionName() const { return m_name; }
   QString fileName() const { return m_file; }
   QSqlDatabase qtDatabase() const;
@@ -92,7 +88,7 @@ class Database {
 
   static QString OdbcConnectionString(const SqlServerParams& params);
 
-  // The SQL as it goes to the driver: RewriteAccessSql on kind 0, unchanged on kind 1.
+  // The SQL as it goes to the driver (the dialect's rewrite).
   QString driverSql(const QString& sql) const;
 
   // Runs a statement; returns the affected-row count.
@@ -136,7 +132,7 @@ class Database {
   void configureSqlite();
 
   QString m_name;
-  int m_kind = 0;
+  DbKind m_kind = DbKind::Sqlite;
   QString m_file;
   bool m_create = false;
   int m_busyMs = 5000;

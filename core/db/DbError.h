@@ -8,8 +8,12 @@
 class QSqlError;
 
 namespace jxc {
+class SqlDialect;
+}
 
-enum class DbErrorKind { Other, ConnectionLost, OpenFailed };
+namespace jxc {
+
+enum class DbErrorKind : int { Other, ConnectionLost, OpenFailed };
 
 class DbError : public std::runtime_error {
  public:
@@ -23,11 +27,10 @@ class DbError : public std::runtime_error {
   const QString& nativeCode() const { return m_native; }
   const QString& sql() const { return m_sql; }
 
-  // Builds the error of a failed driver call; dbKind 0 = SQLite, 1 = SQL Server (ODBC).
-  static DbError FromSqlError(const QSqlError& e, int dbKind, const QString& sql = QString());
-  // The classification alone, for a driver text and native code.
-  static bool IsLostConnection(int dbKind, int qtErrorType, const QString& text,
-                               const QString& nativeCode);
+  // Builds the error of a failed driver call; the connection's dialect tells a lost
+  // connection from other failures.
+  static DbError FromSqlError(const QSqlError& e, const SqlDialect& dialect,
+                              const QString& sql = QString());
 
  private:
   DbErrorKind m_kind;

@@ -1,5 +1,7 @@
 // Account-set creation on real SQLite files: tables, keys and indexes from the catalogue,
 // seed rows, demo versus formal seeding, the SQL Server text and the failure reports.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,8 +10,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
+#include "core/app/Connection.h"
 #include "core/db/DatFile.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"
@@ -74,6 +76,22 @@ Catalogue parsed(const QString& text) {
 
 class CreateTest : public jxc::test::TempDirTest {};
 
+// The index exists on table with exactly these columns in this order.
+void expectIndex(const Db& d, const QString& name, const QString& table,
+                 const QStringList& columns) {
+  EXPECT_EQ(d.scalar("select tbl_name from sqlite_master where type='index' and name=?", {name})
+                .toString(),
+            table)
+      << name.toStdString();
+  EXPECT_EQ(
+      d.scalar(
+           "select group_concat(name) from (select name from pragma_index_info(?) order by seqno)",
+           {name})
+          .toString(),
+      columns.join(','))
+      << name.toStdString();
+}
+
 }  // namespace
 
 TEST_F(CreateTest, EveryCatalogueTableColumnKeyAndIndexExists) {
@@ -108,14 +126,9 @@ TEST_F(CreateTest, EveryCatalogueTableColumnKeyAndIndexExists) {
           << c.name.toStdString();
     }
   }
-  // The ten fixed indexes, each on its table and column.
-  for (const auto& stmt : AccountSetCreator::FixedIndexStatements()) {
-    const QStringList p = stmt.simplified().split(' ');
-    const QString name = p[2], on = p[4];  // Create index NAME on T(C)
-    const QString table = on.section('(', 0, 0), column = on.section('(', 1).chopped(1);
-    EXPECT_EQ(d.scalar("select tbl_name from sqlite_master where type='index' and name=?", {name}).toString(), table);
-    EXPECT_EQ(d.scalar("select name from pragma_index_info(?)", {name}).toString(), column);
-  }
+  // Every index of the catalogue, each on its table and columns in order.
+  ASSERT_FALSE(shipped().indexes().isEmpty());
+  for (const auto& ix : shipped().indexes()) expectIndex(d, ix.name(), ix.table, ix.columns);
   // The catalogue copy holds every table and column.
   int columns = 0;
   for (const auto& t : shipped().tables()) columns += t.columns.size();
@@ -123,12 +136,26 @@ TEST_F(CreateTest, EveryCatalogueTableColumnKeyAndIndexExists) {
   EXPECT_EQ(d.count("GG_TB_MX"), columns);
 }
 
-TEST_F(CreateTest, CatalogueIndexLinesAreTheFixedIndexes) {
-  QStringList fromText;
-  for (const auto& ix : shipped().indexes()) fromText << ix.statement();
-  QStringList fixed;
-  for (const auto& s : AccountSetCreator::FixedIndexStatements()) fixed << s.simplified();
-  EXPECT_EQ(fromText, fixed);
+TEST_F(CreateTest, FixedIndexesComeFirstFromTheCatalogue) {
+  // The ten indexes every account set has always had lead the catalogue's index lines, in
+  // their creation order; later lines add to them.
+  const QStringList fixed = {"INDEX_BM_YP_JP",   "INDEX_BM_SP_JP",   "INDEX_BM_SP_HH",
+                             "INDEX_BM_YP_TM",   "INDEX_BM_SP_TM",   "INDEX_BM_CP_TM",
+                             "INDEX_XSD_ZB_ZDR", "INDEX_XTD_ZB_ZDR", "INDEX_GG_QX_ZJF",
+                             "INDEX_XSD_ZB_DWBM"};
+  AccountSetCreator creator(QSqlDatabase(), shipped(), DbKind::SqlServer);
+  const QStringList statements = creator.IndexStatements();
+  ASSERT_GE(statements.size(), fixed.size());
+  for (int i = 0; i < fixed.size(); ++i) EXPECT_EQ(statements[i].section(' ', 2, 2), fixed[i]);
+  EXPECT_EQ(statements[0], "Create index INDEX_BM_YP_JP on BM_YP(JP)");
+  // A catalogue read from a database's catalogue tables carries no index lines: creation
+  // then takes the shipped ones.
+  const Catalogue bare = parsed("table T 示例 id=1\n  ID int key\n");
+  EXPECT_EQ(AccountSetCreator(QSqlDatabase(), bare, DbKind::Access).IndexStatements(), statements);
+  const Catalogue own =
+      parsed("table T 示例 id=1\n  ID int key\n  A int\n  B int\nindex T(A, B)\n");
+  EXPECT_EQ(AccountSetCreator(QSqlDatabase(), own, DbKind::Access).IndexStatements(),
+            QStringList{"Create index INDEX_T_A_B on T(A,B)"});
 }
 
 TEST_F(CreateTest, SeedRowsDemoAndFormal) {
@@ -354,6 +381,9 @@ TEST(CatalogueText, BrokenLinesNameTableAndLine) {
       {"table B-X 甲 id=1\n", "第1行（表B-X）：表名不合法"},
       {"  BM varchar 4\n", "第1行：无法识别的行"},
       {"index BM_X JP\n", "第1行：索引定义应为"},
+      {"index BM_X(JP,)\n", "第1行：索引定义应为"},
+      {"index BM_X(JP,jp)\n", "第1行（表BM_X）：索引字段重复：jp"},
+      {"index BM_X(JP)\nindex BM_X(JP)\n", "第2行（表BM_X）：索引重复：INDEX_BM_X_JP"},
   };
   for (const auto& c : cases) {
     Catalogue cat;
@@ -419,4 +449,175 @@ TEST_F(CreateTest, RegistryAndFirstStart) {
   ASSERT_TRUE(EnsureShippedAccountSet(prog, &err)) << err.toStdString();
   Db demo(prog + "/DATA/demo.mdb");
   EXPECT_EQ(demo.count("BM_SP"), 0);
+}
+
+TEST(CreateSql, SeedingInsertBindsDatesUnambiguouslyOnSqlServer) {
+  const Catalogue c = parsed(
+      "table T 示例 id=1\n"
+      "  ID varchar 16 key\n"
+      "  RQ datetime\n"
+      "  Default int default=0\n");
+  DatFile dat;
+  QString err;
+  ASSERT_TRUE(dat.parse(
+      R"({"jxc-dat":1,"table":"T","columns":["ID:varchar","RQ:datetime","Default:int","XX:varchar"]}
+["1","2024-03-02 10:20:30",5,"not a column of T"]
+["2","2024-02-13",null,"x"]
+)",
+      "T.dat", &err))
+      << err.toStdString();
+  const CatalogueTable& t = *c.table("T");
+  EXPECT_EQ(AccountSetCreator::SeedInsertSql(t, dat, DbKind::SqlServer).toStdString(),
+            "insert into dbo.T(ID,RQ,[Default]) values(?,?,?)");
+  EXPECT_EQ(AccountSetCreator::SeedInsertSql(t, dat, DbKind::Access).toStdString(),
+            "insert into T(ID,RQ,\"Default\") values(?,?,?)");
+  // SQL Server reads "2024-03-02 10:20:30" as 3 February under a day-month-year login and
+  // refuses "2024-02-13"; the ISO form with "T" means one day under every date format.
+  QVariantList v;
+  ASSERT_TRUE(AccountSetCreator::SeedRowValues(t, dat, 0, DbKind::SqlServer, &v, &err));
+  EXPECT_EQ(v, QVariantList({"1", "2024-03-02T10:20:30", 5LL}));
+  ASSERT_TRUE(AccountSetCreator::SeedRowValues(t, dat, 1, DbKind::SqlServer, &v, &err));
+  EXPECT_EQ(v.value(1).toString(), "2024-02-13T00:00:00");
+  EXPECT_TRUE(v.value(2).isNull());
+  // The SQLite file keeps the text as written.
+  ASSERT_TRUE(AccountSetCreator::SeedRowValues(t, dat, 0, DbKind::Access, &v, &err));
+  EXPECT_EQ(v.value(1).toString(), "2024-03-02 10:20:30");
+}
+
+namespace {
+
+// The shipped catalogue as a later version of the program might have it: BM_SP has three
+// more columns, there is a further index on two columns and a new table.
+Catalogue laterCatalogue() {
+  QFile f(":/jxc/schema/catalogue.txt");
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(f.readAll());
+  const QString lastOfBmSp = "  HH              varchar 30\n";
+  EXPECT_TRUE(text.contains(lastOfBmSp));
+  text.replace(lastOfBmSp, lastOfBmSp +
+                               "  ZK              numeric 16,4 default=1\n"
+                               "  BZ              varchar 20\n"
+                               "  LRRQ            datetime default=@@datetime\n");
+  text +=
+      "\nindex BM_SP(LB,MC)\n"
+      "table ZZ_NEW 新表 id=99999 type=9\n"
+      "  BM              varchar 10 key\n"
+      "  MC              varchar 20 default='无'\n";
+  return parsed(text);
+}
+
+QStringList upgrade(const QString& file, const Catalogue& cat, QStringList* messages = nullptr) {
+  Database db;
+  db.openSqlite(file);
+  const UpgradeResult r = UpgradeAccountSet(db, cat);
+  if (messages)
+    *messages = r.messages;
+  else
+    EXPECT_TRUE(r.ok()) << r.messages.join('\n').toStdString();
+  return r.added;
+}
+
+}  // namespace
+
+TEST_F(CreateTest, CatalogueChangesReachNewAndExistingAccountSets) {
+  const Catalogue later = laterCatalogue();
+  // A new set has them at once.
+  {
+    AccountSetFileOptions o;
+    o.shareDataFolder = shareData();
+    ASSERT_TRUE(CreateAccountSetFile(path("new.mdb"), later, o).ok);
+    Db d(path("new.mdb"));
+    expectIndex(d, "INDEX_BM_SP_LB_MC", "BM_SP", {"LB", "MC"});
+    EXPECT_EQ(d.scalar("select count(*) from pragma_table_info('BM_SP') where name='ZK'").toInt(),
+              1);
+  }
+  // A set made by the earlier program, with a goods row in it.
+  ASSERT_TRUE(create(path("old.mdb"), false).ok);
+  {
+    Db d(path("old.mdb"));
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("insert into BM_SP(BM,MC) values('S1','旧商品')"));
+  }
+  EXPECT_EQ(upgrade(path("old.mdb"), later),
+            QStringList({"BM_SP.ZK", "BM_SP.BZ", "BM_SP.LRRQ", "ZZ_NEW", "INDEX_BM_SP_LB_MC"}));
+  {
+    Db d(path("old.mdb"));
+    expectIndex(d, "INDEX_BM_SP_LB_MC", "BM_SP", {"LB", "MC"});
+    // The existing row takes the default, so do new ones; a plain column is null.
+    EXPECT_EQ(d.scalar("select ZK from BM_SP where BM='S1'").toDouble(), 1.0);
+    EXPECT_TRUE(d.scalar("select BZ is null from BM_SP where BM='S1'").toBool());
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("insert into BM_SP(BM,MC) values('S2','新商品')"));
+    EXPECT_EQ(d.scalar("select ZK from BM_SP where BM='S2'").toDouble(), 1.0);
+    // Text added to an existing table still compares without case.
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("update BM_SP set BZ='Abc' where BM='S1'"));
+    EXPECT_EQ(d.scalar("select count(*) from BM_SP where BZ='aBC'").toInt(), 1);
+    // The new table, with its key and default.
+    ASSERT_TRUE(QSqlQuery(d.db()).exec("insert into ZZ_NEW(BM) values('1')"));
+    EXPECT_EQ(d.scalar("select MC from ZZ_NEW").toString(), "无");
+    // The set's own catalogue copy knows the additions (names from data are checked there).
+    EXPECT_EQ(
+        d.scalar(
+             "select count(*) from GG_TB_MX where TableName='BM_SP' and MC in ('ZK','BZ','LRRQ')")
+            .toInt(),
+        3);
+    EXPECT_EQ(d.scalar("select count(*) from GG_TB_MX where TableName='ZZ_NEW'").toInt(), 2);
+    EXPECT_EQ(d.scalar("select DisplayName from GG_TB_ZB where TableName='ZZ_NEW'").toString(),
+              "新表");
+  }
+  // Opened again: nothing is missing, nothing is done.
+  EXPECT_TRUE(upgrade(path("old.mdb"), later).isEmpty());
+}
+
+TEST_F(CreateTest, UpgradeReportsWhatAnExistingTableCannotTake) {
+  Database db;
+  ASSERT_TRUE(OpenSqliteFile(db, path("k.mdb"), nullptr));
+  db.exec("create table T(ID int not null, constraint T_INDEX primary key(ID))");
+  db.exec("create index INDEX_T_A on T(ID)");  // an index of that name exists already
+  db.close();
+  const Catalogue cat = parsed(
+      "table T 示例 id=1\n"
+      "  ID int key\n"
+      "  K2 varchar 4 key\n"
+      "  A int default=0\n"
+      "index T(A)\n"
+      "index T(A,NOPE)\n"
+      "index GONE(X)\n");
+  QStringList messages;
+  // The column without key is added; the key column is reported; indexes on what the set
+  // lacks are left out, as at creation, and an existing name is not made again.
+  EXPECT_EQ(upgrade(path("k.mdb"), cat, &messages), QStringList({"T.A"}));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("缺少主键字段K2")) << messages[0].toStdString();
+}
+
+TEST_F(CreateTest, OpeningAnAccountSetBringsItUpToTheShippedCatalogue) {
+  // A set from which an index and a column went missing (an older program's set).
+  const QString set = path("shop.mdb");
+  ASSERT_TRUE(create(set, false).ok);
+  {
+    Db d(set);
+    QSqlQuery q(d.db());
+    ASSERT_TRUE(q.exec("drop index INDEX_BM_SP_HH"));
+    ASSERT_TRUE(q.exec("alter table BM_SP drop column FY")) << q.lastError().text().toStdString();
+  }
+  Catalogue reg;
+  QString err;
+  ASSERT_TRUE(LoadShippedRegistryCatalogue(&reg, &err)) << err.toStdString();
+  RegistryAccountSet row;
+  row.name = "门店";
+  row.fileName = set;
+  ASSERT_TRUE(CreateRegistryFile(path("zt.mdb"), reg, shipped(), row).ok);
+  Database registry, main;
+  registry.openSqlite(path("zt.mdb"));
+  SetAccountSetUpgrade(UpgradeToShippedCatalogue);
+  const ConnectOutcome out = ConnectAccountSetByName(registry, main, "门店");
+  SetAccountSetUpgrade(nullptr);
+  ASSERT_TRUE(out.connected);
+  EXPECT_EQ(
+      main.scalar("select count(*) from sqlite_master where type='index' and name='INDEX_BM_SP_HH'")
+          .toInt(),
+      1);
+  EXPECT_EQ(main.scalar("select count(*) from pragma_table_info('BM_SP') where name='FY'").toInt(),
+            1);
+  EXPECT_EQ(
+      main.scalar("select count(*) from GG_TB_MX where TableName='BM_SP' and MC='FY'").toInt(), 1);
 }

@@ -138,6 +138,7 @@ TEST_F(PartnerPickerTest, TypedCodesAndMemberEditsWithoutTheRight) {
   p.query.setValue("MC", "改名");
   messages.clear();
   EXPECT_FALSE(p.save(false));
+  EXPECT_FALSE(p.regenerateJP());  // 简拼 writes too: the same right
   EXPECT_TRUE(p.load());
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(db().scalar("select MC from BM_WLDW where BM='20001'").toString(), "李明");

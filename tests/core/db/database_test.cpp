@@ -112,7 +112,9 @@ TEST_F(DatabaseTest, ErrorClassification) {
       {1, int(QSqlError::ConnectionError), "whatever", "", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(DbError::IsLostConnection(c.kind, c.type, c.text, c.native), c.lost) << c.text;
+    EXPECT_EQ(SqlDialect::For(DbKindFromType(c.kind)).isLostConnection(c.type, c.text, c.native),
+              c.lost)
+        << c.text;
 }
 
 TEST_F(DatabaseTest, LockedBeyondTimeoutIsALostConnectionAndReconnects) {
@@ -188,8 +190,8 @@ TEST(DatabaseOdbc, ConnectionString) {
   EXPECT_EQ(Database::OdbcConnectionString(p).toStdString(),
             "DRIVER={FreeTDS};SERVER=srv;PORT=2000;DATABASE={a;b}}};Trusted_Connection=Yes;"
             "TDS_Version=7.3;ClientCharset=UTF-8;");
-  EXPECT_EQ(TextColumnCollation(0), " COLLATE NOCASE");
-  EXPECT_EQ(TextColumnCollation(1), "");
+  EXPECT_EQ(SqlDialect::For(DbKind::Sqlite).textCollation(), " COLLATE NOCASE");
+  EXPECT_EQ(SqlDialect::For(DbKind::SqlServer).textCollation(), "");
   Database d;
   EXPECT_EQ(d.driverSql("select top 1 * from T"), "select * from T limit 1");
 }

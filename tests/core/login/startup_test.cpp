@@ -199,12 +199,12 @@ TEST_F(StartupTest, ShelfLifeAlarmQuery) {
 
 TEST_F(StartupTest, ShelfLifeSqlByKind) {
   Pub_BJ_DATE = 30;
-  Pub_DBType = 1;
-  EXPECT_EQ(ShelfLifeAlarmSql(),
-            QStringLiteral("select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 and "
-                           "K.KCSL>0 and\r\nDateDiff(\"d\",getdate(),K.BZQZ) between 0 and 30"));
-  Pub_DBType = 0;
-  EXPECT_TRUE(ShelfLifeAlarmSql().contains("DateDiff(\"d\",date(),K.BZQZ)"));
+  EXPECT_EQ(
+      ShelfLifeAlarmSql(SqlDialect::For(DbKind::SqlServer)),
+      QStringLiteral("select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 and "
+                     "K.KCSL>0 and\r\nDateDiff(\"d\",getdate(),K.BZQZ) between 0 and 30"));
+  EXPECT_TRUE(
+      ShelfLifeAlarmSql(SqlDialect::For(DbKind::Sqlite)).contains("DateDiff(\"d\",date(),K.BZQZ)"));
 }
 
 TEST_F(StartupTest, ShutdownWritesLogAndHandOffKeys) {
