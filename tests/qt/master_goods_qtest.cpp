@@ -166,6 +166,27 @@ class MasterGoodsTest : public QObject {
     QCOMPARE(list, QStringList{code(6)});
   }
 
+  void aCategoryChangeThatCannotSaveKeepsTheListAndTheTree() {
+    addGoods(2);
+    QStringList list;
+    std::unique_ptr<TFormChoiceSP> dlg(TFormChoiceSP::CreateWithParams(nullptr, list));
+    selectCategory(dlg->TreeView1, "03");
+    QTreeWidgetItem* drinks = dlg->TreeView1->currentItem();
+    dlg->findChild<QPushButton*>("btInsert")->click();
+    DataSet& q = dlg->logic().query;
+    q.setValue("BM", QVariant());  // a row that cannot be saved
+    fx.answers << MsgAnswer::Yes;  // save it first
+    dlg->TreeView1->setCurrentItem(dlg->TreeView1->topLevelItem(0));
+    QCOMPARE(fx.messages.mid(fx.messages.size() - 2),
+             (QStringList{"数据没有保存，现在保存吗？", "当前行的[商品编码]还没有填呢！"}));
+    QCOMPARE(dlg->TreeView1->currentItem(), drinks);
+    QCOMPARE(dlg->logic().category, QStringLiteral("03"));
+    QCOMPARE(q.recordCount(), 3);
+    QVERIFY(dlg->logic().rows.hasPendingChanges());
+    fx.answers << MsgAnswer::Yes;
+    dlg->reject();
+  }
+
   void popupItemsFollowTheirSlots() {
     {
       QStringList list;
