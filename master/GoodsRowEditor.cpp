@@ -213,7 +213,7 @@ void GoodsRowEditor::copyRow() {
   for (int i = 0; i < m_goods.fieldCount(); ++i) {
     const Field& f = m_goods.field(i);
     if (!f.isData() || isField(f.name, "BM")) continue;
-    m_copy.insert(f.name, m_goods.value(i));
+    m_copy.append({f.name, m_goods.value(i)});
   }
   m_hasCopy = true;
 }
@@ -222,13 +222,13 @@ void GoodsRowEditor::pasteRow() {
   if (!m_hasCopy || !m_goods.isOpen() || m_goods.currentRow() < 0) return;
   m_goods.edit();
   QString barcode;
-  for (auto it = m_copy.constBegin(); it != m_copy.constEnd(); ++it) {
-    if (m_goods.fieldIndex(it.key()) < 0) continue;
-    if (isField(it.key(), "TM")) {
-      barcode = it.value().toString();
+  for (const auto& [field, value] : m_copy) {
+    if (m_goods.fieldIndex(field) < 0) continue;
+    if (isField(field, "TM")) {
+      barcode = value.toString();
       continue;
     }
-    m_goods.setValue(it.key(), it.value());
+    m_goods.setValue(field, value);
   }
   // The barcode goes through its rule: another goods' barcode is asked about, and No keeps
   // the row's own one.

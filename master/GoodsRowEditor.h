@@ -7,7 +7,8 @@
 //   GoodsRowEditor rows(query, window);
 //   rows.setCategorySource([&] { return CategoryNode{key, text, hasChildren}; });
 //   ... query.open(...); rows.attach();   // after the first open
-#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -102,7 +103,7 @@ class GoodsRowEditor {
   CategorySource m_category;
   QString m_seed;
   QString m_newCategory;
-  QHash<QString, QVariant> m_copy;
+  QList<QPair<QString, QVariant>> m_copy;  // in field order
   bool m_hasCopy = false;
   quint64 m_saves = 0;
 };
