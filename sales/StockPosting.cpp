@@ -272,7 +272,10 @@ PostingResult RunPosting(Database& db, const PostingFrame& frame, bool showMessa
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       const PostingLine& line = *it;
       current = line.row;
-      if (!frame.postMethodN && line.method == QLatin1String("N")) continue;
+      if (!frame.postMethodN && line.method == QLatin1String("N")) {
+        if (frame.beforeLineOnMethodN && frame.beforeLine) frame.beforeLine(db, line, std::nullopt);
+        continue;
+      }
       if (frame.beforeLine)
         frame.beforeLine(db, line, ReadStockRow(db, frame.warehouse, line.goods, line.batch));
       StockMove move{frame.warehouse, line.goods,    line.batch, line.productionDate,

@@ -12,6 +12,7 @@ class QWidget;
 
 namespace jxc {
 
+class DataGrid;
 class DataSet;
 
 struct WindowSlotTable {
@@ -43,6 +44,12 @@ struct WindowSlotTable {
   // Member is the caller's query on the member's BM_WLDW row.
   std::function<void(DataSet& member, const QString& cardNo, double amount, double points)>
       sendConsumptionSms;
+
+  // ---- Windows of the stock documents ----
+  // TFormImportData.CreateForGrid (filled by the master-data module): the Excel import
+  // dialog "导入外部数据" appending rows to the grid's dataset through the column map of
+  // the import key (e.g. "RKD"), shown modally; the rows appended are not written.
+  std::function<void(QWidget* owner, DataGrid& grid, const QString& importKey)> importIntoGrid;
 
   // ---- Windows of the stock reports ----
   // TFormKC_KCTZ.CreateForStock (filled by the stock module): the stock adjustment of one
@@ -98,7 +105,8 @@ enum class WindowSlot {
   QueryConditions,
   ConsumptionSms,
   StockAdjustment,
-  AccountSetManager
+  AccountSetManager,
+  ImportData
 };
 bool IsSlotFilled(WindowSlot slot);
 // The window's name in the "not installed" message ("商品库存分布", ...).
