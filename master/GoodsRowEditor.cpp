@@ -23,8 +23,8 @@ bool isField(const QString& a, const char* b) {
 
 }  // namespace
 
-const QList<GoodsColumnSpec>& GoodsColumns() {
-  static const QList<GoodsColumnSpec> cols{
+const QList<GoodsColumnDef>& GoodsColumns() {
+  static const QList<GoodsColumnDef> cols{
       {"BM", "商品编码", 12, true},     {"TM", "商品条码", 14, true},
       {"MC", "商品名称", 20, true},     {"XHGG", "型号规格", 10, true},
       {"SCCJ", "厂家产地", 12, true},   {"FJTX", "附加特性", 10, true},
@@ -100,7 +100,7 @@ GoodsRowEditor::GoodsRowEditor(DataSet& goods, QWidget* owner) : m_goods(goods),
 
 void GoodsRowEditor::attach() {
   ApplyDecimalFormats(m_goods);  // prices and stock limits in the system's decimals
-  for (const GoodsColumnSpec& c : GoodsColumns()) {
+  for (const GoodsColumnDef& c : GoodsColumns()) {
     const int i = m_goods.fieldIndex(QString::fromLatin1(c.field));
     if (i < 0) continue;
     Field& f = m_goods.field(i);

@@ -27,14 +27,14 @@ struct CategoryNode {
 };
 
 // One column of the goods grid, in grid order.
-struct GoodsColumnSpec {
+struct GoodsColumnDef {
   const char* field;
   const char* label;
   int chars;     // display width in characters
   bool visible;  // shown by default
 };
 // Every goods column of the editing grid: BM .. QY_FLAG.
-const QList<GoodsColumnSpec>& GoodsColumns();
+const QList<GoodsColumnDef>& GoodsColumns();
 // Flag columns shown as check boxes.
 bool IsGoodsFlagField(const QString& field);
 // Columns with a look-up table and an ellipsis button (SCCJ, FJTX, PPMC, JLDW).

@@ -28,24 +28,24 @@ class WaitCursor {
 
 }  // namespace
 
-const QList<GoodsColumnSpec>& StockGoodsColumns() {
-  static const QList<GoodsColumnSpec> cols{{"BM", "商品编码", 14, true},
-                                           {"TM", "商品条码", 14, true},
-                                           {"MC", "商品名称", 20, true},
-                                           {"XHGG", "型号规格", 10, true},
-                                           {"SCCJ", "厂家产地", 12, true},
-                                           {"FJTX", "附加特性", 10, true},
-                                           {"PPMC", "商品品牌", 10, true},
-                                           {"JLDW", "单位", 5, true},
-                                           {"SL", "数量", 8, true},
-                                           {"JJ", "进价", 8, false},
-                                           {"LSJ", "零售价", 8, true},
-                                           {"HYJ", "会员价", 8, true},
-                                           {"CB_FLAG", "成本核算方式", 4, false},
-                                           {"DZ_FLAG", "打折", 4, true},
-                                           {"JF_FLAG", "积分", 4, true},
-                                           {"HWBH", "货位编号", 8, false},
-                                           {"JP", "简拼", 10, true}};
+const QList<GoodsColumnDef>& StockGoodsColumns() {
+  static const QList<GoodsColumnDef> cols{{"BM", "商品编码", 14, true},
+                                          {"TM", "商品条码", 14, true},
+                                          {"MC", "商品名称", 20, true},
+                                          {"XHGG", "型号规格", 10, true},
+                                          {"SCCJ", "厂家产地", 12, true},
+                                          {"FJTX", "附加特性", 10, true},
+                                          {"PPMC", "商品品牌", 10, true},
+                                          {"JLDW", "单位", 5, true},
+                                          {"SL", "数量", 8, true},
+                                          {"JJ", "进价", 8, false},
+                                          {"LSJ", "零售价", 8, true},
+                                          {"HYJ", "会员价", 8, true},
+                                          {"CB_FLAG", "成本核算方式", 4, false},
+                                          {"DZ_FLAG", "打折", 4, true},
+                                          {"JF_FLAG", "积分", 4, true},
+                                          {"HWBH", "货位编号", 8, false},
+                                          {"JP", "简拼", 10, true}};
   return cols;
 }
 
@@ -75,7 +75,7 @@ StockGoodsPicker::StockGoodsPicker(const Params& p)
   pages.pageSize = ReadPageSize(QStringLiteral("FormChoiceSP_KC"));
   query.setFieldProvider([](Field& f) {
     f.readOnly = true;
-    for (const GoodsColumnSpec& t : StockGoodsColumns()) {
+    for (const GoodsColumnDef& t : StockGoodsColumns()) {
       if (f.name.compare(QLatin1String(t.field), Qt::CaseInsensitive) != 0) continue;
       f.label = QString::fromUtf8(t.label);
       f.displayWidth = t.chars;
