@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
 #include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"

@@ -2,16 +2,16 @@
 
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
-#include "core/app/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/SqlDialect.h"
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
 #include "sales/CounterDevices.h"
 
 namespace jxc {

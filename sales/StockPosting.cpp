@@ -4,11 +4,11 @@
 #include <QCursor>
 
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -272,7 +272,10 @@ PostingResult RunPosting(Database& db, const PostingFrame& frame, bool showMessa
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       const PostingLine& line = *it;
       current = line.row;
-      if (!frame.postMethodN && line.method == QLatin1String("N")) continue;
+      if (!frame.postMethodN && line.method == QLatin1String("N")) {
+        if (frame.beforeLineOnMethodN && frame.beforeLine) frame.beforeLine(db, line, std::nullopt);
+        continue;
+      }
       if (frame.beforeLine)
         frame.beforeLine(db, line, ReadStockRow(db, frame.warehouse, line.goods, line.batch));
       StockMove move{frame.warehouse, line.goods,    line.batch, line.productionDate,

@@ -164,6 +164,9 @@ struct PostingFrame {
   QString subject = kSubjectLine;
   std::vector<PostingLine> lines;  // in document order; posted from the last to the first
   bool postMethodN = false;        // 'N' lines are skipped unless set
+  // 'N' lines that are skipped still run BeforeLine (with no stock row) when set: the
+  // purchase receipt writes the goods' purchase price for every line.
+  bool beforeLineOnMethodN = false;
   bool negativeTest = true;
   // First inside the transaction: the guarded state change (throws DbError to refuse).
   std::function<void(Database&)> guard;

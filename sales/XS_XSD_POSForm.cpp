@@ -20,14 +20,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/HotKeyDefForm.h"
 #include "core/LockScreenForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
-#include "core/app/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/devices/CashDrawer.h"
 #include "core/devices/DeviceQueue.h"
@@ -37,7 +39,6 @@
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {

@@ -1,18 +1,12 @@
 #include "core/app/WindowSlots.h"
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QWidget>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 
 namespace {
-
-QString missingText(WindowSlot slot) {
-  return QStringLiteral("[%1]窗口尚未安装，不能使用！").arg(SlotWindowName(slot));
-}
 
 // The calling window repaints before it goes on, as after the pickers.
 void letWindowsRepaint() { QCoreApplication::processEvents(); }
@@ -22,6 +16,10 @@ void letWindowsRepaint() { QCoreApplication::processEvents(); }
 WindowSlotTable& WindowSlots() {
   static WindowSlotTable table;
   return table;
+}
+
+QString SlotMissingText(WindowSlot slot) {
+  return QStringLiteral("[%1]窗口尚未安装，不能使用！").arg(SlotWindowName(slot));
 }
 
 bool IsSlotFilled(WindowSlot slot) {
@@ -43,6 +41,8 @@ bool IsSlotFilled(WindowSlot slot) {
       return bool(t.showStockAdjustment);
     case WindowSlot::AccountSetManager:
       return bool(t.showAccountSetManager);
+    case WindowSlot::ImportData:
+      return bool(t.importIntoGrid);
   }
   return false;
 }
@@ -65,26 +65,14 @@ QString SlotWindowName(WindowSlot slot) {
       return QStringLiteral("库存调整");
     case WindowSlot::AccountSetManager:
       return QStringLiteral("账套管理");
+    case WindowSlot::ImportData:
+      return QStringLiteral("导入外部数据");
   }
   return {};
 }
 
 void ShowSlotMissing(WindowSlot slot, QWidget* owner) {
-  ShowBox(owner, missingText(slot), QStringLiteral("提示"));
-}
-
-void EnableForSlot(QAction* item, WindowSlot slot, bool condition) {
-  if (!item) return;
-  const bool filled = IsSlotFilled(slot);
-  item->setEnabled(filled && condition);
-  item->setToolTip(filled ? QString() : missingText(slot));
-}
-
-void EnableForSlot(QWidget* control, WindowSlot slot, bool condition) {
-  if (!control) return;
-  const bool filled = IsSlotFilled(slot);
-  control->setEnabled(filled && condition);
-  control->setToolTip(filled ? QString() : missingText(slot));
+  ShowBox(owner, SlotMissingText(slot), QStringLiteral("提示"));
 }
 
 void ShowPurchaseRecords(QWidget* owner, const QString& warehouse, const QString& warehouseName,

@@ -7,11 +7,11 @@
 #include <QString>
 #include <functional>
 
-class QAction;
 class QWidget;
 
 namespace jxc {
 
+class DataGrid;
 class DataSet;
 
 struct WindowSlotTable {
@@ -43,6 +43,12 @@ struct WindowSlotTable {
   // Member is the caller's query on the member's BM_WLDW row.
   std::function<void(DataSet& member, const QString& cardNo, double amount, double points)>
       sendConsumptionSms;
+
+  // ---- Windows of the stock documents ----
+  // TFormImportData.CreateForGrid (filled by the master-data module): the Excel import
+  // dialog "导入外部数据" appending rows to the grid's dataset through the column map of
+  // the import key (e.g. "RKD"), shown modally; the rows appended are not written.
+  std::function<void(QWidget* owner, DataGrid& grid, const QString& importKey)> importIntoGrid;
 
   // ---- Windows of the stock reports ----
   // TFormKC_KCTZ.CreateForStock (filled by the stock module): the stock adjustment of one
@@ -98,17 +104,15 @@ enum class WindowSlot {
   QueryConditions,
   ConsumptionSms,
   StockAdjustment,
-  AccountSetManager
+  AccountSetManager,
+  ImportData
 };
 bool IsSlotFilled(WindowSlot slot);
 // The window's name in the "not installed" message ("商品库存分布", ...).
 QString SlotWindowName(WindowSlot slot);
 // "[<window>]窗口尚未安装，不能使用！"
+QString SlotMissingText(WindowSlot slot);
 void ShowSlotMissing(WindowSlot slot, QWidget* owner = nullptr);
-// A caller's button, hot-key action or pop-up item: enabled only while the slot is filled
-// and the caller's own condition holds; an item disabled for an empty slot says why in its
-// tool tip.
-void EnableForSlot(QAction* item, WindowSlot slot, bool condition = true);
-void EnableForSlot(QWidget* control, WindowSlot slot, bool condition = true);
+// EnableForSlot, which enables a caller's control by its slot, is in core/ui/SlotControls.h.
 
 }  // namespace jxc
