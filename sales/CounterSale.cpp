@@ -1,5 +1,7 @@
 #include "sales/CounterSale.h"
 
+#include "core/app/Balances.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
@@ -8,11 +10,14 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "core/db/SqlDialect.h"
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "sales/CounterDevices.h"
+#include "sales/DocumentStore.h"
+#include "sales/StockPosting.h"
 
 namespace jxc {
 
@@ -64,7 +69,12 @@ bool CheckWeighedLayout(const WeighedLayout& layout, QString* bad) {
 }
 
 CounterSale::CounterSale(Database& db, QObject* parent)
-    : QObject(parent), m_db(db), m_doc(SalesKind::Sale, db) {
+    : QObject(parent),
+      m_db(db),
+      m_doc(SalesKind::Sale, db),
+      m_store(std::make_unique<DocumentStore>(db, DocumentTables::ForKind(QStringLiteral("XSD")))) {
+  // The payment split writes received, change and settled itself.
+  m_doc.header.setOnChange(QStringLiteral("SK"), [](DataSet&, const QString&) {});
   connect(&m_doc, &SalesDocument::focusRequested, this, &CounterSale::focusRequested);
   connect(&m_doc, &SalesDocument::backToGoodsColumn, this, &CounterSale::backToGoodsColumn);
   connect(&m_doc, &SalesDocument::totalsChanged, this, &CounterSale::totalsChanged);
@@ -123,6 +133,10 @@ bool CounterSale::load(const QString& id) {
     // The salesperson is the operator unless each sale names its own.
     const QString who = settings.salespersonEachTime ? QString() : Pub_CZYBM;
     m_doc.setHandler(who);
+    // A new sale has no payment lines until the payment split gives them.
+    DataSet& p = m_doc.payments;
+    p.first();
+    while (p.isOpen() && !p.isEmpty()) p.deleteRecord();
     onAmountDue();
   }
   emit stateChanged();
@@ -345,6 +359,128 @@ bool CounterSale::deleteCurrentLine() {
   const int before = m_doc.lines.recordCount();
   m_doc.deleteCurrentLine();
   return m_doc.lines.recordCount() < before;
+}
+
+// ---- Payment, commit, hang ----
+
+bool CounterSale::CheckZB() {
+  if (!isOpen()) return false;
+  DataSet& h = m_doc.header;
+  h.setValue(QStringLiteral("RQ"), ServerNow());
+  h.post();
+  auto missing = [this](const QString& item, const QString& control) {
+    ShowWarning(QStringLiteral("还没有填写[%1]呢！").arg(item), kTitle, m_owner);
+    emit focusRequested(control);
+    return false;
+  };
+  if (h.asString(QStringLiteral("CKBM")).isEmpty())
+    return missing(QStringLiteral("仓库"), SalesControl::Warehouse);
+  if (h.asString(QStringLiteral("JBRBM")).isEmpty())
+    return missing(QStringLiteral("营业员"), CounterControl::Salesperson);
+  return true;
+}
+
+bool CounterSale::CheckMX() { return m_doc.CheckMX(); }
+
+bool CounterSale::Save(bool skipChecks) {
+  if (!isOpen()) return false;
+  if (!skipChecks && (!CheckZB() || !CheckMX())) return false;
+  if (m_doc.header.state() != DataSetState::Browse) m_doc.header.post();
+  const SaveResult r =
+      m_store->save(m_doc.header, m_doc.lines, &m_doc.payments, m_doc.isNew(), m_owner);
+  if (r.outcome == SaveOutcome::Refused) return false;
+  if (!r.ok()) {
+    ShowWarning(QStringLiteral("保存失败！原因：") + r.error, kTitle, m_owner);
+    return false;
+  }
+  m_doc.markSaved();
+  return true;
+}
+
+bool CounterSale::askBelowCost() {
+  if (m_belowCostRefused || !Pub_TS_Auto) return true;
+  const QString wh = m_doc.header.asString(QStringLiteral("CKBM"));
+  const DataSet& l = m_doc.lines;
+  for (int i = l.recordCount() - 1; i >= 0; --i) {
+    const DataRow r = l.rowAt(i);
+    if (r.asString(QStringLiteral("CB")) == QLatin1String("N")) continue;
+    const auto row = ReadStockRow(m_db, wh, r.asString(QStringLiteral("SPBM")),
+                                  r.asString(QStringLiteral("PH")));
+    if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
+      m_doc.lines.setCurrentRow(i);
+      if (!AskYesNo(QStringLiteral("当前行商品的售价低于成本均价，您确信要落单吗？"),
+                    QStringLiteral("提示"), m_owner))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool CounterSale::commit() {
+  if (!isEditable()) return false;
+  // 1. Right, checks, payment, save.
+  if (CheckDocRight(QStringLiteral("XSD_POS"), QStringLiteral("OK"))) return false;
+  if (!CheckZB() || !CheckMX()) return false;
+  if (settle && !settle()) return false;
+  if (!Save(true)) return false;
+  // 2. Arrears.
+  if (RoundTo(2, m_doc.header.asDouble(QStringLiteral("WJS"))) > 0) {
+    if (m_arrearsRefused) {
+      ShowWarning(QStringLiteral("有欠款，不能销售！"), kTitle, m_owner);
+      return false;
+    }
+    if (!AskYesNo(QStringLiteral("有欠款，您确信要落单吗？"), QStringLiteral("提示"), m_owner))
+      return false;
+  }
+  // 3. The member card entered for this sale.
+  if (!m_doc.checkMemberCard()) return false;
+  // 4. The below-cost question is asked before the posting holds the database.
+  if (!askBelowCost()) return false;
+  const QString id = m_doc.docId();
+  const bool refused = m_belowCostRefused;
+  DocumentStore* store = m_store.get();
+  PostingFrame f;
+  f.verb = QStringLiteral("落单");
+  f.sign = 1;
+  f.warehouse = m_doc.header.asString(QStringLiteral("CKBM"));
+  f.guard = [store, id](Database& db) { store->markAudited(db, id, Pub_CZYMC); };
+  f.linesAfterGuard = [id](Database& db) {
+    return ReadStoredLines(db, QStringLiteral("XSD_MX"), id, QStringLiteral("XSCB"), -1);
+  };
+  f.beforeLine = [refused](Database&, const PostingLine& l, const std::optional<StockRow>& row) {
+    if (refused && row && row->CBJJ > l.price)
+      throw DbError(DbErrorKind::Other, QStringLiteral("当前行商品的售价低于成本均价！"));
+  };
+  f.steps = [id](Database& db) {
+    const QueryResult h =
+        db.query(QStringLiteral("select WJS,YJS,BCJF,DWBM from XSD_ZB where ID=?"), {id});
+    if (h.rows.isEmpty()) return;
+    const QString customer = h.rows[0][3].toString();
+    AddToField(db, customer, QStringLiteral("YINSYE"), true, h.rows[0][0].toDouble());
+    AccruePoints(db, customer, h.rows[0][1].toDouble(), h.rows[0][2].toDouble(), true);
+  };
+  const PostingResult r = RunPosting(m_db, f, false, m_owner);
+  if (!r.ok) {
+    // The sale stays as saved in step 1: unaudited, to be committed later or hung.
+    if (!r.cancelled) ShowWarning(QStringLiteral("落单失败！原因：") + r.error, kTitle, m_owner);
+    if (r.failedRow >= 0 && r.failedRow < m_doc.lines.recordCount())
+      m_doc.lines.setCurrentRow(r.failedRow);
+    emit stateChanged();
+    return false;
+  }
+  m_doc.load(id);
+  wire();
+  const DataSet& h = m_doc.header;
+  previous.due = h.asDouble(QStringLiteral("YJS"));
+  previous.received = h.asDouble(QStringLiteral("SK"));
+  previous.change = h.asDouble(QStringLiteral("ZL"));
+  emit stateChanged();
+  return true;
+}
+
+bool CounterSale::hang() {
+  if (!isEditable()) return false;
+  return Save(false);
 }
 
 QString CounterSale::goodsText() const {

@@ -8,6 +8,8 @@
 // live scale's weight, the line guards and the amount due shown on the customer display.
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "sales/CounterLookup.h"
 #include "sales/SalesDocument.h"
@@ -16,6 +18,7 @@ namespace jxc {
 
 class CustomerDisplay;
 class Database;
+class DocumentStore;
 class IniFile;
 
 // Settings of Default.ini read when the window opens.
@@ -104,6 +107,24 @@ class CounterSale : public QObject {
   // The big goods text: name, a blank, the money sign and the price.
   QString goodsText() const;
 
+  // ---- Payment, commit, hang ----
+  // The payment step (Settle): the window shows the payment split; true on OK.
+  std::function<bool()> settle;
+  bool CheckZB();
+  bool CheckMX();
+  // One transaction for header, lines and payment lines (the serial of a new number is
+  // recorded after it); false after the message.
+  bool Save(bool skipChecks);
+  // 落单: checks, payment, save, arrears, member card, then stock, receivable, points and
+  // the audit mark in one guarded posting. True when committed.
+  bool commit();
+  // 挂单: the sale saved with its checks, unaudited; false keeps it on the window.
+  bool hang();
+  // The sale committed last: due, received and change.
+  struct PreviousSale {
+    double due = 0, received = 0, change = 0;
+  } previous;
+
   // The customer display that shows the amount due (none: nothing shown).
   void setDisplay(CustomerDisplay* display) { m_display = display; }
 
@@ -118,8 +139,11 @@ class CounterSale : public QObject {
   void onAmountDue();
   bool lookup(const QString& code, LookupMode mode);
 
+  bool askBelowCost();
+
   Database& m_db;
   SalesDocument m_doc;
+  std::unique_ptr<DocumentStore> m_store;
   QWidget* m_owner = nullptr;
   CustomerDisplay* m_display = nullptr;
   WeighedLayout m_layout;

@@ -179,6 +179,10 @@ class SalesDocument : public QObject {
   // The store and goods messages of the line rules; false after the message.
   bool requireWarehouse();
   bool requireGoods();
+  // After the counter's own save: the document is stored, no longer new.
+  void markSaved() { m_isNew = false; }
+  // The entered member card's check (expiry, state, password); false after the message.
+  bool checkMemberCard() { return checkCard(); }
 
  signals:
   void focusRequested(const QString& control);

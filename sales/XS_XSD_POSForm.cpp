@@ -40,6 +40,7 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
+#include "sales/AssignJE2Form.h"
 
 namespace jxc {
 
@@ -369,8 +370,9 @@ void TFormXS_XSD_POS::buildUi() {
   connect(tbSZBL, &QToolButton::clicked, this, &TFormXS_XSD_POS::tbSZBLClick);
   connect(tbHotKey, &QToolButton::clicked, this, &TFormXS_XSD_POS::tbHotKeyClick);
   connect(tbCL, &QToolButton::clicked, this, &TFormXS_XSD_POS::tbCLClick);
-  connect(btLD, &QPushButton::clicked, this, [this] { runCommand(hk::Commit); });
-  connect(btGD, &QPushButton::clicked, this, [this] { runCommand(hk::HangSale); });
+  connect(btLD, &QPushButton::clicked, this, &TFormXS_XSD_POS::btLDClick);
+  connect(btGD, &QPushButton::clicked, this, &TFormXS_XSD_POS::btGDClick);
+  connect(btJS, &QPushButton::clicked, this, &TFormXS_XSD_POS::btJSClick);
   connect(btTD, &QPushButton::clicked, this, [this] { runCommand(hk::RecallSale); });
   connect(btDY, &QPushButton::clicked, this, [this] { runCommand(hk::Print); });
   connect(btTC, &QPushButton::clicked, this, &QWidget::close);
@@ -397,6 +399,56 @@ void TFormXS_XSD_POS::buildUi() {
     if (m_sale->isEditable()) m_sale->takeWeight(w);
   });
   m_sale->setDisplay(&m_display);
+  m_sale->settle = [this] { return Settle(); };
+}
+
+// ---- Payment, commit, hang ----
+
+bool TFormXS_XSD_POS::Settle() {
+  SalesDocument& d = m_sale->document();
+  std::unique_ptr<TFormAssignJE2> dlg(TFormAssignJE2::CreateForDoc(
+      this, d.header, d.payments, d.payMethods,
+      [this](int mode, double amount) { m_display.show(mode, amount); }, true));
+  const bool ok = dlg->exec() == QDialog::Accepted;
+  refresh();
+  if (!ok) return false;
+  if (!m_sale->isCommitted()) m_display.show(4, d.header.asDouble(QStringLiteral("ZL")));
+  return true;
+}
+
+void TFormXS_XSD_POS::btLDClick() {
+  CounterSale& s = *m_sale;
+  if (!s.isEditable()) return;
+  if (!s.commit()) {
+    SetState();
+    return;
+  }
+  SalesDocument& d = s.document();
+  if (d.isMember())
+    SendConsumptionNotice(d.partner, d.memberCard(), d.header.asDouble(QStringLiteral("ZJE")),
+                          d.header.asDouble(QStringLiteral("BCJF")));
+  if (s.settings.openDrawer) OpenCashDrawer();
+  auto money = [](double v) { return v == 0 ? QString() : QString::number(v, 'f', 2); };
+  lbQDYS->setText(money(s.previous.due));
+  lbQDSK->setText(money(s.previous.received));
+  lbQDZL->setText(money(s.previous.change));
+  m_display.show(5, 0);
+  newSale();
+}
+
+void TFormXS_XSD_POS::btGDClick() {
+  CounterSale& s = *m_sale;
+  if (!s.isEditable()) return;
+  // A hang whose check fails stays on the sale, so nothing typed is lost.
+  if (!s.hang()) {
+    SetState();
+    return;
+  }
+  newSale();
+}
+
+void TFormXS_XSD_POS::btJSClick() {
+  if (m_sale->isOpen() && m_sale->isCommitted()) Settle();
 }
 
 void TFormXS_XSD_POS::FormCreate() {
@@ -815,10 +867,14 @@ void TFormXS_XSD_POS::runCommand(int command) {
       break;
     case hk::CommitWithAmount:
     case hk::Commit:
+      btLDClick();
+      return;
     case hk::HangSale:
+      btGDClick();
+      return;
     case hk::RecallSale:
     case hk::Print:
-      // Payment, commit, hang, recall and printing come with the payment step.
+      // Recall and printing are not installed yet.
       break;
     default:
       break;

@@ -76,6 +76,12 @@ class TFormXS_XSD_POS : public QDialog {
   void tbSZBLClick();
   void tbHotKeyClick();
   void tbCLClick();
+  // 落单, 挂单 and the payment view of a committed sale.
+  void btLDClick();
+  void btGDClick();
+  void btJSClick();
+  // The payment step: the payment split dialog, then the change on the display.
+  bool Settle();
   // The scale's bytes from a source of the caller (tests, another line).
   void attachScale(ScaleSource* source);
   bool scaleOpen() const { return m_scaleOpen; }
