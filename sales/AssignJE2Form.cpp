@@ -26,8 +26,13 @@ TFormAssignJE2::TFormAssignJE2(QWidget* owner, DataSet& header, DataSet& payment
     : QDialog(owner),
       m_header(header),
       m_payments(payments),
-      m_split(std::make_unique<PaymentSplit>(header, payments, methods, std::move(callback),
-                                             counterMode)) {
+      m_split(std::make_unique<PaymentSplit>(
+          header, payments, methods,
+          [this, callback](int mode, double amount) {
+            if (callback) callback(mode, amount);
+            if (m_shown) refresh();  // the panel and footers follow every recalculation
+          },
+          counterMode)) {
   setObjectName(QStringLiteral("FormAssignJE2"));
   setWindowTitle(QStringLiteral("结算金额分配"));
   auto* root = new QVBoxLayout(this);

@@ -19,6 +19,7 @@
 #include "core/settings/IniFile.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
+#include "sales/AssignJE2Form.h"
 #include "sales/RegisterSales.h"
 #include "sales/XS_XSD_POSForm.h"
 #include "tests/core/mainwin_fixture.h"
@@ -150,6 +151,52 @@ class SalesCounterTest : public QObject {
     fx.answers = {MsgAnswer::Yes};
     QTest::keyClick(f->Edit_Codebar, Qt::Key_Escape);
     QTRY_VERIFY(!f);
+  }
+
+  void cashWithChangeCommitsAndStartsTheNextSale() {
+    StartPortCapture();
+    Pub_GXType = QStringLiteral("HK-VC110");
+    Pub_GXPort = QStringLiteral("COM10");
+    {
+      TFormXS_XSD_POS f;
+      f.show();
+      const QString first = f.Edit_ID->text();
+      QTest::keyClicks(f.Edit_Codebar, QStringLiteral("6901234567892"));
+      QTest::keyClick(f.Edit_Codebar, Qt::Key_Return);
+      QTest::keyClicks(f.Edit_Codebar, QStringLiteral("+2"));
+      QTest::keyClick(f.Edit_Codebar, Qt::Key_Return);
+      bool seen = false;
+      QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TFormAssignJE2*>(QApplication::activeModalWidget());
+        if (!d) return;
+        seen = true;
+        DataSet& p = f.sale().document().payments;
+        QCOMPARE(p.recordCount(), 3);
+        p.locate("BM", "1");
+        d->split().setReceivedText("20");
+        QCOMPARE(d->lbZL->text(), QStringLiteral("9.00"));
+        QTest::keyClick(d, Qt::Key_F1);
+      });
+      f.runCommand(hk::Commit);
+      QVERIFY(seen);
+      QCOMPARE(DM().MainConnection.scalar("select SH from XSD_ZB where ID=?", {first}).toString(),
+               QStringLiteral("T"));
+      QCOMPARE(
+          DM().MainConnection.scalar("select KCSL from KC_KCDTB where SPBM='01010001'").toDouble(),
+          8.0);
+      QVERIFY(f.Edit_ID->text() != first);
+      QCOMPARE(f.lbQDYS->text(), QStringLiteral("11.00"));
+      QCOMPARE(f.lbQDSK->text(), QStringLiteral("20.00"));
+      QCOMPARE(f.lbQDZL->text(), QStringLiteral("9.00"));
+      QVERIFY(DeviceOutputQueue::instance().waitIdle(2000));
+      // Received 20, change 9, then the display is cleared.
+      const QByteArray shown = CapturedBytes("COM10");
+      QVERIFY(shown.contains(QByteArray("\x1bQA20.00\r\x1bs3")));
+      QVERIFY(shown.contains(QByteArray("\x1bQA9.00\r\x1bs4\x0c")));
+      f.close();
+    }
+    QVERIFY(DeviceOutputQueue::instance().waitIdle(2000));
+    StopPortCapture();
   }
 
   void settingsAndRightsAtOpening() {
