@@ -5,6 +5,7 @@
 #include "stock/Settlement.h"
 
 #include "core/db/DataSet.h"
+#include "maintenance/ZT_CreateDB.h"
 #include "stock/SettlementHistory.h"
 #include "tests/stock/StockFixture.h"
 
@@ -385,6 +386,26 @@ TEST_F(SettlementTest, HistoryOfADocument) {
   BuildSettlementHistory(db(), u, "SKD", "R1", QDateTime(), 30);
   ASSERT_EQ(u.recordCount(), 1);
   EXPECT_DOUBLE_EQ(u.asDouble("JE"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettlementTest, AnOlderAccountSetGetsTheLineCopiesWhenOpened) {
+  for (const char* t : {"SKD_MX", "FKD_MX"})
+    for (const char* c : {"JBRMC", "ZDR", "SHR", "BZ"})
+      db().exec(
+          QStringLiteral("alter table %1 drop column %2").arg(QLatin1String(t), QLatin1String(c)));
+  QString err;
+  ASSERT_TRUE(UpgradeToShippedCatalogue(db(), &err)) << err.toStdString();
+  for (const char* t : {"SKD_MX", "FKD_MX"})
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from pragma_table_info('%1') where "
+                                         "name in ('JBRMC','ZDR','SHR','BZ')")
+                              .arg(QLatin1String(t)))
+                  .toInt(),
+              4)
+        << t;
 }
 
 }  // namespace
