@@ -37,6 +37,20 @@ TFormCX_JSLC* TFormCX_JSLC::CreateForDoc(QWidget* owner, const QString& kind,
                          has ? header.asString(QStringLiteral("ID")) : QString(),
                          has ? header.asDateTime(QStringLiteral("RQ")) : QDateTime(),
                          has ? header.asDouble(QStringLiteral("XJS")) : 0.0);
+  QList<GridColumn> cols;
+  for (const char* name : {"RQ", "LX", "ID", "JE", "JBRMC", "BZ"}) {
+    GridColumn c;
+    c.field = QString::fromLatin1(name);
+    c.readOnly = true;
+    cols << c;
+  }
+  cols[0].width = 90;
+  cols[1].width = 80;
+  cols[2].width = 140;
+  cols[3].width = 90;
+  cols[4].width = 70;
+  cols[5].width = 150;
+  f->DBGridEh1->setColumns(cols);
   f->DBGridEh1->setDataSet(&f->table);
   f->DBGridEh1->setReadOnly(true);
   ApplyGridLayout(*f->DBGridEh1, QString(), QString());

@@ -290,6 +290,8 @@ void SettlementDocument::openLines(const QString& id) {
              QVariantMap{{QStringLiteral("ID"), id}});
   payments.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_JS")),
                 QVariantMap{{QStringLiteral("ID"), id}});
+  if (lines.fieldIndex(QStringLiteral("DJRQ")) >= 0)
+    lines.field(QStringLiteral("DJRQ")).displayFormat = QStringLiteral("yyyy/mm/dd");
 }
 
 bool SettlementDocument::load(const QString& rawId) {

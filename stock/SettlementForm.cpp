@@ -191,6 +191,7 @@ void SettlementDocForm::buildUi() {
   DBEdit_DWMC->setObjectName(QStringLiteral("DBEdit_DWMC"));
   DBEdit_DWMC->setReadOnly(true);
   DBEdit_DWMC->setFocusPolicy(Qt::NoFocus);
+  DBEdit_DWMC->setStyleSheet(QStringLiteral("background: palette(button);"));
   dw->addWidget(DBEdit_DW);
   dw->addWidget(btTS);
   dw->addWidget(DBEdit_DWMC, 1);

@@ -7,6 +7,13 @@ namespace jxc {
 
 namespace {
 
+// The table holds dates: a document stamped with a time sorts with the others of its day.
+QVariant dayOf(const QVariant& v) {
+  const QDateTime t = v.toDateTime();
+  if (!t.isValid()) return QVariant();
+  return QDateTime(t.date(), QTime(0, 0));
+}
+
 Field makeField(const char* name, FieldKind kind, const char* label, int size, bool visible) {
   Field f;
   f.name = QString::fromLatin1(name);
@@ -37,7 +44,7 @@ void BuildSettlementHistory(Database& db, DataSet& table, const QString& kind, c
   if (!QStringLiteral("DHD,XDD,SKD,FKD").split(QLatin1Char(',')).contains(kind.trimmed())) {
     table.append();
     table.setValue(QStringLiteral("SORT"), 0);
-    table.setValue(QStringLiteral("RQ"), date);
+    table.setValue(QStringLiteral("RQ"), dayOf(date));
     table.setValue(QStringLiteral("LX"), QStringLiteral("现结算"));
     table.setValue(QStringLiteral("JE"), paidAtEntry);
     table.post();
@@ -61,7 +68,7 @@ void BuildSettlementHistory(Database& db, DataSet& table, const QString& kind, c
       table.setValue(QStringLiteral("SORT"), s.sort);
       table.setValue(QStringLiteral("LX"), QString::fromUtf8(s.name));
       table.setValue(QStringLiteral("ID"), row[0]);
-      table.setValue(QStringLiteral("RQ"), row[1]);
+      table.setValue(QStringLiteral("RQ"), dayOf(row[1]));
       table.setValue(QStringLiteral("JE"), row[2].toDouble());
       table.setValue(QStringLiteral("JBRMC"), row[3]);
       table.setValue(QStringLiteral("BZ"), row[4].toString().left(50));

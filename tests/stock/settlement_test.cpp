@@ -367,7 +367,9 @@ TEST_F(SettlementTest, HistoryOfADocument) {
   db().exec("insert into FKD_ZB (ID,RQ,SH) values ('F9','2024-03-04 00:00:00','F')");
   db().exec("insert into FKD_MX (ID,XH,DJLX,DJID,XJS) values ('F9',1,'RKD','R1',5)");
   DataSet t;
-  BuildSettlementHistory(db(), t, "RKD", "R1", QDateTime(QDate(2024, 3, 1), QTime()), 30);
+  // Issued with a time on the day of the payment: the day counts, so the amount at entry
+  // still comes before the payment.
+  BuildSettlementHistory(db(), t, "RKD", "R1", QDateTime(QDate(2024, 3, 5), QTime(15, 30)), 30);
   ASSERT_EQ(t.recordCount(), 4);
   t.first();
   EXPECT_EQ(t.asString("LX"), "合  计");
