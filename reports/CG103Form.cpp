@@ -25,6 +25,7 @@
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 #include "reports/GoodsRecords.h"
+#include "reports/ReportForm.h"
 
 namespace jxc {
 
@@ -91,30 +92,37 @@ TFormCG103::TFormCG103(QWidget* parent)
 
   connect(ComboBox_sd, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { PeriodToDates(t, DateTimePicker1, DateTimePicker2); });
-  connect(ComboBox_FilterItems, &QComboBox::currentTextChanged, this, [this] { Edit_FilterContent->clear(); });
+  connect(ComboBox_FilterItems, &QComboBox::currentTextChanged, this,
+          [this] { Edit_FilterContent->clear(); });
   connect(Edit_FilterContent, &QLineEdit::textChanged, this, [this] { reloadGoods(); });
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TFormCG103::tbHZClick);
-  connect(DBGridEh2, &DataGrid::titleClicked, this, [this](int c) { SortByColumn(&SQL_1, DBGridEh2, c); });
+  connect(DBGridEh2, &DataGrid::titleClicked, this,
+          [this](int c) { SortByColumn(&SQL_1, DBGridEh2, c); });
   connect(tbHZ, &QToolButton::clicked, this, &TFormCG103::tbHZClick);
   connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
   connect(tbPrint, &QToolButton::clicked, this, [this] {
     if (SQL_1.isOpen())
-      QuickPrintTable(windowTitle(), QString(),
-                      QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")), &SQL_1, 9,
-                      true, 1, 0, this);
+      QuickPrintTable(
+          windowTitle(), QString(),
+          QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")), &SQL_1,
+          9, true, 1, 0, this);
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (SQL_1.isOpen()) ExportToExcel(&SQL_1, windowTitle(), QStringLiteral("黑体"), 18, this);
   });
   reloadGoods();
   DBGridEh1->setDataSet(&SQL_BM_SP);
+  SyncColumnVisibility(*DBGridEh1);
 }
 
 void TFormCG103::reloadGoods() {
   try {
     FilterGoods(ComboBox_FilterItems->currentText(), Edit_FilterContent->text(), SQL_BM_SP, 0);
-    const char* titles[][2] = {{"BM", "商品编码"}, {"MC", "商品名称"}, {"XHGG", "型号规格"},
-                               {"SCCJ", "厂家产地"}, {"JLDW", "单位"}};
+    const char* titles[][2] = {{"BM", "商品编码"},
+                               {"MC", "商品名称"},
+                               {"XHGG", "型号规格"},
+                               {"SCCJ", "厂家产地"},
+                               {"JLDW", "单位"}};
     for (int i = 0; i < SQL_BM_SP.fieldCount(); ++i) SQL_BM_SP.field(i).visible = false;
     for (const auto& t : titles) {
       Field& f = SQL_BM_SP.field(QString::fromLatin1(t[0]));
@@ -123,6 +131,7 @@ void TFormCG103::reloadGoods() {
       f.displayWidth = 12;
     }
     DBGridEh1->buildColumnsFromFields();
+    SyncColumnVisibility(*DBGridEh1);
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("打开商品列表"), e.text(), this);
   }

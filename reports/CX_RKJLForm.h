@@ -8,13 +8,15 @@ class TFormCX_RKJL : public TGoodsRecordsForm {
   Q_OBJECT
 
  public:
-  static TFormCX_RKJL* CreateForGoods(QWidget* owner, const QString& warehouse, const QString& warehouseName,
-                                      const QString& goods, const QString& goodsName) {
+  static TFormCX_RKJL* CreateForGoods(QWidget* owner, const QString& warehouse,
+                                      const QString& warehouseName, const QString& goods,
+                                      const QString& goodsName) {
     return new TFormCX_RKJL(owner, warehouse, warehouseName, goods, goodsName);
   }
 
  private:
-  TFormCX_RKJL(QWidget* owner, const QString& w, const QString& wn, const QString& g, const QString& gn)
+  TFormCX_RKJL(QWidget* owner, const QString& w, const QString& wn, const QString& g,
+               const QString& gn)
       : TGoodsRecordsForm(owner, RecordsKind::Purchase, w, wn, g, gn) {}
 };
 

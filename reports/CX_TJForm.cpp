@@ -58,8 +58,10 @@ TFormCX_TJ::TFormCX_TJ(QWidget* owner, DataSet* query, const QString& reportKey)
   QVector<QPair<QString, QString>> fields;
   if (query)
     for (int i = 0; i < query->fieldCount(); ++i)
-      if (query->field(i).visible) fields.append({query->field(i).name, query->field(i).displayLabel()});
-  m_logic = std::make_unique<QueryConditions>(DM().MainConnection, reportKey, query ? &fields : nullptr);
+      if (query->field(i).visible)
+        fields.append({query->field(i).name, query->field(i).displayLabel()});
+  m_logic =
+      std::make_unique<QueryConditions>(DM().MainConnection, reportKey, query ? &fields : nullptr);
   QueryConditions& L = *m_logic;
 
   DBGridEh1 = new DataGrid(this);
@@ -110,7 +112,8 @@ TFormCX_TJ::TFormCX_TJ(QWidget* owner, DataSet* query, const QString& reportKey)
   rbEq->setChecked(true);
   Edit_NUM = new QLineEdit(TabNumeric);
   Edit_NUM->setObjectName(QStringLiteral("Edit_NUM"));
-  Edit_NUM->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit_NUM));
+  Edit_NUM->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Edit_NUM));
   nl->addWidget(rbEq);
   nl->addWidget(rbLt);
   nl->addWidget(rbGt);
@@ -126,7 +129,8 @@ TFormCX_TJ::TFormCX_TJ(QWidget* owner, DataSet* query, const QString& reportKey)
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
   DateTimePicker2 = new QDateEdit(Pub_Today, TabDate);
   DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-  for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   ComboBox1 = new QComboBox(TabDate);
   ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   FillPeriodList(ComboBox1);
@@ -146,7 +150,8 @@ TFormCX_TJ::TFormCX_TJ(QWidget* owner, DataSet* query, const QString& reportKey)
   DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
   DBGridEh2->setReadOnly(true);
   DBGridEh2->setDataSet(&L.conditions);
-  DBGridEh2->setColumns({Column("XM", "条件项目", 110), Column("FH", "符号", 50), Column("Z1", "条件值", 160)});
+  DBGridEh2->setColumns(
+      {Column("XM", "条件项目", 110), Column("FH", "符号", 50), Column("Z1", "条件值", 160)});
   (new QVBoxLayout(saved))->addWidget(DBGridEh2);
 
   CheckBox1 = new QCheckBox(QStringLiteral("自动保存查询条件"), this);
@@ -219,7 +224,8 @@ void TFormCX_TJ::GetData(const QString& kind) {
   DBLookupComboboxEh1->clear();
   for (int i = 0; i < m_logic->choices.recordCount(); ++i) {
     const DataRow r = m_logic->choices.rowAt(i);
-    DBLookupComboboxEh1->addItem(r.asString(QStringLiteral("MC")), r.asString(QStringLiteral("BM")));
+    DBLookupComboboxEh1->addItem(r.asString(QStringLiteral("MC")),
+                                 r.asString(QStringLiteral("BM")));
   }
   DBLookupComboboxEh1->setCurrentIndex(-1);
   Pc->setCurrentWidget(TabLookup);
@@ -251,13 +257,16 @@ void TFormCX_TJ::addCondition() {
   QWidget* page = Pc->currentWidget();
   if (page == TabLookup) {
     if (DBLookupComboboxEh1->currentIndex() < 0) return;
-    L.addLookup(DBLookupComboboxEh1->currentData().toString(), DBLookupComboboxEh1->currentText(), &error);
+    L.addLookup(DBLookupComboboxEh1->currentData().toString(), DBLookupComboboxEh1->currentText(),
+                &error);
   } else if (page == TabChoice1) {
     L.addPartner(Edit_DWBM->text().trimmed(), lbDWMC->text(), &error);
   } else if (page == TabChoice2) {
     L.addGoods(Edit_SPBM->text().trimmed(), lbSPMC->text(), &error);
   } else if (page == TabNumeric) {
-    const QString op = rbLt->isChecked() ? QStringLiteral("<") : rbGt->isChecked() ? QStringLiteral(">") : QStringLiteral("=");
+    const QString op = rbLt->isChecked()   ? QStringLiteral("<")
+                       : rbGt->isChecked() ? QStringLiteral(">")
+                                           : QStringLiteral("=");
     L.addNumber(op, Edit_NUM->text(), &error);
   } else if (page == TabString) {
     L.addString(Edit_STR->text(), &error);
@@ -271,7 +280,8 @@ void TFormCX_TJ::okClick() {
   m_logic->autoSave = CheckBox1->isEnabled() && CheckBox1->isChecked();
   QString error;
   if (!m_logic->accept(&error))
-    ShowFailure(QStringLiteral("保存查询条件"), error + QStringLiteral("\r\r本次查询仍按所选条件进行。"), this);
+    ShowFailure(QStringLiteral("保存查询条件"),
+                error + QStringLiteral("\r\r本次查询仍按所选条件进行。"), this);
   accept();
 }
 

@@ -50,7 +50,9 @@ void Warn(QWidget* owner, const QString& text) {
 }  // namespace
 
 TFormCX_TZ::TFormCX_TZ(QWidget* parent)
-    : QWidget(parent), SQL_BM_SP(&DM().MainConnection), SQL_PH(&DM().MainConnection),
+    : QWidget(parent),
+      SQL_BM_SP(&DM().MainConnection),
+      SQL_PH(&DM().MainConnection),
       SQL_BM_CK(&DM().MainConnection) {
   setObjectName(QStringLiteral("FormCX_TZ"));
   setWindowTitle(QStringLiteral("商品进销存台帐"));
@@ -131,6 +133,7 @@ TFormCX_TZ::TFormCX_TZ(QWidget* parent)
     for (const char* f : {"RKDJ", "RKJE", "CKDJ", "CKJE", "CBJJ", "JCJE"})
       ledger.rows.field(QString::fromLatin1(f)).visible = false;
   DBGridEh2->setDataSet(&ledger.rows);
+  SyncColumnVisibility(*DBGridEh2);
 
   try {
     OpenWarehouses(SQL_BM_CK, QStringLiteral("ALL"));
@@ -140,9 +143,11 @@ TFormCX_TZ::TFormCX_TZ(QWidget* parent)
     ShowFailure(QStringLiteral("打开商品列表"), e.text(), this);
   }
   DBGridEh1->setDataSet(&SQL_BM_SP);
+  SyncColumnVisibility(*DBGridEh1);
   DBGridEh3->setDataSet(&SQL_PH);
 
-  connect(ComboBox_FilterItems, &QComboBox::currentTextChanged, this, [this] { Edit_FilterContent->clear(); });
+  connect(ComboBox_FilterItems, &QComboBox::currentTextChanged, this,
+          [this] { Edit_FilterContent->clear(); });
   connect(Edit_FilterContent, &QLineEdit::textChanged, this, [this] { reloadGoods(); });
   SQL_BM_SP.setAfterScroll([this](DataSet&) { reloadBatches(); });
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TFormCX_TZ::tbHZClick);
@@ -176,8 +181,11 @@ TFormCX_TZ* TFormCX_TZ::OpenForGoods(const QString& warehouse, const QDate& from
 void TFormCX_TZ::reloadGoods() {
   try {
     FilterGoods(ComboBox_FilterItems->currentText(), Edit_FilterContent->text(), SQL_BM_SP, 0);
-    const char* titles[][2] = {{"BM", "商品编码"}, {"MC", "商品名称"}, {"XHGG", "型号规格"},
-                               {"SCCJ", "厂家产地"}, {"JLDW", "单位"}};
+    const char* titles[][2] = {{"BM", "商品编码"},
+                               {"MC", "商品名称"},
+                               {"XHGG", "型号规格"},
+                               {"SCCJ", "厂家产地"},
+                               {"JLDW", "单位"}};
     for (int i = 0; i < SQL_BM_SP.fieldCount(); ++i) SQL_BM_SP.field(i).visible = false;
     for (const auto& t : titles) {
       Field& f = SQL_BM_SP.field(QString::fromLatin1(t[0]));
@@ -186,6 +194,7 @@ void TFormCX_TZ::reloadGoods() {
       f.displayWidth = 12;
     }
     DBGridEh1->buildColumnsFromFields();
+    SyncColumnVisibility(*DBGridEh1);
     reloadBatches();
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("打开商品列表"), e.text(), this);
@@ -216,9 +225,11 @@ void TFormCX_TZ::tbHZClick() {
   DBGridEh2->setEnabled(false);
   QString error;
   const bool ok = ledger.run(
-      DM().MainConnection, CodeBoxKey(DBLookupComboBox_CK), SQL_BM_SP.asString(QStringLiteral("BM")),
+      DM().MainConnection, CodeBoxKey(DBLookupComboBox_CK),
+      SQL_BM_SP.asString(QStringLiteral("BM")),
       SQL_PH.isOpen() ? SQL_PH.asString(QStringLiteral("PH")) : QString(), DateTimePicker1->date(),
-      DateTimePicker2->date(), [this](int s) {
+      DateTimePicker2->date(),
+      [this](int s) {
         ProgressBar1->setValue(qMax(1, s));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       },
@@ -232,7 +243,8 @@ void TFormCX_TZ::tbHZClick() {
 
 void TFormCX_TZ::tbUpdateKCClick() {
   if (ledger.rows.isEmpty() || CheckOtherRight(this, QStringLiteral("KCTZ"))) return;
-  const QString method = SQL_BM_SP.isOpen() ? SQL_BM_SP.asString(QStringLiteral("CB_FLAG")) : QString();
+  const QString method =
+      SQL_BM_SP.isOpen() ? SQL_BM_SP.asString(QStringLiteral("CB_FLAG")) : QString();
   const StockRebuildCheck c = CheckStockRebuild(ledger.state, method);
   if (c != StockRebuildCheck::Ok) {
     Warn(this, StockRebuildMessage(c));
@@ -243,8 +255,8 @@ void TFormCX_TZ::tbUpdateKCClick() {
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const StockRebuildResult r = RebuildStockRow(
-      DM().MainConnection, ledger.state.LedgerWarehouse, ledger.state.LedgerGoods, ledger.state.LedgerBatch,
-      Pub_DJ_XSW, [this](int s) { ProgressBar1->setValue(qMax(1, s)); });
+      DM().MainConnection, ledger.state.LedgerWarehouse, ledger.state.LedgerGoods,
+      ledger.state.LedgerBatch, Pub_DJ_XSW, [this](int s) { ProgressBar1->setValue(qMax(1, s)); });
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   if (!r.ok) ShowFailure(QStringLiteral("更新库存"), r.error, this);
 }
@@ -259,11 +271,14 @@ void TFormCX_TZ::tbUpdateCBClick() {
     return;
   }
   QString value = ReapportionProposal(ledger.rows, ledger.rows.currentRow());
-  if (!InputText(QStringLiteral("重新分摊成本"), QStringLiteral("请输入新分摊的成本均价："), 0, value)) return;
+  if (!InputText(QStringLiteral("重新分摊成本"), QStringLiteral("请输入新分摊的成本均价："), 0,
+                 value))
+    return;
   bool okNumber = false;
   const double cost = value.trimmed().toDouble(&okNumber);
   if (!okNumber) {
-    Warn(this, QStringLiteral("数值转换失败！原因：'") + value + QStringLiteral("' 不是有效的数值"));
+    Warn(this,
+         QStringLiteral("数值转换失败！原因：'") + value + QStringLiteral("' 不是有效的数值"));
     return;
   }
   const ReapportionResult r =
@@ -273,8 +288,8 @@ void TFormCX_TZ::tbUpdateCBClick() {
             MsgIcon::Warning, MsgButtons::Ok);
     return;
   }
-  ShowBox(this, QStringLiteral("重新分摊成本成功！"), QStringLiteral("提示："), MsgIcon::Information,
-          MsgButtons::Ok);
+  ShowBox(this, QStringLiteral("重新分摊成本成功！"), QStringLiteral("提示："),
+          MsgIcon::Information, MsgButtons::Ok);
   tbHZClick();
   for (int i = 0; i < ledger.rows.recordCount(); ++i) {
     const DataRow row = ledger.rows.rowAt(i);
@@ -303,7 +318,8 @@ void TFormCX_TZ::tbDCClick() {
 
 void TFormCX_TZ::DBGridEh2DblClick() {
   if (ledger.rows.isEmpty() || ledger.rows.asInteger(QStringLiteral("SORT")) == 99) return;
-  OpenDocumentByKind(ledger.rows.asString(QStringLiteral("LX")), ledger.rows.asString(QStringLiteral("ID")));
+  OpenDocumentByKind(ledger.rows.asString(QStringLiteral("LX")),
+                     ledger.rows.asString(QStringLiteral("ID")));
 }
 
 void TFormCX_TZ::keyPressEvent(QKeyEvent* e) {

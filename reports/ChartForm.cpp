@@ -1,8 +1,8 @@
 #include "reports/ChartForm.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBarCategoryAxis>
 #include <QButtonGroup>
 #include <QChart>
 #include <QChartView>
@@ -12,8 +12,8 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "core/app/LoginState.h"
 
@@ -25,15 +25,17 @@ QList<QPair<QString, QString>> ChartValueFields(const DataSet& ds, bool hideCost
   for (int i = 0; i < ds.fieldCount(); ++i) {
     const Field& f = ds.field(i);
     if (f.kind != FieldKind::Number) continue;
-    if (hideCost && cost.contains(QLatin1Char('[') + f.name + QLatin1Char(']'), Qt::CaseInsensitive))
+    if (hideCost &&
+        cost.contains(QLatin1Char('[') + f.name + QLatin1Char(']'), Qt::CaseInsensitive))
       continue;
     out.append({f.name, f.displayLabel().remove(QLatin1Char('|'))});
   }
   return out;
 }
 
-TFormChart* TFormChart::CreateForData(QWidget* owner, const QString& title, const QString& labelField,
-                                      const QString& valueField, RowPredicate filter, DataSet* ds) {
+TFormChart* TFormChart::CreateForData(QWidget* owner, const QString& title,
+                                      const QString& labelField, const QString& valueField,
+                                      RowPredicate filter, DataSet* ds) {
   auto* w = new TFormChart(owner, title, labelField, ds);
   if (filter && ds && ds->isOpen()) {
     ds->setFilter(std::move(filter));
@@ -68,7 +70,8 @@ TFormChart::TFormChart(QWidget* owner, const QString& title, const QString& labe
   rg1->setObjectName(QStringLiteral("rg1"));
   typeGroup = new QButtonGroup(this);
   auto* tl = new QHBoxLayout(rg1);
-  const QStringList types = {QStringLiteral("柱状"), QStringLiteral("饼状"), QStringLiteral("曲线")};
+  const QStringList types = {QStringLiteral("柱状"), QStringLiteral("饼状"),
+                             QStringLiteral("曲线")};
   for (int i = 0; i < types.size(); ++i) {
     auto* b = new QRadioButton(types[i], rg1);
     tl->addWidget(b);
@@ -100,7 +103,9 @@ QString TFormChart::chosenValueField() const {
   return i >= 0 && i < m_values.size() ? m_values[i].first : QString();
 }
 
-QString TFormChart::chartTitle() const { return DBChart1->chart() ? DBChart1->chart()->title() : QString(); }
+QString TFormChart::chartTitle() const {
+  return DBChart1->chart() ? DBChart1->chart()->title() : QString();
+}
 
 int TFormChart::pointCount() const { return m_points; }
 

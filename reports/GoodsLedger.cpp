@@ -29,27 +29,32 @@ QString Column(const LedgerKind& k, const QString& c) {
 const std::vector<LedgerKind>& LedgerKinds() {
   static const std::vector<LedgerKind> kinds = {
       {1, QStringLiteral("期初库存单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.ZY from QCKCD_ZB Z,QCKCD_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.ZY from QCKCD_ZB Z,QCKCD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), false},
       {2, QStringLiteral("采购入库单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from RKD_ZB Z,RKD_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from RKD_ZB Z,RKD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("DWMC"), true},
       {3, QStringLiteral("拆零单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from CLD_ZB Z,CLD_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from CLD_ZB Z,CLD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), true},
-      {4, QStringLiteral("组装单"), QStringLiteral("select ID,RQ,PH,SL,DJ,JE,CKMC,JBRMC,ZY from ASS_ZB Z"),
-       true, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
-       QStringLiteral("CKMC"), true},
+      {4, QStringLiteral("组装单"),
+       QStringLiteral("select ID,RQ,PH,SL,DJ,JE,CKMC,JBRMC,ZY from ASS_ZB Z"), true,
+       QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1, QStringLiteral("CKMC"),
+       true},
       {5, QStringLiteral("销售退货单"),
        QStringLiteral(
            "select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XTD_ZB Z,XTD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("CBJJ"), QStringLiteral("XSCB"), 1,
        QStringLiteral("DWMC"), true},
       {6, QStringLiteral("报溢单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BYD_ZB Z,BYD_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BYD_ZB Z,BYD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), true},
       {7, QStringLiteral("销售出库单"),
@@ -58,22 +63,27 @@ const std::vector<LedgerKind>& LedgerKinds() {
        false, QStringLiteral("SL"), QStringLiteral("CBJJ"), QStringLiteral("XSCB"), -1,
        QStringLiteral("DWMC"), true},
       {8, QStringLiteral("采购退货单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from THD_ZB Z,THD_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from THD_ZB Z,THD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("DWMC"), true},
       {9, QStringLiteral("盘点单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from PDD_ZB Z,PDD_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from PDD_ZB Z,PDD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 0,
        QStringLiteral("CKMC"), true},
       {10, QStringLiteral("报损单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BSD_ZB Z,BSD_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BSD_ZB Z,BSD_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("CKMC"), true},
-      {11, QStringLiteral("拆零单"), QStringLiteral("select ID,RQ,PH,SL,DJ,JE,CKMC,JBRMC,ZY from CLD_ZB Z"),
-       true, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
-       QStringLiteral("CKMC"), true},
+      {11, QStringLiteral("拆零单"),
+       QStringLiteral("select ID,RQ,PH,SL,DJ,JE,CKMC,JBRMC,ZY from CLD_ZB Z"), true,
+       QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1, QStringLiteral("CKMC"),
+       true},
       {12, QStringLiteral("组装单"),
-       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from ASS_ZB Z,ASS_MX M"),
+       QStringLiteral(
+           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from ASS_ZB Z,ASS_MX M"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("CKMC"), true},
   };
@@ -90,7 +100,8 @@ QString LedgerBatchListSql(const QString& goods, const QString& costMethod) {
                               QStringLiteral("XSD_MX")};
   QStringList lines;
   for (int i = 0; i < tables.size(); ++i)
-    lines << (i == 0 ? QStringLiteral("    select PH from ") : QStringLiteral("union select PH from ")) +
+    lines << (i == 0 ? QStringLiteral("    select PH from ")
+                     : QStringLiteral("union select PH from ")) +
                  tables[i] + QStringLiteral(" where ") + cond;
   return lines.join(QLatin1Char('\n'));
 }
@@ -234,9 +245,11 @@ void GoodsLedger::computeBalances() {
   if (ckSl > 0) rows.setValue(QStringLiteral("CKSL"), static_cast<double>(ckSl));
   if (ckJe > 0) rows.setValue(QStringLiteral("CKJE"), static_cast<double>(ckJe));
   if (rkSl > 0)
-    rows.setValue(QStringLiteral("RKDJ"), TruncRound(static_cast<double>(rkJe / rkSl), priceDecimals));
+    rows.setValue(QStringLiteral("RKDJ"),
+                  TruncRound(static_cast<double>(rkJe / rkSl), priceDecimals));
   if (ckSl > 0)
-    rows.setValue(QStringLiteral("CKDJ"), TruncRound(static_cast<double>(ckJe / ckSl), priceDecimals));
+    rows.setValue(QStringLiteral("CKDJ"),
+                  TruncRound(static_cast<double>(ckJe / ckSl), priceDecimals));
   if (state.BalanceAmount != 0) rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
   if (state.BalanceQty != 0) rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
   if (state.BalanceQty > 0.0001)
@@ -290,9 +303,9 @@ StockRebuildResult RebuildStockRow(Database& db, const QString& warehouse, const
   try {
     Transaction tx(db);
     // Takes the write lock first, so the documents read below are the ones the row gets.
-    const int found = db.exec(
-        QStringLiteral("update KC_KCDTB set KCSL=KCSL where CKBM=? and SPBM=? and PH=?"),
-        {warehouse, goods, ph});
+    const int found =
+        db.exec(QStringLiteral("update KC_KCDTB set KCSL=KCSL where CKBM=? and SPBM=? and PH=?"),
+                {warehouse, goods, ph});
     long double qty = 0, amount = 0;
     int step = 0;
     for (const LedgerKind& k : LedgerKinds()) {
@@ -318,13 +331,15 @@ StockRebuildResult RebuildStockRow(Database& db, const QString& warehouse, const
     res.qty = static_cast<double>(qty);
     res.amount = static_cast<double>(amount);
     if (found == 0) {
-      db.exec(QStringLiteral("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values (?,?,?,?,?,?)"),
-              {warehouse, goods, ph, res.qty, res.amount,
-               res.qty > 0.0001 ? QVariant(TruncRound(res.amount / res.qty, priceDecimals))
-                                : QVariant(0.0)});
+      db.exec(
+          QStringLiteral("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values (?,?,?,?,?,?)"),
+          {warehouse, goods, ph, res.qty, res.amount,
+           res.qty > 0.0001 ? QVariant(TruncRound(res.amount / res.qty, priceDecimals))
+                            : QVariant(0.0)});
       res.created = true;
     } else if (res.qty > 0.0001) {
-      db.exec(QStringLiteral("update KC_KCDTB set KCSL=?,KCJE=?,CBJJ=? where CKBM=? and SPBM=? and PH=?"),
+      db.exec(QStringLiteral(
+                  "update KC_KCDTB set KCSL=?,KCJE=?,CBJJ=? where CKBM=? and SPBM=? and PH=?"),
               {res.qty, res.amount, TruncRound(res.amount / res.qty, priceDecimals), warehouse,
                goods, ph});
     } else {
@@ -388,7 +403,8 @@ ReapportionResult ReapportionCost(Database& db, const QString& lx, const QString
     // The document must still be audited; the statement also takes the write lock.
     if (db.exec(QStringLiteral("update ") + zb + QStringLiteral(" set SH=SH where ID=? and SH='T'"),
                 {docId}) != 1)
-      throw ReapportionFailure{QStringLiteral("单据[") + docId + QStringLiteral("]不存在或已取消审核！")};
+      throw ReapportionFailure{QStringLiteral("单据[") + docId +
+                               QStringLiteral("]不存在或已取消审核！")};
     const QString ckbm =
         db.scalar(QStringLiteral("select CKBM from ") + zb + QStringLiteral(" where ID=?"), {docId})
             .toString();
@@ -410,35 +426,42 @@ ReapportionResult ReapportionCost(Database& db, const QString& lx, const QString
                     QStringLiteral(" set CBJJ=?,XSCB=XSCB-?,XSML=XSML+? where ID=? and XH=?"),
                 {cost, d, d, docId, l.value(0)});
       else
-        db.exec(QStringLiteral("update ") + mx + QStringLiteral(" set DJ=?,JE=JE-? where ID=? and XH=?"),
+        db.exec(QStringLiteral("update ") + mx +
+                    QStringLiteral(" set DJ=?,JE=JE-? where ID=? and XH=?"),
                 {cost, d, docId, l.value(0)});
       sigma += d;
     }
     const double s = RoundAmount(QString(), static_cast<double>(sigma));
     if (sales)
-      db.exec(QStringLiteral("update ") + zb + QStringLiteral(" set ZCB=ZCB-?,ZML=ZML+? where ID=?"),
-              {s, s, docId});
+      db.exec(
+          QStringLiteral("update ") + zb + QStringLiteral(" set ZCB=ZCB-?,ZML=ZML+? where ID=?"),
+          {s, s, docId});
     else
-      db.exec(QStringLiteral("update ") + zb + QStringLiteral(" set ZJE=ZJE-? where ID=?"), {s, docId});
+      db.exec(QStringLiteral("update ") + zb + QStringLiteral(" set ZJE=ZJE-? where ID=?"),
+              {s, docId});
 
     const QString method =
         db.scalar(QStringLiteral("select CB_FLAG from BM_SP where BM=?"), {goods}).toString();
-    const QString ph = method.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 ? QStringLiteral("") : batch.isNull() ? QStringLiteral("") : batch;
+    const QString ph = method.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
+                           ? QStringLiteral("")
+                       : batch.isNull() ? QStringLiteral("")
+                                        : batch;
     const double move = outKind ? s : -s;
     if (db.exec(QStringLiteral("update KC_KCDTB set KCJE=KCJE+? where CKBM=? and SPBM=? and PH=?"),
                 {move, ckbm, goods, ph}) == 0)
-      db.exec(QStringLiteral("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values (?,?,?,0,?,0)"),
-              {ckbm, goods, ph, move});
-    const QueryResult stock = db.query(
-        QStringLiteral("select KCSL,KCJE from KC_KCDTB where CKBM=? and SPBM=? and PH=?"),
-        {ckbm, goods, ph});
+      db.exec(
+          QStringLiteral("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values (?,?,?,0,?,0)"),
+          {ckbm, goods, ph, move});
+    const QueryResult stock =
+        db.query(QStringLiteral("select KCSL,KCJE from KC_KCDTB where CKBM=? and SPBM=? and PH=?"),
+                 {ckbm, goods, ph});
     const double kcsl = stock.rows.value(0).value(0).toDouble();
     const double kcje = stock.rows.value(0).value(1).toDouble();
     if (kcsl > 0) {
       const double cbjj = RoundTo(priceDecimals, kcje / kcsl);
       if (IsOutOfRange(cbjj))
-        throw ReapportionFailure{QStringLiteral("[成本均价]的值[%1]超出允许范围！")
-                                     .arg(ShortestDecimalText(cbjj))};
+        throw ReapportionFailure{
+            QStringLiteral("[成本均价]的值[%1]超出允许范围！").arg(ShortestDecimalText(cbjj))};
       db.exec(QStringLiteral("update KC_KCDTB set CBJJ=? where CKBM=? and SPBM=? and PH=?"),
               {cbjj, ckbm, goods, ph});
     }

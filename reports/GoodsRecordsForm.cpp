@@ -24,13 +24,18 @@ namespace jxc {
 TGoodsRecordsForm::TGoodsRecordsForm(QWidget* owner, RecordsKind kind, const QString& warehouse,
                                      const QString& warehouseName, const QString& goods,
                                      const QString& goodsName)
-    : QDialog(owner), SQL_1(&DM().MainConnection), m_kind(kind), m_warehouse(warehouse), m_goods(goods) {
+    : QDialog(owner),
+      SQL_1(&DM().MainConnection),
+      m_kind(kind),
+      m_warehouse(warehouse),
+      m_goods(goods) {
   const bool purchase = kind == RecordsKind::Purchase;
   setObjectName(purchase ? QStringLiteral("FormCX_RKJL") : QStringLiteral("FormCX_XSJL"));
   m_title = purchase ? QStringLiteral("采购入库记录") : QStringLiteral("销售出库记录");
-  setWindowTitle((purchase ? QStringLiteral("商品采购入库记录") : QStringLiteral("商品销售出库记录")) +
-                 QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName +
-                 QStringLiteral(")"));
+  setWindowTitle(
+      (purchase ? QStringLiteral("商品采购入库记录") : QStringLiteral("商品销售出库记录")) +
+      QStringLiteral("(仓库:") + warehouseName + QStringLiteral("  商品:") + goodsName +
+      QStringLiteral(")"));
   auto* main = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
   auto button = [bar](const char* name, const QString& text) {
@@ -53,11 +58,13 @@ TGoodsRecordsForm::TGoodsRecordsForm(QWidget* owner, RecordsKind kind, const QSt
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
   DateTimePicker2 = new QDateEdit(today, this);
   DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-  for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  for (QDateEdit* d : {DateTimePicker1, DateTimePicker2})
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   ComboBox_sd = new QComboBox(this);
   ComboBox_sd->setObjectName(QStringLiteral("ComboBox_sd"));
   FillPeriodList(ComboBox_sd);
-  row->addWidget(new QLabel(purchase ? QStringLiteral("过滤[供货商]：") : QStringLiteral("过滤[客户]："), this));
+  row->addWidget(new QLabel(
+      purchase ? QStringLiteral("过滤[供货商]：") : QStringLiteral("过滤[客户]："), this));
   row->addWidget(Edit1);
   row->addWidget(new QLabel(QStringLiteral("日期范围："), this));
   row->addWidget(DateTimePicker1);
@@ -74,14 +81,18 @@ TGoodsRecordsForm::TGoodsRecordsForm(QWidget* owner, RecordsKind kind, const QSt
 
   connect(ComboBox_sd, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { PeriodToDates(t, DateTimePicker1, DateTimePicker2); });
-  connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { FilterGoodsRecords(SQL_1, t); });
-  connect(DBGridEh1, &DataGrid::titleClicked, this, [this](int c) { SortByColumn(&SQL_1, DBGridEh1, c); });
+  connect(Edit1, &QLineEdit::textChanged, this,
+          [this](const QString& t) { FilterGoodsRecords(SQL_1, t); });
+  connect(DBGridEh1, &DataGrid::titleClicked, this,
+          [this](int c) { SortByColumn(&SQL_1, DBGridEh1, c); });
   connect(tbHZ, &QToolButton::clicked, this, &TGoodsRecordsForm::tbHZClick);
   connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
   connect(tbPrint, &QToolButton::clicked, this, [this] {
     if (SQL_1.isOpen())
-      QuickPrintTable(m_title, QString(), QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
-                      &SQL_1, 9, false, 1, 0, this);
+      QuickPrintTable(
+          m_title, QString(),
+          QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")), &SQL_1,
+          9, false, 1, 0, this);
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (SQL_1.isOpen()) ExportToExcel(&SQL_1, m_title, QStringLiteral("黑体"), 18, this);
@@ -91,7 +102,8 @@ TGoodsRecordsForm::TGoodsRecordsForm(QWidget* owner, RecordsKind kind, const QSt
 
 void TGoodsRecordsForm::tbHZClick() {
   try {
-    RunGoodsRecords(SQL_1, m_kind, m_warehouse, m_goods, DateTimePicker1->date(), DateTimePicker2->date());
+    RunGoodsRecords(SQL_1, m_kind, m_warehouse, m_goods, DateTimePicker1->date(),
+                    DateTimePicker2->date());
     FilterGoodsRecords(SQL_1, Edit1->text());
     if (DBGridEh1->dataSet() != &SQL_1) DBGridEh1->setDataSet(&SQL_1);
     DBGridEh1->buildColumnsFromFields();

@@ -19,7 +19,8 @@ constexpr int kConditionWidth = 100;  // GG_CXTJ.Z2
 
 // A column of some catalogue table, written bare or after one alias ("Z.DWBM").
 bool IsCatalogueColumn(const QString& expr) {
-  static const QRegularExpression re(QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
+  static const QRegularExpression re(
+      QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
   const QRegularExpressionMatch m = re.match(expr);
   if (!m.hasMatch()) return false;
   const QString column = m.captured(1);
@@ -54,12 +55,14 @@ QueryConditions::QueryConditions(Database& db, const QString& reportKey,
     items.open(QStringLiteral("select * from GG_CXXM where 1=2"));
   else
     items.open(QStringLiteral("select * from GG_CXXM where BB=? order by XH"), {ReportKey});
-  conditions.open(QStringLiteral("select * from GG_CXTJ where CZYBM=:CZYBM and BB=:BB order by XH"),
-                  QVariantMap{{QStringLiteral("CZYBM"), Pub_CZYBM}, {QStringLiteral("BB"), ReportKey}});
+  conditions.open(
+      QStringLiteral("select * from GG_CXTJ where CZYBM=:CZYBM and BB=:BB order by XH"),
+      QVariantMap{{QStringLiteral("CZYBM"), Pub_CZYBM}, {QStringLiteral("BB"), ReportKey}});
 
   if (queryFields) {
-    const QueryResult pub = db.query(
-        QStringLiteral("select XM,LX,Z1,Z2,ZD from GG_CXXM where BB=? order by XH"), {QStringLiteral("PUBLIC")});
+    const QueryResult pub =
+        db.query(QStringLiteral("select XM,LX,Z1,Z2,ZD from GG_CXXM where BB=? order by XH"),
+                 {QStringLiteral("PUBLIC")});
     int xh = 0;
     for (const auto& [name, label] : *queryFields) {
       if (label == QStringLiteral("单位")) continue;
@@ -89,10 +92,14 @@ QString QueryConditions::currentPage() const {
   if (items.isEmpty()) return {};
   const QString lx = items.asString(QStringLiteral("LX"));
   if (lx.startsWith(QLatin1String("Lookup"), Qt::CaseInsensitive)) return QStringLiteral("lookup");
-  if (lx.compare(QLatin1String("choice1"), Qt::CaseInsensitive) == 0) return QStringLiteral("partner");
-  if (lx.compare(QLatin1String("choice2"), Qt::CaseInsensitive) == 0) return QStringLiteral("goods");
-  if (lx.compare(QLatin1String("numeric"), Qt::CaseInsensitive) == 0) return QStringLiteral("numeric");
-  if (lx.compare(QLatin1String("string"), Qt::CaseInsensitive) == 0) return QStringLiteral("string");
+  if (lx.compare(QLatin1String("choice1"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("partner");
+  if (lx.compare(QLatin1String("choice2"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("goods");
+  if (lx.compare(QLatin1String("numeric"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("numeric");
+  if (lx.compare(QLatin1String("string"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("string");
   if (lx.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0) return QStringLiteral("date");
   return {};
 }
@@ -113,7 +120,8 @@ void QueryConditions::GetData(const QString& kind) {
       choices.setValue(QStringLiteral("MC"), dash < 0 ? QString() : pairs[i].mid(dash + 1));
       choices.post();
     }
-  } else if (kind == QLatin1String("2") || kind == QLatin1String("3") || kind == QLatin1String("4")) {
+  } else if (kind == QLatin1String("2") || kind == QLatin1String("3") ||
+             kind == QLatin1String("4")) {
     QString table;
     try {
       table = CheckedTableName(items.asString(QStringLiteral("Z1")));
@@ -143,14 +151,16 @@ void QueryConditions::GetData(const QString& kind) {
 bool QueryConditions::checkedField(QString* zd, QString* error) const {
   *zd = items.asString(QStringLiteral("ZD")).trimmed();
   if (!IsCatalogueColumn(*zd)) {
-    if (error) *error = QStringLiteral("条件项目[%1]的字段[%2]不是本账套的数据字段！")
-                            .arg(items.asString(QStringLiteral("XM")), *zd);
+    if (error)
+      *error = QStringLiteral("条件项目[%1]的字段[%2]不是本账套的数据字段！")
+                   .arg(items.asString(QStringLiteral("XM")), *zd);
     return false;
   }
   return true;
 }
 
-bool QueryConditions::addRow(const QString& fh, const QString& z1, const QString& z2, QString* error) {
+bool QueryConditions::addRow(const QString& fh, const QString& z1, const QString& z2,
+                             QString* error) {
   if (z1.size() > kValueWidth) {
     if (error) *error = QStringLiteral("条件值不能超过%1个字符！").arg(kValueWidth);
     return false;
@@ -199,7 +209,8 @@ bool QueryConditions::addGoods(const QString& code, const QString& name, QString
 bool QueryConditions::addNumber(const QString& op, const QString& numberText, QString* error) {
   const QString text = numberText.trimmed();
   if (text.isEmpty() || !ReadsAsNumber(text)) return false;
-  if (op != QLatin1String("=") && op != QLatin1String("<") && op != QLatin1String(">")) return false;
+  if (op != QLatin1String("=") && op != QLatin1String("<") && op != QLatin1String(">"))
+    return false;
   QString zd;
   if (!checkedField(&zd, error)) return false;
   return addRow(op, text, zd + op + text, error);
@@ -209,9 +220,9 @@ bool QueryConditions::addString(const QString& text, QString* error) {
   if (text.isEmpty()) return false;
   QString zd;
   if (!checkedField(&zd, error)) return false;
-  return addRow(QStringLiteral("包含"), text,
-                zd + QStringLiteral(" like ") + QuotedStr(QLatin1Char('%') + text + QLatin1Char('%')),
-                error);
+  return addRow(
+      QStringLiteral("包含"), text,
+      zd + QStringLiteral(" like ") + QuotedStr(QLatin1Char('%') + text + QLatin1Char('%')), error);
 }
 
 bool QueryConditions::addDates(const QDate& from, const QDate& to, QString* error) {
@@ -223,7 +234,8 @@ bool QueryConditions::addDates(const QDate& from, const QDate& to, QString* erro
   const QString z1b = to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
   if (!addRow(QStringLiteral(">="), z1a, zd + QStringLiteral(" >= ") + d.dateTimeLiteral(a), error))
     return false;
-  return addRow(QStringLiteral("<="), z1b, zd + QStringLiteral(" <= ") + d.dateTimeLiteral(b), error);
+  return addRow(QStringLiteral("<="), z1b, zd + QStringLiteral(" <= ") + d.dateTimeLiteral(b),
+                error);
 }
 
 void QueryConditions::removeCurrent() {
@@ -260,8 +272,9 @@ bool QueryConditions::accept(QString* error) {
     if (autoSave) {
       int xh = 0;
       for (const Row& r : rows)
-        m_db.exec(QStringLiteral("insert into GG_CXTJ (CZYBM,BB,XH,XM,FH,Z1,Z2) values (?,?,?,?,?,?,?)"),
-                  {Pub_CZYBM, ReportKey, ++xh, r.xm, r.fh, r.z1, r.z2});
+        m_db.exec(
+            QStringLiteral("insert into GG_CXTJ (CZYBM,BB,XH,XM,FH,Z1,Z2) values (?,?,?,?,?,?,?)"),
+            {Pub_CZYBM, ReportKey, ++xh, r.xm, r.fh, r.z1, r.z2});
     }
     tx.commit();
     conditions.cancelUpdates();

@@ -18,15 +18,17 @@ void RegisterReportWindows() {
   RegisterMdiFactory(QStringLiteral("CG_JJFX"), [] { return new TFormCG103; });
 
   WindowSlotTable& table = WindowSlots();
-  table.showPurchaseRecords = [](QWidget* owner, const QString& warehouse, const QString& warehouseName,
-                                 const QString& goods, const QString& goodsName) {
+  table.showPurchaseRecords = [](QWidget* owner, const QString& warehouse,
+                                 const QString& warehouseName, const QString& goods,
+                                 const QString& goodsName) {
     if (Pub_HideCost) return;  // purchase prices are cost
     std::unique_ptr<TFormCX_RKJL> w(
         TFormCX_RKJL::CreateForGoods(owner, warehouse, warehouseName, goods, goodsName));
     w->exec();
   };
-  table.showSalesRecords = [](QWidget* owner, const QString& warehouse, const QString& warehouseName,
-                              const QString& goods, const QString& goodsName) {
+  table.showSalesRecords = [](QWidget* owner, const QString& warehouse,
+                              const QString& warehouseName, const QString& goods,
+                              const QString& goodsName) {
     std::unique_ptr<TFormCX_XSJL> w(
         TFormCX_XSJL::CreateForGoods(owner, warehouse, warehouseName, goods, goodsName));
     w->exec();

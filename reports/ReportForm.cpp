@@ -75,7 +75,8 @@ QToolButton* AddButton(QToolBar* bar, const char* name, const QString& caption) 
 
 }  // namespace
 
-std::shared_ptr<const ReportDataSource> DataSetReportSource(const QString& name, const DataSet& ds) {
+std::shared_ptr<const ReportDataSource> DataSetReportSource(const QString& name,
+                                                            const DataSet& ds) {
   return std::make_shared<DataSetSource>(name, ds);
 }
 
@@ -94,16 +95,33 @@ QString CodeBoxKey(const QComboBox* box) {
   return box && box->currentIndex() >= 0 ? box->currentData().toString() : QStringLiteral("%");
 }
 
+void SyncColumnVisibility(DataGrid& grid) {
+  DataSet* ds = grid.dataSet();
+  if (!ds) return;
+  for (int i = 0; i < grid.columnCount(); ++i) {
+    GridColumn& c = grid.column(i);
+    const int f = ds->fieldIndex(c.field);
+    if (f >= 0) c.visible = ds->field(f).visible;
+  }
+  grid.applyColumns();
+}
+
 void ReportPrintOutcome(bool ok, const QString& reason, QWidget* owner) {
   if (ok)
-    ShowBox(owner, QStringLiteral("打印完成！"), QStringLiteral("提示："), MsgIcon::Information, MsgButtons::Ok);
+    ShowBox(owner, QStringLiteral("打印完成！"), QStringLiteral("提示："), MsgIcon::Information,
+            MsgButtons::Ok);
   else
-    ShowFailure(QStringLiteral("打印"), reason.isEmpty() ? QStringLiteral("打印机没有接受打印任务。") : reason, owner);
+    ShowFailure(QStringLiteral("打印"),
+                reason.isEmpty() ? QStringLiteral("打印机没有接受打印任务。") : reason, owner);
 }
 
 TReportForm::TReportForm(const Options& o, QWidget* parent)
-    : QWidget(parent), SQL_BM_CK(&DM().MainConnection), SQL_BM_LB(&DM().MainConnection),
-      SQL_BM_PP(&DM().MainConnection), frReport1(std::make_unique<Report>()), m_opt(o) {
+    : QWidget(parent),
+      SQL_BM_CK(&DM().MainConnection),
+      SQL_BM_LB(&DM().MainConnection),
+      SQL_BM_PP(&DM().MainConnection),
+      frReport1(std::make_unique<Report>()),
+      m_opt(o) {
   setObjectName(o.objectName);
   setWindowTitle(o.caption);
   setAttribute(Qt::WA_DeleteOnClose);
@@ -116,7 +134,8 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   if (o.buttons & TJ) tbTJ = AddButton(bar, "tbTJ", QStringLiteral("条件[&T]"));
   if (o.buttons & DC) tbDC = AddButton(bar, "tbDC", QStringLiteral("导出[&O]"));
   if (o.buttons & Print) tbPrint = AddButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
-  if (o.buttons & PrintFormat) tbPrintFormat = AddButton(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
+  if (o.buttons & PrintFormat)
+    tbPrintFormat = AddButton(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
   if (o.buttons & Exit) tbExit = AddButton(bar, "tbExit", QStringLiteral("退出[&E]"));
   main->addWidget(bar);
 
@@ -189,7 +208,8 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   if (tbTJ) connect(tbTJ, &QToolButton::clicked, this, &TReportForm::tbTJClick);
   if (tbDC) connect(tbDC, &QToolButton::clicked, this, &TReportForm::tbDCClick);
   if (tbPrint) connect(tbPrint, &QToolButton::clicked, this, &TReportForm::tbPrintClick);
-  if (tbPrintFormat) connect(tbPrintFormat, &QToolButton::clicked, this, &TReportForm::tbPrintFormatClick);
+  if (tbPrintFormat)
+    connect(tbPrintFormat, &QToolButton::clicked, this, &TReportForm::tbPrintFormatClick);
   if (tbExit) connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { gridDoubleClicked(); });
 }
@@ -217,7 +237,11 @@ void TReportForm::tbHZClick() {
 }
 
 void TReportForm::finishRun(bool ok, const QString& error) {
-  if (ok) ApplyGridLayout(*DBGridEh1, QString(), extraHidden());
+  if (ok) {
+    if (DBGridEh1->dataSet() != &ClientDataSet1) DBGridEh1->setDataSet(&ClientDataSet1);
+    SyncColumnVisibility(*DBGridEh1);
+    ApplyGridLayout(*DBGridEh1, QString(), extraHidden());
+  }
   setEnabled(true);
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   if (!ok && !error.isEmpty()) ShowFailure(QStringLiteral("汇总"), error, this);
@@ -265,7 +289,8 @@ void TReportForm::tbPrintClick() {
     }
     return;
   }
-  QuickPrintTable(printTitle(), printHeader(), QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
+  QuickPrintTable(printTitle(), printHeader(),
+                  QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
                   &ClientDataSet1, 9, false, 0, 0, this);
 }
 

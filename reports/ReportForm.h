@@ -22,10 +22,13 @@ namespace jxc {
 class Report;
 
 // The rows of a dataset as a report's data source (the visible rows, in their order).
-std::shared_ptr<const class ReportDataSource> DataSetReportSource(const QString& name, const DataSet& ds);
+std::shared_ptr<const class ReportDataSource> DataSetReportSource(const QString& name,
+                                                                  const DataSet& ds);
 // Fills a box from a code list (BM, MC), the current item on Key.
 void FillCodeBox(QComboBox* box, DataSet& list, const QString& key);
 QString CodeBoxKey(const QComboBox* box);
+// Columns follow their fields' visibility (hidden sort keys, the columns a list shows).
+void SyncColumnVisibility(DataGrid& grid);
 // After a print job: "打印完成！" only when it went through, else the failure and its reason.
 void ReportPrintOutcome(bool ok, const QString& reason, QWidget* owner);
 
@@ -37,8 +40,8 @@ class TReportForm : public QWidget {
   struct Options {
     QString objectName;
     QString caption;
-    QString printCode;      // "" = quick print only
-    QString conditionKey;   // "" = no condition button
+    QString printCode;     // "" = quick print only
+    QString conditionKey;  // "" = no condition button
     int buttons = HZ | DC | Print | Exit;
     bool categoryBrand = false;
     bool withTimes = true;  // the date texts get " 00:00:00"/" 23:59:59"

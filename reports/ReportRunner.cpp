@@ -11,13 +11,16 @@
 namespace jxc {
 
 QString ReportWarehouseCondition(const QString& key, const QString& field) {
-  if (key.isEmpty() || key == QLatin1String("%")) return WarehouseFilter(field, QStringLiteral("and"));
-  return QStringLiteral(" and ") + field + QStringLiteral(" like ") + QuotedStr(key + QLatin1Char('%'));
+  if (key.isEmpty() || key == QLatin1String("%"))
+    return WarehouseFilter(field, QStringLiteral("and"));
+  return QStringLiteral(" and ") + field + QStringLiteral(" like ") +
+         QuotedStr(key + QLatin1Char('%'));
 }
 
 QString ReportCategoryCondition(const QString& key, const QString& field) {
   if (key.isEmpty() || key == QLatin1String("%")) return {};
-  return QStringLiteral(" and ") + field + QStringLiteral(" like ") + QuotedStr(key + QLatin1Char('%'));
+  return QStringLiteral(" and ") + field + QStringLiteral(" like ") +
+         QuotedStr(key + QLatin1Char('%'));
 }
 
 QString ReportBrandCondition(const QString& key, const QString& field) {

@@ -17,7 +17,8 @@ class Database;
 
 // ---- conditions of the criteria boxes ("%" = 全部) ----
 // The warehouse and its sub-warehouses by code prefix; "%" limits to the user's warehouses.
-QString ReportWarehouseCondition(const QString& key, const QString& field = QStringLiteral("Z.CKBM"));
+QString ReportWarehouseCondition(const QString& key,
+                                 const QString& field = QStringLiteral("Z.CKBM"));
 // The category and its sub-categories by prefix.
 QString ReportCategoryCondition(const QString& key, const QString& field = QStringLiteral("S.LB"));
 // That brand only.

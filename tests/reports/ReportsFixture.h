@@ -13,7 +13,7 @@ struct DocLine {
   QString goods;
   QString batch;
   double qty;
-  double price;  // DJ (and the cost price CBJJ of sales kinds)
+  double price;   // DJ (and the cost price CBJJ of sales kinds)
   double amount;  // JE (and the cost XSCB of sales kinds)
 };
 

@@ -60,7 +60,9 @@ TEST_F(ConditionsTest, AutoSaveKeepsRenumberedRowsOfThisOperatorOnly) {
     EXPECT_EQ(c.ConditionText, "Z.DWBM = '10001' and Z.ZJE>100");
   }
   EXPECT_TRUE(ini->ReadBool("CX_TJ", "AutoSave", false));
-  EXPECT_EQ(db().scalar("select group_concat(XH) from GG_CXTJ where BB='T_1' and CZYBM='001'").toString(), "1,2");
+  EXPECT_EQ(
+      db().scalar("select group_concat(XH) from GG_CXTJ where BB='T_1' and CZYBM='001'").toString(),
+      "1,2");
   {
     QueryConditions c(db(), "T_1", nullptr);
     EXPECT_TRUE(c.autoSave);
@@ -93,7 +95,7 @@ TEST_F(ConditionsTest, EditorKinds) {
   c.GetData("4");
   ASSERT_TRUE(c.choices.locate("BM", "0101"));
   EXPECT_EQ(c.choices.asString("MC"), "    分仓");  // indented by level
-  EXPECT_TRUE(c.addLookup("01", "总仓", &error));  // a parent selects its children by prefix
+  EXPECT_TRUE(c.addLookup("01", "总仓", &error));   // a parent selects its children by prefix
   item(c, 3);
   c.GetData("1");
   EXPECT_EQ(c.choices.recordCount(), 1);  // the last pair without ";" is lost
@@ -118,8 +120,8 @@ TEST_F(ConditionsTest, EditorKinds) {
   EXPECT_EQ(c.conditions.asString("Z2"), "Z.ZY like '%a''b%'");
   // The conditions run against the documents they were made for.
   ASSERT_TRUE(c.accept(&error));
-  EXPECT_NO_THROW(db().query("select * from XSD_ZB Z where " +
-                             c.ConditionText.replace("XB = '男'", "1=1")));
+  EXPECT_NO_THROW(
+      db().query("select * from XSD_ZB Z where " + c.ConditionText.replace("XB = '男'", "1=1")));
 }
 
 TEST_F(ConditionsTest, RefusedValuesAndFields) {
@@ -158,7 +160,8 @@ TEST_F(ConditionsTest, FailedWriteIsReportedAndTheConditionsStillApply) {
   item(c, 5);
   ASSERT_TRUE(c.addString("急", &error));
   c.autoSave = true;
-  db().exec("create trigger no_cx before insert on GG_CXTJ begin select raise(abort,'disk full'); end");
+  db().exec(
+      "create trigger no_cx before insert on GG_CXTJ begin select raise(abort,'disk full'); end");
   EXPECT_FALSE(c.accept(&error));
   EXPECT_TRUE(error.contains("disk full"));
   EXPECT_EQ(c.ConditionText, "Z.ZY like '%急%'");

@@ -14,18 +14,27 @@ class FrameTest : public test::ReportsTest {
  protected:
   void SetUp() override {
     ReportsTest::SetUp();
-    CreateReportResult(result, {ReportTextField("BM", "编码", 15, 10), ReportTextField("MC", "名称", 50, 20),
-                                ReportAmountField("XSSL", "销售|数量"), ReportAmountField("XSJE", "销售|金额"),
-                                ReportAmountField("XSCB", "销售|成本"), ReportAmountField("XSML", "销售|毛利"),
-                                ReportAmountField("THSL", "退货|数量"), ReportAmountField("THJE", "退货|金额"),
-                                ReportAmountField("THCB", "退货|成本"), ReportAmountField("THML", "退货|毛利"),
-                                ReportAmountField("SXJE", "实际销售|金额"), ReportAmountField("XSMLL", "毛利率"),
-                                ReportIntegerField("IsMC", "名次", 6), ReportIntegerField("Sort", "", 2, false)});
+    CreateReportResult(
+        result, {ReportTextField("BM", "编码", 15, 10), ReportTextField("MC", "名称", 50, 20),
+                 ReportAmountField("XSSL", "销售|数量"), ReportAmountField("XSJE", "销售|金额"),
+                 ReportAmountField("XSCB", "销售|成本"), ReportAmountField("XSML", "销售|毛利"),
+                 ReportAmountField("THSL", "退货|数量"), ReportAmountField("THJE", "退货|金额"),
+                 ReportAmountField("THCB", "退货|成本"), ReportAmountField("THML", "退货|毛利"),
+                 ReportAmountField("SXJE", "实际销售|金额"), ReportAmountField("XSMLL", "毛利率"),
+                 ReportIntegerField("IsMC", "名次", 6), ReportIntegerField("Sort", "", 2, false)});
     spec.codeExpr = "S.BM";
     spec.nameExpr = "S.MC";
-    spec.main = {"XSD_ZB", "XSD_MX", "", "", {"sum(M.SL)", "sum(M.JE)", "sum(M.XSCB)", "sum(M.XSML)"},
+    spec.main = {"XSD_ZB",
+                 "XSD_MX",
+                 "",
+                 "",
+                 {"sum(M.SL)", "sum(M.JE)", "sum(M.XSCB)", "sum(M.XSML)"},
                  {"XSSL", "XSJE", "XSCB", "XSML"}};
-    spec.returns = {"XTD_ZB", "XTD_MX", "", "", {"sum(M.SL)", "sum(M.JE)", "sum(M.XSCB)", "sum(M.XSML)"},
+    spec.returns = {"XTD_ZB",
+                    "XTD_MX",
+                    "",
+                    "",
+                    {"sum(M.SL)", "sum(M.JE)", "sum(M.XSCB)", "sum(M.XSML)"},
                     {"THSL", "THJE", "THCB", "THML"}};
     spec.subtractReturns = {{"XSCB", "THCB"}, {"XSML", "THML"}};
     spec.nets = {{"SXJE", "XSJE", "THJE"}};
@@ -60,10 +69,10 @@ TEST_F(FrameTest, ReturnsAreNettedByCodeAndTotalled) {
   ASSERT_TRUE(row("01010001"));
   EXPECT_EQ(result.asDouble("XSSL"), 7);
   EXPECT_EQ(result.asDouble("THSL"), 1);
-  EXPECT_EQ(result.asDouble("SXJE"), 60);  // 70 sold − 10 returned
-  EXPECT_EQ(result.asDouble("XSCB"), 24);  // 28 − 4
+  EXPECT_EQ(result.asDouble("SXJE"), 60);   // 70 sold − 10 returned
+  EXPECT_EQ(result.asDouble("XSCB"), 24);   // 28 − 4
   EXPECT_EQ(result.asDouble("XSMLL"), 60);  // (42 − 6) / 60
-  ASSERT_TRUE(row("01020001"));  // return only: its own row, sales blank
+  ASSERT_TRUE(row("01020001"));             // return only: its own row, sales blank
   EXPECT_EQ(result.asString("MC"), "香蕉");
   EXPECT_TRUE(result.isNull("XSSL"));
   EXPECT_EQ(result.asDouble("SXJE"), -30);
@@ -96,7 +105,8 @@ TEST_F(FrameTest, WarehouseConditions) {
   EXPECT_EQ(result.recordCount(), 2);
   EXPECT_TRUE(row("01010002"));
   // The condition dialog's text comes first, then the boxes.
-  EXPECT_EQ(ReportExtraConditions("Z.DWBM = '1'", {ReportCategoryCondition("01"), ReportBrandCondition("%")}),
+  EXPECT_EQ(ReportExtraConditions("Z.DWBM = '1'",
+                                  {ReportCategoryCondition("01"), ReportBrandCondition("%")}),
             " and Z.DWBM = '1' and S.LB like '01%'");
 }
 

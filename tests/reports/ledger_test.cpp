@@ -23,14 +23,16 @@ class LedgerTest : public test::ReportsTest {
     addDoc("PDD", "PD1", "2024-03-04 00:00:00", "0101", {{kChips, "", -2, 3, -6}});
     addDoc("PDD", "PD2", "2024-03-04 00:00:00", "01", {{kChips, "", 0, 3, 0}});
     addDoc("BSD", "BS9", "2024-03-04 00:00:00", "01", {{kChips, "", 1, 3, 3}}, "F");  // not audited
-    addDoc("RKD", "RK2", "2024-03-01 00:00:00", "01", {{kMilk, "B1", 4, 2, 8}, {kMilk, "B2", 6, 3, 18}});
+    addDoc("RKD", "RK2", "2024-03-01 00:00:00", "01",
+           {{kMilk, "B1", 4, 2, 8}, {kMilk, "B2", 6, 3, 18}});
   }
 
   bool run(const QString& warehouse, const QString& goods, const QString& batch = "全部",
            QDate from = {2024, 3, 1}, QDate to = {2024, 3, 6}) {
     ledger.priceDecimals = 2;
     steps.clear();
-    return ledger.run(db(), warehouse, goods, batch, from, to, [this](int s) { steps << s; }, &error);
+    return ledger.run(
+        db(), warehouse, goods, batch, from, to, [this](int s) { steps << s; }, &error);
   }
   QStringList shown() {
     QStringList s;
@@ -103,7 +105,8 @@ TEST_F(LedgerTest, BatchAgainstAll) {
   EXPECT_EQ(ledger.rows.asDouble("JCSL"), 10);
   EXPECT_EQ(shown().size(), 3);  // both lines of RK2 and the total
   EXPECT_TRUE(LedgerBatchListSql(kChips, "M").contains("where 1=2"));
-  EXPECT_TRUE(LedgerBatchListSql(kMilk, "A").startsWith("    select PH from QCKCD_MX where SPBM='01020002'"));
+  EXPECT_TRUE(LedgerBatchListSql(kMilk, "A")
+                  .startsWith("    select PH from QCKCD_MX where SPBM='01020002'"));
 }
 
 TEST_F(LedgerTest, FailedSummaryLeavesNoRowsAndRefusesTheRebuild) {
@@ -131,28 +134,34 @@ TEST_F(LedgerTest, RebuildRefusals) {
 TEST_F(LedgerTest, RebuildReadsThroughThePresentForTheExactWarehouse) {
   // Audited after the summary's end date: still counted. Sub-warehouse 0101's count is not.
   addDoc("RKD", "RK3", "2024-05-01 00:00:00", "01", {{kChips, "", 1, 6, 6}});
-  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',99,99,1)", {kChips});
+  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',99,99,1)",
+            {kChips});
   const StockRebuildResult r = RebuildStockRow(db(), "01", kChips, "", 2);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_FALSE(r.created);
   EXPECT_EQ(value("select KCSL from KC_KCDTB where CKBM='01' and SPBM=?", {kChips}), 13);
   EXPECT_EQ(value("select KCJE from KC_KCDTB where CKBM='01' and SPBM=?", {kChips}), 46);
-  EXPECT_EQ(value("select CBJJ from KC_KCDTB where CKBM='01' and SPBM=?", {kChips}), 3.54);  // 46 / 13
+  EXPECT_EQ(value("select CBJJ from KC_KCDTB where CKBM='01' and SPBM=?", {kChips}),
+            3.54);  // 46 / 13
   // A missing row is created; a batch only counts its own lines.
   const StockRebuildResult b = RebuildStockRow(db(), "01", kMilk, "B1", 2);
   ASSERT_TRUE(b.ok);
   EXPECT_TRUE(b.created);
   EXPECT_EQ(value("select KCSL from KC_KCDTB where CKBM='01' and SPBM=? and PH='B1'", {kMilk}), 4);
   // A balance of 0.0001 or less keeps the stored average cost.
-  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('02',?,'',5,5,7)", {kChips});
+  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('02',?,'',5,5,7)",
+            {kChips});
   ASSERT_TRUE(RebuildStockRow(db(), "02", kChips, "", 2).ok);
   EXPECT_EQ(value("select KCSL from KC_KCDTB where CKBM='02' and SPBM=?", {kChips}), 0);
   EXPECT_EQ(value("select CBJJ from KC_KCDTB where CKBM='02' and SPBM=?", {kChips}), 7);
 }
 
 TEST_F(LedgerTest, RebuildFailureWritesNothing) {
-  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',99,99,1)", {kChips});
-  db().exec("create trigger no_stock before update of KCJE on KC_KCDTB begin select raise(abort,'refused'); end");
+  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',99,99,1)",
+            {kChips});
+  db().exec(
+      "create trigger no_stock before update of KCJE on KC_KCDTB begin select "
+      "raise(abort,'refused'); end");
   const StockRebuildResult r = RebuildStockRow(db(), "01", kChips, "", 2);
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.contains("refused"));
@@ -162,7 +171,8 @@ TEST_F(LedgerTest, RebuildFailureWritesNothing) {
 
 TEST_F(LedgerTest, ReapportionSalesOutMovesLinesHeaderAndStock) {
   addDoc("XSD", "XS2", "2024-03-05 00:00:00", "01", {{kChips, "", 2, 4, 8}, {kChips, "", 1, 4, 4}});
-  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',10,30,3)", {kChips});
+  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',10,30,3)",
+            {kChips});
   const ReapportionResult r = ReapportionCost(db(), "销售出库单", "XS2", kChips, "", 3, 2);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.sigma, 3);  // (8 − 6) + (4 − 3)
@@ -178,13 +188,17 @@ TEST_F(LedgerTest, ReapportionSalesOutMovesLinesHeaderAndStock) {
 TEST_F(LedgerTest, ReapportionOtherKindsAndBatches) {
   // A sales return brings stock in: the stock amount falls by Σ.
   addDoc("XTD", "XT1", "2024-03-05 00:00:00", "01", {{kChips, "", 2, 4, 8}});
-  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',0,30,3)", {kChips});
+  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',0,30,3)",
+            {kChips});
   ASSERT_TRUE(ReapportionCost(db(), "销售退货单", "XT1", kChips, "", 3, 2).ok);
   EXPECT_EQ(value("select KCJE from KC_KCDTB where CKBM='01' and SPBM=?", {kChips}), 28);
-  EXPECT_EQ(value("select CBJJ from KC_KCDTB where CKBM='01' and SPBM=?", {kChips}), 3);  // quantity 0
+  EXPECT_EQ(value("select CBJJ from KC_KCDTB where CKBM='01' and SPBM=?", {kChips}),
+            3);  // quantity 0
   // An overage with a batch changes only that batch's lines and stock row.
-  addDoc("BYD", "BY1", "2024-03-05 00:00:00", "01", {{kMilk, "B1", 2, 2, 4}, {kMilk, "B2", 2, 2, 4}});
-  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'B1',2,4,2)", {kMilk});
+  addDoc("BYD", "BY1", "2024-03-05 00:00:00", "01",
+         {{kMilk, "B1", 2, 2, 4}, {kMilk, "B2", 2, 2, 4}});
+  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'B1',2,4,2)",
+            {kMilk});
   ASSERT_TRUE(ReapportionCost(db(), "报溢单", "BY1", kMilk, "B1", 2.5, 2).ok);
   EXPECT_EQ(value("select JE from BYD_MX where ID='BY1' and PH='B1'"), 5);
   EXPECT_EQ(value("select JE from BYD_MX where ID='BY1' and PH='B2'"), 4);
@@ -195,9 +209,11 @@ TEST_F(LedgerTest, ReapportionOtherKindsAndBatches) {
 
 TEST_F(LedgerTest, ReapportionRefusals) {
   for (const char* lx : {"采购入库单", "采购退货单", "拆零单", "组装单", "合  计"}) {
-    const ReapportionResult r = ReapportionCost(db(), QString::fromUtf8(lx), "RK1", kChips, "", 1, 2);
+    const ReapportionResult r =
+        ReapportionCost(db(), QString::fromUtf8(lx), "RK1", kChips, "", 1, 2);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "[重摊成本]仅适用于销售出库单.销售退货单.报损单.报溢单.盘点单及期初库存单！");
+    EXPECT_EQ(r.error,
+              "[重摊成本]仅适用于销售出库单.销售退货单.报损单.报溢单.盘点单及期初库存单！");
   }
   // A document un-audited since the summary is refused.
   db().exec("update XSD_ZB set SH='F' where ID='XS1'");
@@ -206,13 +222,15 @@ TEST_F(LedgerTest, ReapportionRefusals) {
 }
 
 TEST_F(LedgerTest, ReapportionFailureLeavesStockHeaderAndLines) {
-  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',10,30,3)", {kChips});
+  db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',10,30,3)",
+            {kChips});
   struct Case {
     const char* setup;
     double cost;
     const char* reason;
   } cases[] = {
-      {"create trigger t1 before update of KCJE on KC_KCDTB begin select raise(abort,'stock locked'); end",
+      {"create trigger t1 before update of KCJE on KC_KCDTB begin select raise(abort,'stock "
+       "locked'); end",
        1, "stock locked"},
       // The stock's new average cost does not fit its column.
       {"update KC_KCDTB set KCSL=0.000000001 where SPBM='01010001'", 1, "超出允许范围"},

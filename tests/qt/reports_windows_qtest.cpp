@@ -1,0 +1,152 @@
+// The report windows as a user meets them on the demonstration set: the chart's filter on
+// while it is open and off when it closes, cost columns not offered without the cost
+// right; the ledger run from the goods list, a double click opening the document (not the
+// total row); the condition dialog's OK after a failed write; the records pop-up's total.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <memory>
+
+#include "core/DMForm.h"
+#include "core/app/DocKinds.h"
+#include "core/app/LoginState.h"
+#include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
+#include "core/ui/DataGrid.h"
+#include "reports/CX_RKJLForm.h"
+#include "reports/CX_TJForm.h"
+#include "reports/CX_TZForm.h"
+#include "reports/ChartForm.h"
+#include "reports/RegisterReports.h"
+#include "reports/ReportRunner.h"
+#include "tests/qt/mainwin_fixture.h"
+
+using namespace jxc;
+using namespace jxc::test;
+
+class ReportsWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(fx.setUp());
+    RegisterReportWindows();
+    Database& db = DM().MainConnection;
+    db.exec(
+        "insert into RKD_ZB (ID,RQ,CKBM,CKMC,DWMC,ZY,SH,ZJE) values ('RK1','2024-03-02 "
+        "09:00:00','01','总仓','甲','进货','T',20)");
+    db.exec("insert into RKD_MX (ID,XH,SPBM,PH,SL,DJ,JE) values ('RK1',1,'01010001','',5,4,20)");
+    db.exec(
+        "insert into XSD_ZB (ID,RQ,CKBM,CKMC,DWMC,ZY,SH,ZJE,ZCB,ZML) values ('XS1','2024-03-03 "
+        "10:00:00','01','总仓','乙','销售','T',30,12,18)");
+    db.exec(
+        "insert into XSD_MX (ID,XH,SPBM,PH,SL,DJ,JE,CBJJ,XSCB,XSML) values "
+        "('XS1',1,'01010001','',3,10,30,4,12,18)");
+    Pub_Today = QDate(2024, 3, 6);
+  }
+  void cleanup() {
+    UnregisterWindowFactory("XS_XSD");
+    UnregisterDocumentKind("XSD");
+    WindowSlots() = WindowSlotTable{};
+    Pub_HideCost = false;
+    fx.tearDown();
+  }
+
+  void chartFilterIsRestoredOnClose() {
+    DataSet ds;
+    CreateReportResult(
+        ds, {ReportTextField("MC", "名称", 20, 10), ReportAmountField("SXJE", "实际销售|金额"),
+             ReportAmountField("XSML", "销售|毛利"), ReportIntegerField("Sort", "", 2, false)});
+    for (int i = 0; i < 3; ++i) {
+      ds.append();
+      ds.setValue("MC", i == 2 ? "合计" : QString("商品%1").arg(i));
+      ds.setValue("SXJE", 10.0 * (i + 1));
+      ds.setValue("Sort", i == 2 ? 0 : 1);
+      ds.post();
+    }
+    Pub_HideCost = true;
+    std::unique_ptr<TFormChart> chart(TFormChart::CreateForData(
+        nullptr, "销售开单情况", "MC", "SXJE",
+        [](const DataRow& r) { return r.value("Sort").toInt() == 1; }, &ds));
+    QCOMPARE(chart->windowTitle(), QStringLiteral("销售开单情况分析"));
+    QCOMPARE(ds.recordCount(), 2);  // the total row is out while the chart is open
+    QCOMPARE(chart->pointCount(), 2);
+    QCOMPARE(chart->chartTitle(), QStringLiteral("销售开单情况柱状图"));
+    QCOMPARE(chart->valueGroup->buttons().size(), 1);  // 毛利 is not offered without the right
+    QCOMPARE(chart->valueGroup->button(0)->text(), QStringLiteral("实际销售金额"));
+    chart->typeGroup->button(1)->click();
+    QCOMPARE(chart->chartTitle(), QStringLiteral("销售开单情况饼状图"));
+    chart->reject();
+    QCOMPARE(ds.recordCount(), 3);
+  }
+
+  void ledgerDoubleClickOpensTheDocument() {
+    QString opened;
+    RegisterMdiFactory("XS_XSD", [] { return new QWidget; });
+    RegisterDocumentLoader("XSD", [&opened](QWidget*, const QString& id) { opened = id; });
+    auto* w = qobject_cast<TFormCX_TZ*>(OpenWorkingWindow("KC_TZ"));
+    QVERIFY(w);
+    QCOMPARE(w->objectName(), QStringLiteral("FormCX_TZ"));
+    QCOMPARE(w->DateTimePicker1->date(), QDate(2024, 3, 1));
+    QVERIFY(w->SQL_BM_SP.locate("BM", "01010001"));
+    QCOMPARE(w->SQL_PH.asString("PH"), QStringLiteral("全部"));
+    const QModelIndex goods = w->DBGridEh1->view()->currentIndex();
+    emit w->DBGridEh1->view()->doubleClicked(goods);  // runs the summary
+    QCOMPARE(w->ledger.rows.recordCount(), 3);
+    QVERIFY(!w->DBGridEh2->column(w->DBGridEh2->columnIndex("SORT")).visible);
+    QVERIFY(w->ledger.rows.locate("ID", "XS1"));
+    emit w->DBGridEh2->view()->doubleClicked(w->DBGridEh2->view()->currentIndex());
+    QCOMPARE(opened, QStringLiteral("XS1"));
+    opened.clear();
+    w->ledger.rows.last();
+    w->DBGridEh2DblClick();  // the total row opens nothing
+    QVERIFY(opened.isEmpty());
+    // 更新库存 with 全部 refuses.
+    w->tbUpdateKC->click();
+    QCOMPARE(fx.messages.last(), QStringLiteral("请先选择具体的[仓库]作为条件汇总！"));
+    w->close();
+  }
+
+  void conditionDialogOkAfterAFailedWrite() {
+    QString condition = "old";
+    DM().MainConnection.exec(
+        "create trigger no_cx before insert on GG_CXTJ begin select raise(abort,'locked'); end");
+    std::unique_ptr<TFormCX_TJ> dlg(TFormCX_TJ::CreateForReport(nullptr, nullptr, "HYGL"));
+    QVERIFY(dlg->CheckBox1->isEnabled());
+    dlg->CheckBox1->setChecked(true);
+    QVERIFY(dlg->logic().items.locate("XM", "会员名称"));
+    QCOMPARE(dlg->Pc->currentWidget(), dlg->TabString);
+    dlg->Edit_STR->setText("王");
+    dlg->findChild<QPushButton*>("btAdd")->click();
+    QCOMPARE(dlg->logic().conditions.recordCount(), 1);
+    dlg->findChild<QPushButton*>("btOK")->click();
+    QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    QVERIFY(fx.messages.last().contains("locked"));
+    QCOMPARE(dlg->ConditionText(), QStringLiteral("MC like '%王%'"));
+    // Through the members window's slot.
+    dlg.reset();
+    QVERIFY(IsSlotFilled(WindowSlot::QueryConditions));
+  }
+
+  void purchaseRecordsPopUp() {
+    std::unique_ptr<TFormCX_RKJL> w(
+        TFormCX_RKJL::CreateForGoods(nullptr, "%", "全部", "01010001", "原味薯片"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("商品采购入库记录(仓库:全部  商品:原味薯片)"));
+    QCOMPARE(w->SQL_1.recordCount(), 2);
+    w->SQL_1.last();
+    QCOMPARE(w->SQL_1.asString("ID"), QStringLiteral("合  计"));
+    QCOMPARE(w->SQL_1.asDouble("JE"), 20.0);
+  }
+
+ private:
+  MainWinFixture fx;
+};
+
+QTEST_MAIN(ReportsWindowsTest)
+#include "reports_windows_qtest.moc"
