@@ -157,12 +157,14 @@ bool GoodsLedger::run(Database& db, const QString& warehouseKey, const QString& 
   state.LedgerBatch = batch == kAll ? QString() : batch;
   rows.clearFilter();
   ClearReportResult(rows);
+  rows.setIndexFieldNames(QString());  // rows are appended unsorted and sorted once
   try {
     DataSet::DisableControls off(rows);
     fill(db, ReportWarehouseCondition(state.LedgerWarehouse), from, progress);
   } catch (const DbError& e) {
     if (rows.state() == DataSetState::Edit || rows.state() == DataSetState::Insert) rows.cancel();
     ClearReportResult(rows);
+    rows.setIndexFieldNames(QStringLiteral("RQ;SORT;ID;PH"));
     state.BalanceQty = state.BalanceAmount = 0;
     state.complete = false;
     if (error) *error = e.text();
@@ -213,6 +215,7 @@ void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QD
     }
     if (progress) progress(++step);
   }
+  rows.setIndexFieldNames(QStringLiteral("RQ;SORT;ID;PH"));
   computeBalances();
   applyDisplayFilter(from);
 }

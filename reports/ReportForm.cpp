@@ -5,7 +5,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QButtonGroup>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -201,6 +203,32 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("打开仓库列表"), e.text(), this);
   }
+  if (!o.groupings.isEmpty()) {
+    ComboBox1 = new QComboBox(panel);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItem(QString(), QString());
+    for (const auto& [text, fields] : o.groupings) ComboBox1->addItem(text, fields);
+    ComboBox1->setCurrentIndex(1);
+    GroupFields = ComboBox1->currentData().toString();
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+            [this] { GroupFields = ComboBox1->currentData().toString(); });
+    m_criteria->addWidget(new QLabel(QStringLiteral("汇总方式："), panel));
+    m_criteria->addWidget(ComboBox1);
+  }
+  if (!o.rankings.isEmpty()) {
+    RadioGroup1 = new QGroupBox(QStringLiteral("排行榜类型"), panel);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    rankingButtons = new QButtonGroup(RadioGroup1);
+    auto* rl = new QHBoxLayout(RadioGroup1);
+    for (int i = 0; i < o.rankings.size(); ++i) {
+      auto* b = new QRadioButton(o.rankings[i].first, RadioGroup1);
+      rl->addWidget(b);
+      rankingButtons->addButton(b, i);
+    }
+    rankingButtons->button(int(o.rankings.size()) - 1)->setChecked(true);
+    connect(rankingButtons, &QButtonGroup::idClicked, this, &TReportForm::RadioGroup1Click);
+    m_criteria->addWidget(RadioGroup1);
+  }
   m_criteria->addStretch();
 
   if (tbHZ) connect(tbHZ, &QToolButton::clicked, this, &TReportForm::tbHZClick);
@@ -228,8 +256,21 @@ void TReportForm::fillDateTexts() {
                   DateToText);
 }
 
+QString TReportForm::groupingText() const { return ComboBox1 ? ComboBox1->currentText() : QString(); }
+
+void TReportForm::RadioGroup1Click() {
+  if (!rankingButtons || !ClientDataSet1.isOpen() || ClientDataSet1.isEmpty()) return;
+  const int i = rankingButtons->checkedId();
+  if (i < 0) return;
+  ApplyRanking(ClientDataSet1, m_opt.rankings[i].second, m_opt.rankings.last().second);
+}
+
 void TReportForm::tbHZClick() {
   fillDateTexts();
+  if (ComboBox1 && ComboBox1->currentText().isEmpty()) {
+    ShowBox(this, QStringLiteral("请选择汇总方式！"), QStringLiteral("提示："), MsgIcon::Warning, MsgButtons::Ok);
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   setEnabled(false);
   const bool ok = runReport();
@@ -241,6 +282,7 @@ void TReportForm::finishRun(bool ok, const QString& error) {
     if (DBGridEh1->dataSet() != &ClientDataSet1) DBGridEh1->setDataSet(&ClientDataSet1);
     SyncColumnVisibility(*DBGridEh1);
     ApplyGridLayout(*DBGridEh1, QString(), extraHidden());
+    RadioGroup1Click();
   }
   setEnabled(true);
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -264,6 +306,10 @@ void TReportForm::tbChartClick() {
   chart->exec();
 }
 
+QString TReportForm::printTitle() const {
+  return ComboBox1 ? windowTitle() + QLatin1Char('-') + groupingText() : windowTitle();
+}
+
 QString TReportForm::printHeader() const {
   return QStringLiteral("日期范围:") + DateFromText + QStringLiteral("至") + DateToText;
 }
@@ -271,6 +317,7 @@ QString TReportForm::printHeader() const {
 QVariant TReportForm::reportVariable(const QString& name) const {
   if (name == QStringLiteral("起始日期")) return DateFromText;
   if (name == QStringLiteral("截止日期")) return DateToText;
+  if (name == QStringLiteral("名称")) return groupingText();
   if (name == QStringLiteral("仓库")) return DBLookupComboBox_CK->currentText().trimmed();
   return {};
 }

@@ -11,6 +11,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
 
+class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -45,6 +46,10 @@ class TReportForm : public QWidget {
     int buttons = HZ | DC | Print | Exit;
     bool categoryBrand = false;
     bool withTimes = true;  // the date texts get " 00:00:00"/" 23:59:59"
+    // Summaries: the grouping box's items, text and "code expression,name expression".
+    QList<QPair<QString, QString>> groupings;
+    // Ranked reports: the ranking items, caption and key column; the last names the code.
+    QList<QPair<QString, QString>> rankings;
   };
   explicit TReportForm(const Options& o, QWidget* parent = nullptr);
   ~TReportForm() override;
@@ -62,6 +67,10 @@ class TReportForm : public QWidget {
   QComboBox* DBLookupComboBox_CK = nullptr;
   QComboBox* DBLookupComboBox_LB = nullptr;
   QComboBox* DBLookupComboBox_PP = nullptr;
+  QComboBox* ComboBox1 = nullptr;  // grouping
+  QGroupBox* RadioGroup1 = nullptr;  // "排行榜类型"
+  QButtonGroup* rankingButtons = nullptr;
+  QString GroupFields;  // the chosen grouping's pair of expressions
   DataGrid* DBGridEh1 = nullptr;
   QToolButton *tbHZ = nullptr, *tbChart = nullptr, *tbTJ = nullptr, *tbDC = nullptr,
               *tbPrint = nullptr, *tbPrintFormat = nullptr, *tbExit = nullptr;
@@ -77,13 +86,17 @@ class TReportForm : public QWidget {
   void tbPrintClick();
   void tbPrintFormatClick();
   void tbDCClick();
+  // Re-ranks the current rows by the chosen item (no new run).
+  void RadioGroup1Click();
+  QString groupingText() const;
 
  protected:
   // The report's own run; false when it stopped (the result is then empty).
   virtual bool runReport() = 0;
   // Chart arguments; an empty value field means no chart.
   virtual void chartArguments(QString& title, QString& label, QString& value, RowPredicate& filter);
-  virtual QString printTitle() const { return windowTitle(); }
+  // The caption, in the summaries caption + "-" + the grouping text.
+  virtual QString printTitle() const;
   virtual QString printHeader() const;
   virtual QVariant reportVariable(const QString& name) const;
   virtual void gridDoubleClicked();

@@ -3,6 +3,8 @@
 // right; the ledger run from the goods list, a double click opening the document (not the
 // total row); the condition dialog's OK after a failed write; the records pop-up's total.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -24,11 +26,50 @@
 #include "reports/CX_TZForm.h"
 #include "reports/ChartForm.h"
 #include "reports/RegisterReports.h"
+#include "reports/ReportForm.h"
 #include "reports/ReportRunner.h"
 #include "tests/qt/mainwin_fixture.h"
 
 using namespace jxc;
 using namespace jxc::test;
+
+namespace {
+
+// A small sales summary on the frame: by goods or by warehouse, ranked by net sales.
+class SalesByGoods : public TReportForm {
+ public:
+  SalesByGoods()
+      : TReportForm(Options{"FormTestReport", "测试汇总表", "", "XS_101",
+                            HZ | Chart | TJ | DC | Print | Exit, true, true,
+                            {{"按商品汇总", "S.BM,S.MC"}, {"按仓库汇总", "Z.CKBM,Z.CKMC"}},
+                            {{"按销售金额", "SXJE"}, {"不使用排行榜功能", "BM"}}}) {
+    CreateReportResult(ClientDataSet1,
+                       {ReportTextField("BM", "编码", 15, 10), ReportTextField("MC", "名称", 50, 20),
+                        ReportAmountField("SXJE", "实际销售|金额"), ReportAmountField("XSCB", "销售|成本"),
+                        ReportAmountField("XSML", "销售|毛利"), ReportAmountField("XSMLL", "毛利率"),
+                        ReportIntegerField("IsMC", "名次", 6), ReportIntegerField("Sort", "", 2, false)});
+  }
+  using TReportForm::printTitle;
+  QString table = "XSD_ZB";
+
+ protected:
+  bool runReport() override {
+    SummarySpec s;
+    const QStringList g = GroupFields.split(',');
+    s.codeExpr = g.value(0);
+    s.nameExpr = g.value(1);
+    s.main = {table, "XSD_MX", "", "", {"sum(M.JE)", "sum(M.XSCB)", "sum(M.XSML)"}, {"SXJE", "XSCB", "XSML"}};
+    s.amountFields = {"SXJE", "XSCB", "XSML"};
+    s.ranked = true;
+    QString error;
+    const bool ok = RunSummary(DM().MainConnection, ClientDataSet1, s, DateFromText, DateToText,
+                               extraConditions(), &error);
+    if (!ok) finishRun(false, error);
+    return ok;
+  }
+};
+
+}  // namespace
 
 class ReportsWindowsTest : public QObject {
   Q_OBJECT
@@ -132,6 +173,35 @@ class ReportsWindowsTest : public QObject {
     // Through the members window's slot.
     dlg.reset();
     QVERIFY(IsSlotFilled(WindowSlot::QueryConditions));
+  }
+
+  void frameRunsRanksAndFailsClean() {
+    Database& db = DM().MainConnection;
+    db.exec("insert into XSD_ZB (ID,RQ,CKBM,CKMC,DWMC,SH) values ('XS2','2024-03-04 10:00:00','02','门店','丙','T')");
+    db.exec("insert into XSD_MX (ID,XH,SPBM,SL,JE,XSCB,XSML) values ('XS2',1,'01010002',1,50,20,30)");
+    Pub_HideCost = true;
+    auto w = std::make_unique<SalesByGoods>();
+    w->DateTimePicker1->setDate({2024, 3, 1});
+    w->ComboBox1->setCurrentIndex(0);
+    w->tbHZ->click();
+    QCOMPARE(fx.messages.last(), QStringLiteral("请选择汇总方式！"));
+    w->ComboBox1->setCurrentIndex(1);
+    w->tbHZ->click();
+    QCOMPARE(w->ClientDataSet1.recordCount(), 3);
+    QVERIFY(!w->DBGridEh1->column(w->DBGridEh1->columnIndex("XSCB")).visible);  // cost hidden
+    QVERIFY(!w->DBGridEh1->column(w->DBGridEh1->columnIndex("Sort")).visible);
+    QCOMPARE(w->printTitle(), QStringLiteral("测试汇总表-按商品汇总"));
+    w->rankingButtons->button(0)->click();  // ranks the rows of the run
+    w->ClientDataSet1.setRecNo(2);
+    QCOMPARE(w->ClientDataSet1.asString("BM"), QStringLiteral("01010002"));
+    QCOMPARE(w->ClientDataSet1.asInteger("IsMC"), 1);
+    // A failing run: the message, an empty result and the window usable again.
+    w->table = "NO_SUCH_ZB";
+    w->tbHZ->click();
+    QVERIFY(fx.messages.last().startsWith("汇总失败！原因："));
+    QCOMPARE(w->ClientDataSet1.recordCount(), 0);
+    QVERIFY(w->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
   }
 
   void purchaseRecordsPopUp() {
