@@ -56,6 +56,15 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   }
   const QWidget* w = option.widget;
   QStyle* style = w ? w->style() : QApplication::style();
+  // The current cell is drawn without the row highlight, so it stands out in the row.
+  const auto* view = qobject_cast<const QAbstractItemView*>(w);
+  const bool current = view && view->currentIndex() == index;
+  if (current) {
+    // The view has already laid the row's highlight under the cell.
+    opt.state &= ~QStyle::State_Selected;
+    p->fillRect(option.rect, opt.backgroundBrush.style() != Qt::NoBrush ? opt.backgroundBrush
+                                                                        : option.palette.base());
+  }
   style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
   if (check) {
     QStyleOptionViewItem box = opt;
@@ -67,11 +76,10 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                                                        : QStyle::State_Off;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
   }
-  // The current cell keeps a visible frame inside the highlighted row.
-  if (const auto* view = qobject_cast<const QAbstractItemView*>(w);
-      view && view->currentIndex() == index && view->hasFocus()) {
+  // ... and keeps a frame, heavier while the grid has the focus.
+  if (current) {
     p->save();
-    p->setPen(QPen(option.palette.color(QPalette::Highlight).darker(150), 2));
+    p->setPen(QPen(option.palette.color(QPalette::Highlight), view->hasFocus() ? 2 : 1));
     p->drawRect(option.rect.adjusted(1, 1, -1, -1));
     p->restore();
   }
