@@ -1,11 +1,11 @@
 #include "reports/ReportForm.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QButtonGroup>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableView>
@@ -256,7 +256,9 @@ void TReportForm::fillDateTexts() {
                   DateToText);
 }
 
-QString TReportForm::groupingText() const { return ComboBox1 ? ComboBox1->currentText() : QString(); }
+QString TReportForm::groupingText() const {
+  return ComboBox1 ? ComboBox1->currentText() : QString();
+}
 
 void TReportForm::RadioGroup1Click() {
   if (!rankingButtons || !ClientDataSet1.isOpen() || ClientDataSet1.isEmpty()) return;
@@ -268,7 +270,8 @@ void TReportForm::RadioGroup1Click() {
 void TReportForm::tbHZClick() {
   fillDateTexts();
   if (ComboBox1 && ComboBox1->currentText().isEmpty()) {
-    ShowBox(this, QStringLiteral("请选择汇总方式！"), QStringLiteral("提示："), MsgIcon::Warning, MsgButtons::Ok);
+    ShowBox(this, QStringLiteral("请选择汇总方式！"), QStringLiteral("提示："), MsgIcon::Warning,
+            MsgButtons::Ok);
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -67,7 +67,7 @@ class TReportForm : public QWidget {
   QComboBox* DBLookupComboBox_CK = nullptr;
   QComboBox* DBLookupComboBox_LB = nullptr;
   QComboBox* DBLookupComboBox_PP = nullptr;
-  QComboBox* ComboBox1 = nullptr;  // grouping
+  QComboBox* ComboBox1 = nullptr;    // grouping
   QGroupBox* RadioGroup1 = nullptr;  // "排行榜类型"
   QButtonGroup* rankingButtons = nullptr;
   QString GroupFields;  // the chosen grouping's pair of expressions

@@ -4,9 +4,9 @@
 // total row); the condition dialog's OK after a failed write; the records pop-up's total.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QComboBox>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,15 +39,21 @@ namespace {
 class SalesByGoods : public TReportForm {
  public:
   SalesByGoods()
-      : TReportForm(Options{"FormTestReport", "测试汇总表", "", "XS_101",
-                            HZ | Chart | TJ | DC | Print | Exit, true, true,
+      : TReportForm(Options{"FormTestReport",
+                            "测试汇总表",
+                            "",
+                            "XS_101",
+                            HZ | Chart | TJ | DC | Print | Exit,
+                            true,
+                            true,
                             {{"按商品汇总", "S.BM,S.MC"}, {"按仓库汇总", "Z.CKBM,Z.CKMC"}},
                             {{"按销售金额", "SXJE"}, {"不使用排行榜功能", "BM"}}}) {
-    CreateReportResult(ClientDataSet1,
-                       {ReportTextField("BM", "编码", 15, 10), ReportTextField("MC", "名称", 50, 20),
-                        ReportAmountField("SXJE", "实际销售|金额"), ReportAmountField("XSCB", "销售|成本"),
-                        ReportAmountField("XSML", "销售|毛利"), ReportAmountField("XSMLL", "毛利率"),
-                        ReportIntegerField("IsMC", "名次", 6), ReportIntegerField("Sort", "", 2, false)});
+    CreateReportResult(
+        ClientDataSet1,
+        {ReportTextField("BM", "编码", 15, 10), ReportTextField("MC", "名称", 50, 20),
+         ReportAmountField("SXJE", "实际销售|金额"), ReportAmountField("XSCB", "销售|成本"),
+         ReportAmountField("XSML", "销售|毛利"), ReportAmountField("XSMLL", "毛利率"),
+         ReportIntegerField("IsMC", "名次", 6), ReportIntegerField("Sort", "", 2, false)});
   }
   using TReportForm::printTitle;
   QString table = "XSD_ZB";
@@ -58,7 +64,12 @@ class SalesByGoods : public TReportForm {
     const QStringList g = GroupFields.split(',');
     s.codeExpr = g.value(0);
     s.nameExpr = g.value(1);
-    s.main = {table, "XSD_MX", "", "", {"sum(M.JE)", "sum(M.XSCB)", "sum(M.XSML)"}, {"SXJE", "XSCB", "XSML"}};
+    s.main = {table,
+              "XSD_MX",
+              "",
+              "",
+              {"sum(M.JE)", "sum(M.XSCB)", "sum(M.XSML)"},
+              {"SXJE", "XSCB", "XSML"}};
     s.amountFields = {"SXJE", "XSCB", "XSML"};
     s.ranked = true;
     QString error;
@@ -177,8 +188,11 @@ class ReportsWindowsTest : public QObject {
 
   void frameRunsRanksAndFailsClean() {
     Database& db = DM().MainConnection;
-    db.exec("insert into XSD_ZB (ID,RQ,CKBM,CKMC,DWMC,SH) values ('XS2','2024-03-04 10:00:00','02','门店','丙','T')");
-    db.exec("insert into XSD_MX (ID,XH,SPBM,SL,JE,XSCB,XSML) values ('XS2',1,'01010002',1,50,20,30)");
+    db.exec(
+        "insert into XSD_ZB (ID,RQ,CKBM,CKMC,DWMC,SH) values ('XS2','2024-03-04 "
+        "10:00:00','02','门店','丙','T')");
+    db.exec(
+        "insert into XSD_MX (ID,XH,SPBM,SL,JE,XSCB,XSML) values ('XS2',1,'01010002',1,50,20,30)");
     Pub_HideCost = true;
     auto w = std::make_unique<SalesByGoods>();
     w->DateTimePicker1->setDate({2024, 3, 1});
@@ -202,6 +216,11 @@ class ReportsWindowsTest : public QObject {
     QCOMPARE(w->ClientDataSet1.recordCount(), 0);
     QVERIFY(w->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
+    // A print job: done only when it went through, else the reason.
+    ReportPrintOutcome(false, "没有可用的打印机", w.get());
+    QCOMPARE(fx.messages.last(), QStringLiteral("打印失败！原因：没有可用的打印机"));
+    ReportPrintOutcome(true, QString(), w.get());
+    QCOMPARE(fx.messages.last(), QStringLiteral("打印完成！"));
   }
 
   void purchaseRecordsPopUp() {
