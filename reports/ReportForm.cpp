@@ -276,8 +276,9 @@ void TReportForm::tbHZClick() {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   setEnabled(false);
-  const bool ok = runReport();
-  finishRun(ok, QString());
+  QString error;
+  const bool ok = runReport(&error);
+  finishRun(ok, error);
 }
 
 void TReportForm::finishRun(bool ok, const QString& error) {

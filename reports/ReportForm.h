@@ -91,8 +91,9 @@ class TReportForm : public QWidget {
   QString groupingText() const;
 
  protected:
-  // The report's own run; false when it stopped (the result is then empty).
-  virtual bool runReport() = 0;
+  // The report's own run; false when it stopped (the result is then empty) with the
+  // database's reason in Error (empty: stopped without a failure).
+  virtual bool runReport(QString* error) = 0;
   // Chart arguments; an empty value field means no chart.
   virtual void chartArguments(QString& title, QString& label, QString& value, RowPredicate& filter);
   // The caption, in the summaries caption + "-" + the grouping text.

@@ -59,7 +59,7 @@ class SalesByGoods : public TReportForm {
   QString table = "XSD_ZB";
 
  protected:
-  bool runReport() override {
+  bool runReport(QString* error) override {
     SummarySpec s;
     const QStringList g = GroupFields.split(',');
     s.codeExpr = g.value(0);
@@ -72,11 +72,8 @@ class SalesByGoods : public TReportForm {
               {"SXJE", "XSCB", "XSML"}};
     s.amountFields = {"SXJE", "XSCB", "XSML"};
     s.ranked = true;
-    QString error;
-    const bool ok = RunSummary(DM().MainConnection, ClientDataSet1, s, DateFromText, DateToText,
-                               extraConditions(), &error);
-    if (!ok) finishRun(false, error);
-    return ok;
+    return RunSummary(DM().MainConnection, ClientDataSet1, s, DateFromText, DateToText,
+                      extraConditions(), error);
   }
 };
 
