@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"

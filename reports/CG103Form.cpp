@@ -12,16 +12,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
+#include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 #include "reports/GoodsRecords.h"

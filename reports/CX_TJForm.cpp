@@ -15,13 +15,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
 #include "core/app/Pickers.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
+#include "core/ui/ListControls.h"
 
 namespace jxc {
 

@@ -15,18 +15,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
 #include "core/InputTextForm.h"
 #include "core/OpenDJForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowFactories.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
+#include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 #include "reports/ReportForm.h"

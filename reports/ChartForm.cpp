@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 
 namespace jxc {
 

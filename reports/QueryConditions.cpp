@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "core/app/LoginState.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
 #include "reports/CG103Form.h"
 #include "reports/CX_RKJLForm.h"
 #include "reports/CX_TJForm.h"

@@ -13,11 +13,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
 #include "core/app/Pickers.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/QuickPrint.h"
@@ -25,7 +26,7 @@
 #include "core/print/ReportData.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
+#include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
 #include "reports/ChartForm.h"
 #include "reports/ReportRunner.h"

@@ -5,7 +5,7 @@
 #include <QVariantList>
 
 #include "core/db/Database.h"
-#include "tests/core/routines/RoutinesFixture.h"
+#include "tests/core/app/RoutinesFixture.h"
 
 namespace jxc::test {
 

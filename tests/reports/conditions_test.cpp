@@ -3,7 +3,7 @@
 // field and on the value's length, and a failed write on OK.
 #include <memory>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/settings/IniFile.h"
 #include "reports/QueryConditions.h"
 #include "tests/reports/ReportsFixture.h"

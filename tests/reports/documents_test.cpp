@@ -3,7 +3,7 @@
 // reverses exactly.
 #include <memory>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "reports/GoodsLedger.h"
 #include "sales/SalesDocument.h"
 #include "tests/reports/ReportsFixture.h"

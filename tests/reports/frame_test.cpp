@@ -2,7 +2,7 @@
 // code (a return-only code gets its own row), blank zeros and the total row, sub-warehouses
 // by prefix, a limited user's 全部, the ranking re-applied on the rows of a run, and a
 // failed run leaving no partial result.
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "reports/ReportRunner.h"
 #include "tests/reports/ReportsFixture.h"
 

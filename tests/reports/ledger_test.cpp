@@ -2,7 +2,7 @@
 // kind order at one time, batch versus 全部, stocktaking signs, the total row; the stock
 // rebuild's refusals and its re-reading through the present; the cost re-apportion's
 // effects and refusals, and failures that leave stock, header and lines unchanged.
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "reports/GoodsLedger.h"
 #include "tests/reports/ReportsFixture.h"
 

@@ -1,7 +1,7 @@
 // Purchase and sales records of one goods and the purchase price analysis: warehouse
 // patterns, whole days, the total row with the partner filter, price order, receipts only
 // in the user's warehouses.
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "reports/GoodsRecords.h"
 #include "tests/reports/ReportsFixture.h"
 
