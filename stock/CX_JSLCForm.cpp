@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "stock/SettlementHistory.h"

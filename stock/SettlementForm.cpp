@@ -14,11 +14,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/HotKeyDefForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/Report.h"
@@ -28,7 +30,6 @@
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {
