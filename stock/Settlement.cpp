@@ -335,7 +335,9 @@ bool SettlementDocument::load(const QString& rawId) {
     partner.open(QStringLiteral("select * from BM_WLDW where BM=?"),
                  {header.asString(QStringLiteral("DWBM"))});
     GetJE();
-    if (!lines.isEmpty()) lineRule();
+    // The stored received amount and write-off stay as saved (ZJE + TJE = the lines' total
+    // for every receipt saved here); only the total is computed.
+    m_linesTotal = sumLines();
     lines.first();
   }
   emit totalsChanged();

@@ -142,6 +142,11 @@ TEST_F(SettlementTest, WriteOffFollowsTheReceivedAmountAndTheAuditPostsTheTotal)
   ASSERT_TRUE(d->setWriteOffText("25"));
   EXPECT_DOUBLE_EQ(d->header.asDouble("ZJE"), 115);
   ASSERT_TRUE(d->setReceivedText("120"));
+  // A saved receipt opened again keeps its write-off, and its audit posts it so.
+  ASSERT_TRUE(d->Save(false));
+  d = open("S1");
+  EXPECT_DOUBLE_EQ(d->header.asDouble("TJE"), 20);
+  EXPECT_FALSE(d->hasPendingChanges());
   ASSERT_TRUE(d->audit());
   EXPECT_EQ(texts().last(), "审核通过成功！");
   EXPECT_DOUBLE_EQ(partnerValue(kCustomer, "YINSYE"), 360);
@@ -151,6 +156,11 @@ TEST_F(SettlementTest, WriteOffFollowsTheReceivedAmountAndTheAuditPostsTheTotal)
   EXPECT_EQ(db().scalar("select ZY from SKD_ZB where ID='S1'").toString(),
             "收款[收款：街口便利店]");
   for (const char* id : {"X1", "X2", "X3"}) expectInvariant("XSD", id);
+  // Opened again, the receipt shows what was received and written off.
+  auto again = open("S1");
+  EXPECT_DOUBLE_EQ(again->header.asDouble("ZJE"), 120);
+  EXPECT_DOUBLE_EQ(again->header.asDouble("TJE"), 20);
+  EXPECT_DOUBLE_EQ(again->linesTotal(), 140);
   // Un-audit restores all and lists the open documents afresh.
   ASSERT_TRUE(d->unaudit());
   EXPECT_DOUBLE_EQ(partnerValue(kCustomer, "YINSYE"), 500);

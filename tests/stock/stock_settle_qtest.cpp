@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "core/MainForm.h"
+#include "core/OpenDJForm.h"
 #include "core/app/DocKinds.h"
 #include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
@@ -98,6 +99,13 @@ class StockSettleTest : public QObject {
     QVERIFY(!f->amountEdit->isEnabled());
     QVERIFY(!g.isColumnEditable(g.columnIndex(QStringLiteral("XJS"))));
     QCOMPARE(db.scalar("select WJS from XSD_ZB where ID='X2'").toDouble(), 20.0);
+    // The dispatcher opens the receipt on its number.
+    const QString id = f->Edit_ID->text();
+    f->Edit_ID->setText(QString());
+    QVERIFY(!d.isOpen());
+    QCOMPARE(OpenDocumentByKind(QStringLiteral("收款单"), id), OpenDocResult::Opened);
+    QVERIFY(d.isAudited());
+    QCOMPARE(d.lines.recordCount(), 2);
 
     // The payment is the same window for suppliers.
     QVERIFY(w.RunMenuItem("JS_FKD"));
