@@ -4,8 +4,10 @@
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "maintenance/ChangeZTForm.h"
+#include "maintenance/ZT_BackupForm.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "maintenance/ZT_OptionForm.h"
+#include "maintenance/ZT_RestoreForm.h"
 #include "maintenance/ZT_SetupForm.h"
 
 namespace jxc {
@@ -21,6 +23,14 @@ void RegisterMaintenanceWindows() {
     TFormChangeZT dlg(owner);
     dlg.exec();
     return dlg.switchResult();
+  });
+  RegisterModalFactory(QStringLiteral("XT_Backup"), [](QWidget* owner) {
+    TFormZT_Backup dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("XT_Restore"), [](QWidget* owner) {
+    TFormZT_Restore dlg(owner);
+    return dlg.exec();
   });
   WindowSlots().showAccountSetManager = [](QWidget* owner) {
     TFormZT_Setup dlg(owner);
