@@ -4,6 +4,7 @@
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "maintenance/ChangeZTForm.h"
+#include "maintenance/SetupQxForm.h"
 #include "maintenance/ZT_BackupForm.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "maintenance/ZT_OptionForm.h"
@@ -32,6 +33,7 @@ void RegisterMaintenanceWindows() {
     TFormZT_Restore dlg(owner);
     return dlg.exec();
   });
+  RegisterMdiFactory(QStringLiteral("XT_QX"), [] { return new TFormSetupQX; });
   WindowSlots().showAccountSetManager = [](QWidget* owner) {
     TFormZT_Setup dlg(owner);
     dlg.exec();
