@@ -1,5 +1,7 @@
 #include "maintenance/RegisterMaintenance.h"
 
+#include <memory>
+
 #include "core/app/Connection.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
@@ -10,6 +12,7 @@
 #include "maintenance/ZT_OptionForm.h"
 #include "maintenance/ZT_RestoreForm.h"
 #include "maintenance/ZT_SetupForm.h"
+#include "maintenance/ZT_UpdateDBForm.h"
 
 namespace jxc {
 
@@ -32,6 +35,10 @@ void RegisterMaintenanceWindows() {
   RegisterModalFactory(QStringLiteral("XT_Restore"), [](QWidget* owner) {
     TFormZT_Restore dlg(owner);
     return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("XT_UpdateDB"), [](QWidget* owner) {
+    std::unique_ptr<TFormZT_UpdateDB> dlg(TFormZT_UpdateDB::CreateForCurrentUser(owner));
+    return dlg->exec();
   });
   RegisterMdiFactory(QStringLiteral("XT_QX"), [] { return new TFormSetupQX; });
   WindowSlots().showAccountSetManager = [](QWidget* owner) {
