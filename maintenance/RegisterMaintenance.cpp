@@ -6,7 +6,9 @@
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "maintenance/ChangeZTForm.h"
+#include "maintenance/FxqForm.h"
 #include "maintenance/SetupQxForm.h"
+#include "maintenance/SystemLogForm.h"
 #include "maintenance/ZT_BackupForm.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "maintenance/ZT_OptionForm.h"
@@ -41,6 +43,8 @@ void RegisterMaintenanceWindows() {
     return dlg->exec();
   });
   RegisterMdiFactory(QStringLiteral("XT_QX"), [] { return new TFormSetupQX; });
+  RegisterMdiFactory(QStringLiteral("FZ_SystemLog"), [] { return new TFormSystemLog; });
+  RegisterMdiFactory(QStringLiteral("FZ_FXQ"), [] { return new TFormFxq; });
   WindowSlots().showAccountSetManager = [](QWidget* owner) {
     TFormZT_Setup dlg(owner);
     dlg.exec();
