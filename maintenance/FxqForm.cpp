@@ -96,8 +96,9 @@ void TFormFxq::tbJSClick() {
     append(r.output);
   else
     ShowBox(this, r.message, QStringLiteral("提示："),
-            r.kind == ConsoleResult::Failed || r.kind == ConsoleResult::Refused ? MsgIcon::Warning
-                                                                                 : MsgIcon::Information);
+            r.kind == ConsoleResult::Failed || r.kind == ConsoleResult::Refused
+                ? MsgIcon::Warning
+                : MsgIcon::Information);
 }
 
 void TFormFxq::tbDeleteClick() {
@@ -117,7 +118,8 @@ void TFormFxq::save() {
   }
   QFile file(f);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    ShowBoxWithReason(this, QStringLiteral("保存失败！"), file.errorString(), QStringLiteral("提示："));
+    ShowBoxWithReason(this, QStringLiteral("保存失败！"), file.errorString(),
+                      QStringLiteral("提示："));
     return;
   }
   file.write(Memo1->toPlainText().toUtf8());
@@ -125,7 +127,8 @@ void TFormFxq::save() {
 }
 
 bool TFormFxq::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::FocusIn && (o == Memo1 || o == Memo2)) m_lastFocus = static_cast<QWidget*>(o);
+  if (e->type() == QEvent::FocusIn && (o == Memo1 || o == Memo2))
+    m_lastFocus = static_cast<QWidget*>(o);
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -111,7 +111,8 @@ ConsoleResult RunConsoleText(Database& db, const QString& text, bool isAdmin, bo
       if (IsSqlCommand(sql, false)) {
         if (!confirmedWrite) {
           res.kind = ConsoleResult::NeedsConfirm;
-          res.message = QStringLiteral("该语句将修改账套中的数据，执行后不能撤销！\r\r您确信要执行吗?");
+          res.message =
+              QStringLiteral("该语句将修改账套中的数据，执行后不能撤销！\r\r您确信要执行吗?");
           return res;
         }
         timer.start();

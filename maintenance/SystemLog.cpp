@@ -7,8 +7,8 @@
 namespace jxc {
 
 const QStringList& SystemLogFilterItems() {
-  static const QStringList items{QStringLiteral("全部"),     QStringLiteral("员工编码"),
-                                 QStringLiteral("员工名称"), QStringLiteral("操作内容"),
+  static const QStringList items{QStringLiteral("全部"),       QStringLiteral("员工编码"),
+                                 QStringLiteral("员工名称"),   QStringLiteral("操作内容"),
                                  QStringLiteral("计算机名称"), QStringLiteral("计算机IP")};
   return items;
 }
@@ -49,10 +49,10 @@ void OpenSystemLog(DataSet& log, const QDate& from, const QDate& to) {
   log.open(
       QStringLiteral(
           "select * from GG_LOG where LOGIN_TIME between :rq1 and :rq2 order by LOGIN_TIME desc"),
-      QVariantMap{{QStringLiteral("rq1"), from.toString(QStringLiteral("yyyy-MM-dd")) +
-                                              QStringLiteral(" 00:00:00")},
-                  {QStringLiteral("rq2"), to.toString(QStringLiteral("yyyy-MM-dd")) +
-                                              QStringLiteral(" 23:59:59")}});
+      QVariantMap{{QStringLiteral("rq1"),
+                   from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")},
+                  {QStringLiteral("rq2"),
+                   to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}});
 }
 
 bool ClearSystemLog(Database& db, QString* refusal) {

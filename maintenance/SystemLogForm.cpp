@@ -100,8 +100,8 @@ TFormSystemLog::TFormSystemLog(QWidget* parent) : QWidget(parent) {
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (!SQL_LOG->isOpen()) return;
-    ExportToExcel(SQL_LOG, windowTitle() + QLatin1Char('-') + TodayText(), QStringLiteral("黑体"), 18,
-                  this);
+    ExportToExcel(SQL_LOG, windowTitle() + QLatin1Char('-') + TodayText(), QStringLiteral("黑体"),
+                  18, this);
   });
 }
 
@@ -111,8 +111,12 @@ void TFormSystemLog::labelFields() {
   const struct {
     const char* name;
     const char* title;
-  } cols[] = {{"BM", "员工|编码"},          {"MC", "员工|名称"},          {"LOGIN_TIME", "登录时间"},
-              {"CONTENT", "操作内容"},      {"COMPUTER_NAME", "计算机名称"}, {"COMPUTER_IP", "计算机IP"}};
+  } cols[] = {{"BM", "员工|编码"},
+              {"MC", "员工|名称"},
+              {"LOGIN_TIME", "登录时间"},
+              {"CONTENT", "操作内容"},
+              {"COMPUTER_NAME", "计算机名称"},
+              {"COMPUTER_IP", "计算机IP"}};
   for (int i = 0; i < SQL_LOG->fieldCount(); ++i) SQL_LOG->field(i).visible = false;
   for (const auto& c : cols) {
     const int i = SQL_LOG->fieldIndex(QLatin1String(c.name));

@@ -81,10 +81,11 @@ TEST_F(ConsoleTest, LogFilterAndClearing) {
                            {"100", "王五", "交接班", "PC-00"},
                            {"200", "赵六", "进入系统(前台)", "PC-C"}};
   for (const auto& r : rows)
-    db().exec(QStringLiteral("insert into GG_LOG (BM,MC,LOGIN_TIME,CONTENT,COMPUTER_NAME,COMPUTER_IP) "
-                             "values (?,?,'2026-03-06 10:00:00',?,?,'1.2.3.4')"),
-              {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
-               QString::fromUtf8(r[3])});
+    db().exec(
+        QStringLiteral("insert into GG_LOG (BM,MC,LOGIN_TIME,CONTENT,COMPUTER_NAME,COMPUTER_IP) "
+                       "values (?,?,'2026-03-06 10:00:00',?,?,'1.2.3.4')"),
+        {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+         QString::fromUtf8(r[3])});
   DataSet log(&db());
   OpenSystemLog(log, QDate(2026, 3, 6), QDate(2026, 3, 6));
   ASSERT_EQ(log.recordCount(), 4);
@@ -93,7 +94,7 @@ TEST_F(ConsoleTest, LogFilterAndClearing) {
     const char* text;
     int count;
   };
-  const Case cases[] = {{1, "00", 2}, {0, "00", 3}, {3, "后台", 2}, {2, "李", 1},
+  const Case cases[] = {{1, "00", 2},  {0, "00", 3}, {3, "后台", 2}, {2, "李", 1},
                         {5, "1.2", 4}, {1, "%", 0},  {0, "", 4}};
   for (const Case& c : cases) {
     ApplySystemLogFilter(log, c.item, QString::fromUtf8(c.text));
