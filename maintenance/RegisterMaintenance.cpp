@@ -10,7 +10,9 @@
 #include "maintenance/SetupQxForm.h"
 #include "maintenance/SystemLogForm.h"
 #include "maintenance/ZT_BackupForm.h"
+#include "maintenance/ZT_ClearForm.h"
 #include "maintenance/ZT_CreateDB.h"
+#include "maintenance/ZT_InOutForm.h"
 #include "maintenance/ZT_OptionForm.h"
 #include "maintenance/ZT_RestoreForm.h"
 #include "maintenance/ZT_SetupForm.h"
@@ -41,6 +43,14 @@ void RegisterMaintenanceWindows() {
   RegisterModalFactory(QStringLiteral("XT_UpdateDB"), [](QWidget* owner) {
     std::unique_ptr<TFormZT_UpdateDB> dlg(TFormZT_UpdateDB::CreateForCurrentUser(owner));
     return dlg->exec();
+  });
+  RegisterModalFactory(QStringLiteral("XT_InOut"), [](QWidget* owner) {
+    TFormZT_InOut dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("ZT_Clear"), [](QWidget* owner) {
+    TFormZT_Clear dlg(owner);
+    return dlg.exec();
   });
   RegisterMdiFactory(QStringLiteral("XT_QX"), [] { return new TFormSetupQX; });
   RegisterMdiFactory(QStringLiteral("FZ_SystemLog"), [] { return new TFormSystemLog; });
