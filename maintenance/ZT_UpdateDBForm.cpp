@@ -28,9 +28,9 @@ TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget* owner, Database* db, Database* regis
     (*b)->setObjectName(QLatin1String(name));
     (*b)->setText(text);
     (*b)->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(*b);
+    return bar->addWidget(*b);
   };
-  tool(&tbOpen, "tbOpen", QStringLiteral("打开脚本[&O]"));
+  tbOpenAction = tool(&tbOpen, "tbOpen", QStringLiteral("打开脚本[&O]"));
   tool(&tbStart, "tbStart", QStringLiteral("开始升级[&S]"));
   tool(&tbExit, "tbExit", QStringLiteral("退出[&E]"));
   auto* note = new QLabel(
@@ -76,7 +76,7 @@ TFormZT_UpdateDB* TFormZT_UpdateDB::CreateForCurrentUser(QWidget* owner) {
   // After the login the registry is not this window's business: its part is skipped.
   auto* w = new TFormZT_UpdateDB(owner, &DM().MainConnection, nullptr);
   if (!isAdmin()) {
-    w->tbOpen->hide();
+    w->tbOpenAction->setVisible(false);
     w->Memo1->setReadOnly(true);
   }
   return w;

@@ -3,6 +3,7 @@
 // maintenance/DatabaseUpgrade.h) and lists the lines that did not run.
 #include <QDialog>
 
+class QAction;
 class QCheckBox;
 class QPlainTextEdit;
 class QToolButton;
@@ -29,6 +30,7 @@ class TFormZT_UpdateDB : public QDialog {
   QPlainTextEdit* Memo1 = nullptr;
   QPlainTextEdit* Memo_NotRun = nullptr;
   QToolButton* tbOpen = nullptr;
+  QAction* tbOpenAction = nullptr;  // the toolbar's place of tbOpen (hidden with it)
   QToolButton* tbStart = nullptr;
   QToolButton* tbExit = nullptr;
 
