@@ -108,38 +108,36 @@ TFormSystemLog::TFormSystemLog(QWidget* parent) : QWidget(parent) {
 TFormSystemLog::~TFormSystemLog() = default;
 
 void TFormSystemLog::labelFields() {
-  const struct {
-    const char* name;
-    const char* title;
-  } cols[] = {{"BM", "员工|编码"},
-              {"MC", "员工|名称"},
-              {"LOGIN_TIME", "登录时间"},
-              {"CONTENT", "操作内容"},
-              {"COMPUTER_NAME", "计算机名称"},
-              {"COMPUTER_IP", "计算机IP"}};
-  for (int i = 0; i < SQL_LOG->fieldCount(); ++i) SQL_LOG->field(i).visible = false;
-  for (const auto& c : cols) {
-    const int i = SQL_LOG->fieldIndex(QLatin1String(c.name));
-    if (i < 0) continue;
-    Field& f = SQL_LOG->field(i);
-    f.visible = true;
+  SQL_LOG->setFieldProvider([](Field& f) {
+    static const char* const cols[][2] = {{"BM", "员工编码"},
+                                          {"MC", "员工名称"},
+                                          {"LOGIN_TIME", "登录时间"},
+                                          {"CONTENT", "操作内容"},
+                                          {"COMPUTER_NAME", "计算机名称"},
+                                          {"COMPUTER_IP", "计算机IP"}};
+    f.visible = false;
     f.readOnly = true;
-    f.label = QString::fromUtf8(c.title);
-    if (QLatin1String(c.name) == QLatin1String("LOGIN_TIME"))
-      f.displayFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
-  }
+    for (const auto& c : cols) {
+      if (f.name.compare(QLatin1String(c[0]), Qt::CaseInsensitive) != 0) continue;
+      f.visible = true;
+      f.label = QString::fromUtf8(c[1]);
+      if (f.name.compare(QLatin1String("LOGIN_TIME"), Qt::CaseInsensitive) == 0)
+        f.displayFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+    }
+  });
 }
 
 void TFormSystemLog::tbHZClick() {
   m_rq1 = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
   m_rq2 = DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
+  labelFields();
   try {
     OpenSystemLog(*SQL_LOG, DateTimePicker1->date(), DateTimePicker2->date());
   } catch (const DbError& e) {
     ShowWarning(e.text(), QStringLiteral("提示："), this);
     return;
   }
-  labelFields();
+  DBGridEh1->resizeColumnsToContents();
   ApplySystemLogFilter(*SQL_LOG, ComboBox_FilterItems->currentIndex(), Edit_FilterContent->text());
 }
 

@@ -63,18 +63,17 @@ TFormZL_QXZ::TFormZL_QXZ(QWidget* owner) : QDialog(owner) {
     if (text == ds.originalValue(QStringLiteral("BM")).toString()) return true;
     return !CheckCodeExists(this, QStringLiteral("BM_QXZ"), text);
   });
+  SQL_QXZ->setFieldProvider([](Field& f) {
+    static const char* const cols[][2] = {{"BM", "编码"}, {"MC", "名称"}, {"QY_FLAG", "启用"}};
+    f.visible = false;
+    for (const auto& c : cols) {
+      if (f.name.compare(QLatin1String(c[0]), Qt::CaseInsensitive) != 0) continue;
+      f.visible = true;
+      f.label = QString::fromUtf8(c[1]);
+    }
+  });
   try {
     SQL_QXZ->open(QStringLiteral("select * from BM_QXZ order by BM"));
-    const struct {
-      const char* name;
-      const char* title;
-    } cols[] = {{"BM", "编码"}, {"MC", "名称"}, {"QY_FLAG", "启用"}};
-    for (int i = 0; i < SQL_QXZ->fieldCount(); ++i) SQL_QXZ->field(i).visible = false;
-    for (const auto& c : cols) {
-      Field& f = SQL_QXZ->field(QLatin1String(c.name));
-      f.visible = true;
-      f.label = QString::fromUtf8(c.title);
-    }
   } catch (const DbError& e) {
     ShowWarning(e.text(), QStringLiteral("提示："), this);
   }

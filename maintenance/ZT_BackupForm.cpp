@@ -96,6 +96,7 @@ TFormZT_Backup::TFormZT_Backup(QWidget* owner) : QDialog(owner) {
   auto* lay = new QVBoxLayout(this);
   lay->addLayout(top);
   lay->addWidget(box);
+  lay->addStretch(1);
   lay->addLayout(buttons);
   resize(560, 420);
 

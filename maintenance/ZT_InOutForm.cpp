@@ -170,6 +170,9 @@ void TFormZT_InOut::readTicks() {
 void TFormZT_InOut::tbStartClick() {
   readTicks();
   const QString folder = LabeledEdit1->text().trimmed();
+  // The program's own default folder is made on first use.
+  if (QDir::fromNativeSeparators(folder) == QDir::fromNativeSeparators(DefaultFolder()))
+    QDir().mkpath(QDir::fromNativeSeparators(folder));
   if (folder.isEmpty() || !QFileInfo(QDir::fromNativeSeparators(folder)).isDir()) {
     ShowWarning(QStringLiteral("文件存放位置[") + folder + QStringLiteral("]不存在。请重新设置！"),
                 QStringLiteral("提示："), this);

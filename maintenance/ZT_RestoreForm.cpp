@@ -100,33 +100,34 @@ TFormZT_Restore::TFormZT_Restore(QWidget* owner) : QDialog(owner) {
 TFormZT_Restore::~TFormZT_Restore() = default;
 
 void TFormZT_Restore::openLog() {
+  SQL_ZB->setFieldProvider([](Field& f) {
+    struct Col {
+      const char* name;
+      const char* title;
+      int width;
+    };
+    static const Col cols[] = {{"BF_TIME", "备份时间", 16},
+                               {"BF_FILE", "备份文件", 60},
+                               {"JQH", "机器号", 12},
+                               {"CZY", "操作员", 8}};
+    f.visible = false;
+    f.readOnly = true;
+    for (const Col& c : cols) {
+      if (f.name.compare(QLatin1String(c.name), Qt::CaseInsensitive) != 0) continue;
+      f.visible = true;
+      f.label = QString::fromUtf8(c.title);
+      f.displayWidth = c.width;
+      if (f.name.compare(QLatin1String("BF_TIME"), Qt::CaseInsensitive) == 0)
+        f.displayFormat = QStringLiteral("yyyy-mm-dd hh:nn");
+    }
+  });
   try {
     SQL_ZB->open(QStringLiteral("select * from GG_LOG_BF order by BF_TIME"));
   } catch (const DbError& e) {
     ShowWarning(e.text(), QStringLiteral("提示："), this);
     return;
   }
-  struct Col {
-    const char* name;
-    const char* title;
-    bool shown;
-  };
-  const Col cols[] = {{"ID", "", false},
-                      {"XZ", "选择", false},
-                      {"BF_TIME", "备份时间", true},
-                      {"BF_FILE", "备份文件", true},
-                      {"JQH", "机器号", true},
-                      {"CZY", "操作员", true}};
-  for (const Col& c : cols) {
-    const int i = SQL_ZB->fieldIndex(QLatin1String(c.name));
-    if (i < 0) continue;
-    Field& f = SQL_ZB->field(i);
-    f.label = QString::fromUtf8(c.title);
-    f.visible = c.shown;
-    f.readOnly = true;
-    if (QLatin1String(c.name) == QLatin1String("BF_TIME"))
-      f.displayFormat = QStringLiteral("yyyy-mm-dd hh:nn");
-  }
+  DBGridEh1->resizeColumnsToContents();
 }
 
 void TFormZT_Restore::Choice(bool mark) {

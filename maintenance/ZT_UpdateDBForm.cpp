@@ -55,7 +55,8 @@ TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget* owner, Database* db, Database* regis
   lay->addWidget(CheckBox1);
   lay->addWidget(Memo1, 1);
   lay->addWidget(Memo_NotRun, 1);
-  resize(560, 180);
+  Memo1->hide();
+  resize(600, 150);
   CheckBox1Click();
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
   connect(tbStart, &QToolButton::clicked, this, [this] { tbStartClick(); });
@@ -84,7 +85,7 @@ TFormZT_UpdateDB* TFormZT_UpdateDB::CreateForCurrentUser(QWidget* owner) {
 
 void TFormZT_UpdateDB::CheckBox1Click() {
   const bool show = CheckBox1->isChecked();
-  if (show == Memo1->isVisible()) return;
+  if (show == !Memo1->isHidden()) return;
   const int h = 235;
   Memo1->setVisible(show);
   resize(width(), height() + (show ? h : -h));
