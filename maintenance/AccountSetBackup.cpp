@@ -1,6 +1,8 @@
 #include "maintenance/AccountSetBackup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +87,15 @@ bool OnlineCopy(sqlite3* dest, sqlite3* source, QString* error) {
     return false;
   }
   return true;
+}
+
+// Writes the file's data through to the disk.
+bool FlushToDisk(const QString& file) {
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 void RemoveWithSidecars(const QString& file) {
@@ -187,7 +198,7 @@ bool VerifyAccountSetFile(const QString& file, const QStringList& required, QStr
   }
   QStringList check;
   QString why;
-  if (!FirstColumn(f.h, "pragma integrity_check", &check, &why) || check.isEmpty() ||
+  if (!FirstColumn(f.h, "pragma quick_check", &check, &why) || check.isEmpty() ||
       check.first() != QLatin1String("ok")) {
     *error = QStringLiteral("文件[") + file + QStringLiteral("]不是完好的账套数据库：") +
              (why.isEmpty() ? check.join(QLatin1Char(' ')) : why);
@@ -213,6 +224,7 @@ bool VerifyAccountSetFile(const QString& file, const QStringList& required, QStr
 
 bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& required,
                       QString* error) {
+  error->clear();
   sqlite3* source = db.sqliteHandle();
   if (!source) {
     *error = QStringLiteral("账套数据库没有打开！");
@@ -229,6 +241,10 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
       RemoveWithSidecars(temp);
       return false;
     }
+    // The temporary file needs no journal of its own: it is checked and flushed to disk
+    // before it replaces anything.
+    sqlite3_exec(dest.h, "pragma journal_mode=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(dest.h, "pragma synchronous=OFF", nullptr, nullptr, nullptr);
     bool ok = OnlineCopy(dest.h, source, error);
     // The copy is one self-contained file, whatever journal the live set uses.
     if (ok && sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr) !=
@@ -243,7 +259,8 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
       return false;
     }
   }
-  if (!VerifyAccountSetFile(temp, need, error)) {
+  if (!FlushToDisk(temp) || !VerifyAccountSetFile(temp, need, error)) {
+    if (error->isEmpty()) *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
     RemoveWithSidecars(temp);
     return false;
   }

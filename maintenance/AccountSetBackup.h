@@ -50,8 +50,9 @@ QString SqlServerRestoreSql(const QString& database, const QString& backupPath,
 
 // The tables a file must hold to count as an account set.
 const QStringList& AccountSetCoreTables();
-// Opens File read-only and checks that it is an SQLite database that passes the
-// integrity check and holds every table of Required. False and the reason otherwise.
+// Opens File read-only and checks that it is an SQLite database that passes SQLite's
+// quick check (every page and record well formed; linear in the file's size) and holds
+// every table of Required. False and the reason otherwise.
 bool VerifyAccountSetFile(const QString& file, const QStringList& required, QString* error);
 
 // Copies the open SQLite database Db into Target through the online backup: a temporary

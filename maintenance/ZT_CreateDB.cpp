@@ -714,7 +714,8 @@ TemplateCopy copyTemplate(const QDir& root, const QString& relative, QString* er
 
 bool createRegistry(const QString& registry, const RegistryAccountSet& row, QString* error) {
   Catalogue reg, acc;
-  if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error)) return false;
+  if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error))
+    return false;
   const CreateResult r = CreateRegistryFile(registry, reg, acc, row);
   if (r.ok) return true;
   if (error) *error = r.message();
@@ -736,9 +737,12 @@ bool EnsureShippedAccountSet(const QString& programFolder, QString* error) {
   }
   if (QFileInfo::exists(demoFile)) return true;
   switch (copyTemplate(root, QStringLiteral("DATA/") + demoRow.fileName, error)) {
-    case TemplateCopy::Failed: return false;
-    case TemplateCopy::Copied: return true;
-    case TemplateCopy::NoTemplate: break;
+    case TemplateCopy::Failed:
+      return false;
+    case TemplateCopy::Copied:
+      return true;
+    case TemplateCopy::NoTemplate:
+      break;
   }
   // Like the account-set manager, take the catalogue from the registry.
   Catalogue cat;

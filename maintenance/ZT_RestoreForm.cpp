@@ -14,11 +14,13 @@
 #include <QVBoxLayout>
 
 #include "core/DMForm.h"
+#include "core/app/DataModuleUtils.h"
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/ui/Messages.h"
 #include "maintenance/AccountSetBackup.h"
+#include "maintenance/ZT_CreateDB.h"
 
 namespace jxc {
 
@@ -186,6 +188,12 @@ bool TFormZT_Restore::BitBtn1Click() {
   } else {
     ok = RestoreAccountSet(DM().MainConnection, file, DefaultBackupFolder(), Pub_ZTMC, &safety,
                            &error);
+    if (ok) {
+      // A backup from an older program gets the catalogue's later columns, as at login.
+      QString upgradeError;
+      UpgradeToShippedCatalogue(DM().MainConnection, &upgradeError);
+      ResetAccountCatalogue();
+    }
   }
   QApplication::restoreOverrideCursor();
   if (ok)
