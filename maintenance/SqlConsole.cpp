@@ -108,6 +108,14 @@ ConsoleResult RunConsoleText(Database& db, const QString& text, bool isAdmin, bo
         res.message = kNotAdmin;
         return res;
       }
+      // One statement at a time: SQLite's driver refuses a second one itself; the server's
+      // text is refused here when it holds a separator.
+      if (serverText && sql.contains(QLatin1Char(';'))) {
+        res.kind = ConsoleResult::Failed;
+        res.message = QStringLiteral("命令有误！");
+        res.error = QStringLiteral("一次只能执行一条语句");
+        return res;
+      }
       if (IsSqlCommand(sql, false)) {
         if (!confirmedWrite) {
           res.kind = ConsoleResult::NeedsConfirm;
