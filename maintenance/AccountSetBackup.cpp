@@ -10,7 +10,7 @@
 #include <QSet>
 #include <cstdio>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ProgramFolder.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/text/Gbk.h"

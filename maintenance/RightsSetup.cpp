@@ -3,9 +3,9 @@
 #include <QHash>
 #include <functional>
 
-#include "core/app/LoginState.h"
 #include "core/app/MainMenuModel.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 

@@ -18,10 +18,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
 #include "core/MainForm.h"
-#include "core/app/LoginState.h"
-#include "core/ui/Messages.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "maintenance/MyTreeView.h"
 #include "maintenance/ZL_QXZForm.h"

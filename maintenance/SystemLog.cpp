@@ -1,7 +1,7 @@
 #include "maintenance/SystemLog.h"
 
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 
 namespace jxc {

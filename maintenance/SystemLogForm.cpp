@@ -12,13 +12,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSetModel.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
-#include "core/ui/Messages.h"
+#include "core/ui/ListControls.h"
 #include "maintenance/SystemLog.h"
 
 namespace jxc {

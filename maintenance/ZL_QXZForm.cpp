@@ -8,14 +8,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/ui/DialogParts.h"
-#include "core/ui/Messages.h"
 #include "master/BLL_1.h"
 
 namespace jxc {

@@ -14,10 +14,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
 #include "maintenance/AccountSetBackup.h"
 
 namespace jxc {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/db/DatFile.h"
+#include "core/text/DateText.h"
 #include "core/text/Rounding.h"
 
 // The schema text is compiled into the maintenance library; a static library needs the
@@ -490,20 +491,19 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
                             "UserPass,TimeOut,LineNo,") +
              AccountSetCreator::SqlName(QStringLiteral("Default"), DbKind::Access) +
              QStringLiteral(",Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-  const QVariantList ztValues = {
-      1,
-      row.name,
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-      0,
-      row.fileName,
-      kEmpty,
-      kEmpty,
-      kEmpty,
-      kEmpty,
-      15,
-      1,
-      1,
-      row.detail};
+  const QVariantList ztValues = {1,
+                                 row.name,
+                                 DateTimeToText(QDateTime::currentDateTime()),
+                                 0,
+                                 row.fileName,
+                                 kEmpty,
+                                 kEmpty,
+                                 kEmpty,
+                                 kEmpty,
+                                 15,
+                                 1,
+                                 1,
+                                 row.detail};
   for (int i = 0; i < ztValues.size(); ++i) zt.bindValue(i, ztValues[i]);
   if (!zt.exec()) {
     r.fail(QStringLiteral("GG_ZT"), QStringLiteral("导入GG_ZT失败！原因：") + errorText(zt));

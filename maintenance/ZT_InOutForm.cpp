@@ -20,12 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

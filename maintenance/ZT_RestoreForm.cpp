@@ -13,12 +13,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
-#include "core/ui/Messages.h"
 #include "maintenance/AccountSetBackup.h"
 #include "maintenance/ZT_CreateDB.h"
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "maintenance/AccountSetBackup.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 

@@ -1,7 +1,7 @@
 // The SQL console and the operation-log viewer on the demonstration set.
 #include <gtest/gtest.h>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "maintenance/SqlConsole.h"
 #include "maintenance/SystemLog.h"
 #include "tests/maintenance/MaintenanceFixture.h"

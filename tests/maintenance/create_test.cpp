@@ -300,7 +300,7 @@ TEST(CreateSql, SqlServerAndSqliteText) {
   EXPECT_TRUE(lite.GetSQL("NOPE").isEmpty());
 }
 
-TEST_F(CreateTest, SqliteTextBehavesLikeTheOriginal) {
+TEST_F(CreateTest, SqliteTextIgnoresCaseNumbersIdentitiesAndStampsTimes) {
   const QString file = path("a.mdb");
   ASSERT_TRUE(create(file, false).ok);
   Db d(file);

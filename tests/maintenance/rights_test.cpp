@@ -1,7 +1,7 @@
 // Rights of employees and permission groups on the demonstration set.
 #include <gtest/gtest.h>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "maintenance/RightsSetup.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 

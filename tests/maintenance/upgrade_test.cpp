@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "maintenance/DatabaseUpgrade.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 
