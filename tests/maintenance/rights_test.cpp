@@ -44,7 +44,7 @@ TEST(MenuRightsTreeTest, TextInTreeOrderWithTheCounterGroupLast) {
   EXPECT_EQ(t.rightsText(), QStringLiteral("'XT'"));
 }
 
-class RightsTest : public MaintenanceTest {
+class RightsSetupTest : public MaintenanceTest {
  protected:
   void SetUp() override {
     MaintenanceTest::SetUp();
@@ -53,7 +53,7 @@ class RightsTest : public MaintenanceTest {
   Database& db() { return DM().MainConnection; }
 };
 
-TEST_F(RightsTest, DocumentKindsAndTheirSevenRights) {
+TEST_F(RightsSetupTest, DocumentKindsAndTheirSevenRights) {
   QList<DocKindRights> kinds = LoadDocKinds(db());
   ASSERT_GE(kinds.size(), 3);
   EXPECT_EQ(kinds.at(kinds.size() - 2).djlx, QStringLiteral("QCKCD"));
@@ -75,7 +75,7 @@ TEST_F(RightsTest, DocumentKindsAndTheirSevenRights) {
   EXPECT_TRUE(kinds.last().qx[6]);
 }
 
-TEST_F(RightsTest, SaveAndGroupUpdateRoundTrip) {
+TEST_F(RightsSetupTest, SaveAndGroupUpdateRoundTrip) {
   db().exec(
       QStringLiteral("insert into BM_QXZ (BM,MC,QY_FLAG,QX_CD,QX_DJ,QX_CK,QX_QT) values "
                      "('01','收银组','T','''XT''','''RKD1''','''01''','''SEE_CB''')"));
