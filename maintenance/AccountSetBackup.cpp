@@ -358,7 +358,11 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     *error = SqliteMessage(source.h, source.rc);
     return false;
   }
-  return OnlineCopy(live, source.h, error);
+  if (OnlineCopy(live, source.h, error)) return true;
+  // The open set is as before; a statement still reading it is the usual reason.
+  *error = QStringLiteral("当前账套正在被使用，请关闭所有已打开的窗口后再恢复。（") + *error +
+           QStringLiteral("）当前账套没有改变。");
+  return false;
 }
 
 void MarkAllBackupRows(Database& db, bool marked) {

@@ -135,6 +135,20 @@ TEST_F(BackupTest, RestoreBringsBackTheBackupAndKeepsASafetyCopy) {
   EXPECT_EQ(safe.scalar(QStringLiteral("select count(*) from BM_QXZ where BM='88'")).toInt(), 1);
 }
 
+TEST_F(BackupTest, RestoreWhileTheSetIsReadLeavesItAsItWas) {
+  const QString file = backup(QStringLiteral("busy.bak"));
+  ASSERT_FALSE(file.isEmpty());
+  db().exec(QStringLiteral("insert into BM_QXZ (BM,MC,QY_FLAG) values ('66','读着','T')"));
+  QSqlQuery reading = db().run(QStringLiteral("select * from BM_QXZ"));
+  ASSERT_TRUE(reading.next());
+  QString safety, err;
+  EXPECT_FALSE(RestoreAccountSet(db(), file, root + QStringLiteral("backup"),
+                                 QStringLiteral("演示账套"), &safety, &err));
+  EXPECT_TRUE(err.contains(QStringLiteral("当前账套没有改变")));
+  reading.finish();
+  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from BM_QXZ where BM='66'")).toInt(), 1);
+}
+
 TEST_F(BackupTest, RestoreRefusesFilesThatAreNoAccountSet) {
   db().exec(QStringLiteral("insert into BM_QXZ (BM,MC,QY_FLAG) values ('99','现在','T')"));
   const QString text = root + QStringLiteral("backup/notes.bak");
