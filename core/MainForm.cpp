@@ -1,4 +1,3 @@
-#include "core/print/PrintFormatForm.h"
 #include "core/MainForm.h"
 
 #include <QAction>
@@ -33,6 +32,7 @@
 #include "core/app/SystemSettings.h"
 #include "core/app/WindowFactories.h"
 #include "core/db/Database.h"
+#include "core/print/PrintFormatForm.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
@@ -81,6 +81,14 @@ void RegisterCoreWindows() {
 
 void ApplyMainMenuRights() {
   if (auto* main = qobject_cast<TFormMain*>(Pub_MainForm)) main->ApplyMenuRights();
+}
+
+bool RunMainMenuItem(const QString& item) {
+  auto* main = qobject_cast<TFormMain*>(Pub_MainForm);
+  if (!main) return false;
+  QAction* a = main->menuAction(item);
+  if (!a || !a->isEnabled()) return false;
+  return main->RunMenuItem(item);
 }
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {

@@ -1,0 +1,168 @@
+#include "master/MasterWindowParts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/app/LoginState.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/HotKeys.h"
+#include "core/ui/Messages.h"
+#include "core/ui/WindowServices.h"
+#include "master/MasterLists.h"
+#include "master/PickerParts.h"
+
+namespace jxc {
+
+QPushButton* AddToolButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* text) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::TabFocus);
+  row->addWidget(b);
+  return b;
+}
+
+QPlainTextEdit* NewMemoPanel(QWidget* parent, const char* objectName, const QStringList& lines) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(objectName));
+  memo->setReadOnly(true);
+  memo->setPlainText(lines.join(QLatin1Char('\n')));
+  memo->setFocusPolicy(Qt::NoFocus);
+  return memo;
+}
+
+GridColumn ListColumn(const char* field, const char* title, int width) {
+  GridColumn c;
+  c.field = QString::fromLatin1(field);
+  c.title = QString::fromUtf8(title);
+  c.width = width;
+  return c;
+}
+
+GridColumn CheckColumn(const char* field, const char* title, int width, const char* checked,
+                       const char* unchecked) {
+  GridColumn c = ListColumn(field, title, width);
+  c.editor = ColumnEditor::CheckBox;
+  c.checkedValue = QString::fromLatin1(checked);
+  c.uncheckedValue = QString::fromLatin1(unchecked);
+  return c;
+}
+
+void ApplyInputMethodName(QWidget* control) {
+  // The desktop's input method follows the focus; the chosen name is kept for it.
+  if (control && !Pub_SRF.isEmpty()) control->setProperty("imeName", Pub_SRF);
+}
+
+// ---- working window ----
+
+TMasterWindow::TMasterWindow(const char* objectName, const char* caption, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(QString::fromUtf8(caption));
+  ToolBar1 = new QHBoxLayout;
+  ToolBar1->setSpacing(2);
+  qApp->installEventFilter(this);
+}
+
+bool TMasterWindow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyRelease) {
+    m_seen = nullptr;
+    return false;
+  }
+  if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(o);
+  if (w != this && !isAncestorOf(w)) return false;
+  if (e == m_seen) return false;  // the same key travelling on to a parent
+  m_seen = e;
+  bool swallow = false;
+  RunReported(this, [&] { swallow = windowKey(w, static_cast<QKeyEvent*>(e)); });
+  return swallow;
+}
+
+bool TMasterWindow::windowKey(QWidget* w, QKeyEvent* k) {
+  const bool inGrid = m_grid && (m_grid == w || m_grid->isAncestorOf(w));
+  if (k->key() == Qt::Key_Escape) {
+    if (inGrid && m_grid->isEditing()) return false;  // the cell editor takes it back
+    close();
+    return true;
+  }
+  if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !inGrid && ControlTag(w) != 8 &&
+      !qobject_cast<QPushButton*>(w) && !qobject_cast<QPlainTextEdit*>(w)) {
+    FocusNextControl(this, w);
+    return true;
+  }
+  return false;
+}
+
+bool TMasterWindow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) ActivateMdiTab(this);
+  return QWidget::event(e);
+}
+
+void TMasterWindow::closeEvent(QCloseEvent* e) {
+  if (hasPendingChanges() && !ConfirmExitUnsaved(this)) {
+    e->ignore();
+    return;
+  }
+  qApp->removeEventFilter(this);
+  closing();
+  e->accept();
+}
+
+// ---- code-table dialog ----
+
+TCodeTableDialog::TCodeTableDialog(QWidget* owner, const char* objectName, const char* caption)
+    : LeaveCheckedDialog(owner) {
+  setObjectName(QString::fromLatin1(objectName));
+  setWindowTitle(QString::fromUtf8(caption));
+}
+
+void TCodeTableDialog::buildFrame(DataSet& data, const std::function<void()>& extra) {
+  m_data = &data;
+  ToolBar1 = new QHBoxLayout;
+  tbSave = AddToolButton(this, ToolBar1, "tbSave", "保存[&S]");
+  tbDC = AddToolButton(this, ToolBar1, "tbDC", "导出[&O]");
+  tbPrint = AddToolButton(this, ToolBar1, "tbPrint", "打印[&P]");
+  if (extra) extra();
+  tbExit = AddToolButton(this, ToolBar1, "tbExit", "退出[&E]");
+  ToolBar1->addStretch();
+  DBNavigator1 = new TNavigatorBar(this);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  DBNavigator1->setDataSet(&data);
+  ToolBar1->addWidget(DBNavigator1);
+  DBGrid1 = new DataGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  ApplyInputMethodName(DBGrid1);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(ToolBar1);
+  lay->addWidget(DBGrid1, 1);
+  connect(tbSave, &QPushButton::clicked, this, [this] { tbSaveClick(); });
+  connect(tbDC, &QPushButton::clicked, this, [this] { ExportList(*m_data, windowTitle(), this); });
+  connect(tbPrint, &QPushButton::clicked, this,
+          [this] { PrintList(*m_data, windowTitle(), 9, this); });
+  connect(tbExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TCodeTableDialog::mayLeave() {
+  if (hasPendingChanges() && !ConfirmExitUnsaved(this)) return false;
+  if (m_data) m_data->close();
+  return true;
+}
+
+void TCodeTableDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    QWidget* w = focusWidget();
+    if (w && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
+      FocusNextControl(this, w);
+      return;
+    }
+  }
+  LeaveCheckedDialog::keyPressEvent(e);
+}
+
+}  // namespace jxc
