@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -56,6 +58,73 @@ GridColumn CheckColumn(const char* field, const char* title, int width, const ch
 void ApplyInputMethodName(QWidget* control) {
   // The desktop's input method follows the focus; the chosen name is kept for it.
   if (control && !Pub_SRF.isEmpty()) control->setProperty("imeName", Pub_SRF);
+}
+
+// ---- bound boxes ----
+
+FieldBinder::FieldBinder(DataSet& data, QObject* parent) : QObject(parent), m_data(data) {
+  connect(&data, &DataSet::currentChanged, this, [this] { refresh(); });
+  connect(&data, &DataSet::rowChanged, this, [this] { refresh(); });
+  connect(&data, &DataSet::dataReset, this, [this] { refresh(); });
+}
+
+void FieldBinder::bind(QLineEdit* edit, const QString& field) {
+  m_bindings.append({edit, field});
+  connect(edit, &QLineEdit::editingFinished, this, [this, edit] { write(edit, edit->text()); });
+}
+
+void FieldBinder::bind(QPlainTextEdit* memo, const QString& field) {
+  m_bindings.append({memo, field});
+  memo->installEventFilter(this);
+}
+
+void FieldBinder::bind(QComboBox* box, const QString& field,
+                       const QList<QPair<QString, QString>>& items) {
+  m_bindings.append({box, field});
+  box->clear();
+  box->addItem(QString(), QString());
+  for (const auto& item : items) box->addItem(item.second, item.first);
+  connect(box, &QComboBox::activated, this,
+          [this, box](int index) { write(box, box->itemData(index).toString()); });
+}
+
+bool FieldBinder::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusOut)
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(o)) write(memo, memo->toPlainText());
+  return QObject::eventFilter(o, e);
+}
+
+void FieldBinder::write(QWidget* control, const QString& text) {
+  if (m_refreshing || !m_data.isOpen() || m_data.currentRow() < 0) return;
+  for (const Binding& b : m_bindings) {
+    if (b.control != control) continue;
+    if (m_data.asString(b.field) == text) return;
+    QString error;
+    RunReported(control->window(), [&] {
+      if (!m_data.setText(b.field, text, &error) && !error.isEmpty())
+        ShowWarning(error, QStringLiteral("提示："), control->window());
+    });
+    refresh();
+    return;
+  }
+}
+
+void FieldBinder::refresh() {
+  m_refreshing = true;
+  const bool row = m_data.isOpen() && m_data.currentRow() >= 0;
+  for (const Binding& b : m_bindings) {
+    const QString text = row && m_data.fieldIndex(b.field) >= 0 ? m_data.asString(b.field) : QString();
+    b.control->setEnabled(row);
+    if (auto* e = qobject_cast<QLineEdit*>(b.control)) {
+      if (e->text() != text) e->setText(text);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.control)) {
+      if (m->toPlainText() != text) m->setPlainText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(b.control)) {
+      const int i = c->findData(text);
+      c->setCurrentIndex(i >= 0 ? i : 0);
+    }
+  }
+  m_refreshing = false;
 }
 
 // ---- working window ----

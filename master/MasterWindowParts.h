@@ -9,7 +9,9 @@
 #include "core/ui/DialogParts.h"
 
 class QBoxLayout;
+class QComboBox;
 class QHBoxLayout;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -30,6 +32,35 @@ GridColumn CheckColumn(const char* field, const char* title, int width, const ch
                        const char* unchecked = "F");
 // The grid gets the input-method name of the setting (kept as its property "imeName").
 void ApplyInputMethodName(QWidget* control);
+
+// Edit boxes of a detail panel bound to fields of a dataset's current row: they show the
+// row as the cursor moves, and what the user types goes through the field's typed-text
+// path (hooks and checks) when the box is left.
+class FieldBinder : public QObject {
+  Q_OBJECT
+
+ public:
+  FieldBinder(DataSet& data, QObject* parent);
+  void bind(QLineEdit* edit, const QString& field);
+  void bind(QPlainTextEdit* memo, const QString& field);
+  // A drop-down of (stored value, shown text) pairs.
+  void bind(QComboBox* box, const QString& field, const QList<QPair<QString, QString>>& items);
+  // Shows the current row in every bound box.
+  void refresh();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  struct Binding {
+    QWidget* control;
+    QString field;
+  };
+  void write(QWidget* control, const QString& text);
+  DataSet& m_data;
+  QList<Binding> m_bindings;
+  bool m_refreshing = false;
+};
 
 class TMasterWindow : public QWidget {
   Q_OBJECT

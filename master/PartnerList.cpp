@@ -104,6 +104,8 @@ bool PartnerList::showInfo() {
   PagedQuery(query, kTable, QStringLiteral("BM"), QStringLiteral("*"), condition(), pages.pageSize,
              pages.page, pages.pageCount, pages.recordCount);
   listedKind = kind;
+  const int djrq = query.fieldIndex(QStringLiteral("DJRQ"));
+  if (djrq >= 0) query.field(djrq).displayFormat = QStringLiteral("yyyy\"/\"mm\"/\"dd");
   // Balances are kept by the postings; only the built-in administrator corrects them.
   for (const QString& f : BalanceFields().split(QLatin1Char(','))) {
     const int i = query.fieldIndex(f);
