@@ -1,13 +1,12 @@
 #pragma once
 // The goods master list without its window: the goods of the selected category node (the
-// root all goods, enabled or not), page by page with a filter, and the goods row rules the
-// list edits by: new goods below a leaf category with their code and defaults, code,
-// barcode and name entry, the delete guard and the save; an import mode in which new rows
-// get only the category and the flag.
+// root all goods, enabled or not), page by page with a filter, edited by the goods row
+// rules (GoodsRowEditor); an import mode in which new rows skip the category checks.
 #include <QString>
 
 #include "core/db/DataSet.h"
 #include "master/BLL_1.h"
+#include "master/GoodsRowEditor.h"
 #include "master/PickerParts.h"
 
 class QWidget;
@@ -19,33 +18,30 @@ class GoodsList {
   explicit GoodsList(QWidget* owner = nullptr);
 
   DataSet query;
+  GoodsRowEditor rows;
   PageState pages;
-  // The selected tree node: its key ("%" the root, a category code, "??", "@@", a code
-  // no category row knows, "AddNewCode", "RefreshTreeView"), its text and whether it
-  // has child nodes.
-  QString categoryKey = QStringLiteral("%");
-  QString nodeText = QStringLiteral("商品类别");
-  bool nodeHasChildren = false;
+  // The selected tree node: its key ("%" the root, a category code, "??", "@@", a code no
+  // category row knows, "AddNewCode", "RefreshTreeView"), its text and whether it has
+  // child nodes.
+  CategoryNode node{QStringLiteral("%"), QStringLiteral("商品类别"), false};
   QString filterItem = QStringLiteral("全部");
   QString filterText;
-  bool importing = false;
-  // Values of the row that was current last, defaults of the next new goods.
-  QString lastUnit, lastShelfLife, lastCosting;
 
-  // The category condition of a node key and the filter, joined with " and ".
+  void setImporting(bool on) { rows.importing = on; }
+  bool importing() const { return rows.importing; }
+
+  // The category condition of a node key.
   static SqlCondition CategoryCondition(const QString& key);
+  // The category condition and the filter, joined with " and ".
   SqlCondition condition() const;
-  // Offers to save pending changes (Yes saves; a failed save keeps the page, false), then
+  // Offers to save pending changes (a wanted save that fails keeps the page: false), then
   // loads the current page. Throws DbError.
   bool load();
-  bool save();
-  bool regenerateJP();
-  bool hasPendingChanges() const;
+  bool save() { return rows.save(); }
+  bool hasPendingChanges() const { return rows.hasPendingChanges(); }
 
  private:
-  bool insertAllowed();
-  QWidget* m_owner;
-  QString m_seed;
+  bool m_attached = false;
 };
 
 }  // namespace jxc

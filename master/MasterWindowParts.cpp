@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -113,7 +113,8 @@ void FieldBinder::refresh() {
   m_refreshing = true;
   const bool row = m_data.isOpen() && m_data.currentRow() >= 0;
   for (const Binding& b : m_bindings) {
-    const QString text = row && m_data.fieldIndex(b.field) >= 0 ? m_data.asString(b.field) : QString();
+    const QString text =
+        row && m_data.fieldIndex(b.field) >= 0 ? m_data.asString(b.field) : QString();
     b.control->setEnabled(row);
     if (auto* e = qobject_cast<QLineEdit*>(b.control)) {
       if (e->text() != text) e->setText(text);

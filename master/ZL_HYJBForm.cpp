@@ -12,9 +12,8 @@ namespace jxc {
 TFormZL_HYJB::TFormZL_HYJB(QWidget* owner)
     : TCodeTableDialog(owner, "FormZL_HYJB", "会员级别"),
       m_logic(std::make_unique<MemberLevelList>(this)) {
-  buildFrame(m_logic->query, [this] {
-    tbUpdate = AddToolButton(this, ToolBar1, "tbUpdate", "更新[&U]");
-  });
+  buildFrame(m_logic->query,
+             [this] { tbUpdate = AddToolButton(this, ToolBar1, "tbUpdate", "更新[&U]"); });
   GridColumn jg = ListColumn("JG", "适用价格", 80);
   jg.editor = ColumnEditor::Lookup;
   jg.lookupItems = {{QStringLiteral("零售价"), QStringLiteral("零售价")},
@@ -27,7 +26,8 @@ TFormZL_HYJB::TFormZL_HYJB(QWidget* owner)
   RunReported(this, [this] {
     ApplyDecimalFormats(m_logic->query);
     m_logic->open();
-    for (const char* f : {"SX", "XX", "ZK"}) m_logic->query.field(QString::fromLatin1(f)).displayFormat = QStringLiteral("0.00");
+    for (const char* f : {"SX", "XX", "ZK"})
+      m_logic->query.field(QString::fromLatin1(f)).displayFormat = QStringLiteral("0.00");
     HookNumericSetText(m_logic->query);  // CheckNumeric
   });
   connect(tbUpdate, &QPushButton::clicked, this, &TFormZL_HYJB::tbUpdateClick);

@@ -1,5 +1,6 @@
 #pragma once
-// The dialog "会员级别": the member levels in one grid, and the push of each level's price kind and discount to its members.
+// The dialog "会员级别": the member levels in one grid, and the push of each level's price kind and
+// discount to its members.
 #include <memory>
 
 #include "master/CodeTables.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The dialog "结算方式": the payment methods in one grid, the kind as two check boxes (现金, 存款) on one column.
+// The dialog "结算方式": the payment methods in one grid, the kind as two check boxes (现金, 存款)
+// on one column.
 #include <memory>
 
 #include "master/CodeTables.h"

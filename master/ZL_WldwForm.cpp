@@ -124,7 +124,8 @@ TFormZL_WLDW::TFormZL_WLDW()
   DBGrid1->setToolTip(QStringLiteral("Ctrl+C 复制 ；Ctrl+V 粘贴"));
   DBGrid1->setColumns(partnerColumns());
   DBGrid1->setDataSet(&m_logic->query);
-  DBGrid1->setGreyRows([](const DataRow& r) { return r.asString(QStringLiteral("QY_FLAG")) != QLatin1String("T"); });
+  DBGrid1->setGreyRows(
+      [](const DataRow& r) { return r.asString(QStringLiteral("QY_FLAG")) != QLatin1String("T"); });
   ApplyInputMethodName(DBGrid1);
   m_grid = DBGrid1;
 
@@ -236,8 +237,9 @@ void TFormZL_WLDW::buildTabs() {
   auto* xb = new QComboBox(TabSheet2);
   xb->setObjectName(QStringLiteral("DBComboBox_XB"));
   f2->addRow(QStringLiteral("性别："), xb);
-  m_binder->bind(xb, QStringLiteral("XB"),
-                 {{QStringLiteral("男"), QStringLiteral("男")}, {QStringLiteral("女"), QStringLiteral("女")}});
+  m_binder->bind(
+      xb, QStringLiteral("XB"),
+      {{QStringLiteral("男"), QStringLiteral("男")}, {QStringLiteral("女"), QStringLiteral("女")}});
   auto* sr = new QWidget(TabSheet2);
   auto* srl = new QHBoxLayout(sr);
   srl->setContentsMargins(0, 0, 0, 0);
@@ -262,7 +264,8 @@ void TFormZL_WLDW::buildTabs() {
   auto* l4 = new QVBoxLayout(TabSheet4);
   l4->addWidget(NewMemoPanel(
       TabSheet4, "Memo_Help",
-      {QStringLiteral("1、点击上方导航条的[+]增加一行，点击[-]删除当前行；修改后点击[保存]才写入数据库。"),
+      {QStringLiteral(
+           "1、点击上方导航条的[+]增加一行，点击[-]删除当前行；修改后点击[保存]才写入数据库。"),
        QStringLiteral("2、[编码]是往来单位的唯一标识，最长15位，新增时自动生成：第一位是单位类型，"
                       "其后是4位流水号。"),
        QStringLiteral("3、单位类型：1-供货商，2-VIP会员，3-普通客户。"),
@@ -303,7 +306,9 @@ void TFormZL_WLDW::showKindTabs() {
 
 void TFormZL_WLDW::RB1Click(QRadioButton* button) {
   const QString old = m_logic->kind;
-  m_logic->kind = button == RB1 ? QStringLiteral("1") : button == RB2 ? QStringLiteral("2") : QStringLiteral("3");
+  m_logic->kind = button == RB1   ? QStringLiteral("1")
+                  : button == RB2 ? QStringLiteral("2")
+                                  : QStringLiteral("3");
   showKindTabs();
   QApplication::processEvents();
   m_logic->pages.page = 1;
