@@ -446,8 +446,9 @@ TEST_F(ZlListsTest, LevelUpdateReachesUnsavedLevelsInOneTransaction) {
   // A failing update keeps every member as it was: level 2 runs before level 1 fails.
   db().exec("update BM_WLDW set SYZK=100 where BM='20001'");
   db().exec("insert into BM_WLDW (BM,MC,DWLX,HYJB,SYZK) values ('20009','甲',2,'1',100)");
-  db().exec("create trigger no_level_1 before update on BM_WLDW when new.HYJB='1' "
-            "begin select raise(abort,'级别1不能更新'); end");
+  db().exec(
+      "create trigger no_level_1 before update on BM_WLDW when new.HYJB='1' "
+      "begin select raise(abort,'级别1不能更新'); end");
   messages.clear();
   EXPECT_FALSE(list.updateMembers());
   EXPECT_TRUE(texts().last().startsWith("更新失败！原因：")) << texts().last().toStdString();
