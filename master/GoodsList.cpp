@@ -32,8 +32,9 @@ bool GoodsList::load() {
   BusyCursor busy;
   if (query.isOpen() && query.state() != DataSetState::Browse) query.cancel();
   // No condition on QY_FLAG: disabled goods are listed too (drawn grey).
-  PagedQuery(query, QStringLiteral("BM_SP"), QStringLiteral("BM"), QStringLiteral("*"), condition(),
-             pages.pageSize, pages.page, pages.pageCount, pages.recordCount);
+  LoadListPage(query, QStringLiteral("BM_SP"), condition(), pages, m_shown, m_counts,
+               rows.saves() != m_saves);
+  m_saves = rows.saves();
   if (!m_attached) {
     rows.attach();
     m_attached = true;

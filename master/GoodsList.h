@@ -6,6 +6,7 @@
 
 #include "core/db/DataSet.h"
 #include "master/BLL_1.h"
+#include "master/GoodsPicker.h"
 #include "master/GoodsRowEditor.h"
 #include "master/PickerParts.h"
 
@@ -42,6 +43,9 @@ class GoodsList {
 
  private:
   bool m_attached = false;
+  CountKeeper m_counts;
+  int m_shown = 0;  // the page the query holds
+  quint64 m_saves = 0;
 };
 
 }  // namespace jxc

@@ -9,6 +9,8 @@
 #include "core/print/QuickPrint.h"
 #include "core/ui/Messages.h"
 #include "master/BLL_1.h"
+#include "master/GoodsPicker.h"
+#include "master/PickerParts.h"
 
 namespace jxc {
 
@@ -99,6 +101,26 @@ bool ExportList(DataSet& query, const QString& title, QWidget* owner) {
     ShowFailure(QStringLiteral("导出"), e.text(), owner);
   }
   return false;
+}
+
+void LoadListPage(DataSet& query, const QString& table, const SqlCondition& condition,
+                  PageState& pages, int& shown, CountKeeper& counts, bool countAgain) {
+  const int page = qMax(1, pages.page);
+  const bool count = countAgain || counts.needsCount(condition, pages.pageSize);
+  PageSeek seek;
+  if (!count && shown > 0 && query.isOpen()) {
+    QString first, last;
+    PageKeyRange(query, QStringLiteral("BM"), first, last);
+    PageState now = pages;
+    now.page = shown;
+    seek = SeekForPage(now, first, last, page);
+  }
+  pages.page = page;
+  shown = 0;  // until the page is read
+  PagedQuery(query, table, QStringLiteral("BM"), QStringLiteral("*"), condition, pages.pageSize,
+             page, pages.pageCount, pages.recordCount, seek, count);
+  if (count) counts.counted(condition, pages.pageSize);
+  shown = page;
 }
 
 bool HasRowWithPrefix(const QString& table, const QString& column, const QString& prefix) {

@@ -48,6 +48,16 @@ bool PrintList(DataSet& query, const QString& title, int paperSize, QWidget* own
 // The Excel export of a list titled Title, "黑体" 18.
 bool ExportList(DataSet& query, const QString& title, QWidget* owner);
 
+class CountKeeper;
+struct PageState;
+struct SqlCondition;
+// Reads page Pages.page of Table (key BM, all columns) under Condition into Query: the
+// record count only when Counts says the condition or page size changed (or CountAgain),
+// and the neighbouring and last pages by key from the page Shown (0: none shown yet),
+// which then becomes the page read.
+void LoadListPage(DataSet& query, const QString& table, const SqlCondition& condition,
+                  PageState& pages, int& shown, CountKeeper& counts, bool countAgain);
+
 // True when Table has a row whose Column starts with Prefix (bound, LIKE-escaped).
 bool HasRowWithPrefix(const QString& table, const QString& column, const QString& prefix);
 // True when Table has a row whose Column equals Value.

@@ -101,8 +101,7 @@ bool PartnerList::showInfo() {
   if (!offerSave()) return false;
   BusyCursor busy;
   if (query.isOpen() && query.state() != DataSetState::Browse) query.cancel();
-  PagedQuery(query, kTable, QStringLiteral("BM"), QStringLiteral("*"), condition(), pages.pageSize,
-             pages.page, pages.pageCount, pages.recordCount);
+  LoadListPage(query, kTable, condition(), pages, m_shown, m_counts, false);
   listedKind = kind;
   const int djrq = query.fieldIndex(QStringLiteral("DJRQ"));
   if (djrq >= 0) query.field(djrq).displayFormat = QStringLiteral("yyyy\"/\"mm\"/\"dd");
@@ -141,7 +140,9 @@ bool PartnerList::save() {
           },
           m_owner))
     return false;
-  return WriteCachedList(query, kTable, QStringLiteral("BM"), m_owner);
+  if (!WriteCachedList(query, kTable, QStringLiteral("BM"), m_owner)) return false;
+  m_counts.invalidate();  // rows may have come or gone
+  return true;
 }
 
 bool PartnerList::regenerateJP() {

@@ -6,6 +6,7 @@
 
 #include "core/db/DataSet.h"
 #include "master/BLL_1.h"
+#include "master/GoodsPicker.h"
 #include "master/PickerParts.h"
 
 class QWidget;
@@ -60,6 +61,8 @@ class PartnerList {
   bool m_suppliers;
   bool m_members;
   QString m_seed;
+  CountKeeper m_counts;
+  int m_shown = 0;  // the page the query holds
 };
 
 }  // namespace jxc

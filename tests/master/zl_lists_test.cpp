@@ -245,6 +245,31 @@ TEST_F(ZlListsTest, GoodsInsertNeedsALeafUnlessImporting) {
   EXPECT_EQ(list.query.asString("QY_FLAG"), "T");
 }
 
+TEST_F(ZlListsTest, GoodsPagesFlipByKeyWithTheSameRowsAsTheScan) {
+  db().exec("delete from BM_SP");
+  for (int i = 1; i <= 11; ++i) addGoods(QString("G%1").arg(i, 2, 10, QChar('0')), "01");
+  GoodsList list;
+  list.pages.pageSize = 4;
+  auto page = [&](int p) {
+    list.pages.page = p;
+    EXPECT_TRUE(list.load());
+    QStringList out;
+    for (int r = 0; r < list.query.recordCount(); ++r)
+      out << list.query.valueAt(r, list.query.fieldIndex("BM")).toString();
+    return out.join(',');
+  };
+  EXPECT_EQ(page(1), "G01,G02,G03,G04");
+  EXPECT_EQ(list.pages.pageCount, 3);
+  addGoods("G00", "01");  // not counted again while the condition stays
+  EXPECT_EQ(page(2), "G05,G06,G07,G08");
+  EXPECT_EQ(list.pages.recordCount, 11);
+  EXPECT_EQ(page(3), "G09,G10,G11");
+  EXPECT_EQ(page(2), "G05,G06,G07,G08");
+  list.node.key = "0";  // another condition counts again
+  EXPECT_EQ(page(1), "G00,G01,G02,G03");
+  EXPECT_EQ(list.pages.recordCount, 12);
+}
+
 // ---- employees ----
 
 TEST_F(ZlListsTest, EmployeesTakeLoginNamesAndCodes) {
