@@ -106,9 +106,15 @@ bool TCodeTreeForm::tbSaveClick() {
   return true;
 }
 
-void TCodeTreeForm::tbDCClick() { ExportList(m_logic->query, windowTitle(), this); }
+void TCodeTreeForm::tbDCClick() {
+  GridOutputFields shown(*DBGrid1);
+  ExportList(m_logic->query, windowTitle(), this);
+}
 
-void TCodeTreeForm::tbPrintClick() { PrintList(m_logic->query, windowTitle(), 9, this); }
+void TCodeTreeForm::tbPrintClick() {
+  GridOutputFields shown(*DBGrid1);
+  PrintList(m_logic->query, windowTitle(), 9, this);
+}
 
 void TCodeTreeForm::closing() { m_logic->query.close(); }
 

@@ -16,7 +16,7 @@ QList<GridColumn> warehouseColumns() {
           ListColumn("DZ", "地址", 250),
           ListColumn("DH", "电话", 250),
           ListColumn("LXR", "联系人", 90),
-          CheckColumn("QY_FLAG", "启用", 28),
+          CheckColumn("QY_FLAG", "启用", 40),
           fl,
           cc};
 }

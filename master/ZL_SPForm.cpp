@@ -195,9 +195,15 @@ void TFormZL_SP::tv_lbClick(QTreeWidgetItem* node) {
 
 bool TFormZL_SP::tbSaveClick() { return m_logic->save(); }
 
-void TFormZL_SP::tbDCClick() { ExportList(m_logic->query, windowTitle(), this); }
+void TFormZL_SP::tbDCClick() {
+  GridOutputFields shown(*DBGrid1);
+  ExportList(m_logic->query, windowTitle(), this);
+}
 
-void TFormZL_SP::tbPrintClick() { PrintList(m_logic->query, windowTitle(), 8, this); }
+void TFormZL_SP::tbPrintClick() {
+  GridOutputFields shown(*DBGrid1);
+  PrintList(m_logic->query, windowTitle(), 8, this);
+}
 
 void TFormZL_SP::tbJPClick() { m_logic->rows.regenerateJP(); }
 

@@ -342,9 +342,15 @@ QString TFormZL_WLDW::OutputTitle() const {
   return windowTitle() + QLatin1Char('-') + PartnerList::KindName(m_logic->listedKind);
 }
 
-void TFormZL_WLDW::tbDCClick() { ExportList(m_logic->query, OutputTitle(), this); }
+void TFormZL_WLDW::tbDCClick() {
+  GridOutputFields shown(*DBGrid1);
+  ExportList(m_logic->query, OutputTitle(), this);
+}
 
-void TFormZL_WLDW::tbPrintClick() { PrintList(m_logic->query, OutputTitle(), 9, this); }
+void TFormZL_WLDW::tbPrintClick() {
+  GridOutputFields shown(*DBGrid1);
+  PrintList(m_logic->query, OutputTitle(), 9, this);
+}
 
 void TFormZL_WLDW::tbJPClick() { m_logic->regenerateJP(); }
 

@@ -108,9 +108,15 @@ TFormZL_YG::TFormZL_YG()
 
 bool TFormZL_YG::tbSaveClick() { return m_logic->save(); }
 
-void TFormZL_YG::tbDCClick() { ExportList(m_logic->query, windowTitle(), this); }
+void TFormZL_YG::tbDCClick() {
+  GridOutputFields shown(*DBGrid1);
+  ExportList(m_logic->query, windowTitle(), this);
+}
 
-void TFormZL_YG::tbPrintClick() { PrintList(m_logic->query, windowTitle(), 9, this); }
+void TFormZL_YG::tbPrintClick() {
+  GridOutputFields shown(*DBGrid1);
+  PrintList(m_logic->query, windowTitle(), 9, this);
+}
 
 void TFormZL_YG::tbQXClick() { RunMainMenuItem(QStringLiteral("XT_QX")); }
 

@@ -15,6 +15,7 @@
 #include "core/MainForm.h"
 #include "core/app/LoginState.h"
 #include "core/app/WindowFactories.h"
+#include "core/print/ExcelExport.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
 #include "master/PickerParts.h"
@@ -108,9 +109,13 @@ class MasterWindowsTest : public QObject {
     GridModel* m = dlg.DBGrid1->model();
     const int cash = 2, deposit = 3;
     QCOMPARE(dlg.DBGrid1->columnTitle(cash), QStringLiteral("结算方式类型|现金"));
-    QCOMPARE(m->data(m->index(0, cash), Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    QVERIFY(m->setData(m->index(0, deposit), Qt::Checked, Qt::CheckStateRole));
     DataSet& q = dlg.logic().query;
+    for (int row = 0; row < q.recordCount(); ++row) {
+      const int lx = q.valueAt(row, q.fieldIndex("LX")).toInt();
+      QCOMPARE(m->data(m->index(row, cash), Qt::CheckStateRole).toInt() == Qt::Checked, lx == 0);
+      QCOMPARE(m->data(m->index(row, deposit), Qt::CheckStateRole).toInt() == Qt::Checked, lx == 1);
+    }
+    QVERIFY(m->setData(m->index(0, deposit), Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(q.asInteger("LX"), 1);
     QCOMPARE(m->data(m->index(0, cash), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     // The special method (9) shows both boxes clear.
@@ -128,6 +133,17 @@ class MasterWindowsTest : public QObject {
       QVERIFY(yg);
       const int csje = yg->DBGrid1->columnIndex("CSJE");
       QVERIFY(!yg->DBGrid1->column(csje).readOnly);  // admin
+      {
+        // Print and export show the grid's columns, never the password or the rights.
+        GridOutputFields shown(*yg->DBGrid1);
+        const auto table = DataSetExportTable(&yg->logic().query);
+        QStringList labels;
+        for (const ExportColumn& c : table->columns()) labels << c.label;
+        QCOMPARE(labels.join(','),
+                 QStringLiteral("编码,名称,性别,生日,电话,地址,登录名称,默认仓库(门店),单据格式,"
+                                "报表格式,启用"));
+      }
+      QVERIFY(yg->logic().query.field("MM").visible);  // back as it was
       // No rights window registered: the item is disabled and the button does nothing.
       yg->tbQX->click();
       QVERIFY(!OpenedWorkingWindow("XT_QX"));
