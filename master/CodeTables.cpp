@@ -3,6 +3,7 @@
 #include "core/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/db/Transaction.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/Messages.h"
 #include "master/BLL_1.h"
 #include "master/MasterLists.h"
@@ -49,7 +50,7 @@ bool CodeTableList::save() {
   if (!CheckListRows(
           query, [this](const DataSet& d) { return rowMessage(d); }, m_owner))
     return false;
-  return WriteCachedList(query, m_table, m_keys, m_owner);
+  return SaveAndReport(DM().MainConnection, {{&query, m_table, m_keys}});
 }
 
 PaymentMethodList::PaymentMethodList(QWidget* owner)
