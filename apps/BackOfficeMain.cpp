@@ -16,7 +16,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("backoffice"));
-  QApplication::setApplicationDisplayName(jxc::Pub_SoftTitle);
+  // No display name: Qt would append it to every window title, and the titles are the
+  // system's own.
   QApplication::setQuitOnLastWindowClosed(false);
 
   jxc::StartupOptions options;

@@ -1,6 +1,8 @@
 // DataSet against plain Qt SQL on the same SQLite file: opening 100,000 goods-like rows
 // (goal: within 2x of a QSqlQuery loop) and writing 10,000 edited rows in one transaction
-// (goal: within 1.5x of hand-written prepared updates). The ratios print at the end.
+// (goal: within 1.5x of hand-written prepared updates); and a report's result rows built
+// in memory: appending 100,000 rows of the same 20 fields (goal: within 1.5x of opening
+// them from the query). The ratios print at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -82,6 +84,49 @@ void BM_DataSetOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_DataSetOpen)->Unit(benchmark::kMillisecond);
 
+// The 20 fields of BM_SP declared in memory; every value set through setValue and posted.
+void BM_InMemoryAppend(benchmark::State& state) {
+  std::vector<Field> fields;
+  {
+    DataSet shape(g_db);
+    shape.open("select * from BM_SP where 1=0");
+    for (int i = 0; i < shape.fieldCount(); ++i) {
+      const Field& f = shape.field(i);
+      fields.push_back(DeclaredField(f.name, f.kind, f.size, f.scale));
+    }
+  }
+  const QDateTime rq(QDate(2024, 1, 5), QTime(10, 0));
+  for (auto _ : state) {
+    DataSet ds;
+    ds.createInMemory(fields);
+    for (int i = 0; i < kRows; ++i) {
+      ds.append();
+      ds.setValue(0, QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
+      ds.setValue(1, QStringLiteral("商品名称%1").arg(i));
+      ds.setValue(2, QStringLiteral("SPMC%1").arg(i));
+      ds.setValue(3, QStringLiteral("01%1").arg(i % 50));
+      ds.setValue(4, QStringLiteral("500ml"));
+      ds.setValue(5, QStringLiteral("瓶"));
+      ds.setValue(6, QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')));
+      ds.setValue(7, QStringLiteral("产地"));
+      ds.setValue(8, QStringLiteral("品牌"));
+      ds.setValue(9, QStringLiteral("10001"));
+      ds.setValue(10, 1.25 + i % 100);
+      ds.setValue(11, 2.5 + i % 100);
+      ds.setValue(12, 2.3 + i % 100);
+      ds.setValue(13, 2.1 + i % 100);
+      ds.setValue(14, 1.5);
+      ds.setValue(15, i % 365);
+      ds.setValue(16, QStringLiteral("N"));
+      ds.setValue(17, QStringLiteral("T"));
+      ds.setValue(18, rq);
+      ds.post();
+    }
+    benchmark::DoNotOptimize(ds.sum("LSJ"));
+  }
+}
+BENCHMARK(BM_InMemoryAppend)->Unit(benchmark::kMillisecond);
+
 int g_round = 0;
 
 void BM_HandPreparedUpdates(benchmark::State& state) {
@@ -140,5 +185,6 @@ int main(int argc, char** argv) {
   std::printf("\n");
   ratio("BM_DataSetOpen", "BM_QSqlQueryLoop", 2.0);
   ratio("BM_DataSetApplyUpdates", "BM_HandPreparedUpdates", 1.5);
+  ratio("BM_InMemoryAppend", "BM_DataSetOpen", 1.5);
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "core/AboutForm.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -22,10 +21,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   band->setStyleSheet(QStringLiteral(
       "QLabel{background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #006c6c,stop:1 #2aa198);"
       "color:white;font-size:24px;font-weight:bold;letter-spacing:8px;}"));
-  const QString app = QApplication::applicationDisplayName().isEmpty()
-                          ? Pub_SoftTitle
-                          : QApplication::applicationDisplayName();
-  lbTitle = new QLabel(app, this);
+  lbTitle = new QLabel(Pub_SoftTitle, this);
   lbTitle->setObjectName(QStringLiteral("lbTitle"));
   QFont f = lbTitle->font();
   f.setPointSize(f.pointSize() + 4);
@@ -40,10 +36,9 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   lay->addWidget(band);
   lay->addWidget(lbTitle);
   lay->addWidget(lbVersion);
-  lay->addWidget(new QLabel(
-      QStringLiteral("    操作系统：Windows9x,Windows2000,WindowsXP,Win7,Win8等"), this));
-  lay->addWidget(
-      new QLabel(QStringLiteral("      数据库：Access,SQLServer,Sybase,Oracle等"), this));
+  // What this build runs on.
+  lay->addWidget(new QLabel(QStringLiteral("    操作系统：Linux桌面(Debian 12等)"), this));
+  lay->addWidget(new QLabel(QStringLiteral("      数据库：SQLite文件账套,SQLServer"), this));
   auto* motto = new QLabel(QStringLiteral("【因为专注 · 所以专业】"), this);
   motto->setAlignment(Qt::AlignCenter);
   lay->addWidget(motto);

@@ -1,6 +1,6 @@
 #pragma once
-// The screen lock: hides the work until the current operator's stored password is typed.
-// It cannot be closed from its caption bar or with Esc.
+// The screen lock: covers the main window's screen until the current operator's password
+// is typed. It has no caption bar and cannot be minimised or closed, not even with Esc.
 #include <QDialog>
 
 class QLineEdit;
@@ -23,9 +23,12 @@ class TFormLockScreen : public QDialog {
  protected:
   void reject() override;
   void closeEvent(QCloseEvent* ev) override;
+  void showEvent(QShowEvent* ev) override;
+  void changeEvent(QEvent* ev) override;
   bool eventFilter(QObject* obj, QEvent* ev) override;
 
  private:
+  void coverScreen();
   bool m_unlocked = false;
 };
 

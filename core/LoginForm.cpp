@@ -97,7 +97,10 @@ void showAccountSetList(QWidget* owner) {
 
 }  // namespace
 
-TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent) : QDialog(parent) {
+// A dialog border: caption and close button, nothing to maximise or minimise.
+TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("FormLogin"));
   setWindowTitle(Pub_SoftTitle + captionSuffix + QLatin1Char(' ') + Pub_SoftVersion);
   GetHostInfo();
@@ -228,6 +231,8 @@ TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent) : QDialog(
   Panel_Bottom->setVisible(false);
   adjustSize();
   setFixedWidth(sizeHint().width() < 460 ? 460 : sizeHint().width());
+  // A fixed size: window managers then offer no maximise button.
+  setFixedHeight(sizeHint().height());
   Edit_Password->setFocus();
 }
 
@@ -337,6 +342,8 @@ void TFormLogin::setHelpVisible(bool visible) {
   Panel_Bottom->setVisible(visible);
   const int h = Panel_Bottom->sizeHint().height();
   const QRect g = geometry();
+  setMinimumHeight(0);
+  setMaximumHeight(QWIDGETSIZE_MAX);
   if (visible) {
     setGeometry(g.x(), g.y() - h / 2, g.width(), g.height() + h);
     btHelp->setText(QStringLiteral("帮助 <<"));
@@ -345,6 +352,7 @@ void TFormLogin::setHelpVisible(bool visible) {
     btHelp->setText(QStringLiteral("帮助 >>"));
   }
   adjustSize();
+  setFixedHeight(height());
 }
 
 bool TFormLogin::eventFilter(QObject* obj, QEvent* ev) {

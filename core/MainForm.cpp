@@ -9,8 +9,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -33,6 +31,7 @@
 #include "core/app/WindowFactories.h"
 #include "core/db/Database.h"
 #include "core/print/PrintFormatForm.h"
+#include "core/print/PrinterDefaults.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
@@ -197,7 +196,9 @@ void TFormMain::buildToolBar() {
       a = new QAction(b.hint, ToolBar1);
       a->setObjectName(QStringLiteral("tb_") + b.item);
       connect(a, &QAction::triggered, this, [this, name = b.item] { RunMenuItem(name); });
-      connect(item, &QAction::enabledChanged, a, &QAction::setEnabled);
+      // A button whose handler makes no own-item test (help) stays usable for everyone.
+      const MenuItemDef* def = FindMenuItem(b.item);
+      if (def && def->ownTest) connect(item, &QAction::enabledChanged, a, &QAction::setEnabled);
     }
     a->setIcon(style()->standardIcon(toolIcon(b.item)));
     a->setToolTip(b.hint);
@@ -323,6 +324,7 @@ void TFormMain::afterModal(const QString& item, int result) {
     } else if (result == 1) {
       // The connection may already point elsewhere: end without the backup question.
       m_actions.value(QStringLiteral("XT_Backup"))->setEnabled(false);
+      m_backupBlocked = true;
       close();
     }
   } else if (item == QLatin1String("XT_Option")) {
@@ -350,14 +352,18 @@ bool TFormMain::runAction(const QString& item) {
     if (!AskYesNo(QStringLiteral("升级前必须先关闭软件。\r\r您确信要升级吗？"),
                   QStringLiteral("提示"), this))
       return false;
+    // Without an upgrade program closing would only end the program.
+    if (ConfiguredUpdater().isEmpty()) {
+      ShowBox(this, QStringLiteral("没有安装软件升级程序，无法升级！"), QStringLiteral("提示"),
+              MsgIcon::Warning);
+      return false;
+    }
     m_upgrade = true;
     close();
     return true;
   }
   if (item == QLatin1String("XT_PrinterSetup")) {
-    QPrinter printer;
-    QPrintDialog dlg(&printer, this);
-    dlg.exec();
+    RunPrinterSetup(this);
     return true;
   }
   if (item == QLatin1String("XT_Protect")) {
@@ -388,8 +394,9 @@ bool TFormMain::runAction(const QString& item) {
 }
 
 bool TFormMain::CloseQuery() {
-  QAction* backup = m_actions.value(QStringLiteral("XT_Backup"));
-  if (!backup->isEnabled()) return true;
+  // No question only when backup is not allowed: no right, or a failed account-set
+  // switch. A backup item that merely has no window yet still asks.
+  if (m_backupBlocked || !HasRightEntry(Pub_QX_CD, QStringLiteral("XT_Backup"))) return true;
   // The backup question is asked where a backup can run: always for a file account set,
   // and for a server whose backups run on the server only on the server computer.
   bool canBackUpHere = !DM().MainConnection.dialect().backupIsServerSide();

@@ -63,6 +63,7 @@ class TFormMain : public QMainWindow {
   QList<QLabel*> m_panels;
   QWidget* m_top = nullptr;
   bool m_upgrade = false;
+  bool m_backupBlocked = false;  // after a failed account-set switch
   bool m_closed = false;
   bool m_ended = false;  // the process ends at once (restore that needs a restart)
 };

@@ -14,6 +14,7 @@
 #include "core/app/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
+#include "core/ui/EnterNextCell.h"
 #include "core/ui/Messages.h"
 
 namespace jxc {
@@ -82,9 +83,12 @@ TFormRjyl::TFormRjyl(QWidget* parent) : QWidget(parent) {
   DBGrid1->setModel(m_model);
   DBGrid1->horizontalHeader()->setStretchLastSection(true);
   DBGrid1->setColumnWidth(0, 60);
+  MoveToNextCellOnEnter(DBGrid1);
   connect(Query, &DataSet::currentChanged, this, [this] {
     showAnswer();
-    if (m_model->currentRow() >= 0) DBGrid1->selectRow(m_model->currentRow());
+    // Follow the dataset's row, keeping the column (Enter may just have moved on).
+    const int row = m_model->currentRow();
+    if (row >= 0 && DBGrid1->currentIndex().row() != row) DBGrid1->selectRow(row);
   });
   connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& cur) {

@@ -686,23 +686,60 @@ bool LoadShippedRegistryCatalogue(Catalogue* catalogue, QString* error) {
   return loadResource(QStringLiteral("registry.txt"), catalogue, error);
 }
 
+namespace {
+
+// Copies the build's template of relative (below programFolder/templates) to its place
+// when the template exists: through a temporary name, so a half-copied file is never
+// taken for the real one, and never over an existing file.
+enum class TemplateCopy { Copied, NoTemplate, Failed };
+TemplateCopy copyTemplate(const QDir& root, const QString& relative, QString* error) {
+  const QString from = root.filePath(QStringLiteral("templates/") + relative);
+  const QString to = root.filePath(relative);
+  if (!QFileInfo(from).isFile()) return TemplateCopy::NoTemplate;
+  QDir().mkpath(QFileInfo(to).absolutePath());
+  const QString part = to + QStringLiteral(".part");
+  QFile::remove(part);
+  if (!QFile::copy(from, part)) {
+    if (error) *error = QStringLiteral("无法复制") + from;
+    return TemplateCopy::Failed;
+  }
+  QFile::setPermissions(part, QFile::permissions(part) | QFile::WriteOwner | QFile::ReadOwner);
+  // QFile::rename never replaces: a file that appeared meanwhile stays as it is.
+  const bool renamed = QFile::rename(part, to);
+  if (!renamed) QFile::remove(part);
+  if (QFileInfo::exists(to)) return TemplateCopy::Copied;
+  if (error) *error = QStringLiteral("无法建立文件") + to;
+  return TemplateCopy::Failed;
+}
+
+bool createRegistry(const QString& registry, const RegistryAccountSet& row, QString* error) {
+  Catalogue reg, acc;
+  if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error)) return false;
+  const CreateResult r = CreateRegistryFile(registry, reg, acc, row);
+  if (r.ok) return true;
+  if (error) *error = r.message();
+  QFile::remove(registry);  // a half-made registry would hide the fault at the next start
+  return false;
+}
+
+}  // namespace
+
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error) {
   const QDir root(programFolder);
   const QString registry = root.filePath(QStringLiteral("data/zt.mdb"));
   const RegistryAccountSet demoRow;
   const QString demoFile = root.filePath(QStringLiteral("DATA/") + demoRow.fileName);
   if (!QFileInfo::exists(registry)) {
-    Catalogue reg, acc;
-    if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error))
-      return false;
-    const CreateResult r = CreateRegistryFile(registry, reg, acc, demoRow);
-    if (!r.ok) {
-      if (error) *error = r.message();
-      QFile::remove(registry);  // a half-made registry would hide the fault at the next start
-      return false;
-    }
+    const TemplateCopy c = copyTemplate(root, QStringLiteral("data/zt.mdb"), error);
+    if (c == TemplateCopy::Failed) return false;
+    if (c == TemplateCopy::NoTemplate && !createRegistry(registry, demoRow, error)) return false;
   }
   if (QFileInfo::exists(demoFile)) return true;
+  switch (copyTemplate(root, QStringLiteral("DATA/") + demoRow.fileName, error)) {
+    case TemplateCopy::Failed: return false;
+    case TemplateCopy::Copied: return true;
+    case TemplateCopy::NoTemplate: break;
+  }
   // Like the account-set manager, take the catalogue from the registry.
   Catalogue cat;
   {

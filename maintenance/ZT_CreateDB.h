@@ -146,8 +146,10 @@ bool UpgradeToShippedCatalogue(Database& db, QString* error);
 bool LoadShippedRegistryCatalogue(Catalogue* catalogue, QString* error);
 
 // First start: creates programFolder/data/zt.mdb and the demonstration account set
-// programFolder/DATA/demo.mdb (seeded from programFolder/ShareDATA) when they are missing.
-// Existing files are left alone.
+// programFolder/DATA/demo.mdb when they are missing: copied from the build's templates
+// (programFolder/templates/data/zt.mdb, .../templates/DATA/demo.mdb) where those exist,
+// else made from the compiled-in catalogue and programFolder/ShareDATA. Existing files
+// are never written.
 bool EnsureShippedAccountSet(const QString& programFolder, QString* error);
 
 }  // namespace jxc

@@ -1,7 +1,21 @@
 #include "sales/RegisterSales.h"
 
+#include "core/app/DocKinds.h"
+#include "core/app/WindowFactories.h"
+#include "sales/XS_THDForm.h"
+#include "sales/XS_XSDForm.h"
+
 namespace jxc {
 
-void RegisterSalesWindows() {}
+void RegisterSalesWindows() {
+  RegisterMdiFactory(QStringLiteral("XS_XSD"), [] { return new TFormXS_XSD; });
+  RegisterMdiFactory(QStringLiteral("XS_THD"), [] { return new TFormXS_THD; });
+  RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
+    if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);
+  });
+  RegisterDocumentLoader(QStringLiteral("XTD"), [](QWidget* w, const QString& id) {
+    if (auto* f = qobject_cast<TFormXS_THD*>(w)) f->openDocument(id);
+  });
+}
 
 }  // namespace jxc

@@ -1,6 +1,6 @@
 #pragma once
-// The one registration function of the purchase, stock and settlement module: the program calls it once at
-// start-up, before the main window exists. It registers the module's windows by menu item
+// The one registration function of the purchase, stock and settlement module: the program calls it
+// once at start-up, before the main window exists. It registers the module's windows by menu item
 // name (core/app/WindowFactories.h), its document loaders by kind (core/app/DocKinds.h),
 // its pickers (core/app/Pickers.h) and the window slots it owns (core/app/WindowSlots.h).
 

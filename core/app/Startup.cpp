@@ -1,8 +1,5 @@
 #include "core/app/Startup.h"
 
-#include "core/ui/Translations.h"
-#include "core/ui/WindowServices.h"
-
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -22,7 +19,10 @@
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/ui/AppIcon.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Translations.h"
+#include "core/ui/WindowServices.h"
 
 namespace jxc {
 
@@ -78,6 +78,7 @@ void PrepareStartup(const StartupOptions& options) {
   SetSecretKeyFile(ProgramFolder() + QStringLiteral("data/secret.key"));
   if (options.singleInstance) CheckSingleInstance(options.partName);
   InstallChineseTranslations();
+  InstallApplicationIcon();
   CreateDM();
   LoadInstallSettings();
   ActivateSkin();

@@ -43,6 +43,8 @@ bool IsSlotFilled(WindowSlot slot) {
       return bool(t.showStockAdjustment);
     case WindowSlot::AccountSetManager:
       return bool(t.showAccountSetManager);
+    case WindowSlot::ImportData:
+      return bool(t.importIntoGrid);
   }
   return false;
 }
@@ -65,6 +67,8 @@ QString SlotWindowName(WindowSlot slot) {
       return QStringLiteral("库存调整");
     case WindowSlot::AccountSetManager:
       return QStringLiteral("账套管理");
+    case WindowSlot::ImportData:
+      return QStringLiteral("导入外部数据");
   }
   return {};
 }

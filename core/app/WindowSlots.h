@@ -12,6 +12,7 @@ class QWidget;
 
 namespace jxc {
 
+class DataGrid;
 class DataSet;
 
 struct WindowSlotTable {
@@ -44,6 +45,12 @@ struct WindowSlotTable {
   std::function<void(DataSet& member, const QString& cardNo, double amount, double points)>
       sendConsumptionSms;
 
+  // ---- Windows of the stock documents ----
+  // TFormImportData.CreateForGrid (filled by the master-data module): the Excel import
+  // dialog "导入外部数据" appending rows to the grid's dataset through the column map of
+  // the import key (e.g. "RKD"), shown modally; the rows appended are not written.
+  std::function<void(QWidget* owner, DataGrid& grid, const QString& importKey)> importIntoGrid;
+
   // ---- Windows of the stock reports ----
   // TFormKC_KCTZ.CreateForStock (filled by the stock module): the stock adjustment of one
   // goods in one warehouse (Batch empty: every batch), shown modally.
@@ -54,6 +61,17 @@ struct WindowSlotTable {
   // ---- The login ----
   // TFormZT_Setup (filled by the maintenance module): the account-set manager, modal.
   std::function<void(QWidget* owner)> showAccountSetManager;
+
+  // ---- Further windows of the sales documents (sales/) ----
+  // TFormXS_QDYH: the manager discount of a saved sales-out document, modal.
+  std::function<void(QWidget* owner, const QString& docId)> managerDiscount;
+  // TFormCX_XFJL: the consumption records of a customer, modal.
+  std::function<void(QWidget* owner, const QString& customer)> consumptionRecords;
+  // TFormKC_CLD_POS: the split at the counter over the document's header and lines; hands
+  // back the goods split, the piece goods obtained and its batch (all empty: nothing).
+  std::function<void(QWidget* owner, DataSet& header, DataSet& lines, QString& splitGoods,
+                     QString& pieceGoods, QString& pieceBatch)>
+      counterSplit;
 };
 
 // The one table, filled by the modules' registration functions.
@@ -87,7 +105,8 @@ enum class WindowSlot {
   QueryConditions,
   ConsumptionSms,
   StockAdjustment,
-  AccountSetManager
+  AccountSetManager,
+  ImportData
 };
 bool IsSlotFilled(WindowSlot slot);
 // The window's name in the "not installed" message ("商品库存分布", ...).

@@ -9,26 +9,73 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/db/DataSetRows.h"
+#include "core/db/ValueType.h"
 #include "core/text/DateText.h"
 #include "core/text/NumberFormat.h"
-#include "core/db/Transaction.h"
-#include "core/db/ValueType.h"
 #include "core/text/Rounding.h"
 
 namespace jxc {
 
-struct DataSet::RowData {
-  std::vector<QVariant> values;
-  std::vector<QVariant> original;  // values as read, kept once the row changes
-  RowState state = RowState::Unchanged;
-  qint64 serial = 0;
-};
+namespace dataset_detail {
 
+int CompareValues(const QVariant& a, const QVariant& b, FieldKind kind, bool ci) {
+  const bool an = IsNullValue(a), bn = IsNullValue(b);
+  if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+  if (IsNumericKind(kind) || kind == FieldKind::BoolFlag) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (kind == FieldKind::DateTime && a.typeId() == QMetaType::QDateTime &&
+      b.typeId() == QMetaType::QDateTime) {
+    const QDateTime x = a.toDateTime(), y = b.toDateTime();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (kind == FieldKind::Blob) {
+    const QByteArray x = a.toByteArray(), y = b.toByteArray();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  return QString::compare(a.toString(), b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+QString TextOf(const Field& f, const QVariant& v, bool display) {
+  if (IsNullValue(v)) return QString();
+  switch (f.kind) {
+    case FieldKind::Number:
+    case FieldKind::Integer:
+      if (display && !f.displayFormat.isEmpty())
+        return FormatNumberText(f.displayFormat, v.toDouble());
+      return f.kind == FieldKind::Integer ? QString::number(v.toLongLong())
+                                          : ShortestDecimalText(v.toDouble());
+    case FieldKind::DateTime:
+      if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (display && !f.displayFormat.isEmpty()) return FormatDateTime(f.displayFormat, dt);
+        return DateOrDateTimeText(dt);
+      }
+      return v.toString();
+    case FieldKind::BoolFlag:
+      return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case FieldKind::Blob:
+      return display ? QStringLiteral("(BLOB)") : QString::fromUtf8(v.toByteArray());
+    default:
+      return v.toString();
+  }
+}
+
+QStringList SplitFieldList(const QString& s) {
+  QStringList out;
+  for (const QString& p : s.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString t = p.trimmed();
+    if (!t.isEmpty()) out << t;
+  }
+  return out;
+}
+
+}  // namespace dataset_detail
+
+using namespace dataset_detail;
 namespace {
-
-bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-bool IsNumericKind(FieldKind k) { return k == FieldKind::Number || k == FieldKind::Integer; }
 
 // Kind, size and scale from a declared type ("varchar(20)", "numeric(18,2)", "datetime").
 void ApplyDeclaredType(Field& f, const QString& declared) {
@@ -126,65 +173,6 @@ QVariant LoadValue(FieldKind kind, QVariant&& v) {
   }
 }
 
-int CompareValues(const QVariant& a, const QVariant& b, FieldKind kind, bool ci) {
-  const bool an = IsNullValue(a), bn = IsNullValue(b);
-  if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-  if (IsNumericKind(kind) || kind == FieldKind::BoolFlag) {
-    const double x = a.toDouble(), y = b.toDouble();
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  if (kind == FieldKind::DateTime && a.typeId() == QMetaType::QDateTime &&
-      b.typeId() == QMetaType::QDateTime) {
-    const QDateTime x = a.toDateTime(), y = b.toDateTime();
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  if (kind == FieldKind::Blob) {
-    const QByteArray x = a.toByteArray(), y = b.toByteArray();
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  return QString::compare(a.toString(), b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-}
-
-QString TextOf(const Field& f, const QVariant& v, bool display) {
-  if (IsNullValue(v)) return QString();
-  switch (f.kind) {
-    case FieldKind::Number:
-    case FieldKind::Integer:
-      if (display && !f.displayFormat.isEmpty())
-        return FormatNumberText(f.displayFormat, v.toDouble());
-      return f.kind == FieldKind::Integer ? QString::number(v.toLongLong())
-                                          : ShortestDecimalText(v.toDouble());
-    case FieldKind::DateTime:
-      if (v.typeId() == QMetaType::QDateTime) {
-        const QDateTime dt = v.toDateTime();
-        if (display && !f.displayFormat.isEmpty()) return FormatDateTime(f.displayFormat, dt);
-        return DateOrDateTimeText(dt);
-      }
-      return v.toString();
-    case FieldKind::BoolFlag:
-      return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
-    case FieldKind::Blob:
-      return display ? QStringLiteral("(BLOB)") : QString::fromUtf8(v.toByteArray());
-    default:
-      return v.toString();
-  }
-}
-
-// The value as bound to a statement, converted by the connection's dialect.
-QVariant BindValue(const QVariant& v, DbKind kind) {
-  if (IsNullValue(v)) return QVariant();
-  return SqlDialect::For(kind).bindValue(v);
-}
-
-QStringList SplitFieldList(const QString& s) {
-  QStringList out;
-  for (const QString& p : s.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-    const QString t = p.trimmed();
-    if (!t.isEmpty()) out << t;
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---- DataRow ----
@@ -212,6 +200,61 @@ DataSet::~DataSet() = default;
 void DataSet::setSql(const QString& sql, const SqlArgs& args) {
   m_sql = sql;
   m_args = args;
+  m_inMemory = false;
+}
+
+Field DeclaredField(const QString& name, FieldKind kind, int size, int scale) {
+  Field f;
+  f.name = name;
+  f.kind = kind;
+  f.size = size;
+  f.scale = scale;
+  return f;
+}
+
+void DataSet::createInMemory(const std::vector<Field>& fields) {
+  browseMode();
+  std::vector<Field> declared;
+  QSet<QString> names;
+  for (const Field& d : fields) {
+    const QString key = d.name.trimmed().toLower();
+    if (key.isEmpty()) throw DbError(DbErrorKind::Other, QStringLiteral("字段名不能为空"));
+    if (names.contains(key))
+      throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]重复").arg(d.name));
+    names.insert(key);
+    Field f = d;
+    f.name = d.name.trimmed();
+    f.column = int(declared.size());
+    f.calc = nullptr;
+    f.lookupTarget = nullptr;
+    declared.push_back(std::move(f));
+  }
+  // Calculated and lookup fields set up before stay, as they do across opens.
+  for (Field& f : m_fields)
+    if (!f.isData() && !names.contains(f.name.toLower())) declared.push_back(std::move(f));
+  m_sql.clear();
+  m_args = SqlArgs();
+  m_inMemory = true;
+  {
+    ResetScope reset(*this);
+    m_fields = std::move(declared);
+    m_fieldIndex.clear();
+    for (int i = 0; i < int(m_fields.size()); ++i)
+      m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
+    m_columnCount = int(fields.size());
+    m_rows.clear();
+    m_pendingIds.clear();
+    m_state = DataSetState::Browse;
+    touch();
+    const QString spec = m_indexSpec;
+    m_indexSpec.clear();
+    m_index.clear();
+    if (!spec.isEmpty()) setIndexFieldNames(spec);  // throws for a field no longer there
+    rebuildView();
+    m_cur = -1;
+    m_bof = m_eof = true;
+  }
+  emit stateChanged();
 }
 
 void DataSet::open(const QString& sql, const SqlArgs& args) {
@@ -220,6 +263,18 @@ void DataSet::open(const QString& sql, const SqlArgs& args) {
 }
 
 void DataSet::open() {
+  if (m_inMemory) {
+    // The rows are the dataset's own: a closed one opens empty, an open one keeps them.
+    {
+      ResetScope reset(*this);
+      if (m_state == DataSetState::Inactive) {
+        m_state = DataSetState::Browse;
+        rebuildView();
+      }
+    }
+    emit stateChanged();
+    return;
+  }
   if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
   QSqlQuery q = m_db->run(m_sql, m_args);
   const QSqlRecord rec = q.record();
@@ -277,40 +332,44 @@ void DataSet::open() {
     }
   }
 
-  m_fields = std::move(fields);
-  m_fieldIndex.clear();
-  for (int i = 0; i < int(m_fields.size()); ++i)
-    m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
-  m_columnCount = n;
-  m_rows = std::move(rows);
-  m_pendingIds.clear();
-  m_state = DataSetState::Browse;
-  touch();
-  // An index naming fields of the old layout is resolved again.
-  if (!m_indexSpec.isEmpty()) {
-    const QString spec = m_indexSpec;
-    m_indexSpec.clear();
-    m_index.clear();
-    setIndexFieldNames(spec);  // rebuilds the view
-  } else {
-    rebuildView();
+  {
+    ResetScope reset(*this);
+    m_fields = std::move(fields);
+    m_fieldIndex.clear();
+    for (int i = 0; i < int(m_fields.size()); ++i)
+      m_fieldIndex.insert(m_fields[size_t(i)].name.toLower(), i);
+    m_columnCount = n;
+    m_rows = std::move(rows);
+    m_pendingIds.clear();
+    m_state = DataSetState::Browse;
+    touch();
+    // An index naming fields of the old layout is resolved again.
+    if (!m_indexSpec.isEmpty()) {
+      const QString spec = m_indexSpec;
+      m_indexSpec.clear();
+      m_index.clear();
+      setIndexFieldNames(spec);  // rebuilds the view
+    } else {
+      rebuildView();
+    }
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
   }
-  m_cur = m_view.empty() ? -1 : 0;
-  m_bof = true;
-  m_eof = m_view.empty();
-  notifyReset();
   emit stateChanged();
 }
 
 void DataSet::close() {
-  m_rows.clear();
-  m_view.clear();
-  m_sums.clear();
-  m_cur = -1;
-  m_eof = m_bof = true;
-  m_state = DataSetState::Inactive;
-  touch();
-  notifyReset();
+  {
+    ResetScope reset(*this);
+    m_rows.clear();
+    m_view.clear();
+    m_sums.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_state = DataSetState::Inactive;
+    touch();
+  }
   emit stateChanged();
 }
 
@@ -337,17 +396,18 @@ QStringList DataSet::fieldNames() const {
 }
 
 void DataSet::addCalcField(const Field& def, CalcFunction fn) {
+  ResetScope reset(*this);
   Field f = def;
   f.column = -1;
   f.calc = std::move(fn);
   f.readOnly = true;
   m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
   m_fields.push_back(std::move(f));
-  notifyReset();
 }
 
 void DataSet::addLookupField(const Field& def, const QString& keyField, DataSet* target,
                              const QString& targetKey, const QString& targetResult) {
+  ResetScope reset(*this);
   Field f = def;
   f.column = -1;
   f.lookupKeyField = keyField;
@@ -357,7 +417,6 @@ void DataSet::addLookupField(const Field& def, const QString& keyField, DataSet*
   f.readOnly = true;
   m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
   m_fields.push_back(std::move(f));
-  notifyReset();
 }
 
 QVariant DataSet::rowValue(const RowData* r, int field) const {
@@ -388,263 +447,6 @@ QVariant DataSet::lookupValue(const QString& keyField, const QVariant& key,
   }
   const RowData* r = c.rows.value(key.toString().toLower(), nullptr);
   return r ? rowValue(r, res) : QVariant();
-}
-
-// ---- view, filter, index ----
-
-bool DataSet::passesFilter(const RowData* r) const {
-  return !m_filter || m_filter(DataRow(this, r));
-}
-
-bool DataSet::lessInIndex(const RowData* a, const RowData* b) const {
-  for (const auto& [fi, desc] : m_index) {
-    const int c = CompareValues(rowValue(a, fi), rowValue(b, fi), m_fields[size_t(fi)].kind, true);
-    if (c != 0) return desc ? c > 0 : c < 0;
-  }
-  return false;
-}
-
-void DataSet::rebuildView() {
-  RowData* keep = current();
-  m_view.clear();
-  m_view.reserve(m_rows.size());
-  for (const auto& r : m_rows)
-    if (r->state != RowState::Deleted && passesFilter(r.get())) m_view.push_back(r.get());
-  if (!m_index.empty())
-    std::stable_sort(m_view.begin(), m_view.end(),
-                     [this](const RowData* a, const RowData* b) { return lessInIndex(a, b); });
-  m_sums.clear();
-  auto it = keep ? std::find(m_view.begin(), m_view.end(), keep) : m_view.end();
-  m_cur = it != m_view.end() ? int(it - m_view.begin()) : (m_view.empty() ? -1 : 0);
-  m_eof = m_view.empty();
-  m_bof = m_view.empty() || m_cur == 0;
-}
-
-void DataSet::setFilter(RowPredicate pred) {
-  browseMode();
-  m_filter = std::move(pred);
-  rebuildView();
-  notifyReset();
-  notifyCurrent();
-}
-
-void DataSet::setIndexFieldNames(const QString& spec) {
-  browseMode();
-  std::vector<std::pair<int, bool>> idx;
-  for (QString part : SplitFieldList(spec)) {
-    bool desc = false;
-    if (part.startsWith(QLatin1Char('-'))) {
-      desc = true;
-      part = part.mid(1).trimmed();
-    }
-    const QStringList words = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.isEmpty()) continue;
-    if (words.size() > 1) {
-      const QString dir = words.last().toLower();
-      if (dir == QLatin1String("desc"))
-        desc = true;
-      else if (dir != QLatin1String("asc"))
-        throw DbError(DbErrorKind::Other, QStringLiteral("排序字段[%1]无效").arg(part));
-    }
-    const int fi = fieldIndex(words.first());
-    if (fi < 0)
-      throw DbError(DbErrorKind::Other, QStringLiteral("排序字段[%1]不存在").arg(words.first()));
-    idx.emplace_back(fi, desc);
-  }
-  m_index = std::move(idx);
-  m_indexSpec = spec;
-  rebuildView();
-  notifyReset();
-  notifyCurrent();
-}
-
-void DataSet::removeFromView(int row) {
-  adjustSums(m_view[size_t(row)], -1);
-  m_view.erase(m_view.begin() + row);
-  notifyRowRemoved(row);
-  if (m_cur >= int(m_view.size())) m_cur = int(m_view.size()) - 1;
-  if (m_view.empty()) m_eof = m_bof = true;
-}
-
-// Puts a posted row where the filter and index want it; the cursor follows it when it
-// stays visible.
-void DataSet::placeInView(RowData* r) {
-  auto it = std::find(m_view.begin(), m_view.end(), r);
-  if (it == m_view.end()) return;
-  int row = int(it - m_view.begin());
-  if (!passesFilter(r)) {
-    removeFromView(row);
-    notifyCurrent();
-    return;
-  }
-  if (m_index.empty()) return;
-  const bool okBefore = row == 0 || !lessInIndex(r, m_view[size_t(row - 1)]);
-  const bool okAfter = row + 1 >= int(m_view.size()) || !lessInIndex(m_view[size_t(row + 1)], r);
-  if (okBefore && okAfter) return;
-  m_view.erase(m_view.begin() + row);
-  notifyRowRemoved(row);
-  auto pos =
-      std::upper_bound(m_view.begin(), m_view.end(), r,
-                       [this](const RowData* a, const RowData* b) { return lessInIndex(a, b); });
-  const int to = int(pos - m_view.begin());
-  m_view.insert(pos, r);
-  notifyRowInserted(to);
-  m_cur = to;
-  notifyCurrent();
-}
-
-void DataSet::adjustSums(const RowData* r, int sign) {
-  for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
-    const QVariant v = rowValue(r, it.key());
-    if (!IsNullValue(v)) it.value() += sign * static_cast<long double>(v.toDouble());
-  }
-}
-
-double DataSet::sum(const QString& field) const {
-  const int fi = fieldIndex(field);
-  if (fi < 0) return 0;
-  const Field& f = m_fields[size_t(fi)];
-  long double s = 0;
-  auto it = m_sums.find(fi);
-  if (it != m_sums.end()) {
-    s = it.value();
-  } else {
-    for (const RowData* r : m_view) {
-      const QVariant v = rowValue(r, fi);
-      if (!IsNullValue(v)) s += static_cast<long double>(v.toDouble());
-    }
-    // Only stored fields can be kept up to date from the edits alone.
-    if (f.isData()) m_sums.insert(fi, s);
-  }
-  const double d = double(s);
-  // Each value was rounded to the scale, so the exact sum is too; drift is removed.
-  if (f.kind == FieldKind::Number && f.isData()) return RoundTo(f.effectiveScale(), d);
-  return d;
-}
-
-// ---- navigation ----
-
-DataSet::RowData* DataSet::current() const {
-  return m_cur >= 0 && m_cur < int(m_view.size()) ? m_view[size_t(m_cur)] : nullptr;
-}
-
-DataSet::RowData* DataSet::requireCurrent() const {
-  RowData* r = current();
-  if (!r) throw DbError(DbErrorKind::Other, QStringLiteral("数据集中没有当前记录"));
-  return r;
-}
-
-void DataSet::browseMode() {
-  if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) {
-    if (!post())
-      throw DbError(DbErrorKind::Other, QStringLiteral("当前记录没有通过检查，不能离开"));
-  }
-}
-
-void DataSet::setCurrent(int row) {
-  if (row == m_cur) return;
-  m_cur = row;
-  notifyCurrent();
-}
-
-void DataSet::first() {
-  browseMode();
-  setCurrent(m_view.empty() ? -1 : 0);
-  m_bof = true;
-  m_eof = m_view.empty();
-}
-
-void DataSet::last() {
-  browseMode();
-  setCurrent(int(m_view.size()) - 1);
-  m_eof = true;
-  m_bof = m_view.empty();
-}
-
-void DataSet::next() {
-  browseMode();
-  if (m_cur + 1 < int(m_view.size())) {
-    setCurrent(m_cur + 1);
-    m_bof = false;
-    m_eof = false;
-  } else {
-    m_eof = true;
-  }
-}
-
-void DataSet::prior() {
-  browseMode();
-  if (m_cur > 0) {
-    setCurrent(m_cur - 1);
-    m_eof = false;
-    m_bof = false;
-  } else {
-    m_bof = true;
-  }
-}
-
-void DataSet::setRecNo(int recNo) { setCurrentRow(recNo - 1); }
-
-void DataSet::setCurrentRow(int row) {
-  if (row < 0 || row >= int(m_view.size())) return;
-  if (row == m_cur) return;
-  browseMode();
-  if (row >= int(m_view.size())) row = int(m_view.size()) - 1;  // posting may hide a row
-  setCurrent(row);
-  m_bof = m_eof = false;
-}
-
-bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOptions opts) {
-  const QStringList names = SplitFieldList(fields);
-  if (names.size() != values.size())
-    throw DbError(DbErrorKind::Other, QStringLiteral("定位字段与值的个数不一致"));
-  std::vector<int> idx;
-  for (const QString& n : names) idx.push_back(requireFieldIndex(n));
-  browseMode();
-  for (int row = 0; row < int(m_view.size()); ++row) {
-    bool match = true;
-    for (size_t k = 0; k < idx.size() && match; ++k) {
-      const Field& f = m_fields[size_t(idx[k])];
-      const QVariant v = rowValue(m_view[size_t(row)], idx[k]);
-      const QVariant want = values[int(k)];
-      if (opts.partialKey && (f.kind == FieldKind::Text || f.kind == FieldKind::Memo) &&
-          !IsNullValue(want)) {
-        match = !IsNullValue(v) &&
-                v.toString().startsWith(want.toString(), opts.caseInsensitive ? Qt::CaseInsensitive
-                                                                              : Qt::CaseSensitive);
-      } else {
-        match = CompareValues(v, convertForField(f, want), f.kind, opts.caseInsensitive) == 0;
-      }
-    }
-    if (match) {
-      setCurrent(row);
-      m_bof = m_eof = false;
-      return true;
-    }
-  }
-  return false;
-}
-
-DataSet::Bookmark DataSet::bookmark() const {
-  const RowData* r = current();
-  return r ? r->serial : -1;
-}
-
-bool DataSet::gotoBookmark(Bookmark b) {
-  for (int row = 0; row < int(m_view.size()); ++row) {
-    if (m_view[size_t(row)]->serial == b) {
-      browseMode();
-      // Posting may have moved rows; search again.
-      for (int k = 0; k < int(m_view.size()); ++k)
-        if (m_view[size_t(k)]->serial == b) {
-          setCurrent(k);
-          m_bof = m_eof = false;
-          return true;
-        }
-      return false;
-    }
-  }
-  return false;
 }
 
 // ---- values ----
@@ -767,6 +569,7 @@ void DataSet::writeValue(RowData* r, int field, const QVariant& nv) {
   slot = nv;
   touch();
   if (visible) notifyRowChanged(m_cur);
+  if (m_onChange.isEmpty()) return;
   const auto hook = m_onChange.constFind(f.name.toLower());
   if (hook != m_onChange.constEnd() && hook.value()) hook.value()(*this, f.name);
 }
@@ -846,346 +649,12 @@ bool DataSet::setText(int fi, const QString& typed, QString* error) {
   return true;
 }
 
-// ---- editing ----
-
-void DataSet::edit() {
-  if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) return;
-  if (m_state == DataSetState::Inactive)
-    throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有打开"));
-  RowData* r = requireCurrent();
-  m_editBackup = r->values;
-  m_state = DataSetState::Edit;
-  emit stateChanged();
-}
-
-void DataSet::insert() { insertAt(false); }
-
-void DataSet::append() { insertAt(true); }
-
-void DataSet::insertAt(bool atEnd) {
-  if (m_state == DataSetState::Inactive)
-    throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有打开"));
-  if (m_beforeInsert && !m_beforeInsert(*this)) return;
-  browseMode();
-  if (atEnd) m_cur = int(m_view.size());
-  auto r = std::make_unique<RowData>();
-  r->serial = m_nextSerial++;
-  r->values.resize(size_t(m_columnCount));
-  r->state = RowState::Inserted;
-  RowData* p = r.get();
-  m_rows.push_back(std::move(r));
-  const int at = m_cur < 0 ? 0 : m_cur;
-  m_view.insert(m_view.begin() + at, p);
-  m_cur = at;
-  m_bof = m_eof = false;
-  m_state = DataSetState::Insert;
-  touch();
-  notifyRowInserted(at);
-  notifyCurrent();
-  emit stateChanged();
-  if (m_onNewRecord) m_onNewRecord(*this);
-}
-
-bool DataSet::post() {
-  if (m_state != DataSetState::Edit && m_state != DataSetState::Insert) return true;
-  RowData* r = requireCurrent();
-  if (m_beforePost && !m_beforePost(*this)) return false;
-  for (const Field& f : m_fields) {
-    if (!f.required || f.column < 0) continue;
-    const QVariant& v = r->values[size_t(f.column)];
-    if (IsNullValue(v) ||
-        ((f.kind == FieldKind::Text || f.kind == FieldKind::Memo) && v.toString().isEmpty()))
-      throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]必须有值！").arg(f.displayLabel()));
-  }
-  if (m_state == DataSetState::Edit) {
-    const bool changed = r->values != m_editBackup;
-    if (changed && r->state == RowState::Unchanged) {
-      r->original = m_editBackup;
-      r->state = RowState::Modified;
-    } else if (r->state == RowState::Modified && r->values == r->original) {
-      r->original.clear();
-      r->state = RowState::Unchanged;
-    }
-  }
-  m_editBackup.clear();
-  m_state = DataSetState::Browse;
-  notifyRowChanged(m_cur);
-  placeInView(r);
-  emit stateChanged();
-  return true;
-}
-
-void DataSet::cancel() {
-  if (m_state == DataSetState::Edit) {
-    RowData* r = requireCurrent();
-    adjustSums(r, -1);
-    r->values = m_editBackup;
-    adjustSums(r, +1);
-    m_editBackup.clear();
-    m_state = DataSetState::Browse;
-    touch();
-    notifyRowChanged(m_cur);
-    emit stateChanged();
-  } else if (m_state == DataSetState::Insert) {
-    RowData* r = requireCurrent();
-    m_state = DataSetState::Browse;
-    removeFromView(m_cur);
-    m_rows.erase(
-        std::find_if(m_rows.begin(), m_rows.end(), [r](const auto& p) { return p.get() == r; }));
-    touch();
-    notifyCurrent();
-    emit stateChanged();
-  }
-}
-
-void DataSet::deleteRecord() {
-  if (m_state == DataSetState::Insert) {
-    cancel();
-    return;
-  }
-  if (m_beforeDelete && !m_beforeDelete(*this)) return;
-  if (m_state == DataSetState::Edit) cancel();
-  RowData* r = requireCurrent();
-  removeFromView(m_cur);
-  if (r->state == RowState::Inserted) {
-    m_rows.erase(
-        std::find_if(m_rows.begin(), m_rows.end(), [r](const auto& p) { return p.get() == r; }));
-  } else {
-    if (r->original.empty()) r->original = r->values;
-    r->state = RowState::Deleted;
-  }
-  touch();
-  notifyCurrent();
-}
-
 void DataSet::setOnChange(const QString& field, FieldHook hook) {
   m_onChange.insert(field.toLower(), std::move(hook));
 }
 
 void DataSet::setOnSetText(const QString& field, SetTextHook hook) {
   m_onSetText.insert(field.toLower(), std::move(hook));
-}
-
-// ---- cached updates ----
-
-bool DataSet::HasPendingChanges() const {
-  if (m_state == DataSetState::Insert) return true;
-  if (m_state == DataSetState::Edit) {
-    const RowData* r = current();
-    if (r && r->values != m_editBackup) return true;
-  }
-  for (const auto& r : m_rows)
-    if (r->state != RowState::Unchanged) return true;
-  return false;
-}
-
-QSet<QString> DataSet::tableColumns(const QString& table) {
-  const QString key = table.toLower();
-  auto it = m_tableColumns.constFind(key);
-  if (it != m_tableColumns.constEnd()) return it.value();
-  QSet<QString> cols;
-  const QSqlRecord rec = m_db->qtDatabase().record(table);
-  for (int i = 0; i < rec.count(); ++i) cols.insert(rec.fieldName(i).toLower());
-  if (!cols.isEmpty()) m_tableColumns.insert(key, cols);
-  return cols;
-}
-
-int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
-  if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
-  browseMode();
-  if (!IsSqlIdentifier(table))
-    throw DbError(DbErrorKind::Other, QStringLiteral("表名[%1]无效").arg(table));
-  const QSet<QString> cols = tableColumns(table);
-  if (cols.isEmpty()) throw DbError(DbErrorKind::Other, QStringLiteral("表[%1]不存在").arg(table));
-  std::vector<int> keys;
-  for (const QString& k : SplitFieldList(keyFields)) {
-    const int fi = fieldIndex(k);
-    if (!IsSqlIdentifier(k) || fi < 0 || m_fields[size_t(fi)].column < 0 ||
-        !cols.contains(k.toLower()))
-      throw DbError(DbErrorKind::Other, QStringLiteral("关键字段[%1]无效").arg(k));
-    keys.push_back(fi);
-  }
-  if (keys.empty()) throw DbError(DbErrorKind::Other, QStringLiteral("没有指定关键字段"));
-  std::vector<int> writable;
-  for (int fi = 0; fi < int(m_fields.size()); ++fi) {
-    const Field& f = m_fields[size_t(fi)];
-    if (f.column >= 0 && IsSqlIdentifier(f.name) && cols.contains(f.name.toLower()))
-      writable.push_back(fi);
-  }
-  const DbKind kind = m_db->kind();
-  QHash<QString, QSqlQuery> prepared;
-  auto execute = [&](const QString& sql, const QVariantList& args) {
-    auto it = prepared.find(sql);
-    if (it == prepared.end()) it = prepared.insert(sql, m_db->prepare(sql));
-    m_db->execPrepared(it.value(), SqlArgs(args));
-    return it.value().numRowsAffected();
-  };
-  auto whereKeys = [&](const RowData* r, QVariantList& args) {
-    QString w;
-    for (int fi : keys) {
-      const Field& f = m_fields[size_t(fi)];
-      const QVariant& v =
-          r->original.empty() ? r->values[size_t(f.column)] : r->original[size_t(f.column)];
-      if (!w.isEmpty()) w += QStringLiteral(" and ");
-      if (IsNullValue(v)) {
-        w += f.name + QStringLiteral(" is null");
-      } else {
-        w += f.name + QStringLiteral("=?");
-        args << BindValue(v, kind);
-      }
-    }
-    return w;
-  };
-
-  int statements = 0;
-  m_pendingIds.clear();
-  m_pendingIdField = -1;
-  if (keys.size() == 1 && m_fields[size_t(keys[0])].kind == FieldKind::Integer)
-    m_pendingIdField = keys[0];
-  Transaction tx(*m_db);
-  try {
-    for (const auto& up : m_rows) {
-      const RowData* r = up.get();
-      if (r->state != RowState::Deleted) continue;
-      QVariantList args;
-      const QString w = whereKeys(r, args);
-      execute(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + w, args);
-      ++statements;
-    }
-    for (const auto& up : m_rows) {
-      const RowData* r = up.get();
-      if (r->state != RowState::Modified) continue;
-      QString set;
-      QVariantList args;
-      for (int fi : writable) {
-        const int c = m_fields[size_t(fi)].column;
-        const QVariant& nv = r->values[size_t(c)];
-        const QVariant& ov = r->original[size_t(c)];
-        const bool same = IsNullValue(nv) ? IsNullValue(ov) : (!IsNullValue(ov) && nv == ov);
-        if (same) continue;
-        if (!set.isEmpty()) set += QLatin1Char(',');
-        set += m_fields[size_t(fi)].name + QStringLiteral("=?");
-        args << BindValue(nv, kind);
-      }
-      if (set.isEmpty()) continue;
-      const QString w = whereKeys(r, args);
-      const int n = execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + set +
-                                QStringLiteral(" where ") + w,
-                            args);
-      if (n == 0)
-        throw DbError(
-            DbErrorKind::Other,
-            QStringLiteral("要更新的记录已不存在（可能已被其他用户删除或修改了关键字段）"));
-      ++statements;
-    }
-    for (const auto& up : m_rows) {
-      RowData* r = up.get();
-      if (r->state != RowState::Inserted) continue;
-      QString names, marks;
-      QVariantList args;
-      for (int fi : writable) {
-        const QVariant& v = r->values[size_t(m_fields[size_t(fi)].column)];
-        if (IsNullValue(v)) continue;  // the column default applies
-        if (!names.isEmpty()) {
-          names += QLatin1Char(',');
-          marks += QLatin1Char(',');
-        }
-        names += m_fields[size_t(fi)].name;
-        marks += QLatin1Char('?');
-        args << BindValue(v, kind);
-      }
-      const QString sql =
-          names.isEmpty()
-              ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
-              : QStringLiteral("insert into ") + table + QLatin1Char('(') + names +
-                    QStringLiteral(") values(") + marks + QLatin1Char(')');
-      execute(sql, args);
-      ++statements;
-      if (m_pendingIdField >= 0 &&
-          IsNullValue(r->values[size_t(m_fields[size_t(m_pendingIdField)].column)]))
-        m_pendingIds.emplace_back(r, m_db->lastInsertId());
-    }
-  } catch (...) {
-    prepared.clear();
-    m_pendingIds.clear();
-    throw;  // the guard rolls back (or dooms the caller's transaction)
-  }
-  prepared.clear();
-  const bool own = tx.isOutermost();
-  tx.commit();
-  if (own) commitUpdates();
-  return statements;
-}
-
-void DataSet::commitUpdates() {
-  for (auto& [r, id] : m_pendingIds) {
-    if (m_pendingIdField >= 0 && !IsNullValue(id))
-      r->values[size_t(m_fields[size_t(m_pendingIdField)].column)] =
-          convertForField(m_fields[size_t(m_pendingIdField)], id);
-  }
-  m_pendingIds.clear();
-  m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                              [](const auto& r) { return r->state == RowState::Deleted; }),
-               m_rows.end());
-  for (auto& r : m_rows) {
-    r->state = RowState::Unchanged;
-    r->original.clear();
-    r->original.shrink_to_fit();
-  }
-  touch();
-  notifyReset();
-}
-
-void DataSet::cancelUpdates() {
-  if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) cancel();
-  m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                              [](const auto& r) { return r->state == RowState::Inserted; }),
-               m_rows.end());
-  for (auto& r : m_rows) {
-    if (r->state == RowState::Modified || r->state == RowState::Deleted) r->values = r->original;
-    r->state = RowState::Unchanged;
-    r->original.clear();
-  }
-  m_pendingIds.clear();
-  touch();
-  rebuildView();
-  notifyReset();
-  notifyCurrent();
-}
-
-// ---- notifications ----
-
-DataSet::DisableControls::DisableControls(DataSet& ds) : m_ds(ds) { ++m_ds.m_disableCount; }
-
-DataSet::DisableControls::~DisableControls() {
-  if (--m_ds.m_disableCount == 0 && m_ds.m_resetPending) {
-    m_ds.m_resetPending = false;
-    emit m_ds.dataReset();
-    emit m_ds.currentChanged(m_ds.m_cur);
-  }
-}
-
-bool DataSet::deferWhileDisabled() {
-  if (m_disableCount == 0) return false;
-  m_resetPending = true;
-  return true;
-}
-
-void DataSet::notifyReset() {
-  if (!deferWhileDisabled()) emit dataReset();
-}
-void DataSet::notifyRowChanged(int row) {
-  if (!deferWhileDisabled()) emit rowChanged(row);
-}
-void DataSet::notifyRowInserted(int row) {
-  if (!deferWhileDisabled()) emit rowInserted(row);
-}
-void DataSet::notifyRowRemoved(int row) {
-  if (!deferWhileDisabled()) emit rowRemoved(row);
-}
-void DataSet::notifyCurrent() {
-  if (m_afterScroll) m_afterScroll(*this);
-  if (!deferWhileDisabled()) emit currentChanged(m_cur);
 }
 
 }  // namespace jxc

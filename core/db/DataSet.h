@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/db/DataSetUpdates.h"
 #include "core/db/Database.h"
 
 namespace jxc {
@@ -77,6 +78,9 @@ struct LocateOptions {
   bool partialKey = false;  // text fields: the row's value starts with the given text
 };
 
+// A field of an in-memory dataset: scale -1 = the default (4) for numbers.
+Field DeclaredField(const QString& name, FieldKind kind, int size = 0, int scale = -1);
+
 class DataSet : public QObject {
   Q_OBJECT
 
@@ -99,7 +103,17 @@ class DataSet : public QObject {
   QString sql() const { return m_sql; }
   void setFieldProvider(FieldProvider p) { m_provider = std::move(p); }
 
-  // Opens the SQL; fields keep the metadata set by earlier opens (same name).
+  // In-memory mode (report results, lists built by a window): the declared fields (name,
+  // kind, size, scale and any other metadata) and no rows, without SQL. Rows are appended,
+  // edited, posted and deleted in memory; a posted row is final (no pending change), a
+  // deleted one is gone. Sums, filters, sort, locate, the models, the export and the
+  // print work as on a query's rows; applyUpdates refuses. setSql leaves the mode.
+  void createInMemory(const std::vector<Field>& fields);
+  bool isInMemory() const { return m_inMemory; }
+
+  // Opens the SQL; fields keep the metadata set by earlier opens (same name). In memory:
+  // an open dataset keeps its rows (the views are told to read them again), a closed one
+  // opens empty.
   void open();
   void open(const QString& sql, const SqlArgs& args = {});
   void close();
@@ -203,7 +217,13 @@ class DataSet : public QObject {
   // Writes the pending deletes, edits and inserts to table (keys "ID;XH") with bound
   // parameters inside the open transaction (joined); when it began the transaction itself
   // it commits and calls commitUpdates. Throws DbError and leaves every change pending.
+  // An update matches the values its row had when read in the columns it changes, so it
+  // refuses ("要更新的记录已不存在...") a row another station changed in one of them.
   int applyUpdates(const QString& table, const QString& keyFields);
+  // The statements applyUpdates would run for the pending changes (deletes, updates, then
+  // inserts), written for dialect; table and keys are checked against this connection.
+  QList<SqlStatement> updateStatements(const QString& table, const QString& keyFields,
+                                       const SqlDialect& dialect);
   // After the caller's commit: the written rows become unchanged.
   void commitUpdates();
   // Throws away every pending change.
@@ -213,7 +233,8 @@ class DataSet : public QObject {
   QVariant lookupValue(const QString& keyField, const QVariant& key,
                        const QString& resultField) const;
 
-  // While a scope is alive no row signal is sent; its end sends one dataReset.
+  // While a scope is alive no row signal is sent; its end sends one dataReset (after one
+  // aboutToReset, sent before the first change of the rows or at the end).
   class DisableControls {
    public:
     explicit DisableControls(DataSet& ds);
@@ -227,9 +248,15 @@ class DataSet : public QObject {
   bool controlsDisabled() const { return m_disableCount > 0; }
 
  signals:
+  // Changes of the visible rows are announced before they are made (aboutToReset,
+  // rowAboutToBeInserted, rowAboutToBeRemoved) and reported after (dataReset, rowInserted,
+  // rowRemoved), each pair once, as a table model passes them on.
+  void aboutToReset();
   void dataReset();
   void rowChanged(int row);
+  void rowAboutToBeInserted(int row);
   void rowInserted(int row);
+  void rowAboutToBeRemoved(int row);
   void rowRemoved(int row);
   void currentChanged(int row);
   void stateChanged();
@@ -237,6 +264,7 @@ class DataSet : public QObject {
 
  private:
   struct RowData;
+  class ResetScope;  // announces a reset at its start and reports it at its end
   friend class DataRow;
 
   RowData* current() const;
@@ -253,17 +281,27 @@ class DataSet : public QObject {
   void removeFromView(int row);
   void placeInView(RowData* r);
   void adjustSums(const RowData* r, int sign);
-  // While controls are disabled a row signal only marks the one reset sent at the end.
-  bool deferWhileDisabled();
-  void notifyReset();
+  // While controls are disabled a row signal only marks the one reset sent at the end; the
+  // first announcement of a change of the rows sends its aboutToReset.
+  bool deferWhileDisabled(bool announcement);
+  void beginReset();
+  void endReset();
   void notifyRowChanged(int row);
+  void notifyRowAboutToBeInserted(int row);
   void notifyRowInserted(int row);
+  void notifyRowAboutToBeRemoved(int row);
   void notifyRowRemoved(int row);
   void notifyCurrent();
   void touch() { ++m_version; }
   QSet<QString> tableColumns(const QString& table);
+  void refuseWithoutDatabase() const;
+  UpdateBuilder updateBuilder(const QString& table, const QString& keyFields,
+                              const SqlDialect& dialect);
+  void forEachWrite(const UpdateBuilder& b,
+                    const std::function<void(RowData*, const SqlStatement&)>& fn);
 
   Database* m_db = nullptr;
+  bool m_inMemory = false;
   QString m_sql;
   SqlArgs m_args;
   FieldProvider m_provider;
@@ -292,6 +330,8 @@ class DataSet : public QObject {
   mutable QHash<int, long double> m_sums;
   int m_disableCount = 0;
   bool m_resetPending = false;
+  bool m_resetAnnounced = false;  // aboutToReset sent while controls are disabled
+  int m_resetDepth = 0;
   quint64 m_version = 0;
   struct LookupCache {
     quint64 version = ~quint64(0);

@@ -2,30 +2,52 @@
 
 namespace jxc {
 
-DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {
-  refreshColumns();
-  connect(ds, &DataSet::dataReset, this, &DataSetModel::refreshColumns);
+DataSetModel::DataSetModel(DataSet* ds, QObject* parent, Columns columns)
+    : QAbstractTableModel(parent), m_ds(ds), m_which(columns) {
+  takeColumns();
+  if (!ds) return;
+  connect(ds, &DataSet::aboutToReset, this, [this] {
+    if (m_resetting) return;
+    m_resetting = true;
+    beginResetModel();
+  });
+  connect(ds, &DataSet::dataReset, this, [this] {
+    if (!m_resetting) beginResetModel();
+    m_resetting = false;
+    takeColumns();
+    endResetModel();
+  });
   connect(ds, &DataSet::rowChanged, this, [this](int row) {
     if (row < 0 || m_columns.empty()) return;
     emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
   });
-  connect(ds, &DataSet::rowInserted, this, [this](int row) {
-    beginInsertRows(QModelIndex(), row, row);
-    endInsertRows();
-  });
-  connect(ds, &DataSet::rowRemoved, this, [this](int row) {
-    beginRemoveRows(QModelIndex(), row, row);
-    endRemoveRows();
-  });
+  connect(ds, &DataSet::rowAboutToBeInserted, this,
+          [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+  connect(ds, &DataSet::rowInserted, this, [this] { endInsertRows(); });
+  connect(ds, &DataSet::rowAboutToBeRemoved, this,
+          [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+  connect(ds, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
   connect(ds, &DataSet::currentChanged, this, &DataSetModel::currentRowChanged);
+  // A dataset that goes away leaves an empty model, told to its views.
+  connect(ds, &QObject::destroyed, this, [this] {
+    beginResetModel();
+    m_resetting = false;
+    m_columns.clear();
+    endResetModel();
+  });
 }
 
-void DataSetModel::refreshColumns() {
-  beginResetModel();
+void DataSetModel::takeColumns() {
   m_columns.clear();
   if (m_ds)
     for (int i = 0; i < m_ds->fieldCount(); ++i)
-      if (m_ds->field(i).visible) m_columns.push_back(i);
+      if (m_which == Columns::AllFields || m_ds->field(i).visible) m_columns.push_back(i);
+}
+
+void DataSetModel::refreshColumns() {
+  if (m_resetting) return;  // the dataset's reset takes them at its end
+  beginResetModel();
+  takeColumns();
   endResetModel();
 }
 
@@ -50,12 +72,14 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant CellEditValue(const DataSet& ds, int row, int field) {
   const Field& f = ds.field(field);
-  if (f.kind == FieldKind::DateTime || f.kind == FieldKind::Number) return ds.rowAt(row).asString(f.name);
+  if (f.kind == FieldKind::DateTime || f.kind == FieldKind::Number)
+    return ds.rowAt(row).asString(f.name);
   return ds.valueAt(row, field);
 }
 
 int CellAlignment(FieldKind kind) {
-  if (kind == FieldKind::Number || kind == FieldKind::Integer) return int(Qt::AlignRight | Qt::AlignVCenter);
+  if (kind == FieldKind::Number || kind == FieldKind::Integer)
+    return int(Qt::AlignRight | Qt::AlignVCenter);
   return int(Qt::AlignLeft | Qt::AlignVCenter);
 }
 

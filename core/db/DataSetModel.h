@@ -1,7 +1,8 @@
 #pragma once
-// Table model over a DataSet for the grids: visible fields as columns, display labels as
-// headers, edits through the dataset's typed-text path (hooks, read-only, conversion),
-// and the dataset's current row mirrored.
+// The table model over a DataSet: visible fields as columns (or every field, for the
+// grid's column map), display labels as headers, edits through the dataset's typed-text
+// path (hooks, read-only, conversion), and the dataset's current row mirrored. Row inserts,
+// removals and resets reach the views announced before the dataset makes them.
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <vector>
@@ -20,7 +21,9 @@ class DataSetModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  explicit DataSetModel(DataSet* ds, QObject* parent = nullptr);
+  enum class Columns { Visible, AllFields };  // AllFields: column i is field i
+
+  explicit DataSetModel(DataSet* ds, QObject* parent = nullptr, Columns columns = Columns::Visible);
 
   DataSet* dataSet() const { return m_ds; }
   // Field index of a model column, -1 when out of range.
@@ -46,7 +49,11 @@ class DataSetModel : public QAbstractTableModel {
   void editRefused(const QString& message);
 
  private:
+  void takeColumns();
+
   QPointer<DataSet> m_ds;
+  Columns m_which;
+  bool m_resetting = false;  // between the dataset's aboutToReset and dataReset
   std::vector<int> m_columns;
   QString m_lastError;
 };

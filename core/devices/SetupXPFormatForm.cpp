@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,8 +52,9 @@ QPlainTextEdit* NewArea(QWidget* parent) {
 
 }  // namespace
 
-TFormSetupXPFormat::TFormSetupXPFormat(QWidget* owner, const QString& fileName)
-    : QDialog(owner), fileName_(fileName) {
+TFormSetupXPFormat::TFormSetupXPFormat(QWidget* owner, const QString& fileName,
+                                       const QString& saveTo)
+    : QDialog(owner), fileName_(fileName), saveTo_(saveTo.isEmpty() ? fileName : saveTo) {
   setObjectName(QStringLiteral("FormSetupXPFormat"));
   setModal(true);
   setWindowTitle(QStringLiteral("小票打印格式设计") + QStringLiteral(" - ") + fileName);
@@ -149,7 +153,12 @@ QString TFormSetupXPFormat::StoredLine(const QString& line) {
 }
 
 bool TFormSetupXPFormat::Save() {
-  IniFile ini(fileName_);
+  if (saveTo_ != fileName_ && !QFileInfo::exists(saveTo_)) {
+    QDir().mkpath(QFileInfo(saveTo_).absolutePath());
+    QFile::copy(fileName_, saveTo_);  // the sections this window does not show go along
+    QFile::setPermissions(saveTo_, QFile::permissions(saveTo_) | QFile::WriteOwner);
+  }
+  IniFile ini(saveTo_);
   const QString pub = QStringLiteral("Public");
   bool ok = ini.EraseSection(pub) &&
             ini.WriteString(pub, QStringLiteral("XPPort"), comboPort->currentText()) &&

@@ -1,7 +1,8 @@
 #pragma once
 // Designer of one receipt format file (".kvz"): port, empty lines before and after,
 // automatic cut, and the title, body and footer lines. Modal; the file is written in
-// place when the user saves.
+// place when the user saves, or to saveTo when one is given (an installed format designed
+// into the custom folder: the first save copies it there, the installed file stays).
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ namespace jxc {
 class TFormSetupXPFormat : public QDialog {
   Q_OBJECT
  public:
-  TFormSetupXPFormat(QWidget* owner, const QString& fileName);
+  TFormSetupXPFormat(QWidget* owner, const QString& fileName, const QString& saveTo = QString());
 
   // Writes the file from the controls; shows "保存成功！" or the failure. True on success.
   bool Save();
@@ -43,6 +44,7 @@ class TFormSetupXPFormat : public QDialog {
   void btSaveClick();
 
   QString fileName_;
+  QString saveTo_;
 };
 
 }  // namespace jxc

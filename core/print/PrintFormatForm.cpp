@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,24 +22,36 @@
 #include "core/devices/SetupXPFormatForm.h"
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
+#include "core/ui/DataGrid.h"
 #include "core/ui/Messages.h"
 
 namespace jxc {
 
-bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName, const QString& path) {
-  if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    ShowBox(parent, fullName + QStringLiteral("格式文件(") + path + QStringLiteral(")不存在！"),
+bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName,
+                           const QString& fileName, QString* newFileName) {
+  const FormatDesignTarget t = ResolveFormatForDesign(kind, fullName, fileName);
+  if (!t.exists() && !t.isNew()) {
+    ShowBox(parent, fullName + QStringLiteral("格式文件(") + t.save + QStringLiteral(")不存在！"),
             QStringLiteral("提示："), MsgIcon::Warning);
     return false;
   }
+  QDir().mkpath(QFileInfo(t.save).absolutePath());
   const bool reports = PrintFormatRootName(kind) == QLatin1String("PrintFormatBB");
-  if (IsReportTemplateFile(path) || reports) {
+  if (t.isNew() || IsReportTemplateFile(t.save) || reports) {
     Report r;
-    if (!r.loadFromFile(path)) return true;
+    if (t.isNew()) {
+      ReportTemplate empty;
+      empty.name = fullName;
+      r.setTemplate(empty);
+    } else if (!r.loadFromFile(t.load)) {
+      return true;
+    }
+    r.setFileName(t.save);
     r.setVariableNames(ReportValueNames());
-    r.design(parent);
+    const bool saved = r.design(parent);
+    if (saved && t.isNew() && newFileName) *newFileName = t.newName;
   } else {
-    TFormSetupXPFormat dlg(parent, path);
+    TFormSetupXPFormat dlg(parent, t.load, t.save);
     dlg.exec();
   }
   return true;
@@ -109,6 +122,7 @@ TFormPrintFormat_ALL::TFormPrintFormat_ALL(QWidget* owner, const QString& kind, 
 TFormPrintFormat_ALL::~TFormPrintFormat_ALL() = default;
 
 void TFormPrintFormat_ALL::btnBrowseClick() {
+  QDir().mkpath(setup_.customFolder());
   const QString f = QFileDialog::getOpenFileName(
       this, PrintFormatRegistry::browseTitle(setup_.row().FullName),
       setup_.customFolder(), PrintFormatFileFilter(setup_.kind() == QLatin1String("DJ")));
@@ -116,7 +130,9 @@ void TFormPrintFormat_ALL::btnBrowseClick() {
 }
 
 void TFormPrintFormat_ALL::btnDesignClick() {
-  DesignPrintFormatFile(this, setup_.kind(), setup_.row().FullName, setup_.filePath(editFile_->text()));
+  QString created;
+  DesignPrintFormatFile(this, setup_.kind(), setup_.row().FullName, editFile_->text(), &created);
+  if (!created.isEmpty()) editFile_->setText(created);
 }
 
 void TFormPrintFormat_ALL::done(int r) {
@@ -169,46 +185,65 @@ TFormPrintFormatRegistry::TFormPrintFormatRegistry(const QString& kind, QWidget*
   QAction* design = bar->addAction(QStringLiteral("设计[&D]"));
   QAction* save = bar->addAction(QStringLiteral("保存[&S]"));
   QAction* quit = bar->addAction(QStringLiteral("退出[&X]"));
-  model_ = new DataSetModel(&ds, this);
-  grid_ = new QTableView(this);
-  grid_->setModel(model_);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->horizontalHeader()->setStretchLastSection(true);
-  grid_->verticalHeader()->setDefaultSectionSize(24);
-  // The name (a calculated field, so the last column of the model) leads.
-  const int nameCol = model_->columnOfField(QStringLiteral("DJMC"));
-  grid_->horizontalHeader()->moveSection(grid_->horizontalHeader()->visualIndex(nameCol), 0);
-  grid_->resizeColumnsToContents();
-  grid_->setColumnWidth(model_->columnOfField(QStringLiteral("FileName")), 260);
+  grid_ = new DataGrid(this);
+  grid_->setObjectName(QStringLiteral("DBGrid1"));
+  // The file cell has its browse button, 预览 is a check box, and the columns are wide
+  // enough to read a path.
+  auto col = [](const char* field, const QString& title, int width) {
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = title;
+    c.width = width;
+    return c;
+  };
+  QList<GridColumn> cols;
+  cols << col("DJMC", doc ? QStringLiteral("单据名称") : QStringLiteral("报表名称"), 190);
+  GridColumn file = col("FileName", QStringLiteral("打印格式文件"), 420);
+  file.editor = ColumnEditor::Ellipsis;
+  file.titleColor = kEditableTitleColor;
+  cols << file;
+  if (doc) {
+    GridColumn copies = col("AllCopies", QStringLiteral("打印份数"), 70);
+    copies.titleColor = kEditableTitleColor;
+    GridColumn rows = col("AllRows", QStringLiteral("每页行数"), 70);
+    rows.titleColor = kEditableTitleColor;
+    cols << copies << rows;
+  }
+  GridColumn preview = col("Preview", QStringLiteral("预览"), 50);
+  preview.editor = ColumnEditor::CheckBox;
+  preview.titleColor = kEditableTitleColor;
+  cols << preview << col("AddDate", QStringLiteral("添加日期"), 150);
+  grid_->setColumns(cols);
+  grid_->setDataSet(&ds);
+  grid_->setEllipsisHandler([this](DataGrid&, int) { tbBrowseClick(); });
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(bar);
   box->addWidget(grid_);
-  resize(820, 480);
+  resize(1000, 480);
   connect(browse, &QAction::triggered, this, [this] { tbBrowseClick(); });
   connect(design, &QAction::triggered, this, [this] { tbDesignClick(); });
   connect(save, &QAction::triggered, this, [this] { tbSaveClick(); });
   connect(quit, &QAction::triggered, this, [this] { close(); });
-  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
-    if (model_->fieldOfColumn(ix.column()) == registry_.dataSet().fieldIndex(QStringLiteral("DJMC")))
-      tbDesignClick();
+  connect(grid_->view(), &QTableView::doubleClicked, this, [this](const QModelIndex& ix) {
+    if (grid_->column(ix.column()).field == QLatin1String("DJMC")) tbDesignClick();
   });
-  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& cur) { model_->setCurrentRow(cur.row()); });
-  if (ds.recordCount() > 0) grid_->selectRow(0);
+  if (ds.recordCount() > 0) grid_->setCurrentCell(0, 1);
 }
 
 TFormPrintFormatRegistry::~TFormPrintFormatRegistry() {
-  // The grid and its model go before the dataset they show.
+  // The grid goes before the dataset it shows.
   delete grid_;
-  delete model_;
 }
+
+QTableView* TFormPrintFormatRegistry::grid() const { return grid_->view(); }
 
 void TFormPrintFormatRegistry::tbBrowseClick() {
   DataSet& ds = registry_.dataSet();
   if (ds.currentRow() < 0) return;
   const QString full = ds.asString(QStringLiteral("FullName"));
+  // Made when missing, so the dialog starts there and not in the working directory.
+  QDir().mkpath(PrintFormatCustomFolder(registry_.kind(), full));
   const QString f = QFileDialog::getOpenFileName(this, PrintFormatRegistry::browseTitle(full),
                                                  PrintFormatCustomFolder(registry_.kind(), full),
                                                  PrintFormatFileFilter(registry_.kind() == QLatin1String("DJ")));
@@ -218,8 +253,10 @@ void TFormPrintFormatRegistry::tbBrowseClick() {
 void TFormPrintFormatRegistry::tbDesignClick() {
   DataSet& ds = registry_.dataSet();
   if (ds.currentRow() < 0) return;
+  QString created;
   DesignPrintFormatFile(this, registry_.kind(), ds.asString(QStringLiteral("FullName")),
-                        registry_.rowFile(ds.currentRow()));
+                        ds.asString(QStringLiteral("FileName")), &created);
+  if (!created.isEmpty()) ds.setValue(QStringLiteral("FileName"), created);
 }
 
 bool TFormPrintFormatRegistry::tbSaveClick() {

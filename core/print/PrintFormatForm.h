@@ -16,12 +16,16 @@ class QTableView;
 
 namespace jxc {
 
-class DataSetModel;
+class DataGrid;
 
-// Opens the designer of a format file: report templates in the report designer, other
-// files (receipt formats, documents only) in the receipt format designer. A missing file
-// shows FullName + "格式文件(" + file + ")不存在！". True when the file exists.
-bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName, const QString& path);
+// Opens the designer of the format FileName of FullName (see ResolveFormatForDesign):
+// report templates in the report designer, other files (receipt formats, documents only)
+// in the receipt format designer. An installed format is saved into the custom folder; an
+// empty name starts a new, empty report format there and, once it is saved, puts its
+// name into *newFileName. A missing file shows FullName + "格式文件(" + file + ")不存在！".
+// True when the designer opened.
+bool DesignPrintFormatFile(QWidget* parent, const QString& kind, const QString& fullName,
+                           const QString& fileName, QString* newFileName = nullptr);
 
 class TFormPrintFormat_ALL : public QDialog {
   Q_OBJECT
@@ -60,7 +64,8 @@ class TFormPrintFormatRegistry : public QWidget {
   ~TFormPrintFormatRegistry() override;
 
   PrintFormatRegistry& registry() { return registry_; }
-  QTableView* grid() const { return grid_; }
+  QTableView* grid() const;
+  DataGrid* dataGrid() const { return grid_; }
 
   void tbBrowseClick();
   void tbDesignClick();
@@ -71,8 +76,7 @@ class TFormPrintFormatRegistry : public QWidget {
 
  private:
   PrintFormatRegistry registry_;
-  DataSetModel* model_ = nullptr;
-  QTableView* grid_ = nullptr;
+  DataGrid* grid_ = nullptr;
 };
 
 class TFormPrintFormat_DJ : public TFormPrintFormatRegistry {

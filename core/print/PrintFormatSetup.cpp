@@ -25,10 +25,15 @@ bool readFile(const QString& path, QByteArray* data) {
   return true;
 }
 
-QString fileIn(const QString& folder, const QString& name) {
+// The file a stored name stands for: a path as it is; a bare name in the custom folder,
+// else (like the resolver) in the folder installed with the program.
+QString fileIn(const QString& kind, const QString& fullName, const QString& name) {
   if (name.isEmpty()) return QString();
   if (IsPathName(name)) return NativeFormatPath(name);
-  return folder + name;
+  const QString custom = PrintFormatCustomFolder(kind, fullName) + name;
+  if (QFileInfo(custom).isFile()) return custom;
+  const QString installed = PrintFormatInstalledFolder(kind, fullName) + name;
+  return QFileInfo(installed).isFile() ? installed : custom;
 }
 
 }  // namespace
@@ -60,7 +65,9 @@ QString PrintFormatSetup::caption() const {
 bool PrintFormatSetup::showsRows() const { return isDoc(kind_) && IsRowsKindInDialog(row_.ShortName); }
 bool PrintFormatSetup::showsCopies() const { return isDoc(kind_) && IsCopiesKind(row_.ShortName); }
 
-QString PrintFormatSetup::filePath(const QString& name) const { return fileIn(customFolder(), name.trimmed()); }
+QString PrintFormatSetup::filePath(const QString& name) const {
+  return fileIn(kind_, row_.FullName, name.trimmed());
+}
 
 bool PrintFormatSetup::store(QString* error) {
   const QString sec = row_.ShortName;
@@ -118,7 +125,7 @@ QString PrintFormatRegistry::rowFile(int row) const {
   const int fn = ds_->fieldIndex(QStringLiteral("FullName"));
   const int fl = ds_->fieldIndex(QStringLiteral("FileName"));
   if (fn < 0 || fl < 0 || row < 0 || row >= ds_->recordCount()) return QString();
-  return fileIn(PrintFormatCustomFolder(kind_, ds_->valueAt(row, fn).toString().trimmed()),
+  return fileIn(kind_, ds_->valueAt(row, fn).toString().trimmed(),
                 ds_->valueAt(row, fl).toString().trimmed());
 }
 
@@ -156,6 +163,30 @@ bool PrintFormatRegistry::save(QString* error) {
     return false;
   }
   return true;
+}
+
+FormatDesignTarget ResolveFormatForDesign(const QString& kind, const QString& fullName,
+                                          const QString& fileName) {
+  FormatDesignTarget t;
+  const QString name = fileName.trimmed();
+  const QString custom = PrintFormatCustomFolder(kind, fullName);
+  if (name.isEmpty()) {
+    t.newName = fullName + QStringLiteral(".frf");
+    t.save = custom + t.newName;
+    return t;
+  }
+  if (IsPathName(name)) {
+    t.save = NativeFormatPath(name);
+    if (QFileInfo(t.save).isFile()) t.load = t.save;
+    return t;
+  }
+  t.save = custom + name;
+  const QString installed = PrintFormatInstalledFolder(kind, fullName) + name;
+  if (QFileInfo(t.save).isFile())
+    t.load = t.save;
+  else if (QFileInfo(installed).isFile())
+    t.load = installed;
+  return t;
 }
 
 QString PrintFormatFileFilter(bool withReceipts) {

@@ -26,7 +26,8 @@ class PrintFormatSetup {
   bool showsRows() const;    // 每页打印行数
   bool showsCopies() const;  // 打印份数
   QString customFolder() const { return PrintFormatCustomFolder(kind_, row_.FullName); }
-  // The file a name stands for: a bare name lies in the custom folder.
+  // The file a name stands for: a bare name lies in the custom folder, else in the
+  // folder installed with the program.
   QString filePath(const QString& name) const;
   QString filePath() const { return filePath(fileName); }
 
@@ -55,7 +56,8 @@ class PrintFormatRegistry {
   void open();
   DataSet& dataSet() { return *ds_; }
   QString kind() const { return kind_; }
-  // File of a row: a bare FileName lies in the custom folder of the row's FullName.
+  // File of a row: a bare FileName lies in the custom folder of the row's FullName, else
+  // in its installed folder.
   QString rowFile(int row) const;
   // Caption and browse-dialog title of the registry.
   QString caption() const;
@@ -70,6 +72,21 @@ class PrintFormatRegistry {
   QString kind_;
   std::unique_ptr<DataSet> ds_;
 };
+
+// Where the designer of a format starts and where it saves. A bare name lies in the
+// custom folder of FullName; when it is only installed with the program, the designer
+// starts from the installed file and saves into the custom folder (the installed file is
+// never written). An empty name designs a new, empty report format FullName + ".frf" in
+// the custom folder. A path name is designed in place.
+struct FormatDesignTarget {
+  QString load;     // file to start from; empty for a new format
+  QString save;     // file the designer writes
+  QString newName;  // for a new format: the bare name to put into FileName
+  bool exists() const { return !load.isEmpty(); }
+  bool isNew() const { return !newName.isEmpty(); }
+};
+FormatDesignTarget ResolveFormatForDesign(const QString& kind, const QString& fullName,
+                                          const QString& fileName);
 
 // The file-type filters of the browse dialogs (Qt syntax).
 QString PrintFormatFileFilter(bool withReceipts);

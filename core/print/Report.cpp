@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "core/print/PrinterDefaults.h"
 #include "core/print/ReportDesignerForm.h"
 #include "core/print/ReportEngine.h"
 #include "core/print/ReportPreviewForm.h"
@@ -68,8 +69,8 @@ bool Report::showPreview(QWidget* parent) {
 
 bool Report::print(const QString& printerName, int copies) {
   if (!loaded_) return false;
-  QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                            : QPrinterInfo::printerInfo(printerName);
+  QPrinterInfo info =
+      printerName.isEmpty() ? ProgramDefaultPrinter() : QPrinterInfo::printerInfo(printerName);
   if (info.isNull()) {
     ShowBox(printerName.isEmpty() ? QStringLiteral("没有可用的打印机！")
                                   : QStringLiteral("打印机[%1]不存在！").arg(printerName),

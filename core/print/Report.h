@@ -27,6 +27,8 @@ class Report {
   bool loadFromFile(const QString& path);
   bool saveToFile(const QString& path);
   QString fileName() const { return fileName_; }
+  // The file the designer saves to (loadFromFile sets it to the file loaded).
+  void setFileName(const QString& path) { fileName_ = path; }
   void setTemplate(const ReportTemplate& tpl);
   const ReportTemplate& reportTemplate() const;
   bool isEmpty() const;  // no template loaded

@@ -27,6 +27,7 @@
 #include "core/print/ReportPreviewForm.h"
 #include "core/print/ReportRender.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ScreenFit.h"
 
 namespace jxc {
 
@@ -228,7 +229,7 @@ TFormReportDesigner::TFormReportDesigner(const ReportTemplate& tpl, const QStrin
   rebuildScene();
   refreshProperties();
   updatePreview();
-  resize(1280, 800);
+  FitWindowToScreen(this, QSize(1280, 800));
 }
 
 TFormReportDesigner::~TFormReportDesigner() { delete engine_; }

@@ -12,8 +12,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/print/PrinterDefaults.h"
 #include "core/print/ReportEngine.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ScreenFit.h"
 
 namespace jxc {
 
@@ -65,7 +67,7 @@ TFormReportPreview::TFormReportPreview(ReportEngine* engine, QWidget* parent, in
   scroll_->setWidgetResizable(false);
   scroll_->setFocusPolicy(Qt::NoFocus);
   lay->addWidget(scroll_, 1);
-  resize(900, 800);
+  FitWindowToScreen(this, QSize(900, 800));
   refresh();
 }
 
@@ -101,9 +103,10 @@ void TFormReportPreview::setZoom(double z) {
 }
 
 void TFormReportPreview::printReport() {
-  QPrinterInfo info = printerName_.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                             : QPrinterInfo::printerInfo(printerName_);
+  QPrinterInfo info =
+      printerName_.isEmpty() ? ProgramDefaultPrinter() : QPrinterInfo::printerInfo(printerName_);
   QPrinter printer(QPrinter::HighResolution);
+  ApplyProgramPrinterDefaults(printer);
   if (!info.isNull()) printer.setPrinterName(info.printerName());
   printer.setCopyCount(1);
   QPrintDialog dlg(&printer, this);

@@ -77,8 +77,8 @@ bool IsFolderWritable(const QString& dir) {
 }
 
 int CopyShippedFiles(const QString& fromDir, const QString& toDir) {
-  static const char* const folders[] = {"data",     "DATA",          "ShareDATA",    "Navigator",
-                                        "Sound",    "PrintFormatDJ", "PrintFormatBB"};
+  static const char* const folders[] = {"data",  "DATA",          "ShareDATA",     "Navigator",
+                                        "Sound", "PrintFormatDJ", "PrintFormatBB", "templates"};
   const QString from = withSlash(fromDir);
   const QString to = withSlash(toDir);
   int copied = 0;

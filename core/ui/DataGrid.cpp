@@ -1,472 +1,73 @@
 #include "core/ui/DataGrid.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/text/DateText.h"
-#include "core/text/NumberFormat.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/DbError.h"
+#include "core/text/NumberFormat.h"
+#include "core/ui/DataGridParts.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
 
 namespace jxc {
 
-namespace {
-
-QString groupOf(const QString& title) {
-  const int bar = title.indexOf(QLatin1Char('|'));
-  return bar < 0 ? QString() : title.left(bar);
-}
-
-QString leafOf(const QString& title) {
-  const int bar = title.indexOf(QLatin1Char('|'));
-  return bar < 0 ? title : title.mid(bar + 1);
-}
-
-bool isNumberKind(FieldKind k) { return k == FieldKind::Number || k == FieldKind::Integer; }
-
-ColumnEditor effectiveEditor(const GridColumn& c, const Field* f) {
-  if (c.editor != ColumnEditor::Auto) return c.editor;
-  if (!c.lookupItems.isEmpty()) return ColumnEditor::Lookup;
-  if (f && f->kind == FieldKind::BoolFlag) return ColumnEditor::CheckBox;
-  if (f && f->kind == FieldKind::DateTime && f->size == 10) return ColumnEditor::Date;
-  return ColumnEditor::Text;
-}
-
-QFont footerFont() {
-  QFont f;
-  f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"),
-                 QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
-  f.setPointSize(9);
-  return f;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------
-// Views, header, footer, delegate
-
-class GridView : public QTableView {
- public:
-  GridView(DataGrid* grid, QWidget* parent) : QTableView(parent), m_grid(grid) {}
-
-  QPointer<QWidget> editor;  // the open cell editor (set by the delegate)
-  bool isEditing() const { return state() == EditingState; }
-  void cancelEdit() {
-    if (editor && state() == EditingState)
-      QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    m_grid->m_view->setFocus();
-  }
-  bool editHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    return QTableView::edit(index, trigger, event);
-  }
-
- protected:
-  // Frozen columns are drawn by the overlay on top of the main view, so their editor opens
-  // in the overlay; opened in the main view it would sit underneath it, out of sight.
-  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
-    if (this == m_grid->m_view && index.isValid() && index.column() < m_grid->m_frozen)
-      return m_grid->m_frozenView->editHere(index, trigger, event);
-    return QTableView::edit(index, trigger, event);
-  }
-
-  void keyPressEvent(QKeyEvent* e) override {
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && e->modifiers().testFlag(Qt::ControlModifier)) {
-      m_grid->triggerEllipsis(m_grid->currentColumn());
-      e->accept();
-      return;
-    }
-    if (enter && !(e->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
-      m_grid->moveToNextEditableCell();
-      e->accept();
-      return;
-    }
-    QTableView::keyPressEvent(e);
-  }
-
-  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-    const bool next = hint == QAbstractItemDelegate::SubmitModelCache;
-    QTableView::closeEditor(editor, next ? QAbstractItemDelegate::NoHint : hint);
-    // Keys always go to the main view, also after an edit in the frozen overlay.
-    if (this != m_grid->m_view) m_grid->m_view->setFocus();
-    if (next && !m_grid->m_model->property("refused").toBool()) m_grid->moveToNextEditableCell();
-  }
-
-  void currentChanged(const QModelIndex& cur, const QModelIndex& prev) override {
-    QTableView::currentChanged(cur, prev);
-    if (this == m_grid->m_view) m_grid->syncCurrentFromView(cur);
-    viewport()->update();
-  }
-
-  void scrollContentsBy(int dx, int dy) override {
-    QTableView::scrollContentsBy(dx, dy);
-    if (dx) m_grid->updateFooter();
-  }
-
-  // The frozen columns stay visible: never scroll them away under the overlay.
-  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override {
-    QModelIndex cur = QTableView::moveCursor(action, mods);
-    if (this == m_grid->m_view && m_grid->m_frozen > 0 && action == MoveLeft && cur.isValid() &&
-        cur.column() >= m_grid->m_frozen) {
-      const int frozenWidth = m_grid->m_frozenView->columnViewportPosition(m_grid->m_frozen - 1) +
-                              m_grid->m_frozenView->columnWidth(m_grid->m_frozen - 1);
-      const int x = visualRect(cur).topLeft().x();
-      if (x < frozenWidth) {
-        const int newValue = horizontalScrollBar()->value() + x - frozenWidth;
-        horizontalScrollBar()->setValue(newValue);
-      }
-    }
-    return cur;
-  }
-
- private:
-  DataGrid* m_grid;
-};
-
-class GridHeader : public QHeaderView {
- public:
-  GridHeader(DataGrid* grid, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid) {
-    setSectionsClickable(true);
-    setHighlightSections(false);
-    setDefaultAlignment(Qt::AlignCenter);
-  }
-
-  bool twoLevel() const {
-    for (int i = 0; i < m_grid->columnCount(); ++i)
-      if (!isSectionHidden(i) && m_grid->columnTitle(i).contains(QLatin1Char('|'))) return true;
-    return false;
-  }
-
-  QSize sizeHint() const override {
-    QSize s = QHeaderView::sizeHint();
-    const int line = fontMetrics().height() + 8;
-    s.setHeight(twoLevel() ? 2 * line : line);
-    return s;
-  }
-
- protected:
-  void paintSection(QPainter* p, const QRect& rect, int logical) const override {
-    if (!rect.isValid() || logical < 0 || logical >= m_grid->columnCount()) return;
-    const GridColumn& c = m_grid->column(logical);
-    const QString title = m_grid->columnTitle(logical);
-    const QString group = groupOf(title);
-    const bool two = twoLevel();
-    const int half = rect.height() / 2;
-
-    QStyleOptionHeader opt;
-    initStyleOption(&opt);
-    opt.rect = rect;
-    opt.section = logical;
-    opt.text.clear();
-    opt.textAlignment = Qt::AlignCenter;
-    QRect leafRect = rect;
-    p->save();
-    if (two && !group.isEmpty()) {
-      // The group band spans the neighbouring visible columns with the same group; every
-      // section paints its slice of the one centred text.
-      int first = logical, last = logical;
-      for (int v = visualIndex(logical) - 1; v >= 0; --v) {
-        const int l = logicalIndex(v);
-        if (isSectionHidden(l)) continue;
-        if (groupOf(m_grid->columnTitle(l)) != group) break;
-        first = l;
-      }
-      for (int v = visualIndex(logical) + 1; v < count(); ++v) {
-        const int l = logicalIndex(v);
-        if (isSectionHidden(l)) continue;
-        if (groupOf(m_grid->columnTitle(l)) != group) break;
-        last = l;
-      }
-      const int x0 = sectionViewportPosition(first);
-      const int x1 = sectionViewportPosition(last) + sectionSize(last);
-      QRect band(x0, rect.top(), x1 - x0, half);
-      QStyleOptionHeader bandOpt = opt;
-      bandOpt.rect = band;
-      p->setClipRect(rect.intersected(QRect(rect.left(), rect.top(), rect.width(), half)));
-      style()->drawControl(QStyle::CE_HeaderSection, &bandOpt, p, this);
-      p->setPen(palette().color(QPalette::ButtonText));
-      p->drawText(band.adjusted(2, 0, -2, 0), Qt::AlignCenter, group);
-      p->setClipping(false);
-      leafRect = QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
-    }
-    opt.rect = leafRect;
-    style()->drawControl(QStyle::CE_HeaderSection, &opt, p, this);
-    QColor pen = c.titleColor.isValid() ? c.titleColor : palette().color(QPalette::ButtonText);
-    p->setPen(pen);
-    QRect textRect = leafRect.adjusted(3, 0, -3, 0);
-    if (c.sortMarker != SortMarker::None) {
-      const QString mark = c.sortMarker == SortMarker::Ascending ? QStringLiteral("▲")
-                                                                 : QStringLiteral("▼");
-      QFont small = p->font();
-      small.setPointSizeF(small.pointSizeF() * 0.7);
-      p->save();
-      p->setFont(small);
-      p->setPen(palette().color(QPalette::ButtonText));
-      p->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, mark);
-      p->restore();
-      textRect.adjust(0, 0, -QFontMetrics(small).horizontalAdvance(mark) - 1, 0);
-    }
-    const Field* f = m_grid->columnField(logical);
-    const Qt::Alignment align =
-        f && isNumberKind(f->kind) ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter;
-    p->drawText(textRect, align,
-                fontMetrics().elidedText(leafOf(title), Qt::ElideRight, textRect.width()));
-    p->restore();
-  }
-
- private:
-  DataGrid* m_grid;
-};
-
-class GridFooter : public QWidget {
- public:
-  explicit GridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid) {
-    setFont(footerFont());
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  }
-  QSize sizeHint() const override { return QSize(100, fontMetrics().height() + 8); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const QColor bg =
-        m_grid->m_footerColor.isValid() ? m_grid->m_footerColor : palette().color(QPalette::Button);
-    p.fillRect(rect(), bg);
-    const QColor line = palette().color(QPalette::Mid);
-    auto paintColumns = [&](QTableView* v, bool frozenPart) {
-      QHeaderView* h = v->horizontalHeader();
-      const int ox = v->mapTo(m_grid, QPoint(0, 0)).x() - mapTo(m_grid, QPoint(0, 0)).x() +
-                     v->viewport()->geometry().left();
-      for (int i = 0; i < m_grid->columnCount(); ++i) {
-        if (h->isSectionHidden(i)) continue;
-        if (frozenPart != (i < m_grid->m_frozen)) continue;
-        const int x = ox + (frozenPart ? h->sectionPosition(i) : h->sectionViewportPosition(i));
-        const QRect r(x, 0, h->sectionSize(i), height());
-        if (r.right() < 0 || r.left() > width()) continue;
-        if (frozenPart) p.fillRect(r, bg);
-        p.setPen(line);
-        p.drawLine(r.topRight(), r.bottomRight());
-        const QString text = m_grid->footerText(i);
-        if (text.isEmpty()) continue;
-        const Field* f = m_grid->columnField(i);
-        const bool right = m_grid->column(i).footer == FooterValue::Sum ||
-                           (f && isNumberKind(f->kind) &&
-                            m_grid->column(i).footer != FooterValue::Count);
-        p.setPen(palette().color(QPalette::ButtonText));
-        // A count text may run over its neighbours when they show nothing.
-        QRect tr = r.adjusted(3, 0, -3, 0);
-        if (!right) tr.setRight(width());
-        p.drawText(tr, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
-      }
-    };
-    paintColumns(m_grid->m_view, false);
-    if (m_grid->m_frozen > 0) paintColumns(m_grid->m_frozenView, true);
-    p.setPen(line);
-    p.drawLine(rect().topLeft(), rect().topRight());
-  }
-
- private:
-  DataGrid* m_grid;
-};
-
-class EllipsisEditor : public QWidget {
- public:
-  EllipsisEditor(DataGrid* grid, int column, QWidget* parent) : QWidget(parent) {
-    auto* lay = new QHBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(0);
-    edit = new QLineEdit(this);
-    edit->setFrame(false);
-    auto* button = new QToolButton(this);
-    button->setText(QStringLiteral("…"));
-    button->setFocusPolicy(Qt::NoFocus);
-    lay->addWidget(edit, 1);
-    lay->addWidget(button);
-    setFocusProxy(edit);
-    QObject::connect(button, &QToolButton::clicked, this,
-                     [grid, column] { grid->triggerEllipsis(column); });
-  }
-  QLineEdit* edit;
-};
-
-class GridDelegate : public QStyledItemDelegate {
- public:
-  explicit GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-  ColumnEditor editorOf(int column) const {
-    if (column < 0 || column >= m_grid->columnCount()) return ColumnEditor::Text;
-    return effectiveEditor(m_grid->column(column), m_grid->columnField(column));
-  }
-
-  void paint(QPainter* p, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    const bool check = editorOf(index.column()) == ColumnEditor::CheckBox;
-    if (check) {
-      opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-      opt.text.clear();
-    }
-    const QWidget* w = option.widget;
-    QStyle* style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
-    if (check) {
-      QStyleOptionViewItem box = opt;
-      const int side = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
-      box.rect = QRect(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2,
-                       side, side);
-      box.state = option.state & ~QStyle::State_HasFocus;
-      box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
-                                                                         : QStyle::State_Off;
-      style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
-    }
-    // The current cell keeps a visible frame inside the highlighted row.
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(w);
-        view && view->currentIndex() == index && view->hasFocus()) {
-      p->save();
-      p->setPen(QPen(option.palette.color(QPalette::Highlight).darker(150), 2));
-      p->drawRect(option.rect.adjusted(1, 1, -1, -1));
-      p->restore();
-    }
-  }
-
-  bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-    if (editorOf(index.column()) == ColumnEditor::CheckBox) {
-      if (!(model->flags(index) & Qt::ItemIsUserCheckable)) return false;
-      bool toggle = false;
-      if (e->type() == QEvent::MouseButtonRelease) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        toggle = me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint());
-      } else if (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonPress) {
-        return true;
-      } else if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        toggle = k == Qt::Key_Space || k == Qt::Key_Select;
-      }
-      if (!toggle) return false;
-      const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-      return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    }
-    return QStyledItemDelegate::editorEvent(e, model, option, index);
-  }
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    QWidget* ed = makeEditor(parent, option, index);
-    if (auto* v = dynamic_cast<GridView*>(const_cast<QWidget*>(option.widget))) v->editor = ed;
-    return ed;
-  }
-
-  QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                      const QModelIndex& index) const {
-    switch (editorOf(index.column())) {
-      case ColumnEditor::CheckBox:
-        return nullptr;
-      case ColumnEditor::Lookup: {
-        auto* cb = new QComboBox(parent);
-        for (const auto& [value, text] : m_grid->column(index.column()).lookupItems)
-          cb->addItem(text, value);
-        return cb;
-      }
-      case ColumnEditor::Date: {
-        auto* de = new QDateEdit(parent);
-        de->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        de->setCalendarPopup(true);
-        return de;
-      }
-      case ColumnEditor::Ellipsis:
-        return new EllipsisEditor(m_grid, index.column(), parent);
-      default: {
-        QWidget* ed = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* le = qobject_cast<QLineEdit*>(ed)) {
-          const Field* f = m_grid->columnField(index.column());
-          if (f && isNumberKind(f->kind)) le->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-          if (f && f->kind == FieldKind::Text && f->size > 0) le->setMaxLength(f->size);
-        }
-        return ed;
-      }
-    }
-  }
-
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    const QVariant v = index.data(Qt::EditRole);
-    if (auto* cb = qobject_cast<QComboBox*>(editor)) {
-      cb->setCurrentIndex(cb->findData(v.toString(), Qt::UserRole, Qt::MatchFixedString));
-    } else if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-      const auto dt = DateTimeFromValue(v);
-      de->setDate(dt ? dt->date() : QDate::currentDate());
-    } else if (auto* el = dynamic_cast<EllipsisEditor*>(editor)) {
-      el->edit->setText(v.toString());
-      el->edit->selectAll();
-    } else {
-      QStyledItemDelegate::setEditorData(editor, index);
-    }
-  }
-
-  void setModelData(QWidget* editor, QAbstractItemModel* model,
-                    const QModelIndex& index) const override {
-    if (auto* cb = qobject_cast<QComboBox*>(editor)) {
-      if (cb->currentIndex() >= 0) model->setData(index, cb->currentData().toString());
-    } else if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-      model->setData(index, DateToText(de->date()));
-    } else if (auto* el = dynamic_cast<EllipsisEditor*>(editor)) {
-      model->setData(index, el->edit->text());
-    } else {
-      QStyledItemDelegate::setModelData(editor, model, index);
-    }
-  }
-
- private:
-  DataGrid* m_grid;
-};
+using namespace grid_detail;
 
 // ---------------------------------------------------------------------------------------
 // GridModel
 
-GridModel::GridModel(DataGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+GridModel::GridModel(DataGrid* grid) : QAbstractProxyModel(grid), m_grid(grid) {}
 
 void GridModel::attach(DataSet* ds) {
   beginResetModel();
-  for (const auto& c : m_links) disconnect(c);
-  m_links.clear();
+  DataSetModel* old = m_source;
   m_ds = ds;
-  if (ds) {
-    m_links << connect(ds, &DataSet::dataReset, this, [this] {
-      beginResetModel();
+  m_source = ds ? new DataSetModel(ds, this, DataSetModel::Columns::AllFields) : nullptr;
+  setSourceModel(m_source);
+  delete old;
+  if (!m_grid->m_columnsExplicit) {
+    m_grid->m_columns.clear();
+    m_grid->buildColumnsFromFields();
+  }
+  if (m_source) {
+    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { beginResetModel(); });
+    connect(m_source, &QAbstractItemModel::modelReset, this, [this] {
       if (!m_grid->m_columnsExplicit) m_grid->buildColumnsFromFields();
       endResetModel();
       m_grid->applyColumns();
     });
-    m_links << connect(ds, &DataSet::rowChanged, this, [this](int row) {
-      if (row >= 0 && columnCount() > 0)
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-      m_grid->m_footer->update();
-    });
-    m_links << connect(ds, &DataSet::rowInserted, this, [this](int row) {
-      beginInsertRows(QModelIndex(), row, row);
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+              beginInsertRows(QModelIndex(), first, last);
+            });
+    connect(m_source, &QAbstractItemModel::rowsInserted, this, [this] {
       endInsertRows();
       m_grid->m_footer->update();
     });
-    m_links << connect(ds, &DataSet::rowRemoved, this, [this](int row) {
-      beginRemoveRows(QModelIndex(), row, row);
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+              beginRemoveRows(QModelIndex(), first, last);
+            });
+    connect(m_source, &QAbstractItemModel::rowsRemoved, this, [this] {
       endRemoveRows();
       m_grid->m_footer->update();
     });
+    connect(m_source, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+              if (columnCount() > 0)
+                emit dataChanged(index(tl.row(), 0), index(br.row(), columnCount() - 1));
+              m_grid->m_footer->update();
+            });
   }
+  endResetModel();
+}
+
+void GridModel::changeColumns(const std::function<void()>& change) {
+  beginResetModel();
+  change();
   endResetModel();
 }
 
@@ -475,8 +76,36 @@ int GridModel::fieldOf(int column) const {
   return m_ds->fieldIndex(m_grid->column(column).field);
 }
 
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+    return QModelIndex();
+  return createIndex(row, column);
+}
+
+QModelIndex GridModel::parent(const QModelIndex&) const { return QModelIndex(); }
+
+QModelIndex GridModel::sibling(int row, int column, const QModelIndex& idx) const {
+  return index(row, column, idx.parent());
+}
+
+bool GridModel::hasChildren(const QModelIndex& parent) const {
+  return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
+}
+
+QModelIndex GridModel::mapToSource(const QModelIndex& proxy) const {
+  if (!m_source || !proxy.isValid() || proxy.model() != this) return QModelIndex();
+  return m_source->index(proxy.row(), fieldOf(proxy.column()));
+}
+
+QModelIndex GridModel::mapFromSource(const QModelIndex& source) const {
+  if (!m_source || !m_ds || !source.isValid() || source.model() != m_source) return QModelIndex();
+  const QString name = m_ds->field(source.column()).name;
+  const int column = m_grid->columnIndex(name);
+  return column < 0 ? QModelIndex() : index(source.row(), column);
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !m_ds || !m_ds->isOpen() ? 0 : m_ds->recordCount();
+  return parent.isValid() || !m_source ? 0 : m_source->rowCount();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -498,17 +127,18 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
           if (value.compare(v, Qt::CaseInsensitive) == 0) return text;
         return v;
       }
-      return m_ds->displayTextAt(index.row(), fi);
+      return mapToSource(index).data(Qt::DisplayRole);
     }
     case Qt::EditRole:
-      return CellEditValue(*m_ds, index.row(), fi);
+    case Qt::TextAlignmentRole:
+      return mapToSource(index).data(role);
     case Qt::CheckStateRole:
       if (ed != ColumnEditor::CheckBox) return QVariant();
-      return m_ds->valueAt(index.row(), fi).toString().compare(c.checkedValue, Qt::CaseInsensitive) == 0
+      return m_ds->valueAt(index.row(), fi)
+                         .toString()
+                         .compare(c.checkedValue, Qt::CaseInsensitive) == 0
                  ? Qt::Checked
                  : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-      return CellAlignment(f.kind);
     case Qt::BackgroundRole:
       if (m_grid->isRowGrey(index.row())) return QColor(0xD8, 0xD8, 0xD8);
       return QVariant();
@@ -518,20 +148,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool GridModel::writeText(int row, int column, const QString& text) {
-  const int fi = fieldOf(column);
   setProperty("refused", false);
-  if (!m_ds || fi < 0 || !(flags(index(row, column)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+  const QModelIndex at = index(row, column);
+  if (!m_source || fieldOf(column) < 0 ||
+      !(flags(at) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
     return false;
-  QString err;
-  try {
-    if (m_ds->currentRow() != row) m_ds->setCurrentRow(row);
-    if (m_ds->currentRow() != row) return false;
-    if (m_ds->setText(fi, text, &err)) return true;
-  } catch (const DbError& e) {
-    err = e.text();
-  }
+  if (m_source->setData(mapToSource(at), text, Qt::EditRole)) return true;
   setProperty("refused", true);
-  if (!err.isEmpty()) emit editRefused(err);
+  if (!m_source->lastError().isEmpty()) emit editRefused(m_source->lastError());
   return false;
 }
 
@@ -564,11 +188,6 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
               : Qt::ItemIsEditable;
   }
   return fl;
-}
-
-void GridModel::columnsChanged() {
-  beginResetModel();
-  endResetModel();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -647,13 +266,9 @@ DataSet* DataGrid::dataSet() const { return m_model->dataSet(); }
 
 void DataGrid::setDataSet(DataSet* ds) {
   disconnect(m_currentLink);
-  if (!m_columnsExplicit) m_columns.clear();
   m_model->attach(ds);
-  if (ds) {
-    if (!m_columnsExplicit) buildColumnsFromFields();
+  if (ds)
     m_currentLink = connect(ds, &DataSet::currentChanged, this, &DataGrid::syncViewFromDataSet);
-  }
-  m_model->columnsChanged();
   applyColumns();
 }
 
@@ -664,9 +279,10 @@ int DataGrid::columnIndex(const QString& field) const {
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns) {
-  m_columns = columns;
-  m_columnsExplicit = true;
-  m_model->columnsChanged();
+  m_model->changeColumns([&] {
+    m_columns = columns;
+    m_columnsExplicit = true;
+  });
   applyColumns();
 }
 
@@ -753,8 +369,8 @@ void DataGrid::layoutFrozen() {
   for (int i = 0; i < m_frozen; ++i)
     if (!m_view->isColumnHidden(i)) w += m_view->columnWidth(i);
   const int fw = m_view->frameWidth();
-  m_frozenView->setGeometry(fw, fw, w, m_view->viewport()->height() +
-                                           m_view->horizontalHeader()->height());
+  m_frozenView->setGeometry(fw, fw, w,
+                            m_view->viewport()->height() + m_view->horizontalHeader()->height());
   m_frozenView->raise();
 }
 
@@ -887,8 +503,8 @@ void DataGrid::syncViewFromDataSet(int row) {
 
 void DataGrid::showRefusal(const QString& message) {
   emit editRefused(message);
-  if (receivers(SIGNAL(editRefused(QString))) == 0) ShowBox(message, QStringLiteral("提示"),
-                                                            MsgIcon::Warning);
+  if (receivers(SIGNAL(editRefused(QString))) == 0)
+    ShowBox(message, QStringLiteral("提示"), MsgIcon::Warning);
 }
 
 }  // namespace jxc

@@ -5,7 +5,7 @@
 // editors, ellipsis buttons, grey rows, and Enter moving to the next editable cell.
 // The grid's columns include hidden ones, so column indexes stay stable for the per-user
 // layouts.
-#include <QAbstractTableModel>
+#include <QAbstractProxyModel>
 #include <QColor>
 #include <QList>
 #include <QPair>
@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "core/db/DataSet.h"
+#include "core/db/DataSetModel.h"
 
 class QHeaderView;
 
@@ -51,24 +52,35 @@ struct GridColumn {
   bool isEditableTitle() const { return titleColor == kEditableTitleColor; }
 };
 
-// Table model of a grid: one model column per grid column, hidden ones included.
-class GridModel : public QAbstractTableModel {
+// The grid's model: a column map over the one DataSetModel of its dataset (every field a
+// column there); one column per grid column, hidden ones included, several columns may
+// show one field. Rows, their inserts, removals and resets are the dataset model's; the
+// grid adds lookup texts, check boxes, grey rows and its own editability.
+class GridModel : public QAbstractProxyModel {
   Q_OBJECT
 
  public:
   explicit GridModel(DataGrid* grid);
   void attach(DataSet* ds);
   DataSet* dataSet() const { return m_ds; }
+  DataSetModel* dataSetModel() const { return m_source; }
   int fieldOf(int column) const;  // field index in the dataset, -1 when none
 
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex mapToSource(const QModelIndex& proxy) const override;
+  QModelIndex mapFromSource(const QModelIndex& source) const override;  // first column
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  void columnsChanged();  // after the grid's column list changed
+  // Changes the grid's column list inside a reset of this model.
+  void changeColumns(const std::function<void()>& change);
 
  signals:
   void editRefused(const QString& message);
@@ -77,7 +89,7 @@ class GridModel : public QAbstractTableModel {
   bool writeText(int row, int column, const QString& text);
   DataGrid* m_grid;
   QPointer<DataSet> m_ds;
-  QList<QMetaObject::Connection> m_links;
+  DataSetModel* m_source = nullptr;
 };
 
 class DataGrid : public QWidget {

@@ -8,11 +8,12 @@
 #include <memory>
 
 #include "core/app/LoginState.h"
+#include "core/app/Rights.h"
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
-#include "core/app/Rights.h"
+#include "core/ui/ScreenFit.h"
 
 namespace jxc {
 
@@ -180,6 +181,8 @@ TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layout
   cols[2].width = 140;
   m_view->setColumns(cols);
   m_view->setDataSet(&m_gs);
+  // Wide enough for every column, 显示 included, as far as the screen allows.
+  FitWindowToScreen(this, QSize(qMax(520, TableContentWidth(m_view->view()) + 24), 460));
   m_view->setFocus();
 }
 

@@ -15,6 +15,7 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ScreenFit.h"
 
 namespace jxc {
 
@@ -156,6 +157,8 @@ void TFormHotKeyDef::reloadKeys() {
     cols.last().width = 150;
     m_grid->setColumns(cols);
     m_grid->setDataSet(&m_keys);
+    // Wide enough for every column, 热键 included, as far as the screen allows.
+    FitWindowToScreen(this, QSize(qMax(640, TableContentWidth(m_grid->view()) + 24), 480));
   }
 }
 

@@ -359,7 +359,11 @@ QString SkinStyleSheet(int index) {
              " margin-right: 1px; color: %5; }\n"
              "QTabBar::tab:selected { background: %1; border-bottom-color: %1; color: %4; }\n"
              "QLineEdit:focus, QComboBox:focus, QAbstractSpinBox:focus { border: 1px solid %4; }\n"
-             "QStatusBar { background: %2; color: %5; }\n")
+             "QStatusBar { background: %2; color: %5; }\n"
+             // Password boxes show "*" for every character; the file dialog's small tool
+             // buttons keep room for their pictures.
+             "QLineEdit { lineedit-password-character: 42; }\n"
+             "QFileDialog QToolButton { padding: 2px; min-width: 22px; min-height: 22px; }\n")
       .arg(QLatin1String(s.window), QLatin1String(s.panel), QLatin1String(s.panelEdge),
            QLatin1String(s.accent), QLatin1String(s.text));
 }

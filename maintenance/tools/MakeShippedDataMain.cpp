@@ -1,5 +1,7 @@
-// Build step: writes the shipped registry data/zt.mdb and the demonstration account set
-// DATA/demo.mdb into the build tree from the catalogue text and the seed files.
+// Build step: writes the templates of the shipped registry (data/zt.mdb) and of the
+// demonstration account set (DATA/demo.mdb) from the catalogue text and the seed files into
+// the output folder (the build's templates/ folder, never a folder the program works in;
+// the start-up copies them where they are missing).
 //   jxc_mkdata <catalogue.txt> <registry.txt> <ShareDATA folder> <output folder>
 #include <QCoreApplication>
 #include <QDir>

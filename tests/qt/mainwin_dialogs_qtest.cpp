@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -49,10 +52,27 @@ class DialogsTest : public QObject {
   }
 
   void lockRefusesAWrongPasswordAndCannotBeClosedOtherwise() {
-    TFormLockScreen lock;
+    TFormMain w;
+    w.setGeometry(w.screen()->geometry().adjusted(40, 40, -40, -40));
+    w.show();
+    TFormLockScreen lock(&w);
     lock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&lock));
-    QVERIFY(!(lock.windowFlags() & Qt::WindowCloseButtonHint));
+    // It covers the whole screen of the main window and has no border icons at all.
+    QVERIFY(lock.geometry().contains(w.frameGeometry().center()));
+    QCOMPARE(lock.geometry(), w.screen()->geometry());
+    QVERIFY(lock.windowFlags() & Qt::FramelessWindowHint);
+    for (Qt::WindowType hint :
+         {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+      QVERIFY(!(lock.windowFlags() & hint));
+    QCOMPARE(lock.Edit_Password->echoMode(), QLineEdit::Password);
+    QCOMPARE(lock.Edit_Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr,
+                                                    lock.Edit_Password),
+             int('*'));
+    // Minimising is undone.
+    lock.showMinimized();
+    QTRY_VERIFY(!(lock.windowState() & Qt::WindowMinimized));
+    QVERIFY(lock.isVisible());
     QTest::keyClicks(lock.Edit_Password, "123");
     QTest::keyClick(lock.Edit_Password, Qt::Key_Return);
     QCOMPARE(fx.messages, QStringList{"密码错,请重新填写！"});
@@ -69,7 +89,15 @@ class DialogsTest : public QObject {
   void aboutBox() {
     TFormAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("关于本软件"));
+    QCOMPARE(about.lbTitle->text(), Pub_SoftTitle);
     QCOMPARE(about.lbVersion->text(), QStringLiteral("Ver20.0913"));
+    QStringList lines;
+    for (QLabel* l : about.findChildren<QLabel*>()) lines << l->text();
+    const QString all = lines.join('|');
+    QVERIFY2(all.contains(QStringLiteral("Linux")) && all.contains(QStringLiteral("SQLite")),
+             qPrintable(all));
+    QVERIFY(!all.contains(QStringLiteral("Windows")));
+    QVERIFY(all.contains(QStringLiteral("【因为专注 · 所以专业】")));
     about.show();
     about.btOK->click();
     QVERIFY(!about.isVisible());
@@ -102,6 +130,28 @@ class DialogsTest : public QObject {
     QVERIFY(fx.messages.isEmpty());
     tips->btExit->click();
     QTRY_VERIFY(!OpenedWorkingWindow("Help_Rjyl"));
+  }
+
+  // Enter in the tips grid commits the cell and moves on: number, question, next row.
+  void tipsGridEnterMovesToTheNextCell() {
+    TFormMain w;
+    w.show();
+    QVERIFY(w.RunMenuItem("Help_Rjyl"));
+    auto* tips = qobject_cast<TFormRjyl*>(OpenedWorkingWindow("Help_Rjyl"));
+    QVERIFY(tips);
+    QTableView* g = tips->DBGrid1;
+    const int id = 0, question = 1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, id));
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(g->currentIndex(), g->model()->index(0, question));
+    g->edit(g->currentIndex());  // edit, type, Enter: stored, then the next row
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "X");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(g->currentIndex(), g->model()->index(1, id));
+    QVERIFY(g->model()->index(0, question).data().toString().endsWith('X'));
   }
 
   // A new tip without its number cannot be left by clicking another row: the check's

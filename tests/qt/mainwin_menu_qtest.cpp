@@ -119,8 +119,8 @@ class MainWindowTest : public QObject {
     QVERIFY2(fx.messages.isEmpty(), qPrintable(fx.messages.join('|')));
     QCOMPARE(w.statusPanel(1)->text(), QStringLiteral("操作员:张三"));
     QVERIFY(w.menuAction("XS_XSD")->isEnabled());
-    QVERIFY(!w.menuAction("XT_ReLogin")->isEnabled());
-    QVERIFY(!w.menuAction("Help_Rjyl")->isEnabled());
+    QVERIFY(!w.menuAction("XT_QX")->isEnabled());
+    QVERIFY(!w.menuAction("XT_DJGS")->isEnabled());
     QCOMPARE(fx.log(),
              (QStringList{"000 进入系统(后台)", "000 退出系统(后台)", "001 进入系统(后台)"}));
   }
@@ -157,13 +157,77 @@ class MainWindowTest : public QObject {
     QVERIFY(w.Pc->navigator());
   }
 
+  // The shipped demo employee is no dead end: he can switch back, change his password,
+  // lock the screen and reach the help, from the menu and the help button.
+  void demoEmployeeReachesSwitchPasswordLockAndHelp() {
+    QVERIFY(fx.login("zhangsan", "123"));
+    TFormMain w;
+    for (const char* item :
+         {"XT_ReLogin", "XT_ChangePass", "XT_LockScreen", "Help_Help", "Help_Rjyl", "Help_About"})
+      QVERIFY2(w.menuAction(item)->isEnabled(), item);
+    QVERIFY(!w.menuAction("XT_QX")->isEnabled());
+    QVERIFY(w.ToolBar1->findChild<QAction*>("tb_Help_Help")->isEnabled());
+    // The help button stays usable even where the help item is not granted.
+    Pub_QX_CD = QStringLiteral("'XS_XSD'");
+    w.ApplyMenuRights();
+    QVERIFY(!w.menuAction("Help_Help")->isEnabled());
+    QVERIFY(w.ToolBar1->findChild<QAction*>("tb_Help_Help")->isEnabled());
+    QVERIFY(w.RunMenuItem("Help_Help"));  // no own-item test (the manual is missing: silent)
+    QVERIFY(fx.messages.isEmpty());
+    w.ApplyMenuRights();
+    int opened = 0;
+    for (const char* item : {"Help_About", "XT_ChangePass", "XT_LockScreen"}) {
+      Pub_QX_CD = QStringLiteral("'Help_About','XT_ChangePass','XT_LockScreen','XT_ReLogin'");
+      w.ApplyMenuRights();
+      MainWinFixture::onNextDialog([&opened, item](QDialog* d) {
+        ++opened;
+        if (QString::fromLatin1(item) == QLatin1String("XT_LockScreen")) {
+          d->findChild<QLineEdit*>("Edit_Password")->setText("123");
+          d->findChild<QPushButton*>("btOK")->click();
+        } else {
+          d->accept();
+        }
+      });
+      QVERIFY2(w.RunMenuItem(item), item);
+    }
+    QCOMPARE(opened, 3);
+  }
+
+  // "软件升级" without an upgrade program says so and keeps the program open.
+  void upgradeWithoutUpdaterSaysSoAndStaysOpen() {
+    TFormMain w;
+    w.show();
+    fx.answers = {MsgAnswer::Yes};
+    QVERIFY(!w.RunMenuItem("XT_UpdateSoft"));
+    QCOMPARE(fx.messages, (QStringList{"升级前必须先关闭软件。\r\r您确信要升级吗？",
+                                       "没有安装软件升级程序，无法升级！"}));
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.upgradeRequested());
+    QVERIFY(!fx.log().contains(QStringLiteral("000 退出系统(后台)")));
+  }
+
+  // Closing asks even while the backup item has no window; only a missing right (or a
+  // failed account-set switch) skips the question.
   void closeWritesTheExitRowAndAsksAboutBackupWhenItCan() {
     {
       TFormMain w;
       w.show();
-      QVERIFY(w.close());  // no backup window: no question
-      QVERIFY(fx.messages.isEmpty());
+      QVERIFY(!w.menuAction("XT_Backup")->isEnabled());  // no window yet
+      fx.answers = {MsgAnswer::Cancel};
+      QVERIFY(!w.close());
+      QCOMPARE(fx.messages.last(),
+               QStringLiteral("退出时备份数据吗(是-备份；否-不备份；取消-不退出)?"));
+      fx.answers = {MsgAnswer::No};
+      QVERIFY(w.close());
       QCOMPARE(fx.log().last(), QStringLiteral("000 退出系统(后台)"));
+    }
+    fx.messages.clear();
+    QVERIFY(fx.login("zhangsan", "123"));  // no backup right
+    {
+      TFormMain w;
+      w.show();
+      QVERIFY(w.close());
+      QVERIFY(fx.messages.isEmpty());
     }
     QVERIFY(fx.login("admin", "586"));
     int backups = 0;

@@ -1,5 +1,6 @@
 // The designer opens a template file, moves and edits an object and saves it.
 #include <QGraphicsView>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -83,6 +84,14 @@ class PrintDesignerTest : public QObject {
     QVERIFY(back.loadFromFile(file));
     QCOMPARE(back.reportTemplate(), d.reportTemplate());
     QCOMPARE(back.reportTemplate().bands[1].objects[1].x, moved.x + 0.5);
+  }
+
+  // The designer asks for more than a small screen has and gets what fits on it.
+  void designerFitsTheScreen() {
+    TFormReportDesigner d(test::documentTemplate(), QString(), {});
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QVERIFY(d.width() <= area.width() && d.height() < area.height());
+    QVERIFY(area.contains(QRect(d.pos(), d.size())));
   }
 
   void closingWithChangesAsks() {

@@ -10,14 +10,18 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "core/DMForm.h"
 #include "core/app/LoginState.h"
 #include "core/print/PrintFormatForm.h"
 #include "core/print/Report.h"
+#include "core/print/ReportDesignerForm.h"
 #include "core/print/ReportEngine.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/ui/DataGrid.h"
 #include "core/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 
@@ -101,6 +105,87 @@ class PrintFormatFormsTest : public QObject {
     QCOMPARE(messages.value(0), QStringLiteral("保存成功！"));
   }
 
+  // A shipped format is designed from its installed file and saved into the custom folder;
+  // the installed file is left as it was.
+  void designingAShippedFormatWritesIntoTheCustomFolderOnly() {
+    Pub_DLMC = "admin";
+    const QString installed = ProgramPath("PrintFormatDJ/报损单/报损单.frf");
+    const QString custom = ProgramPath("PrintFormatDJ/自定义打印格式/报损单/报损单.frf");
+    QFile in(installed);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    QVERIFY(!QFile::exists(custom));
+    TFormPrintFormat_DJ w;
+    DataSet& ds = w.registry().dataSet();
+    QVERIFY(ds.locate("ShortName", "BSD"));
+    const int row = ds.currentRow();
+    w.dataGrid()->setCurrentCell(row, 1);
+    QCOMPARE(ds.currentRow(), row);
+    QCOMPARE(ds.asString("FullName"), QStringLiteral("报损单"));
+    QString seenPath;
+    onNextDesigner([&seenPath](TFormReportDesigner* d) {
+      seenPath = d->filePath();
+      QVERIFY(!d->reportTemplate().bands.isEmpty());  // started from the installed file
+      d->addBand(ReportBandKind::Summary);
+      QVERIFY(d->save());
+      d->accept();
+    });
+    w.tbDesignClick();
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+    QCOMPARE(seenPath, custom);
+    QVERIFY(QFile::exists(custom));
+    QFile after(installed);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    // The registry's save stores the designed file, the designer opens it next time.
+    QVERIFY(w.tbSaveClick());
+    QVERIFY(ds.locate("ShortName", "BSD"));  // saving returns to the first row
+    QVERIFY(!ds.value("FileData").toByteArray().isEmpty());
+    onNextDesigner([&seenPath](TFormReportDesigner* d) {
+      seenPath = d->filePath();
+      d->accept();
+    });
+    w.tbDesignClick();
+    QCOMPARE(seenPath, custom);
+  }
+
+  // A report without a format file opens the designer on a new, empty format whose name
+  // goes into the row once it is saved.
+  void reportRowWithoutAFileDesignsANewFormat() {
+    Pub_DLMC = "admin";
+    TFormPrintFormat_BB w;
+    DataSet& ds = w.registry().dataSet();
+    QVERIFY(ds.recordCount() > 0);
+    w.dataGrid()->setCurrentCell(0, 1);
+    QVERIFY(ds.asString("FileName").isEmpty());
+    const QString full = ds.asString("FullName");
+    int bands = -1;
+    onNextDesigner([&bands](TFormReportDesigner* d) {
+      bands = int(d->reportTemplate().bands.size());
+      QVERIFY(d->save());
+      d->accept();
+    });
+    w.tbDesignClick();
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+    QCOMPARE(bands, 0);
+    QCOMPARE(ds.asString("FileName"), full + ".frf");
+    QVERIFY(
+        QFile::exists(ProgramPath("PrintFormatBB/自定义打印格式/" + full + "/" + full + ".frf")));
+  }
+
+  // The registry grid: 预览 is a check box, the file cell has its browse button.
+  void registryGridEditors() {
+    Pub_DLMC = "admin";
+    TFormPrintFormat_DJ w;
+    DataGrid* g = w.dataGrid();
+    QCOMPARE(g->column(g->columnIndex("Preview")).editor, ColumnEditor::CheckBox);
+    QCOMPARE(g->column(g->columnIndex("FileName")).editor, ColumnEditor::Ellipsis);
+    QVERIFY(g->view()->columnWidth(g->columnIndex("FileName")) >= 300);
+    const QModelIndex preview = g->model()->index(0, g->columnIndex("Preview"));
+    QVERIFY(preview.data(Qt::CheckStateRole).isValid());
+  }
+
   void previewOfTheShippedSalesDocument() {
     Report rep;
     QVERIFY(rep.loadFromFile(ProgramPath("PrintFormatDJ/销售出库单/销售出库单.frf")));
@@ -119,6 +204,19 @@ class PrintFormatFormsTest : public QObject {
   }
 
  private:
+  // Runs fill on the report designer that the next call opens.
+  static void onNextDesigner(std::function<void(TFormReportDesigner*)> fill) {
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, fill] {
+      auto* d = qobject_cast<TFormReportDesigner*>(QApplication::activeModalWidget());
+      if (!d && ++*tries < 500) return;
+      timer->stop();
+      timer->deleteLater();
+      if (d) fill(d);
+    });
+    timer->start(10);
+  }
   void grab(QWidget* w, const QString& name) {
     const QString out = qEnvironmentVariable("JXC_SCREENSHOTS");
     if (!out.isEmpty()) w->grab().save(out + "/" + name);

@@ -1,0 +1,259 @@
+#include "core/db/DataSetUpdates.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+#include "core/db/DataSetRows.h"
+#include "core/db/Transaction.h"
+
+namespace jxc {
+
+using namespace dataset_detail;
+
+// ---- statements ----
+
+UpdateBuilder::UpdateBuilder(const SqlDialect& dialect, const QString& table,
+                             std::vector<Column> keys, std::vector<Column> columns)
+    : m_dialect(&dialect), m_table(table), m_keys(std::move(keys)), m_columns(std::move(columns)) {}
+
+QVariant UpdateBuilder::bindValue(const QVariant& v) const { return m_dialect->bindValue(v); }
+
+QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& args) const {
+  const QString name = m_dialect->quoteName(c.name);
+  if (IsNullValue(v)) return name + QStringLiteral(" is null");
+  args << bindValue(v);
+  if (m_dialect->isSqlServer()) {
+    // text and image columns have no "=".
+    if (c.kind == FieldKind::Memo) return QStringLiteral("convert(nvarchar(max),%1)=?").arg(name);
+    if (c.kind == FieldKind::Blob) return QStringLiteral("convert(varbinary(max),%1)=?").arg(name);
+    // To the second, as bound: a time the server stamped keeps its milliseconds.
+    if (c.kind == FieldKind::DateTime)
+      return QStringLiteral("convert(varchar(19),%1,126)=?").arg(name);
+  } else if (c.kind == FieldKind::DateTime) {
+    // A stored "2024-01-05" is the same time as the bound "2024-01-05 00:00:00".
+    return QStringLiteral("datetime(%1)=datetime(?)").arg(name);
+  }
+  return name + QStringLiteral("=?");
+}
+
+QString UpdateBuilder::whereKeys(const std::vector<QVariant>& original, QVariantList& args) const {
+  QString w;
+  for (const Column& k : m_keys) {
+    if (!w.isEmpty()) w += QStringLiteral(" and ");
+    w += match(k, original[size_t(k.slot)], args);
+  }
+  return w;
+}
+
+SqlStatement UpdateBuilder::deleteRow(const std::vector<QVariant>& original) const {
+  SqlStatement st;
+  const QString w = whereKeys(original, st.args);
+  st.sql = QStringLiteral("delete from ") + m_dialect->quoteName(m_table) +
+           QStringLiteral(" where ") + w;
+  return st;
+}
+
+SqlStatement UpdateBuilder::updateRow(const std::vector<QVariant>& original,
+                                      const std::vector<QVariant>& values) const {
+  SqlStatement st;
+  QString set;
+  std::vector<const Column*> changed;
+  for (const Column& c : m_columns) {
+    const QVariant& nv = values[size_t(c.slot)];
+    const QVariant& ov = original[size_t(c.slot)];
+    const bool same = IsNullValue(nv) ? IsNullValue(ov) : (!IsNullValue(ov) && nv == ov);
+    if (same) continue;
+    if (!set.isEmpty()) set += QLatin1Char(',');
+    set += m_dialect->quoteName(c.name) + QStringLiteral("=?");
+    st.args << bindValue(nv);
+    changed.push_back(&c);
+  }
+  if (set.isEmpty()) return {};
+  QString w = whereKeys(original, st.args);
+  for (const Column* c : changed) {
+    const bool isKey = std::any_of(m_keys.begin(), m_keys.end(),
+                                   [c](const Column& k) { return k.slot == c->slot; });
+    if (!isKey) w += QStringLiteral(" and ") + match(*c, original[size_t(c->slot)], st.args);
+  }
+  st.sql = QStringLiteral("update ") + m_dialect->quoteName(m_table) + QStringLiteral(" set ") +
+           set + QStringLiteral(" where ") + w;
+  return st;
+}
+
+SqlStatement UpdateBuilder::insertRow(const std::vector<QVariant>& values) const {
+  SqlStatement st;
+  QString names, marks;
+  for (const Column& c : m_columns) {
+    const QVariant& v = values[size_t(c.slot)];
+    if (IsNullValue(v)) continue;  // the column default applies
+    if (!names.isEmpty()) {
+      names += QLatin1Char(',');
+      marks += QLatin1Char(',');
+    }
+    names += m_dialect->quoteName(c.name);
+    marks += QLatin1Char('?');
+    st.args << bindValue(v);
+  }
+  const QString table = m_dialect->quoteName(m_table);
+  st.sql = names.isEmpty()
+               ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
+               : QStringLiteral("insert into ") + table + QLatin1Char('(') + names +
+                     QStringLiteral(") values(") + marks + QLatin1Char(')');
+  return st;
+}
+
+// ---- cached updates ----
+
+void DataSet::refuseWithoutDatabase() const {
+  if (m_inMemory)
+    throw DbError(DbErrorKind::Other, QStringLiteral("内存数据集没有对应的数据表，不能保存"));
+  if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
+}
+
+bool DataSet::HasPendingChanges() const {
+  if (m_state == DataSetState::Insert) return true;
+  if (m_state == DataSetState::Edit) {
+    const RowData* r = current();
+    if (r && r->values != m_editBackup) return true;
+  }
+  for (const auto& r : m_rows)
+    if (r->state != RowState::Unchanged) return true;
+  return false;
+}
+
+QSet<QString> DataSet::tableColumns(const QString& table) {
+  const QString key = table.toLower();
+  auto it = m_tableColumns.constFind(key);
+  if (it != m_tableColumns.constEnd()) return it.value();
+  QSet<QString> cols;
+  const QSqlRecord rec = m_db->qtDatabase().record(table);
+  for (int i = 0; i < rec.count(); ++i) cols.insert(rec.fieldName(i).toLower());
+  if (!cols.isEmpty()) m_tableColumns.insert(key, cols);
+  return cols;
+}
+
+UpdateBuilder DataSet::updateBuilder(const QString& table, const QString& keyFields,
+                                     const SqlDialect& dialect) {
+  if (!IsSqlIdentifier(table))
+    throw DbError(DbErrorKind::Other, QStringLiteral("表名[%1]无效").arg(table));
+  const QSet<QString> cols = tableColumns(table);
+  if (cols.isEmpty()) throw DbError(DbErrorKind::Other, QStringLiteral("表[%1]不存在").arg(table));
+  std::vector<UpdateBuilder::Column> keys;
+  for (const QString& k : SplitFieldList(keyFields)) {
+    const int fi = fieldIndex(k);
+    if (!IsSqlIdentifier(k) || fi < 0 || m_fields[size_t(fi)].column < 0 ||
+        !cols.contains(k.toLower()))
+      throw DbError(DbErrorKind::Other, QStringLiteral("关键字段[%1]无效").arg(k));
+    const Field& f = m_fields[size_t(fi)];
+    keys.push_back({f.name, f.kind, f.column});
+  }
+  if (keys.empty()) throw DbError(DbErrorKind::Other, QStringLiteral("没有指定关键字段"));
+  std::vector<UpdateBuilder::Column> writable;
+  for (const Field& f : m_fields)
+    if (f.column >= 0 && IsSqlIdentifier(f.name) && cols.contains(f.name.toLower()))
+      writable.push_back({f.name, f.kind, f.column});
+  return UpdateBuilder(dialect, table, std::move(keys), std::move(writable));
+}
+
+void DataSet::forEachWrite(const UpdateBuilder& b,
+                           const std::function<void(RowData*, const SqlStatement&)>& fn) {
+  for (const auto& up : m_rows)
+    if (up->state == RowState::Deleted) fn(up.get(), b.deleteRow(up->original));
+  for (const auto& up : m_rows) {
+    if (up->state != RowState::Modified) continue;
+    const SqlStatement st = b.updateRow(up->original, up->values);
+    if (!st.sql.isEmpty()) fn(up.get(), st);
+  }
+  for (const auto& up : m_rows)
+    if (up->state == RowState::Inserted) fn(up.get(), b.insertRow(up->values));
+}
+
+QList<SqlStatement> DataSet::updateStatements(const QString& table, const QString& keyFields,
+                                              const SqlDialect& dialect) {
+  refuseWithoutDatabase();
+  browseMode();
+  QList<SqlStatement> out;
+  forEachWrite(updateBuilder(table, keyFields, dialect),
+               [&](RowData*, const SqlStatement& st) { out << st; });
+  return out;
+}
+
+int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
+  refuseWithoutDatabase();
+  browseMode();
+  const UpdateBuilder builder = updateBuilder(table, keyFields, m_db->dialect());
+  QHash<QString, QSqlQuery> prepared;
+  int statements = 0;
+  m_pendingIds.clear();
+  m_pendingIdField = -1;
+  if (const QStringList keys = SplitFieldList(keyFields); keys.size() == 1) {
+    const int fi = fieldIndex(keys.first());  // checked by the builder
+    if (m_fields[size_t(fi)].kind == FieldKind::Integer) m_pendingIdField = fi;
+  }
+  Transaction tx(*m_db);
+  try {
+    forEachWrite(builder, [&](RowData* r, const SqlStatement& st) {
+      auto it = prepared.find(st.sql);
+      if (it == prepared.end()) it = prepared.insert(st.sql, m_db->prepare(st.sql));
+      m_db->execPrepared(it.value(), SqlArgs(st.args));
+      if (r->state == RowState::Modified && it.value().numRowsAffected() == 0)
+        throw DbError(DbErrorKind::Other,
+                      QStringLiteral("要更新的记录已不存在（可能已被其他用户删除或修改）"));
+      ++statements;
+      if (r->state == RowState::Inserted && m_pendingIdField >= 0 &&
+          IsNullValue(r->values[size_t(m_fields[size_t(m_pendingIdField)].column)]))
+        m_pendingIds.emplace_back(r, m_db->lastInsertId());
+    });
+  } catch (...) {
+    prepared.clear();
+    m_pendingIds.clear();
+    throw;  // the guard rolls back (or dooms the caller's transaction)
+  }
+  prepared.clear();
+  const bool own = tx.isOutermost();
+  tx.commit();
+  if (own) commitUpdates();
+  return statements;
+}
+
+void DataSet::commitUpdates() {
+  ResetScope reset(*this);  // generated keys reach their rows
+  for (auto& [r, id] : m_pendingIds) {
+    if (m_pendingIdField >= 0 && !IsNullValue(id))
+      r->values[size_t(m_fields[size_t(m_pendingIdField)].column)] =
+          convertForField(m_fields[size_t(m_pendingIdField)], id);
+  }
+  m_pendingIds.clear();
+  m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                              [](const auto& r) { return r->state == RowState::Deleted; }),
+               m_rows.end());
+  for (auto& r : m_rows) {
+    r->state = RowState::Unchanged;
+    r->original.clear();
+    r->original.shrink_to_fit();
+  }
+  touch();
+}
+
+void DataSet::cancelUpdates() {
+  if (m_state == DataSetState::Edit || m_state == DataSetState::Insert) cancel();
+  {
+    ResetScope reset(*this);
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
+                                [](const auto& r) { return r->state == RowState::Inserted; }),
+                 m_rows.end());
+    for (auto& r : m_rows) {
+      if (r->state == RowState::Modified || r->state == RowState::Deleted) r->values = r->original;
+      r->state = RowState::Unchanged;
+      r->original.clear();
+    }
+    m_pendingIds.clear();
+    touch();
+    rebuildView();
+  }
+  notifyCurrent();
+}
+
+}  // namespace jxc

@@ -1,0 +1,162 @@
+#pragma once
+// The parts of the data grid behind DataGrid: its two table views (the main one and the
+// overlay of the frozen columns), the two-level title header, the footer row and the cell
+// delegate with its editors. Only the grid's own sources include this.
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "core/ui/DataGrid.h"
+
+namespace jxc {
+namespace grid_detail {
+
+inline QString groupOf(const QString& title) {
+  const int bar = title.indexOf(QLatin1Char('|'));
+  return bar < 0 ? QString() : title.left(bar);
+}
+
+inline QString leafOf(const QString& title) {
+  const int bar = title.indexOf(QLatin1Char('|'));
+  return bar < 0 ? title : title.mid(bar + 1);
+}
+
+inline bool isNumberKind(FieldKind k) { return k == FieldKind::Number || k == FieldKind::Integer; }
+
+inline ColumnEditor effectiveEditor(const GridColumn& c, const Field* f) {
+  if (c.editor != ColumnEditor::Auto) return c.editor;
+  if (!c.lookupItems.isEmpty()) return ColumnEditor::Lookup;
+  if (f && f->kind == FieldKind::BoolFlag) return ColumnEditor::CheckBox;
+  if (f && f->kind == FieldKind::DateTime && f->size == 10) return ColumnEditor::Date;
+  return ColumnEditor::Text;
+}
+
+}  // namespace grid_detail
+
+class GridView : public QTableView {
+ public:
+  GridView(DataGrid* grid, QWidget* parent) : QTableView(parent), m_grid(grid) {}
+
+  QPointer<QWidget> m_editor;  // the open cell editor (set by the delegate)
+  bool isEditing() const { return state() == EditingState; }
+  void cancelEdit() {
+    if (m_editor && state() == EditingState)
+      QTableView::closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
+    m_grid->m_view->setFocus();
+  }
+  bool editHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    return QTableView::edit(index, trigger, event);
+  }
+
+ protected:
+  // Frozen columns are drawn by the overlay on top of the main view, so their editor opens
+  // in the overlay; opened in the main view it would sit underneath it, out of sight.
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    if (this == m_grid->m_view && index.isValid() && index.column() < m_grid->m_frozen)
+      return m_grid->m_frozenView->editHere(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+  }
+
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && e->modifiers().testFlag(Qt::ControlModifier)) {
+      m_grid->triggerEllipsis(m_grid->currentColumn());
+      e->accept();
+      return;
+    }
+    if (enter && !(e->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+      m_grid->moveToNextEditableCell();
+      e->accept();
+      return;
+    }
+    QTableView::keyPressEvent(e);
+  }
+
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+    const bool next = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, next ? QAbstractItemDelegate::NoHint : hint);
+    // Keys always go to the main view, also after an edit in the frozen overlay.
+    if (this != m_grid->m_view) m_grid->m_view->setFocus();
+    if (next && !m_grid->m_model->property("refused").toBool()) m_grid->moveToNextEditableCell();
+  }
+
+  void currentChanged(const QModelIndex& cur, const QModelIndex& prev) override {
+    QTableView::currentChanged(cur, prev);
+    if (this == m_grid->m_view) m_grid->syncCurrentFromView(cur);
+    viewport()->update();
+  }
+
+  void scrollContentsBy(int dx, int dy) override {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx) m_grid->updateFooter();
+  }
+
+  // The frozen columns stay visible: never scroll them away under the overlay.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override {
+    QModelIndex cur = QTableView::moveCursor(action, mods);
+    if (this == m_grid->m_view && m_grid->m_frozen > 0 && action == MoveLeft && cur.isValid() &&
+        cur.column() >= m_grid->m_frozen) {
+      const int frozenWidth = m_grid->m_frozenView->columnViewportPosition(m_grid->m_frozen - 1) +
+                              m_grid->m_frozenView->columnWidth(m_grid->m_frozen - 1);
+      const int x = visualRect(cur).topLeft().x();
+      if (x < frozenWidth) {
+        const int newValue = horizontalScrollBar()->value() + x - frozenWidth;
+        horizontalScrollBar()->setValue(newValue);
+      }
+    }
+    return cur;
+  }
+
+ private:
+  DataGrid* m_grid;
+};
+
+class GridHeader : public QHeaderView {
+ public:
+  GridHeader(DataGrid* grid, QWidget* parent);
+  bool twoLevel() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintSection(QPainter* p, const QRect& rect, int logical) const override;
+
+ private:
+  DataGrid* m_grid;
+};
+
+class GridFooter : public QWidget {
+ public:
+  explicit GridFooter(DataGrid* grid);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  DataGrid* m_grid;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  explicit GridDelegate(DataGrid* grid);
+  ColumnEditor editorOf(int column) const;
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  QWidget* makeEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+
+ private:
+  DataGrid* m_grid;
+};
+
+}  // namespace jxc

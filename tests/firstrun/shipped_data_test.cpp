@@ -1,0 +1,124 @@
+// Runs the real build step of the shipped databases against this build tree and checks
+// that a rebuild after a seed change never touches the registry and account set the
+// program works with: start, write a document row, touch a seed file, build, start again.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "maintenance/ZT_CreateDB.h"
+
+namespace {
+
+const QString kBin = QStringLiteral(JXC_BUILD_DIR "/bin");
+
+QByteArray digest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// One statement on the SQLite file at path; the connection is gone afterwards.
+QVariant runSql(const QString& path, const QString& sql, const QVariantList& args = {}) {
+  QVariant result;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("keep"));
+    db.setDatabaseName(path);
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (const QVariant& a : args) q.addBindValue(a);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    if (q.next()) result = q.value(0);
+    q.finish();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("keep"));
+  return result;
+}
+
+bool buildShippedDatabases(QString* output) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(JXC_CMAKE_COMMAND),
+          {QStringLiteral("--build"), QStringLiteral(JXC_BUILD_DIR), QStringLiteral("--target"),
+           QStringLiteral("jxc_shipped_databases")});
+  const bool ok =
+      p.waitForFinished(240000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  *output = QString::fromLocal8Bit(p.readAll());
+  return ok;
+}
+
+}  // namespace
+
+TEST(ShippedDataBuild, RebuildAfterSeedChangeKeepsTheWorkingDatabases) {
+  const QString registry = kBin + QStringLiteral("/data/zt.mdb");
+  const QString demo = kBin + QStringLiteral("/DATA/demo.mdb");
+  const QString demoTemplate = kBin + QStringLiteral("/templates/DATA/demo.mdb");
+  const QString seed = QStringLiteral(JXC_SOURCE_DIR "/data/ship/ShareDATA/GG_RJYL.dat");
+  ASSERT_TRUE(QFileInfo(demoTemplate).isFile()) << "the build lays its templates in bin/templates";
+
+  // Start: creates what is missing, from the templates.
+  QString why;
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(kBin, &why)) << why.toStdString();
+  const QString id = QStringLiteral("KEEP%1").arg(QCoreApplication::applicationPid());
+  runSql(demo, QStringLiteral("insert into XSD_ZB(ID,RQ,SH) values(?,?,'F')"),
+         {id, QStringLiteral("2026-01-02 00:00:00")});
+  struct Cleanup {
+    QString demo, id;
+    ~Cleanup() { runSql(demo, QStringLiteral("delete from XSD_ZB where ID=?"), {id}); }
+  } cleanup{demo, id};
+  const QByteArray registryBefore = digest(registry);
+  const QByteArray demoBefore = digest(demo);
+  const QDateTime templateBefore = QFileInfo(demoTemplate).lastModified();
+
+  // A seed change after an update: the build step runs again.
+  QFile seedFile(seed);
+  ASSERT_TRUE(seedFile.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(seedFile.setFileTime(QDateTime::currentDateTime().addSecs(2),
+                                   QFileDevice::FileModificationTime));
+  seedFile.close();
+  QString out;
+  ASSERT_TRUE(buildShippedDatabases(&out)) << out.toStdString();
+  EXPECT_GT(QFileInfo(demoTemplate).lastModified(), templateBefore)
+      << "the template was not regenerated";
+
+  // The working files are byte for byte what they were, and the next start keeps the row.
+  EXPECT_EQ(digest(registry), registryBefore);
+  EXPECT_EQ(digest(demo), demoBefore);
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(kBin, &why)) << why.toStdString();
+  EXPECT_EQ(runSql(demo, QStringLiteral("select count(*) from XSD_ZB where ID=?"), {id}).toInt(),
+            1);
+}
+
+// A program folder with templates takes its first databases from them; existing files
+// are never replaced by a template.
+TEST(ShippedDataBuild, StartCopiesMissingFilesFromTemplatesOnly) {
+  QTemporaryDir tmp;
+  const QDir root(tmp.path());
+  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/data")));
+  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/DATA")));
+  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/data/zt.mdb"),
+                          root.filePath(QStringLiteral("templates/data/zt.mdb"))));
+  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/DATA/demo.mdb"),
+                          root.filePath(QStringLiteral("templates/DATA/demo.mdb"))));
+  QString why;
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
+  const QString demo = root.filePath(QStringLiteral("DATA/demo.mdb"));
+  EXPECT_EQ(digest(demo), digest(root.filePath(QStringLiteral("templates/DATA/demo.mdb"))));
+  EXPECT_FALSE(QFileInfo::exists(demo + QStringLiteral(".part")));
+  runSql(demo, QStringLiteral("insert into XSD_ZB(ID,SH) values('X1','F')"));
+  const QByteArray changed = digest(demo);
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
+  EXPECT_EQ(digest(demo), changed);
+  EXPECT_EQ(runSql(demo, QStringLiteral("select count(*) from XSD_ZB")).toInt(), 1);
+}
