@@ -1,6 +1,7 @@
 #include "master/GoodsList.h"
 
 #include "core/DMForm.h"
+#include "core/ui/GridServices.h"
 #include "master/MasterLists.h"
 
 namespace jxc {
@@ -8,6 +9,7 @@ namespace jxc {
 GoodsList::GoodsList(QWidget* owner) : query(&DM().MainConnection), rows(query, owner) {
   pages.pageSize = ReadPageSize(QStringLiteral("FormZL_SP"));
   rows.setCategorySource([this] { return node; });
+  ApplyDecimalFormats(query);
 }
 
 SqlCondition GoodsList::CategoryCondition(const QString& key) {

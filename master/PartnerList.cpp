@@ -3,8 +3,10 @@
 #include "core/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/LoginState.h"
+#include "core/app/NumericFields.h"
 #include "core/app/Rights.h"
 #include "core/settings/IniFile.h"
+#include "core/ui/GridServices.h"
 #include "core/ui/Messages.h"
 #include "master/MasterLists.h"
 
@@ -101,7 +103,13 @@ bool PartnerList::showInfo() {
   if (!offerSave()) return false;
   BusyCursor busy;
   if (query.isOpen() && query.state() != DataSetState::Browse) query.cancel();
+  const bool first = !query.isOpen() && !m_hooked;
+  if (first) ApplyDecimalFormats(query);
   LoadListPage(query, kTable, condition(), pages, m_shown, m_counts, false);
+  if (first) {
+    HookNumericSetText(query);  // typed numbers follow the decimals of their fields
+    m_hooked = true;
+  }
   listedKind = kind;
   const int djrq = query.fieldIndex(QStringLiteral("DJRQ"));
   if (djrq >= 0) query.field(djrq).displayFormat = QStringLiteral("yyyy\"/\"mm\"/\"dd");

@@ -63,6 +63,7 @@ class PartnerList {
   QString m_seed;
   CountKeeper m_counts;
   int m_shown = 0;  // the page the query holds
+  bool m_hooked = false;
 };
 
 }  // namespace jxc

@@ -428,6 +428,7 @@ TEST_F(ZlListsTest, PartnerDeletesAndBalancesFollowUseAndRights) {
   PartnerList admin;
   ASSERT_TRUE(admin.setKind("1"));
   ASSERT_TRUE(admin.query.locate("BM", "10001"));
+  EXPECT_FALSE(admin.query.setText("YINFYE", "5x"));  // numbers are checked as typed
   EXPECT_TRUE(admin.query.setText("YINFYE", "50"));
   ASSERT_TRUE(admin.save());
   EXPECT_EQ(count("select YINFYE from BM_WLDW where BM='10001'"), 50);
