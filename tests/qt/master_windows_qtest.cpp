@@ -208,6 +208,17 @@ class MasterWindowsTest : public QObject {
     QCOMPARE(fx.messages.value(0), QStringLiteral("数据没有保存，现在保存吗？"));
     QCOMPARE(DM().MainConnection.scalar("select CC from BM_SPLB where BM='0202'").toInt(), 1);
     QCOMPARE(w.logic().parentCode, QStringLiteral("*"));
+
+    // Esc closes, asking first while a change is pending; No stays.
+    w.show();
+    w.DBNavigator1->btInsert->click();
+    fx.answers = {MsgAnswer::No};
+    QTest::keyClick(w.tv_lb, Qt::Key_Escape);
+    QCOMPARE(fx.messages.last(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+    QVERIFY(w.isVisible());
+    fx.answers = {MsgAnswer::Yes};
+    QTest::keyClick(w.tv_lb, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
   }
 
   void goodsMasterAddNewCategoryNodeOpensTheCategories() {
