@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/db/Transaction.h"
 #include "maintenance/ZT_CreateDB.h"

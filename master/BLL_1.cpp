@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/base/Messages.h"
 #include "core/db/Transaction.h"
-#include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {

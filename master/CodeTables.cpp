@@ -1,10 +1,10 @@
 #include "master/CodeTables.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/db/Transaction.h"
 #include "core/ui/DialogParts.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 #include "master/MasterLists.h"
 

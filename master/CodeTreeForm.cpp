@@ -10,7 +10,7 @@
 #include "core/app/NumericFields.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 #include "master/PickerParts.h"
 

@@ -1,9 +1,9 @@
 #include "master/EmployeeList.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
-#include "core/ui/Messages.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 #include "master/MasterLists.h"
 

@@ -1,6 +1,6 @@
 #include "master/GoodsList.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/ui/GridServices.h"
 #include "master/MasterLists.h"
 

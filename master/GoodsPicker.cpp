@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 
 namespace jxc {
 

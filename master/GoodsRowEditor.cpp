@@ -1,13 +1,13 @@
 #include "master/GoodsRowEditor.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
 #include "core/db/Transaction.h"
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 
 namespace jxc {

@@ -1,8 +1,8 @@
 #include "master/GoodsSearch.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/Pickers.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 

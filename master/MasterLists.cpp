@@ -1,13 +1,11 @@
 #include "master/MasterLists.h"
 
-#include <QApplication>
-
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/db/Transaction.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 #include "master/GoodsPicker.h"
 #include "master/PickerParts.h"
@@ -21,14 +19,6 @@ Database& mainDb() { return DM().MainConnection; }
 const QString kTitle = QStringLiteral("提示：");
 
 }  // namespace
-
-BusyCursor::BusyCursor() : m_on(qobject_cast<QApplication*>(QCoreApplication::instance())) {
-  if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor() {
-  if (m_on) QApplication::restoreOverrideCursor();
-}
 
 QString MissingFieldMessage(const QString& label) {
   return QStringLiteral("当前行[") + label + QStringLiteral("]还没有填呢！");

@@ -6,23 +6,12 @@
 #include <QString>
 #include <functional>
 
+#include "core/base/BusyCursor.h"
 #include "core/db/DataSet.h"
 
 class QWidget;
 
 namespace jxc {
-
-// Hourglass cursor while alive (nothing without a GUI application).
-class BusyCursor {
- public:
-  BusyCursor();
-  ~BusyCursor();
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  bool m_on = false;
-};
 
 // Rows of Query from the first: Check answers the message for a row ("" when it passes).
 // The first message stops the walk with a warning titled "提示：" and leaves that row

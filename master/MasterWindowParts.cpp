@@ -11,10 +11,10 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "master/MasterLists.h"
 #include "master/PickerParts.h"

@@ -1,13 +1,13 @@
 #include "master/PartnerList.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Rights.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/GridServices.h"
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 #include "master/MasterLists.h"
 
 namespace jxc {

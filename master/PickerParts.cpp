@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 

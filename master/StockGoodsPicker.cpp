@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/ui/GridServices.h"
 

@@ -16,7 +16,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"

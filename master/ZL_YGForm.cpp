@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/MainForm.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"

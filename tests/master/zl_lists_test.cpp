@@ -4,14 +4,14 @@
 // and export of a list whose edit cannot be posted.
 #include <QTreeWidget>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "master/BLL_1.h"
 #include "master/CodeTables.h"
 #include "master/EmployeeList.h"
 #include "master/GoodsList.h"
 #include "master/MasterLists.h"
 #include "master/PartnerList.h"
-#include "tests/core/routines/RoutinesFixture.h"
+#include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;
 
