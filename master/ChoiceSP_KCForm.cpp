@@ -13,14 +13,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/base/LoginState.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/SlotControls.h"
-#include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "master/PickerParts.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/ui/DialogParts.h"
-#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 #include "master/MasterLists.h"
 

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "core/app/NumericFields.h"
+#include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
-#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 #include "master/PickerParts.h"
 

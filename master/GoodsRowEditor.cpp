@@ -5,9 +5,9 @@
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/text/NumberText.h"
-#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 
 namespace jxc {

@@ -2,10 +2,10 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
-#include "core/base/Messages.h"
 #include "master/BLL_1.h"
 #include "master/GoodsPicker.h"
 #include "master/PickerParts.h"

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
-#include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "master/MasterLists.h"
 #include "master/PickerParts.h"
@@ -67,7 +67,7 @@ GridOutputFields::GridOutputFields(DataGrid& grid) : m_data(grid.dataSet()) {
   if (!m_data || !m_data->isOpen()) return;
   // A two-level title names its field by the group unless the group spans other fields
   // too (then by its own part).
-  QHash<QString, QStringList> titles;   // field -> title parts
+  QHash<QString, QStringList> titles;    // field -> title parts
   QHash<QString, QSet<QString>> groups;  // group -> fields under it
   for (int i = 0; i < grid.columnCount(); ++i) {
     const GridColumn& c = grid.column(i);

@@ -2,12 +2,12 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/base/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/GridServices.h"
-#include "core/base/Messages.h"
 #include "master/MasterLists.h"
 
 namespace jxc {

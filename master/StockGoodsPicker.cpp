@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "core/app/DMForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
 #include "core/ui/GridServices.h"
 
 namespace jxc {

@@ -13,10 +13,10 @@
 
 #include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
+#include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowServices.h"
-#include "core/base/Messages.h"
 #include "master/GoodsGrid.h"
 #include "master/MasterLists.h"
 #include "master/PickerParts.h"

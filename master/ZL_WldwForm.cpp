@@ -16,8 +16,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/base/LoginState.h"
 #include "core/app/NumericFields.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"

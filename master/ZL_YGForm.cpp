@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/MainForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/NumericFields.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"

@@ -13,8 +13,8 @@
 #include <QTreeWidget>
 
 #include "core/MainForm.h"
-#include "core/base/LoginState.h"
 #include "core/app/WindowFactories.h"
+#include "core/base/LoginState.h"
 #include "core/print/ExcelExport.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
