@@ -9,7 +9,6 @@ namespace jxc {
 GoodsList::GoodsList(QWidget* owner) : query(&DM().MainConnection), rows(query, owner) {
   pages.pageSize = ReadPageSize(QStringLiteral("FormZL_SP"));
   rows.setCategorySource([this] { return node; });
-  ApplyDecimalFormats(query);
 }
 
 SqlCondition GoodsList::CategoryCondition(const QString& key) {
@@ -38,6 +37,7 @@ bool GoodsList::load() {
                rows.saves() != m_saves);
   m_saves = rows.saves();
   if (!m_attached) {
+    ApplyDecimalFormats(query);  // the fields are known now
     rows.attach();
     m_attached = true;
   }

@@ -104,10 +104,10 @@ bool PartnerList::showInfo() {
   BusyCursor busy;
   if (query.isOpen() && query.state() != DataSetState::Browse) query.cancel();
   const bool first = !query.isOpen() && !m_hooked;
-  if (first) ApplyDecimalFormats(query);
   LoadListPage(query, kTable, condition(), pages, m_shown, m_counts, false);
   if (first) {
-    HookNumericSetText(query);  // typed numbers follow the decimals of their fields
+    ApplyDecimalFormats(query);  // the fields are known now
+    HookNumericSetText(query);   // typed numbers follow the decimals of their fields
     m_hooked = true;
   }
   listedKind = kind;

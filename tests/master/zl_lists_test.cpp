@@ -259,6 +259,7 @@ TEST_F(ZlListsTest, GoodsPagesFlipByKeyWithTheSameRowsAsTheScan) {
     return out.join(',');
   };
   EXPECT_EQ(page(1), "G01,G02,G03,G04");
+  EXPECT_EQ(list.query.field("LSJ").displayFormat, "0.00");  // decimals of GG_TB_XS
   EXPECT_EQ(list.pages.pageCount, 3);
   addGoods("G00", "01");  // not counted again while the condition stays
   EXPECT_EQ(page(2), "G05,G06,G07,G08");
