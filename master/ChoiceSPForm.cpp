@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
@@ -217,13 +218,23 @@ TFormChoiceSP::~TFormChoiceSP() = default;
 
 void TFormChoiceSP::treeChanged(QTreeWidgetItem* node) {
   if (!node || ControlTag(TreeView1) == 1) return;  // being filled
+  const QString before = m_logic->category;
   m_logic->category = TreeNodeKey(node);
-  loadList(1);
+  if (loadList(1)) {
+    m_shownNode = node;
+    return;
+  }
+  // The pending rows could not be saved: the list and the tree stay on their category.
+  m_logic->category = before;
+  const QSignalBlocker quiet(TreeView1);
+  if (m_shownNode) TreeView1->setCurrentItem(m_shownNode);
 }
 
-void TFormChoiceSP::loadList(int page) {
-  RunReported(this, [&] { m_logic->load(page); });
+bool TFormChoiceSP::loadList(int page) {
+  bool loaded = false;
+  RunReported(this, [&] { loaded = m_logic->load(page); });
   showPages();
+  return loaded;
 }
 
 void TFormChoiceSP::showPages() { Panel_Page->show(m_logic->pages); }

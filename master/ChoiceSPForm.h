@@ -62,8 +62,9 @@ class TFormChoiceSP : public LeaveCheckedDialog {
   QAction* N_XSJL;
   QAction* N_KCFB;
 
-  // Loads Page of the selected category (the question about pending changes first).
-  void loadList(int page = 1);
+  // Loads Page of the selected category (the question about pending changes first);
+  // false when the list stayed as it was.
+  bool loadList(int page = 1);
 
  public slots:
   void tbSaveClick();
@@ -84,6 +85,7 @@ class TFormChoiceSP : public LeaveCheckedDialog {
   void showPages();
 
   QStringList& m_list;
+  QTreeWidgetItem* m_shownNode = nullptr;  // the category the list shows
   std::unique_ptr<GoodsPicker> m_logic;
   PickerKeyFilter* m_keys = nullptr;
 };

@@ -50,7 +50,7 @@ QList<GridColumn> stockColumns() {
   xz.width = pixelsOf(4);
   xz.editor = ColumnEditor::CheckBox;
   cols << xz;
-  for (const GoodsColumnSpec& s : StockGoodsColumns()) {
+  for (const GoodsColumnDef& s : StockGoodsColumns()) {
     GridColumn c;
     c.field = QString::fromLatin1(s.field);
     c.title = QString::fromUtf8(s.label);

@@ -22,7 +22,7 @@ void SetUpGoodsGrid(DataGrid& grid, GoodsRowEditor& rows, bool withMark) {
     c.editor = ColumnEditor::CheckBox;
     cols << c;
   }
-  for (const GoodsColumnSpec& s : GoodsColumns()) {
+  for (const GoodsColumnDef& s : GoodsColumns()) {
     GridColumn c;
     c.field = QString::fromLatin1(s.field);
     c.title = QString::fromUtf8(s.label);

@@ -8,6 +8,7 @@
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/text/NumberText.h"
+#include "core/ui/GridServices.h"
 #include "master/BLL_1.h"
 
 namespace jxc {
@@ -22,8 +23,8 @@ bool isField(const QString& a, const char* b) {
 
 }  // namespace
 
-const QList<GoodsColumnSpec>& GoodsColumns() {
-  static const QList<GoodsColumnSpec> cols{
+const QList<GoodsColumnDef>& GoodsColumns() {
+  static const QList<GoodsColumnDef> cols{
       {"BM", "商品编码", 12, true},     {"TM", "商品条码", 14, true},
       {"MC", "商品名称", 20, true},     {"XHGG", "型号规格", 10, true},
       {"SCCJ", "厂家产地", 12, true},   {"FJTX", "附加特性", 10, true},
@@ -98,7 +99,8 @@ GoodsRowEditor::GoodsRowEditor(DataSet& goods, QWidget* owner) : m_goods(goods),
 }
 
 void GoodsRowEditor::attach() {
-  for (const GoodsColumnSpec& c : GoodsColumns()) {
+  ApplyDecimalFormats(m_goods);  // prices and stock limits in the system's decimals
+  for (const GoodsColumnDef& c : GoodsColumns()) {
     const int i = m_goods.fieldIndex(QString::fromLatin1(c.field));
     if (i < 0) continue;
     Field& f = m_goods.field(i);
@@ -211,7 +213,7 @@ void GoodsRowEditor::copyRow() {
   for (int i = 0; i < m_goods.fieldCount(); ++i) {
     const Field& f = m_goods.field(i);
     if (!f.isData() || isField(f.name, "BM")) continue;
-    m_copy.insert(f.name, m_goods.value(i));
+    m_copy.append({f.name, m_goods.value(i)});
   }
   m_hasCopy = true;
 }
@@ -220,13 +222,13 @@ void GoodsRowEditor::pasteRow() {
   if (!m_hasCopy || !m_goods.isOpen() || m_goods.currentRow() < 0) return;
   m_goods.edit();
   QString barcode;
-  for (auto it = m_copy.constBegin(); it != m_copy.constEnd(); ++it) {
-    if (m_goods.fieldIndex(it.key()) < 0) continue;
-    if (isField(it.key(), "TM")) {
-      barcode = it.value().toString();
+  for (const auto& [field, value] : m_copy) {
+    if (m_goods.fieldIndex(field) < 0) continue;
+    if (isField(field, "TM")) {
+      barcode = value.toString();
       continue;
     }
-    m_goods.setValue(it.key(), it.value());
+    m_goods.setValue(field, value);
   }
   // The barcode goes through its rule: another goods' barcode is asked about, and No keeps
   // the row's own one.

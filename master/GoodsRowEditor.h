@@ -7,7 +7,8 @@
 //   GoodsRowEditor rows(query, window);
 //   rows.setCategorySource([&] { return CategoryNode{key, text, hasChildren}; });
 //   ... query.open(...); rows.attach();   // after the first open
-#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -26,14 +27,14 @@ struct CategoryNode {
 };
 
 // One column of the goods grid, in grid order.
-struct GoodsColumnSpec {
+struct GoodsColumnDef {
   const char* field;
   const char* label;
   int chars;     // display width in characters
   bool visible;  // shown by default
 };
 // Every goods column of the editing grid: BM .. QY_FLAG.
-const QList<GoodsColumnSpec>& GoodsColumns();
+const QList<GoodsColumnDef>& GoodsColumns();
 // Flag columns shown as check boxes.
 bool IsGoodsFlagField(const QString& field);
 // Columns with a look-up table and an ellipsis button (SCCJ, FJTX, PPMC, JLDW).
@@ -102,7 +103,7 @@ class GoodsRowEditor {
   CategorySource m_category;
   QString m_seed;
   QString m_newCategory;
-  QHash<QString, QVariant> m_copy;
+  QList<QPair<QString, QVariant>> m_copy;  // in field order
   bool m_hasCopy = false;
   quint64 m_saves = 0;
 };

@@ -20,7 +20,7 @@ namespace jxc {
 PageSeek SeekForPage(const PageState& now, const QString& first, const QString& last, int target) {
   PageSeek seek;
   if (now.pageSize <= 0 || target <= 1) return seek;
-  if (target == now.page + 1 && !last.isEmpty() && target < now.pageCount) {
+  if (target == now.page + 1 && !last.isEmpty()) {
     seek.kind = PageSeek::After;
     seek.key = last;
   } else if (target == now.pageCount && now.recordCount > 0) {

@@ -29,8 +29,8 @@ struct PageState {
 
 // How to read page Target from the page shown now, whose rows span the keys First to Last
 // (empty when nothing is shown): the next page after Last, the prior one before First, the
-// last page backwards from the end (its rows known from the counts), page 1 and any other
-// page by the scan.
+// last page from elsewhere backwards from the end (as many rows as the count leaves it),
+// page 1 and any other page by the scan.
 PageSeek SeekForPage(const PageState& now, const QString& first, const QString& last, int target);
 // The smallest and greatest Key of the rows of Query (both empty when it has none).
 void PageKeyRange(const DataSet& query, const QString& key, QString& first, QString& last);

@@ -138,7 +138,11 @@ bool TFormSearchSP::onKey(QWidget* w, QKeyEvent* k) {
       return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (qobject_cast<QPushButton*>(w)) return false;
+      if (auto* b = qobject_cast<QPushButton*>(w)) {
+        b->click();  // Enter on a focused button presses it
+        return true;
+      }
+      if (w == Edit_SPBM) leaveCode();  // also where the window has no focus to lose
       FocusNextControl(this, w);
       return true;
     default:

@@ -28,24 +28,24 @@ class WaitCursor {
 
 }  // namespace
 
-const QList<GoodsColumnSpec>& StockGoodsColumns() {
-  static const QList<GoodsColumnSpec> cols{{"BM", "商品编码", 14, true},
-                                           {"TM", "商品条码", 14, true},
-                                           {"MC", "商品名称", 20, true},
-                                           {"XHGG", "型号规格", 10, true},
-                                           {"SCCJ", "厂家产地", 12, true},
-                                           {"FJTX", "附加特性", 10, true},
-                                           {"PPMC", "商品品牌", 10, true},
-                                           {"JLDW", "单位", 5, true},
-                                           {"SL", "数量", 8, true},
-                                           {"JJ", "进价", 8, false},
-                                           {"LSJ", "零售价", 8, true},
-                                           {"HYJ", "会员价", 8, true},
-                                           {"CB_FLAG", "成本核算方式", 4, false},
-                                           {"DZ_FLAG", "打折", 4, true},
-                                           {"JF_FLAG", "积分", 4, true},
-                                           {"HWBH", "货位编号", 8, false},
-                                           {"JP", "简拼", 10, true}};
+const QList<GoodsColumnDef>& StockGoodsColumns() {
+  static const QList<GoodsColumnDef> cols{{"BM", "商品编码", 14, true},
+                                          {"TM", "商品条码", 14, true},
+                                          {"MC", "商品名称", 20, true},
+                                          {"XHGG", "型号规格", 10, true},
+                                          {"SCCJ", "厂家产地", 12, true},
+                                          {"FJTX", "附加特性", 10, true},
+                                          {"PPMC", "商品品牌", 10, true},
+                                          {"JLDW", "单位", 5, true},
+                                          {"SL", "数量", 8, true},
+                                          {"JJ", "进价", 8, false},
+                                          {"LSJ", "零售价", 8, true},
+                                          {"HYJ", "会员价", 8, true},
+                                          {"CB_FLAG", "成本核算方式", 4, false},
+                                          {"DZ_FLAG", "打折", 4, true},
+                                          {"JF_FLAG", "积分", 4, true},
+                                          {"HWBH", "货位编号", 8, false},
+                                          {"JP", "简拼", 10, true}};
   return cols;
 }
 
@@ -73,10 +73,9 @@ StockGoodsPicker::StockGoodsPicker(const Params& p)
     : params(p), allowNegative(Pub_ALLOW_FKC), query(&DM().MainConnection) {
   AddChosenMark(query, chosen, multi());
   pages.pageSize = ReadPageSize(QStringLiteral("FormChoiceSP_KC"));
-  ApplyDecimalFormats(query);
   query.setFieldProvider([](Field& f) {
     f.readOnly = true;
-    for (const GoodsColumnSpec& t : StockGoodsColumns()) {
+    for (const GoodsColumnDef& t : StockGoodsColumns()) {
       if (f.name.compare(QLatin1String(t.field), Qt::CaseInsensitive) != 0) continue;
       f.label = QString::fromUtf8(t.label);
       f.displayWidth = t.chars;
@@ -159,6 +158,10 @@ void StockGoodsPicker::load(int page) {
   const QString sql = pageSql(seek, args);
   query.close();
   query.open(sql, args);
+  if (!m_formatted) {
+    ApplyDecimalFormats(query);  // quantities and prices in the system's decimals
+    m_formatted = true;
+  }
   if (query.isEmpty()) {
     pages.pageCount = 0;
     pages.recordCount = 0;

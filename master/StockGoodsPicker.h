@@ -15,7 +15,7 @@
 namespace jxc {
 
 // The grid's columns after the mark XZ, in order; JJ, CB_FLAG and HWBH hidden.
-const QList<GoodsColumnSpec>& StockGoodsColumns();
+const QList<GoodsColumnDef>& StockGoodsColumns();
 
 class StockGoodsPicker {
  public:
@@ -61,6 +61,7 @@ class StockGoodsPicker {
   QString fromWhere(QVariantList& args) const;
   QString startCodeOfPage(int page) const;
   CountKeeper m_counts;
+  bool m_formatted = false;
 };
 
 }  // namespace jxc
