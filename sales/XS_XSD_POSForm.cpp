@@ -41,6 +41,7 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "sales/AssignJE2Form.h"
+#include "sales/XS_TDForm.h"
 
 namespace jxc {
 
@@ -373,7 +374,7 @@ void TFormXS_XSD_POS::buildUi() {
   connect(btLD, &QPushButton::clicked, this, &TFormXS_XSD_POS::btLDClick);
   connect(btGD, &QPushButton::clicked, this, &TFormXS_XSD_POS::btGDClick);
   connect(btJS, &QPushButton::clicked, this, &TFormXS_XSD_POS::btJSClick);
-  connect(btTD, &QPushButton::clicked, this, [this] { runCommand(hk::RecallSale); });
+  connect(btTD, &QPushButton::clicked, this, &TFormXS_XSD_POS::btTDClick);
   connect(btDY, &QPushButton::clicked, this, [this] { runCommand(hk::Print); });
   connect(btTC, &QPushButton::clicked, this, &QWidget::close);
 
@@ -445,6 +446,23 @@ void TFormXS_XSD_POS::btGDClick() {
     return;
   }
   newSale();
+}
+
+void TFormXS_XSD_POS::btTDClick() {
+  CounterSale& s = *m_sale;
+  if (!s.isOpen() || s.isCommitted()) return;
+  // Unsaved lines are not dropped without a question.
+  if (s.hasPendingChanges() && s.lines().recordCount() > 0 &&
+      !s.lines().rowAt(0).asString(QStringLiteral("SPBM")).isEmpty() &&
+      !AskYesNo(QStringLiteral("数据还没有保存，您确信要退出吗？"), QStringLiteral("提示"), this))
+    return;
+  TFormXS_TD picker(this);
+  if (picker.exec() != QDialog::Accepted || picker.SelectedID.isEmpty()) return;
+  Edit_ID->setText(picker.SelectedID);
+  m_idChanged = true;
+  Edit_IDExit();
+  // The recalling operator becomes the maker when the sale is next saved.
+  if (s.isOpen() && !s.isCommitted()) s.header().setValue(QStringLiteral("ZDR"), Pub_CZYMC);
 }
 
 void TFormXS_XSD_POS::btJSClick() {
@@ -873,8 +891,10 @@ void TFormXS_XSD_POS::runCommand(int command) {
       btGDClick();
       return;
     case hk::RecallSale:
+      btTDClick();
+      return;
     case hk::Print:
-      // Recall and printing are not installed yet.
+      // Printing is not installed yet.
       break;
     default:
       break;

@@ -80,6 +80,8 @@ class TFormXS_XSD_POS : public QDialog {
   void btLDClick();
   void btGDClick();
   void btJSClick();
+  // 提单: a hung sale chosen in the picker replaces the shown one.
+  void btTDClick();
   // The payment step: the payment split dialog, then the change on the display.
   bool Settle();
   // The scale's bytes from a source of the caller (tests, another line).

@@ -1,8 +1,10 @@
 // Payment and commit of the counter sale on the demonstration account set: the payment
 // split's cases as a table, and the commit's stock, receivable and points, its refusals
 // (each leaving a saved, unaudited sale), the hang, and two tills committing one hung sale.
+#include "core/app/DMForm.h"
 #include "core/app/DocNumbers.h"
 #include "sales/AssignJEPayments.h"
+#include "sales/CounterHungSales.h"
 #include "sales/CounterSale.h"
 #include "tests/sales/SalesFixture.h"
 
@@ -257,6 +259,60 @@ TEST_F(CounterCommitTest, HangAndTwoTillsCommittingOneHungSale) {
   EXPECT_FALSE(b->commit());
   EXPECT_DOUBLE_EQ(stock(), 98);
   EXPECT_EQ(stored("H1", "SH"), "T");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CounterCommitTest, HungSalesListAndQuickFilter) {
+  // Two hung sales of today, one of another operator; one committed sale.
+  auto hang = [&](const QString& id, double count) {
+    auto s = sale(id, count);
+    EXPECT_TRUE(s->hang());
+  };
+  hang("T112", 2);
+  hang("T200", 12);
+  db().exec("update XSD_ZB set ZDR='李四' where ID='T200'");
+  auto c = sale("T300", 1);
+  c->settle = [&] { return pay(*c, {{"1", 5.5}}); };
+  ASSERT_TRUE(c->commit());
+  const QDate today = ServerNow().date();
+  auto ids = [&](const HungSalesQuery& q, const RowPredicate& filter = nullptr) {
+    QStringList out;
+    for (const auto& r : db().query(q.sql, q.params).rows) out << r[0].toString();
+    if (!filter) return out;
+    DataSet ds(&db());
+    ds.open(q.sql, q.params);
+    ds.setFilter(filter);
+    out.clear();
+    for (int i = 0; i < ds.recordCount(); ++i) out << ds.rowAt(i).asString("ID");
+    return out;
+  };
+  EXPECT_EQ(ids(BuildHungSalesQuery(today, today, true, true)), QStringList{"T112"});
+  EXPECT_EQ(ids(BuildHungSalesQuery(today, today, false, false)).size(), 2);
+  EXPECT_TRUE(
+      ids(BuildHungSalesQuery(today.addDays(-2), today.addDays(-1), false, false)).isEmpty());
+  const HungSalesQuery all = BuildHungSalesQuery(today, today, false, false);
+  struct {
+    const char* field;
+    const char* text;
+    QStringList found;
+  } cases[] = {
+      {"全部", "112", {"T112"}},          // the number contains it
+      {"全部", "66", {"T200"}},           // the total 66 (12 x 5.50)
+      {"单号", "T2", {"T200"}},           //
+      {"总数量", "2", {"T112"}},          //
+      {"总数量", "x", {"T200", "T112"}},  // not a number: nothing filtered
+      {"客户", "零散", {"T200", "T112"}},
+  };
+  for (const auto& c : cases) {
+    QStringList got = ids(all, HungSalesFilter(QString::fromUtf8(c.field), c.text));
+    got.sort();
+    QStringList want = c.found;
+    want.sort();
+    EXPECT_EQ(got, want) << c.field << " " << c.text;
+  }
 }
 
 }  // namespace

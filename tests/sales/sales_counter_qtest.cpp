@@ -21,6 +21,7 @@
 #include "core/ui/HotKeys.h"
 #include "sales/AssignJE2Form.h"
 #include "sales/RegisterSales.h"
+#include "sales/XS_TDForm.h"
 #include "sales/XS_XSD_POSForm.h"
 #include "tests/core/mainwin_fixture.h"
 
@@ -197,6 +198,32 @@ class SalesCounterTest : public QObject {
     }
     QVERIFY(DeviceOutputQueue::instance().waitIdle(2000));
     StopPortCapture();
+  }
+
+  void hangAndRecall() {
+    TFormXS_XSD_POS f;
+    f.show();
+    const QString hung = f.Edit_ID->text();
+    QTest::keyClicks(f.Edit_Codebar, QStringLiteral("6901234567892"));
+    QTest::keyClick(f.Edit_Codebar, Qt::Key_Return);
+    f.btGD->click();
+    QCOMPARE(DM().MainConnection.scalar("select SH from XSD_ZB where ID=?", {hung}).toString(),
+             QStringLiteral("F"));
+    QVERIFY(f.Edit_ID->text() != hung);
+    QCOMPARE(f.sale().lines().recordCount(), 1);
+    QString listed;
+    QTimer::singleShot(0, [&] {
+      auto* p = qobject_cast<TFormXS_TD*>(QApplication::activeModalWidget());
+      if (!p) return;
+      listed = p->SQL_ZB.asString("ID");
+      QTest::keyClick(p->Edit_FilterContent, Qt::Key_Return);
+    });
+    f.btTD->click();
+    QCOMPARE(listed, hung);
+    QCOMPARE(f.Edit_ID->text(), hung);
+    QCOMPARE(f.sale().lines().asString("SPBM"), QStringLiteral("01010001"));
+    QCOMPARE(f.lbZJE->text(), QStringLiteral("5.50"));
+    f.close();
   }
 
   void settingsAndRightsAtOpening() {
