@@ -46,8 +46,8 @@ QString NumberRefusal(const QString& cardNo) {
 }  // namespace
 
 QStringList CardReaderModels() {
-  return {QStringLiteral("HCE300"),   QStringLiteral("YLE300"),   QStringLiteral("YLE4442"),
-          QStringLiteral("JBC2900"),  QStringLiteral("DKQ-116D"), QStringLiteral("DKQ-A16D"),
+  return {QStringLiteral("HCE300"),  QStringLiteral("YLE300"),   QStringLiteral("YLE4442"),
+          QStringLiteral("JBC2900"), QStringLiteral("DKQ-116D"), QStringLiteral("DKQ-A16D"),
           QStringLiteral("URF-R330")};
 }
 
@@ -60,12 +60,13 @@ bool IsCardReaderConfigured() {
 bool IsClockCardReader() { return Pub_CardType == QLatin1String("JBC2900"); }
 
 QString DefaultCardLibraryName(const QString& model) {
-  static const QHash<QString, QString> names = {
-      {"HCE300", "libHCE300_Api.so"},   {"YLE300", "libYLE300_Api.so"},
-      {"YLE4442", "libmwic_32.so"},     {"URF-R330", "libmwrf32.so"},
-      {"DKQ-116D", "DKQ-116D/libSyn_IDCardRead.so"},
-      {"DKQ-A16D", "DKQ-A16D/libSynIDCardAPI.so"},
-      {"JBC2900", "libJBC2900.so"}};
+  static const QHash<QString, QString> names = {{"HCE300", "libHCE300_Api.so"},
+                                                {"YLE300", "libYLE300_Api.so"},
+                                                {"YLE4442", "libmwic_32.so"},
+                                                {"URF-R330", "libmwrf32.so"},
+                                                {"DKQ-116D", "DKQ-116D/libSyn_IDCardRead.so"},
+                                                {"DKQ-A16D", "DKQ-A16D/libSynIDCardAPI.so"},
+                                                {"JBC2900", "libJBC2900.so"}};
   return names.value(model);
 }
 

@@ -73,7 +73,9 @@ QString TextUpToZero(const char* bytes, int size) {
 }
 
 void Note(const QString& text) { ShowBox(text); }
-void Warn(const QString& text) { ShowBox(nullptr, text, QStringLiteral("提示："), MsgIcon::Warning); }
+void Warn(const QString& text) {
+  ShowBox(nullptr, text, QStringLiteral("提示："), MsgIcon::Warning);
+}
 
 const QString kOpenFailed = QStringLiteral("打开读卡器失败,请检查设备！");
 const QString kReadFailed = QStringLiteral("读取会员卡号失败！");
@@ -121,45 +123,62 @@ QStringList Prefixed(const QString& prefix, const QStringList& names) {
   return out;
 }
 
-const QStringList kMagneticEntries = {
-    "Open",         "SetTrack2Density", "SetRecordFormat",  "SetShowDialog",
-    "Read",         "Write",            "Close",            "Reset",
-    "GetLastStatus", "Break",           "SetDeviceType",    "GetDeviceType",
-    "GetTrack2Density", "GetRecordFormat"};
+const QStringList kMagneticEntries = {"Open",
+                                      "SetTrack2Density",
+                                      "SetRecordFormat",
+                                      "SetShowDialog",
+                                      "Read",
+                                      "Write",
+                                      "Close",
+                                      "Reset",
+                                      "GetLastStatus",
+                                      "Break",
+                                      "SetDeviceType",
+                                      "GetDeviceType",
+                                      "GetTrack2Density",
+                                      "GetRecordFormat"};
 
 const QStringList kMwicEntries = {
-    "auto_init", "get_status", "chk_4442", "asc_hex",   "csc_4442",  "srd_4442",
-    "swr_4442",  "dv_beep",    "ic_exit",  "prd_4442",  "pwr_4442",  "wsc_4442",
-    "rsc_4442",  "rsct_4442",  "ic_init",  "cmp_dvsc",  "setsc_md",  "srd_dvsc",
-    "swr_dvsc",  "turn_off",   "turn_on",  "auto_pull", "srd_ver",   "hex_asc",
-    "ic_encrypt", "ic_decrypt"};
+    "auto_init", "get_status", "chk_4442", "asc_hex",    "csc_4442",  "srd_4442", "swr_4442",
+    "dv_beep",   "ic_exit",    "prd_4442", "pwr_4442",   "wsc_4442",  "rsc_4442", "rsct_4442",
+    "ic_init",   "cmp_dvsc",   "setsc_md", "srd_dvsc",   "swr_dvsc",  "turn_off", "turn_on",
+    "auto_pull", "srd_ver",    "hex_asc",  "ic_encrypt", "ic_decrypt"};
 
-const QStringList kMwrfEntries = {"rf_init",       "rf_get_status", "rf_load_key_hex",
-                                  "rf_card",       "rf_authentication", "rf_read_hex",
-                                  "rf_write_hex",  "rf_beep",       "rf_exit"};
+const QStringList kMwrfEntries = {"rf_init",      "rf_get_status",     "rf_load_key_hex",
+                                  "rf_card",      "rf_authentication", "rf_read_hex",
+                                  "rf_write_hex", "rf_beep",           "rf_exit"};
 
 const QStringList kSynCommon = {"Syn_OpenPort", "Syn_StartFindIDCard", "Syn_SelectIDCard",
                                 "Syn_ReadMsg", "Syn_ClosePort"};
 
 const QStringList kDkq116Entries = kSynCommon + QStringList{"Syn_SendSound", "Syn_DelPhotoFile"};
 
-const QStringList kDkqA16Entries =
-    kSynCommon + QStringList{"Syn_FindReader",        "Syn_SetSexType",
-                             "Syn_SetNationType",     "Syn_SetBornType",
-                             "Syn_SetUserLifeBType",  "Syn_SetUserLifeEType",
-                             "Syn_SetMaxRFByte",      "Syn_GetCOMBaud",
-                             "Syn_SetCOMBaud",        "Syn_ResetSAM",
-                             "Syn_GetSAMStatus",      "Syn_GetSAMID",
-                             "Syn_GetSAMIDToStr",     "Syn_ReadBaseMsg",
-                             "Syn_ReadIINSNDN",       "Syn_ReadIINSNDNToASCII",
-                             "Syn_ReadBaseMsgToFile", "Syn_ReadNewAppMsg",
-                             "Syn_GetBmp",            "Syn_SetPhotoPath",
-                             "Syn_SetPhotoType",      "Syn_SetPhotoName"};
+const QStringList kDkqA16Entries = kSynCommon + QStringList{"Syn_FindReader",
+                                                            "Syn_SetSexType",
+                                                            "Syn_SetNationType",
+                                                            "Syn_SetBornType",
+                                                            "Syn_SetUserLifeBType",
+                                                            "Syn_SetUserLifeEType",
+                                                            "Syn_SetMaxRFByte",
+                                                            "Syn_GetCOMBaud",
+                                                            "Syn_SetCOMBaud",
+                                                            "Syn_ResetSAM",
+                                                            "Syn_GetSAMStatus",
+                                                            "Syn_GetSAMID",
+                                                            "Syn_GetSAMIDToStr",
+                                                            "Syn_ReadBaseMsg",
+                                                            "Syn_ReadIINSNDN",
+                                                            "Syn_ReadIINSNDNToASCII",
+                                                            "Syn_ReadBaseMsgToFile",
+                                                            "Syn_ReadNewAppMsg",
+                                                            "Syn_GetBmp",
+                                                            "Syn_SetPhotoPath",
+                                                            "Syn_SetPhotoType",
+                                                            "Syn_SetPhotoName"};
 
-const QStringList kJbcEntries = {"Open_ComX",   "SearchAR",   "SetMode",
-                                 "WriteCardIDRegister", "StorageMode", "ReadRamOne",
-                                 "ClearRam",    "Close_ComX", "SetMasterCard",
-                                 "ReadMasterCard"};
+const QStringList kJbcEntries = {
+    "Open_ComX",  "SearchAR", "SetMode",    "WriteCardIDRegister", "StorageMode",
+    "ReadRamOne", "ClearRam", "Close_ComX", "SetMasterCard",       "ReadMasterCard"};
 
 // ---- Magnetic-stripe readers (HCE300, YLE300) ----
 
@@ -198,7 +217,7 @@ class MagneticReader : public CardReader {
     auto fWrite = fn<int (*)(int, const char*)>("Write");
     auto text = std::make_shared<QByteArray>(ToGbk(cardNo));
     return Call([=] { return long(fWrite(2, text->constData())); }) == 0 ? WriteResult::Written
-                                                                          : WriteResult::Failed;
+                                                                         : WriteResult::Failed;
   }
   void close() override {
     auto fClose = fn<int (*)()>("Close");
@@ -364,8 +383,8 @@ class MifareReader : public CardReader {
   WriteResult write(const QString& cardNo, const QString&) override {
     if (!prepare()) return WriteResult::Stopped;
     const int dev = m_device;
-    auto text = std::make_shared<QByteArray>(
-        (cardNo + QString(32, QLatin1Char('f'))).left(32).toLatin1());
+    auto text =
+        std::make_shared<QByteArray>((cardNo + QString(32, QLatin1Char('f'))).left(32).toLatin1());
     auto fWrite = lib.get<int (*)(int, int, const char*)>("rf_write_hex");
     if (Failed16(Call([=] { return long(fWrite(dev, 4, text->constData())); })))
       return WriteResult::Failed;
@@ -550,16 +569,18 @@ std::map<QString, std::unique_ptr<CardReader>>& Readers() {
 
 QString CardInterfaceName(const QString& model) {
   static const QHash<QString, QString> names = {
-      {"HCE300", "HCE300_Api.dll"},   {"YLE300", "YLE300_Api.dll"},
-      {"YLE4442", "MWIC_32.dll"},     {"URF-R330", "mwrf32.dll"},
+      {"HCE300", "HCE300_Api.dll"},       {"YLE300", "YLE300_Api.dll"},
+      {"YLE4442", "MWIC_32.dll"},         {"URF-R330", "mwrf32.dll"},
       {"DKQ-116D", "Syn_IDCardRead.dll"}, {"DKQ-A16D", "SynIDCardAPI.dll"},
       {"JBC2900", "JBC2900.dll"}};
   return names.value(model);
 }
 
 QStringList CardLibraryEntries(const QString& model) {
-  if (model == QLatin1String("HCE300")) return Prefixed(QStringLiteral("HCE300_"), kMagneticEntries);
-  if (model == QLatin1String("YLE300")) return Prefixed(QStringLiteral("YLE300_"), kMagneticEntries);
+  if (model == QLatin1String("HCE300"))
+    return Prefixed(QStringLiteral("HCE300_"), kMagneticEntries);
+  if (model == QLatin1String("YLE300"))
+    return Prefixed(QStringLiteral("YLE300_"), kMagneticEntries);
   if (model == QLatin1String("YLE4442")) return kMwicEntries;
   if (model == QLatin1String("URF-R330")) return kMwrfEntries;
   if (model == QLatin1String("DKQ-116D")) return kDkq116Entries;

@@ -1,8 +1,8 @@
 // The card readers against fake vendor libraries that record every call.
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <QStringList>
-#include <gtest/gtest.h>
 #include <thread>
 
 #include "core/app/LoginState.h"
@@ -50,9 +50,9 @@ class CardReaderTest : public TempDirTest {
     Pub_DefaultIni = new IniFile(path("Default.ini"));
     SetSecretKeyFile(path("secret.key"));
     const std::pair<const char*, const char*> libs[] = {
-        {"HCE300", FAKE_CARD_HCE300},     {"YLE300", FAKE_CARD_YLE300},
-        {"YLE4442", FAKE_CARD_YLE4442},   {"URF-R330", FAKE_CARD_MWRF32},
-        {"DKQ-116D", FAKE_CARD_DKQ116D},  {"DKQ-A16D", FAKE_CARD_DKQA16D},
+        {"HCE300", FAKE_CARD_HCE300},    {"YLE300", FAKE_CARD_YLE300},
+        {"YLE4442", FAKE_CARD_YLE4442},  {"URF-R330", FAKE_CARD_MWRF32},
+        {"DKQ-116D", FAKE_CARD_DKQ116D}, {"DKQ-A16D", FAKE_CARD_DKQA16D},
         {"JBC2900", FAKE_CARD_JBC2900}};
     for (const auto& [model, file] : libs) Pub_DefaultIni->WriteString("CardReader", model, file);
     ForgetCardReaders();
@@ -90,11 +90,12 @@ TEST_F(CardReaderTest, MagneticReaderRoundTripOnThePortWithoutCom) {
   EXPECT_EQ(Pub_CardPort, "3");
   EXPECT_EQ(ReadCardNo(), "20001");
   // A second open in the same run still uses port 3.
-  EXPECT_EQ(fake.calls(),
-            (QStringList{"HCE300_Open(3)", "HCE300_SetTrack2Density(0)", "HCE300_SetRecordFormat(0)",
-                         "HCE300_SetShowDialog(1)", "HCE300_Write(2,\"20001\")", "HCE300_Close()",
-                         "HCE300_Open(3)", "HCE300_SetTrack2Density(0)", "HCE300_SetRecordFormat(0)",
-                         "HCE300_SetShowDialog(1)", "HCE300_Read(2)", "HCE300_Close()"}));
+  EXPECT_EQ(
+      fake.calls(),
+      (QStringList{"HCE300_Open(3)", "HCE300_SetTrack2Density(0)", "HCE300_SetRecordFormat(0)",
+                   "HCE300_SetShowDialog(1)", "HCE300_Write(2,\"20001\")", "HCE300_Close()",
+                   "HCE300_Open(3)", "HCE300_SetTrack2Density(0)", "HCE300_SetRecordFormat(0)",
+                   "HCE300_SetShowDialog(1)", "HCE300_Read(2)", "HCE300_Close()"}));
 }
 
 TEST_F(CardReaderTest, MagneticReaderFailures) {
@@ -171,8 +172,8 @@ TEST_F(CardReaderTest, Ic4442RoundTripAndLengthLimit) {
   EXPECT_EQ(calls[0], "auto_init(2,9600)");  // port - 1
   EXPECT_TRUE(calls.contains("asc_hex(\"ffffff\",3)"));
   EXPECT_TRUE(calls.contains("csc_4442(5,3,FFFFFF)"));
-  EXPECT_TRUE(calls.contains("swr_4442(5,32,21,3132333435363738393031323334" +
-                             QString(14, '0') + ")"));
+  EXPECT_TRUE(
+      calls.contains("swr_4442(5,32,21,3132333435363738393031323334" + QString(14, '0') + ")"));
   EXPECT_TRUE(calls.contains("srd_4442(5,32,15)"));
   EXPECT_EQ(calls.count("dv_beep(5,20)"), 2);
   EXPECT_EQ(calls.count("ic_exit(5)"), 2);
@@ -195,9 +196,8 @@ TEST_F(CardReaderTest, Ic4442CardChecksAndSixteenBitResults) {
     const char* entry;
     const char* message;
   };
-  const Case cases[] = {{"get_status", "读卡器无卡！"},
-                        {"chk_4442", "IC卡类型不正确!"},
-                        {"csc_4442", "密码错误！"}};
+  const Case cases[] = {
+      {"get_status", "读卡器无卡！"}, {"chk_4442", "IC卡类型不正确!"}, {"csc_4442", "密码错误！"}};
   for (const Case& c : cases) {
     fake.reset();
     messages.clear();
@@ -255,7 +255,8 @@ TEST_F(CardReaderTest, MifareBlockWithFillerAndRefusedNumbers) {
     fake.reset();
     messages.clear();
     WriteCardNo(bad, "");
-    EXPECT_EQ(texts(), QStringList{"IC卡卡号只能由数字0-9和字母A-E组成,最多31位！"}) << bad.toStdString();
+    EXPECT_EQ(texts(), QStringList{"IC卡卡号只能由数字0-9和字母A-E组成,最多31位！"})
+        << bad.toStdString();
     EXPECT_TRUE(fake.calls().isEmpty());
   }
   WriteCardNo(QString(31, 'E'), "");
@@ -265,12 +266,11 @@ TEST_F(CardReaderTest, MifareBlockWithFillerAndRefusedNumbers) {
 TEST_F(CardReaderTest, MifareFailureMessages) {
   Fake fake(FAKE_CARD_MWRF32);
   use("URF-R330", "1");
-  const std::pair<const char*, const char*> cases[] = {
-      {"rf_get_status", "获取硬件版本号失败！"},
-      {"rf_load_key_hex", "加载密码失败！"},
-      {"rf_card", "获取IC卡系列号失败！"},
-      {"rf_authentication", "验证IC卡密码失败！"},
-      {"rf_read_hex", "读取会员卡号失败！"}};
+  const std::pair<const char*, const char*> cases[] = {{"rf_get_status", "获取硬件版本号失败！"},
+                                                       {"rf_load_key_hex", "加载密码失败！"},
+                                                       {"rf_card", "获取IC卡系列号失败！"},
+                                                       {"rf_authentication", "验证IC卡密码失败！"},
+                                                       {"rf_read_hex", "读取会员卡号失败！"}};
   for (const auto& [entry, message] : cases) {
     fake.reset();
     messages.clear();
@@ -327,12 +327,16 @@ TEST_F(CardReaderTest, ClockSearchRecordAndClosedPortAfterAFailedSearch) {
   EXPECT_EQ(fake.card(), "");  // the clock's memory is emptied by the read
   QStringList expected{"Open_ComX(\"COM3\",9600)"};
   for (int a = 0; a <= 7; ++a) expected << QString("SearchAR(%1)").arg(a);
-  expected << "StorageMode(7,0)" << "ReadRamOne(7)" << "ClearRam(7)" << "Close_ComX()";
+  expected << "StorageMode(7,0)"
+           << "ReadRamOne(7)"
+           << "ClearRam(7)"
+           << "Close_ComX()";
   EXPECT_EQ(fake.calls(), expected);
 
   fake.reset();
   WriteCardNo("C001", "20001");
-  EXPECT_TRUE(fake.calls().contains("WriteCardIDRegister(0,\"C001\",\"20001\",\"000000\",\"D\",1)"));
+  EXPECT_TRUE(
+      fake.calls().contains("WriteCardIDRegister(0,\"C001\",\"20001\",\"000000\",\"D\",1)"));
   EXPECT_TRUE(fake.calls().contains("SetMode(0,1)"));
   EXPECT_EQ(texts(), QStringList{"写卡成功！"});
 

@@ -290,10 +290,10 @@ EXPORT int Syn_FindReader() {
   Log("Syn_FindReader()");
   return int(St("Syn_FindReader", 1001));
 }
-#define SETTER1(name)                       \
-  EXPORT int name(int v) {                  \
-    Log(#name "(" + I(v) + ")");            \
-    return 0;                               \
+#define SETTER1(name)            \
+  EXPORT int name(int v) {       \
+    Log(#name "(" + I(v) + ")"); \
+    return 0;                    \
   }
 SETTER1(Syn_SetSexType)
 SETTER1(Syn_SetNationType)
@@ -339,10 +339,10 @@ EXPORT int SetMode(int address, int mode) {
   Log("SetMode(" + I(address) + "," + I(mode) + ")");
   return 0;
 }
-EXPORT int WriteCardIDRegister(int address, const char* card, const char* member,
-                               const char* pwd, const char* kind, int n) {
-  Log("WriteCardIDRegister(" + I(address) + "," + S(card) + "," + S(member) + "," + S(pwd) +
-      "," + S(kind) + "," + I(n) + ")");
+EXPORT int WriteCardIDRegister(int address, const char* card, const char* member, const char* pwd,
+                               const char* kind, int n) {
+  Log("WriteCardIDRegister(" + I(address) + "," + S(card) + "," + S(member) + "," + S(pwd) + "," +
+      S(kind) + "," + I(n) + ")");
   return int(St("WriteCardIDRegister"));
 }
 EXPORT int StorageMode(int address, int mode) {
