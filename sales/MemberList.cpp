@@ -122,7 +122,8 @@ void MemberList::open() {
 }
 
 void MemberList::takeDefaultsFromRow() {
-  if (!query.isOpen() || query.isEmpty()) return;
+  // A row being inserted is the one that receives the defaults.
+  if (!query.isOpen() || query.isEmpty() || query.state() == DataSetState::Insert) return;
   const QString level = query.asString(QStringLiteral("HYJB"));
   defaultSex = query.asString(QStringLiteral("XB"));
   if (level.isEmpty()) {
