@@ -68,7 +68,7 @@ TFormHY_Card_Sale::TFormHY_Card_Sale(QWidget* owner, const QString& DWBM)
       {"MC", "会员名称："},   {"DZ", "地    址："},   {"DH", "电    话："},
       {"SJ", "手    机："},   {"SYZK", "适用折扣："}, {"SR", "生    日："},
       {"DWZY", "单位职业："}, {"XQAH", "兴趣爱好："}, {"BZ", "备    注："}};
-  int r = 1;
+  int r = 0;
   for (const auto& [field, caption] : edits) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QStringLiteral("Edit_") + QString::fromLatin1(field));
