@@ -1,11 +1,11 @@
 // The back-office program: start-up, login, the window after the login, shutdown.
-#include <QApplication>
 #include <QScreen>
 #include <QTimer>
 
 #include "core/MainForm.h"
-#include "core/app/LoginState.h"
-#include "core/app/Startup.h"
+#include "core/ProgramStart.h"
+#include "core/base/LoginState.h"
+#include "core/ui/Application.h"
 #include "maintenance/RegisterMaintenance.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "master/RegisterMaster.h"
@@ -14,7 +14,7 @@
 #include "stock/RegisterStock.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  jxc::Application app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("backoffice"));
   // No display name: Qt would append it to every window title, and the titles are the
   // system's own.
@@ -40,13 +40,10 @@ int main(int argc, char** argv) {
   jxc::RunShelfLifeAlarm();
   QApplication::processEvents();
   // Without a window manager "maximized" means nothing; start with the screen's size.
-  if (QScreen* screen = QApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
+  if (QScreen* screen = QApplication::primaryScreen())
+    window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
   QApplication::setQuitOnLastWindowClosed(true);
-  try {
-    return app.exec();
-  } catch (...) {
-    return 0;
-  }
+  return app.exec();
 }

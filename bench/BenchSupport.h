@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
-#include "core/ui/Messages.h"
 
 namespace jxc::bench {
 
@@ -45,7 +45,9 @@ class BenchProgram {
 struct ScratchDatabase {
   QTemporaryDir dir;
   Database db;
-  explicit ScratchDatabase(const char* fileName) { db.openSqlite(dir.filePath(QLatin1String(fileName)), true); }
+  explicit ScratchDatabase(const char* fileName) {
+    db.openSqlite(dir.filePath(QLatin1String(fileName)), true);
+  }
 };
 
 // The ShareDATA folder laid beside the benchmark programs at build.

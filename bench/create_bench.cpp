@@ -1,9 +1,10 @@
 // Creating a new demonstration account set from the catalogue and the seed files, against
 // copying the finished database file (the physical floor of making an account set).
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -26,7 +27,8 @@ void BM_CreateAccountSet(benchmark::State& state) {
   opt.demo = true;
   opt.shareDataFolder = bench::ShippedShareData();
   for (auto _ : state) {
-    const CreateResult r = CreateAccountSetFile(dir.filePath(QStringLiteral("a.mdb")), catalogue(), opt);
+    const CreateResult r =
+        CreateAccountSetFile(dir.filePath(QStringLiteral("a.mdb")), catalogue(), opt);
     if (!r.ok) state.SkipWithError(r.message().toUtf8().constData());
   }
 }

@@ -22,8 +22,9 @@ DataSet* g_ds = nullptr;
 DataGrid* g_grid = nullptr;
 
 void CreateLines(Database& db) {
-  db.exec("create table XSD_MX(XH integer primary key, SPBM varchar(20), SPMC varchar(60),"
-          " SL numeric(18,3), DJ numeric(18,2), JE numeric(18,2))");
+  db.exec(
+      "create table XSD_MX(XH integer primary key, SPBM varchar(20), SPMC varchar(60),"
+      " SL numeric(18,3), DJ numeric(18,2), JE numeric(18,2))");
   Transaction tx(db);
   QSqlQuery q = db.prepare("insert into XSD_MX values(?,?,?,?,?,?)");
   for (int i = 0; i < kRows; ++i)

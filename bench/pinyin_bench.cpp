@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/text/Gbk.h"
 #include "master/BLL_1.h"
 

@@ -26,8 +26,9 @@ Rows Lines(int n) {
   Rows r;
   r.fields = {"SPBM", "SPMC", "XHGG", "JLDW", "SL", "DJ", "JE"};
   for (int i = 0; i < n; ++i)
-    r.rows.append({QStringLiteral("SP%1").arg(i, 6, 10, QChar('0')), QStringLiteral("红富士苹果特级%1号").arg(i),
-                   QStringLiteral("500g"), QStringLiteral("袋"), 1.0 + i % 9, 5.8, 5.8 * (1 + i % 9)});
+    r.rows.append({QStringLiteral("SP%1").arg(i, 6, 10, QChar('0')),
+                   QStringLiteral("红富士苹果特级%1号").arg(i), QStringLiteral("500g"),
+                   QStringLiteral("袋"), 1.0 + i % 9, 5.8, 5.8 * (1 + i % 9)});
   return r;
 }
 
@@ -48,18 +49,18 @@ double WriteCsv(const Rows& r, const QString& file) {
 
 class RowsTable : public ExportTable {
  public:
-  explicit RowsTable(const Rows& r) : r_(r) {
+  explicit RowsTable(const Rows& r) : m_rows(r) {
     for (int c = 0; c < r.fields.size(); ++c)
-      cols_.push_back({r.fields[c], c >= 4 ? ExportKind::Float : ExportKind::Text, 0});
+      m_cols.push_back({r.fields[c], c >= 4 ? ExportKind::Float : ExportKind::Text, 0});
   }
-  const std::vector<ExportColumn>& columns() const override { return cols_; }
-  int rowCount() const override { return int(r_.rows.size()); }
-  QVariant value(int row, int column) const override { return r_.rows[row][column]; }
-  QString text(int row, int column) const override { return r_.rows[row][column].toString(); }
+  const std::vector<ExportColumn>& columns() const override { return m_cols; }
+  int rowCount() const override { return int(m_rows.rows.size()); }
+  QVariant value(int row, int column) const override { return m_rows.rows[row][column]; }
+  QString text(int row, int column) const override { return m_rows.rows[row][column].toString(); }
 
  private:
-  const Rows& r_;
-  std::vector<ExportColumn> cols_;
+  const Rows& m_rows;
+  std::vector<ExportColumn> m_cols;
 };
 
 void BM_DocumentPdf1000Lines(benchmark::State& state) {
@@ -67,7 +68,8 @@ void BM_DocumentPdf1000Lines(benchmark::State& state) {
   const Rows lines = Lines(1000);
   const double csv = WriteCsv(lines, dir.filePath("lines.csv"));
   Report rep;
-  if (!rep.loadFromFile(QCoreApplication::applicationDirPath() + "/PrintFormatDJ/销售出库单/销售出库单.frf")) {
+  if (!rep.loadFromFile(QCoreApplication::applicationDirPath() +
+                        "/PrintFormatDJ/销售出库单/销售出库单.frf")) {
     state.SkipWithError("shipped format missing");
     return;
   }

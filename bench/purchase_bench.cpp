@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "stock/PurchaseDocuments.h"

@@ -1,12 +1,13 @@
 // Building a 40-line receipt against the time a 9600-baud serial line needs to carry it.
 // The receipt is built in full before the port is opened, so building must be a small
 // fraction of the line time; the ratio printed is line time / build time.
+#include <benchmark/benchmark.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <chrono>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/devices/Receipt.h"
 #include "core/settings/IniFile.h"
 

@@ -1,17 +1,18 @@
 // Start-up to the login dialog on a fresh program folder (the registry and the shipped
 // account set are created because they are missing), against copying the finished
 // registry and account-set files (the physical floor).
+#include <benchmark/benchmark.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
-#include "core/DMForm.h"
 #include "core/LoginForm.h"
-#include "core/app/Startup.h"
+#include "core/ProgramStart.h"
+#include "core/app/DMForm.h"
 #include "core/settings/ProgramFolder.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "tests/support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 
 namespace jxc {
 

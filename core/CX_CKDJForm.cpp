@@ -1,4 +1,3 @@
-#include "core/app/DataModuleUtils.h"
 #include "core/CX_CKDJForm.h"
 
 #include <QCheckBox>
@@ -14,12 +13,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/DocumentFinder.h"
+#include "core/app/DataModuleUtils.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
+#include "core/ui/ListControls.h"
 
 namespace jxc {
 
@@ -158,30 +160,21 @@ void TFormCX_CKDJ::applyCostColumns() {
 }
 
 void TFormCX_CKDJ::btHZClick() {
-  if (!m_ds || !IsSqlIdentifier(m_table)) return;
+  if (!m_ds) return;
+  const DocumentQuery q = AuditedDocumentsQuery(m_table, DateEdit1->date(), DateEdit2->date(),
+                                                CheckBox_WLDW->isChecked() ? m_dwbm : QString());
+  if (q.sql.isEmpty()) return;
   Edit_ID->clear();
   m_idChanged = false;
-  QString sql = QStringLiteral("select * from ") + m_table +
-                QStringLiteral(" where RQ between :rq1 and :rq2 and SH=") +
-                QuotedStr(QStringLiteral("T"));
-  QVariantMap args{
-      {QStringLiteral("rq1"),
-       DateEdit1->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")},
-      {QStringLiteral("rq2"),
-       DateEdit2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}};
-  if (!m_dwbm.isEmpty() && CheckBox_WLDW->isChecked()) {
-    sql += QStringLiteral("\nand DWBM=:dwbm");
-    args.insert(QStringLiteral("dwbm"), m_dwbm);
-  }
-  sql += QStringLiteral("\norder by RQ,ID");
-  runQuery(sql, args);
+  runQuery(q.sql, q.args);
 }
 
 void TFormCX_CKDJ::Edit_IDExit() {
-  if (!m_idChanged || Edit_ID->text().isEmpty() || !m_ds || !IsSqlIdentifier(m_table)) return;
+  if (!m_idChanged || Edit_ID->text().isEmpty() || !m_ds) return;
+  const DocumentQuery q = DocumentsByNumberQuery(m_table, Edit_ID->text());
+  if (q.sql.isEmpty()) return;
   m_idChanged = false;
-  runQuery(QStringLiteral("select * from ") + m_table + QStringLiteral(" where ID like :id"),
-           {{QStringLiteral("id"), Edit_ID->text() + QLatin1Char('%')}});
+  runQuery(q.sql, q.args);
 }
 
 void TFormCX_CKDJ::btOKClick() {

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/app/LoginState.h"
 #include "core/app/UserSwitch.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DialogParts.h"
 
 namespace jxc {

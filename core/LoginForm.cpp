@@ -21,11 +21,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
 #include "core/app/Connection.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 
 namespace jxc {
@@ -66,23 +66,19 @@ void showAccountSetList(QWidget* owner) {
   table->setHorizontalHeaderLabels({QStringLiteral("账套名称"), QStringLiteral("数据库类型"),
                                     QStringLiteral("数据库"), QStringLiteral("说明")});
   try {
-    const QueryResult r = DM().ZTConnection.query(QStringLiteral("select * from GG_ZT order by XH"));
-    table->setRowCount(int(r.rows.size()));
-    for (int i = 0; i < r.rows.size(); ++i) {
-      const QVariantList& row = r.rows[i];
-      auto text = [&](const char* c) {
-        const int k = r.columnIndex(QLatin1String(c));
-        return k < 0 ? QString() : row[k].toString();
-      };
-      const bool server = text("DBType").toInt() != 0;
-      table->setItem(i, 0, new QTableWidgetItem(text("MC")));
-      table->setItem(i, 1, new QTableWidgetItem(server ? QStringLiteral("SQL Server")
-                                                       : QStringLiteral("文件")));
-      table->setItem(i, 2, new QTableWidgetItem(server ? text("ServerName") + QLatin1Char('/') + text("DBName2")
-                                                       : text("DBName1")));
-      table->setItem(i, 3, new QTableWidgetItem(text("Detail")));
+    const QList<AccountSetListRow> rows = ReadAccountSetList();
+    table->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+      const AccountSetListRow& a = rows[i];
+      table->setItem(i, 0, new QTableWidgetItem(a.name));
+      table->setItem(
+          i, 1,
+          new QTableWidgetItem(a.server ? QStringLiteral("SQL Server") : QStringLiteral("文件")));
+      table->setItem(i, 2, new QTableWidgetItem(a.database));
+      table->setItem(i, 3, new QTableWidgetItem(a.detail));
     }
   } catch (const DbError&) {
+    // An unreadable registry shows an empty list; the login itself reports it.
   }
   table->horizontalHeader()->setStretchLastSection(true);
   table->resizeColumnsToContents();
@@ -193,7 +189,8 @@ TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent)
   Panel_Bottom->setFrameShape(QFrame::StyledPanel);
   auto* helpLay = new QVBoxLayout(Panel_Bottom);
   auto* help = new QLabel(
-      QStringLiteral("登录名称：在软件[基础资料->员工资料]中设置。也可直接使用员工编码(或称工号)。"),
+      QStringLiteral(
+          "登录名称：在软件[基础资料->员工资料]中设置。也可直接使用员工编码(或称工号)。"),
       Panel_Bottom);
   help->setWordWrap(true);
   helpLay->addWidget(help);
@@ -212,13 +209,15 @@ TFormLogin::TFormLogin(const QString& captionSuffix, QWidget* parent)
 
   auto key = [this](Qt::Key k, QWidget* target) {
     auto* s = new QShortcut(QKeySequence(k), this);
-    connect(s, &QShortcut::activated, target, [target] { target->setFocus(Qt::ShortcutFocusReason); });
+    connect(s, &QShortcut::activated, target,
+            [target] { target->setFocus(Qt::ShortcutFocusReason); });
   };
   key(Qt::Key_F1, ComboBox_ZT);
   key(Qt::Key_F2, DBLookupComboboxEh_LoginName);
   key(Qt::Key_F3, Edit_Password);
-  for (QWidget* w : {static_cast<QWidget*>(ComboBox_ZT), static_cast<QWidget*>(DBLookupComboboxEh_LoginName),
-                     static_cast<QWidget*>(Edit_Password), static_cast<QWidget*>(CheckBox_Password)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(ComboBox_ZT), static_cast<QWidget*>(DBLookupComboboxEh_LoginName),
+        static_cast<QWidget*>(Edit_Password), static_cast<QWidget*>(CheckBox_Password)})
     w->installEventFilter(this);
   if (QLineEdit* le = DBLookupComboboxEh_LoginName->lineEdit()) le->installEventFilter(this);
 
@@ -266,8 +265,9 @@ void TFormLogin::loginNameChosen(int index) {
 }
 
 void TFormLogin::setProgress(int count) {
-  lbMsg->setText(QString::number(qRound(double(count) / EffectiveTimeout(m_logic.timeout()) * 100)) +
-                 QLatin1Char('%'));
+  lbMsg->setText(
+      QString::number(qRound(double(count) / EffectiveTimeout(m_logic.timeout()) * 100)) +
+      QLatin1Char('%'));
 }
 
 void TFormLogin::ConnectAccountSet() {
@@ -293,15 +293,20 @@ void TFormLogin::btLoginClick() {
   else
     lbMsg->clear();
   switch (o) {
-    case LoginOutcome::Ok: accept(); return;
+    case LoginOutcome::Ok:
+      accept();
+      return;
     case LoginOutcome::TooManyWrong:
-    case LoginOutcome::MustQuit: QDialog::reject(); return;
+    case LoginOutcome::MustQuit:
+      QDialog::reject();
+      return;
     case LoginOutcome::WrongPassword:
       Edit_Password->selectAll();
       Edit_Password->setFocus();
       return;
     case LoginOutcome::NotConnected:
-    case LoginOutcome::Refused: return;
+    case LoginOutcome::Refused:
+      return;
   }
 }
 
@@ -358,7 +363,8 @@ void TFormLogin::setHelpVisible(bool visible) {
 bool TFormLogin::eventFilter(QObject* obj, QEvent* ev) {
   if (ev->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(ev);
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+        k->modifiers() == Qt::NoModifier) {
       QWidget* w = qobject_cast<QWidget*>(obj);
       if (w == DBLookupComboboxEh_LoginName->lineEdit()) w = DBLookupComboboxEh_LoginName;
       if (w == DBLookupComboboxEh_LoginName && DBLookupComboboxEh_LoginName->view()->isVisible())

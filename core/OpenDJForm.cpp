@@ -7,8 +7,9 @@
 #include "core/app/DocKinds.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowFactories.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
-#include "core/ui/Messages.h"
+#include "core/ui/WindowServices.h"
 
 namespace jxc {
 

@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/ui/EnterNextCell.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

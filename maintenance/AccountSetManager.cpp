@@ -7,15 +7,15 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/Login.h"
-#include "core/app/LoginState.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Catalogue.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/text/DateText.h"
-#include "core/ui/Messages.h"
 #include "maintenance/ZT_CreateDB.h"
 
 namespace jxc {

@@ -1,12 +1,12 @@
 #include "maintenance/AccountSetOptions.h"
 
-#include "core/app/LoginState.h"
 #include "core/app/Pickers.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

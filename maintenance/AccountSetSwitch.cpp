@@ -2,10 +2,10 @@
 
 #include "core/app/Connection.h"
 #include "core/app/Login.h"
-#include "core/app/LoginState.h"
 #include "core/app/SystemSettings.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

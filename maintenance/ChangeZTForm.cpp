@@ -9,11 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
+#include "core/ui/SlotControls.h"
 
 namespace jxc {
 

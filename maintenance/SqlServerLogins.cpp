@@ -1,8 +1,8 @@
 #include "maintenance/SqlServerLogins.h"
 
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/text/Md5.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

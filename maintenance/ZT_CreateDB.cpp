@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/db/DatFile.h"
+#include "core/text/DateText.h"
 #include "core/text/Rounding.h"
 
 // The schema text is compiled into the maintenance library; a static library needs the
@@ -490,20 +491,19 @@ CreateResult CreateRegistryFile(const QString& path, const Catalogue& registryCa
                             "UserPass,TimeOut,LineNo,") +
              AccountSetCreator::SqlName(QStringLiteral("Default"), DbKind::Access) +
              QStringLiteral(",Detail) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-  const QVariantList ztValues = {
-      1,
-      row.name,
-      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-      0,
-      row.fileName,
-      kEmpty,
-      kEmpty,
-      kEmpty,
-      kEmpty,
-      15,
-      1,
-      1,
-      row.detail};
+  const QVariantList ztValues = {1,
+                                 row.name,
+                                 DateTimeToText(QDateTime::currentDateTime()),
+                                 0,
+                                 row.fileName,
+                                 kEmpty,
+                                 kEmpty,
+                                 kEmpty,
+                                 kEmpty,
+                                 15,
+                                 1,
+                                 1,
+                                 row.detail};
   for (int i = 0; i < ztValues.size(); ++i) zt.bindValue(i, ztValues[i]);
   if (!zt.exec()) {
     r.fail(QStringLiteral("GG_ZT"), QStringLiteral("导入GG_ZT失败！原因：") + errorText(zt));
@@ -714,7 +714,8 @@ TemplateCopy copyTemplate(const QDir& root, const QString& relative, QString* er
 
 bool createRegistry(const QString& registry, const RegistryAccountSet& row, QString* error) {
   Catalogue reg, acc;
-  if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error)) return false;
+  if (!LoadShippedRegistryCatalogue(&reg, error) || !LoadShippedCatalogue(&acc, error))
+    return false;
   const CreateResult r = CreateRegistryFile(registry, reg, acc, row);
   if (r.ok) return true;
   if (error) *error = r.message();
@@ -736,9 +737,12 @@ bool EnsureShippedAccountSet(const QString& programFolder, QString* error) {
   }
   if (QFileInfo::exists(demoFile)) return true;
   switch (copyTemplate(root, QStringLiteral("DATA/") + demoRow.fileName, error)) {
-    case TemplateCopy::Failed: return false;
-    case TemplateCopy::Copied: return true;
-    case TemplateCopy::NoTemplate: break;
+    case TemplateCopy::Failed:
+      return false;
+    case TemplateCopy::Copied:
+      return true;
+    case TemplateCopy::NoTemplate:
+      break;
   }
   // Like the account-set manager, take the catalogue from the registry.
   Catalogue cat;

@@ -23,13 +23,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/Pickers.h"
 #include "core/app/SystemSettings.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/devices/CashDrawer.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/base/Messages.h"
 #include "core/db/Transaction.h"
-#include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {
@@ -203,26 +203,58 @@ QString PagedQueryText(const QString& table, const QString& key, const QString& 
   return lines.join(QLatin1Char('\n'));
 }
 
+QString PagedQueryText(const QString& table, const QString& key, const QString& fields,
+                       const QString& condition, int pageSize, int page, const PageSeek& seek) {
+  if (pageSize <= 0 || seek.kind == PageSeek::Scan)
+    return PagedQueryText(table, key, fields, condition, pageSize, page);
+  QStringList lines;
+  const bool backwards = seek.kind != PageSeek::After;
+  const int rows = seek.kind == PageSeek::Tail ? qMax(1, seek.rows) : pageSize;
+  lines << QStringLiteral("select top %1 %2 from %3").arg(rows).arg(fields, table);
+  QStringList where;
+  if (!condition.isEmpty()) where << condition;
+  if (seek.kind == PageSeek::After) where << key + QStringLiteral(">?");
+  if (seek.kind == PageSeek::Before) where << key + QStringLiteral("<?");
+  if (!where.isEmpty()) lines << QStringLiteral("where ") + where.join(QStringLiteral("\nand "));
+  lines << QStringLiteral("order by ") + key + (backwards ? QStringLiteral(" desc") : QString());
+  if (!backwards) return lines.join(QLatin1Char('\n'));
+  // Read backwards through the index, shown forwards.
+  return QStringLiteral("select * from (") + lines.join(QLatin1Char('\n')) +
+         QStringLiteral(") as T\norder by ") + key;
+}
+
 void PagedQuery(DataSet& query, const QString& table, const QString& key, const QString& fields,
                 const SqlCondition& condition, int pageSize, int page, int& pageCount,
                 int& recordCount) {
+  PagedQuery(query, table, key, fields, condition, pageSize, page, pageCount, recordCount,
+             PageSeek{}, true);
+}
+
+void PagedQuery(DataSet& query, const QString& table, const QString& key, const QString& fields,
+                const SqlCondition& condition, int pageSize, int page, int& pageCount,
+                int& recordCount, const PageSeek& seek, bool count) {
   const QString t = CheckedTableName(table);
   const QString k = CheckedColumnName(t, key);
   checkFieldList(fields);
   if (page < 1) page = 1;
   QVariantList args = condition.values;
-  if (pageSize > 0 && page > 1) args += condition.values;  // the condition again in the subquery
+  if (pageSize > 0) {
+    if (seek.kind == PageSeek::Scan && page > 1)
+      args += condition.values;  // the condition again in the subquery
+    else if (seek.kind == PageSeek::After || seek.kind == PageSeek::Before)
+      args << seek.key;
+  }
   query.close();
-  query.open(PagedQueryText(t, k, fields, condition.text, pageSize, page), args);
+  query.open(PagedQueryText(t, k, fields, condition.text, pageSize, page, seek), args);
   if (query.isEmpty()) {
     pageCount = 0;
     recordCount = 0;
     return;
   }
-  if (pageSize <= 0) return;
-  QString count = QStringLiteral("select count(*) from ") + t;
-  if (!condition.isEmpty()) count += QStringLiteral("\nwhere ") + condition.text;
-  recordCount = mainDb().scalar(count, condition.values).toInt();
+  if (pageSize <= 0 || !count) return;
+  QString countSql = QStringLiteral("select count(*) from ") + t;
+  if (!condition.isEmpty()) countSql += QStringLiteral("\nwhere ") + condition.text;
+  recordCount = mainDb().scalar(countSql, condition.values).toInt();
   pageCount = (recordCount + pageSize - 1) / pageSize;
 }
 

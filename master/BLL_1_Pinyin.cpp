@@ -2,13 +2,13 @@
 #include <QFile>
 #include <QHash>
 
-#include "core/DMForm.h"
 #include "core/app/Connection.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/text/Gbk.h"
-#include "core/ui/Messages.h"
 #include "master/BLL_1.h"
 
 namespace jxc {

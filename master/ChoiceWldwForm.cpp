@@ -13,10 +13,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
 #include "master/PickerParts.h"
 
 namespace jxc {

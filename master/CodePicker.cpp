@@ -1,10 +1,10 @@
 #include "master/CodePicker.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/text/DateText.h"
-#include "core/ui/Messages.h"
 #include "master/BLL_1.h"
 
 namespace jxc {

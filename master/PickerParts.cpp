@@ -8,14 +8,45 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 
 namespace jxc {
+
+PageSeek SeekForPage(const PageState& now, const QString& first, const QString& last, int target) {
+  PageSeek seek;
+  if (now.pageSize <= 0 || target <= 1) return seek;
+  if (target == now.page + 1 && !last.isEmpty()) {
+    seek.kind = PageSeek::After;
+    seek.key = last;
+  } else if (target == now.pageCount && now.recordCount > 0) {
+    seek.kind = PageSeek::Tail;
+    seek.rows = now.recordCount - (now.pageCount - 1) * now.pageSize;
+    if (seek.rows <= 0) seek.kind = PageSeek::Scan;
+  } else if (target == now.page - 1 && !first.isEmpty()) {
+    seek.kind = PageSeek::Before;
+    seek.key = first;
+  }
+  return seek;
+}
+
+void PageKeyRange(const DataSet& query, const QString& key, QString& first, QString& last) {
+  first.clear();
+  last.clear();
+  const int k = query.isOpen() ? query.fieldIndex(key) : -1;
+  if (k < 0) return;
+  for (int row = 0; row < query.recordCount(); ++row) {
+    const QString v = query.valueAt(row, k).toString();
+    if (v.isEmpty()) continue;
+    // The database compares the codes without regard to case.
+    if (first.isEmpty() || QString::compare(v, first, Qt::CaseInsensitive) < 0) first = v;
+    if (last.isEmpty() || QString::compare(v, last, Qt::CaseInsensitive) > 0) last = v;
+  }
+}
 
 int ReadPageSize(const QString& formName) {
   if (!Pub_DefaultIni) return 0;

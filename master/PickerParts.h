@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "master/BLL_1.h"
+
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -24,6 +26,14 @@ struct PageState {
   int pageCount = 0;
   int recordCount = 0;
 };
+
+// How to read page Target from the page shown now, whose rows span the keys First to Last
+// (empty when nothing is shown): the next page after Last, the prior one before First, the
+// last page from elsewhere backwards from the end (as many rows as the count leaves it),
+// page 1 and any other page by the scan.
+PageSeek SeekForPage(const PageState& now, const QString& first, const QString& last, int target);
+// The smallest and greatest Key of the rows of Query (both empty when it has none).
+void PageKeyRange(const DataSet& query, const QString& key, QString& first, QString& last);
 
 // PageSize of the window's section in Default.ini (0 when missing or not a number), and
 // writing it back.

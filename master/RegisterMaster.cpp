@@ -7,7 +7,10 @@
 #include "core/ui/WindowServices.h"
 #include "master/ChoiceCodeForm.h"
 #include "master/ChoicePHForm.h"
+#include "master/ChoiceSPForm.h"
+#include "master/ChoiceSP_KCForm.h"
 #include "master/ChoiceWldwForm.h"
+#include "master/SearchSPForm.h"
 #include "master/ShowSPForm.h"
 #include "master/ShowWLDWForm.h"
 
@@ -20,6 +23,18 @@ QWidget* pickerOwner() { return Pub_MainForm; }
 
 void registerPickers() {
   PickerSlots& p = Pickers();
+  p.chooseGoods = [](QStringList& codes) {
+    std::unique_ptr<TFormChoiceSP> dlg(TFormChoiceSP::CreateWithParams(pickerOwner(), codes));
+    return dlg->exec() == QDialog::Accepted;
+  };
+  p.chooseStockGoods = [](QStringList& codes) {
+    std::unique_ptr<TFormChoiceSP_KC> dlg(TFormChoiceSP_KC::CreateWithParams(pickerOwner(), codes));
+    return dlg->exec() == QDialog::Accepted;
+  };
+  p.searchGoods = [](DataSet& lines, int mode) {
+    std::unique_ptr<TFormSearchSP> dlg(TFormSearchSP::CreateForLines(pickerOwner(), lines, mode));
+    dlg->exec();
+  };
   p.choosePartner = [](const QString& kind, QString& code, QString& name) {
     std::unique_ptr<TFormChoiceWldw> dlg(TFormChoiceWldw::CreateForKind(pickerOwner(), kind));
     if (dlg->exec() != QDialog::Accepted) return false;

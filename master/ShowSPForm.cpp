@@ -11,11 +11,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
 #include "master/BLL_1.h"
 #include "master/PickerParts.h"
 

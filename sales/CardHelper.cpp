@@ -3,11 +3,11 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "core/app/LoginState.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 #include "sales/CardReaders.h"
 
 namespace jxc {

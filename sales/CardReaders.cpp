@@ -15,9 +15,9 @@
 #include <mutex>
 #include <thread>
 
+#include "core/base/Messages.h"
 #include "core/text/Gbk.h"
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
 #include "sales/CardHelper.h"
 
 namespace jxc {

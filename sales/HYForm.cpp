@@ -14,16 +14,17 @@
 #include <QVBoxLayout>
 
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
+#include "core/ui/SlotControls.h"
 #include "sales/HY_Card_ListForm.h"
 #include "sales/HY_Card_SaleForm.h"
 

@@ -10,7 +10,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/text/DateText.h"

@@ -12,11 +12,11 @@
 
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/Messages.h"
 #include "core/print/PrintFormat.h"
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
 #include "core/ui/DataGrid.h"
-#include "core/ui/Messages.h"
 #include "core/ui/WindowServices.h"
 #include "sales/CardHelper.h"
 

@@ -1,12 +1,12 @@
 #include "sales/MemberCardEntry.h"
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/text/DateText.h"
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
 #include "sales/CardHelper.h"
 
 namespace jxc {

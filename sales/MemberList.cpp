@@ -1,15 +1,15 @@
 #include "sales/MemberList.h"
 
-#include "core/DMForm.h"
 #include "core/app/CalendarExchange.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/settings/IniFile.h"
 #include "core/text/DateText.h"
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

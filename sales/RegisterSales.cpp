@@ -13,9 +13,6 @@ void RegisterSalesWindows() {
   RegisterMdiFactory(QStringLiteral("XS_XSD"), [] { return new TFormXS_XSD; });
   RegisterMdiFactory(QStringLiteral("XS_THD"), [] { return new TFormXS_THD; });
   RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });
-  // The counter's members window: the same window, modal and maximised.
-  RegisterModalFactory(QStringLiteral("QT_HYGL"),
-                       [](QWidget* owner) { return RunMembersDialog(owner); });
   RegisterInputMemberCard();
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);

@@ -2,16 +2,17 @@
 
 #include <cmath>
 
-#include "core/DMForm.h"
 #include "core/InputTextForm.h"
 #include "core/app/Balances.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
-#include "core/app/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/text/DateText.h"
@@ -19,7 +20,6 @@
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/GridServices.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

@@ -17,12 +17,14 @@
 #include <QVBoxLayout>
 
 #include "core/CX_CKDJForm.h"
-#include "core/DMForm.h"
+#include "core/HotKeyDefForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DocNumbers.h"
-#include "core/app/LoginState.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/devices/Receipt.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/Report.h"
@@ -32,7 +34,7 @@
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
-#include "core/ui/Messages.h"
+#include "core/ui/SlotControls.h"
 #include "core/ui/WindowServices.h"
 
 namespace jxc {
@@ -634,7 +636,7 @@ void SalesDocumentForm::tbPrintClick() {
     ReceiptData data;
     data.header = rowMap(d.header, std::max(0, d.header.currentRow()));
     for (int i = 0; i < d.lines.recordCount(); ++i) data.lines << rowMap(d.lines, i);
-    data.lookup = DatabaseReceiptLookup(DM().MainConnection.qtDatabase());
+    data.lookup = DatabaseReceiptLookup(DM().MainConnection);
     IniFile format(m_printFile);
     for (int i = 0; i < copies; ++i) PrintReceiptFile(data, format, 1);
   }

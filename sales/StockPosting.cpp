@@ -4,11 +4,11 @@
 #include <QCursor>
 
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

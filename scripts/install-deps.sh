@@ -13,4 +13,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libsqlite3-dev unixodbc unixodbc-dev tdsodbc libsodium-dev \
   libxlsxwriter-dev libfreexl-dev libshp-dev libzint-dev libjpeg62-turbo-dev libcups2-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
+  clang-format \
   fonts-wqy-microhei adwaita-icon-theme xvfb xauth socat poppler-utils unzip x11-apps imagemagick >/dev/null

@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
 

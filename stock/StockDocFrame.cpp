@@ -3,15 +3,15 @@
 #include "core/app/Balances.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
-#include "core/app/LoginState.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/text/LineRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

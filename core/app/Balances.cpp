@@ -1,6 +1,6 @@
 #include "core/app/Balances.h"
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/db/Transaction.h"
 

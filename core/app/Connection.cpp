@@ -1,6 +1,5 @@
 #include "core/app/Connection.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -9,12 +8,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "core/app/LoginState.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/BusyCursor.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/text/Md5.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -37,7 +37,9 @@ void warn(const QString& text) { ShowWarning(text, QStringLiteral("提示："));
 
 }  // namespace
 
-QString AccessDatabasePassword() { return installValue("AccessPassword", QStringLiteral("47215038")); }
+QString AccessDatabasePassword() {
+  return installValue("AccessPassword", QStringLiteral("47215038"));
+}
 
 QString LoginPrefixSetting() { return installValue("LoginPrefix", QString()); }
 
@@ -97,7 +99,8 @@ QString RegistryConnectionString() {
 
 QString AccessConnectionString(const QString& fullPath) {
   // Shown with the password masked: the text is for display and logs only.
-  return QStringLiteral("SQLite;Data Source=") + fullPath + QStringLiteral(";Database Password=***");
+  return QStringLiteral("SQLite;Data Source=") + fullPath +
+         QStringLiteral(";Database Password=***");
 }
 
 QString SqlServerPassword(const QString& userId, const QString& plainPass) {
@@ -151,9 +154,9 @@ QString HttpGetText(const QString& url, int timeoutMs) {
 }
 
 QString BuildApiUrl(const QString& method, const QString& query) {
-  return HttpGetText(Pub_ServiceURL + QStringLiteral("/Api/ErpUser/") + method +
-                         QLatin1Char('?') + query,
-                     apiTimeout());
+  return HttpGetText(
+      Pub_ServiceURL + QStringLiteral("/Api/ErpUser/") + method + QLatin1Char('?') + query,
+      apiTimeout());
 }
 
 void SetApiTimeoutMs(int ms) { apiTimeout() = ms > 0 ? ms : 10000; }
@@ -168,7 +171,8 @@ bool ResolveServerName(QString& serverName) {
     port = serverName.mid(comma);
     code = serverName.left(comma);
   }
-  const QString reply = BuildApiUrl(QStringLiteral("GetServerDynIp"), QStringLiteral("compCode=") + code);
+  const QString reply =
+      BuildApiUrl(QStringLiteral("GetServerDynIp"), QStringLiteral("compCode=") + code);
   if (reply == QLatin1String("null")) return true;
   serverName = reply + port;
   return false;
@@ -201,14 +205,8 @@ ConnectOutcome ConnectAccountSetByName(Database& registry, Database& main, const
       QString server = row.serverName;
       const QString pass = RevealSecret(row.userPass, LegacySecret::Plain);
       if (ResolveServerName(server)) return out;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      try {
-        main.openSqlServer(SqlServerParamsFor(row, server, pass));
-      } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-      }
-      QApplication::restoreOverrideCursor();
+      const BusyCursor busy;
+      main.openSqlServer(SqlServerParamsFor(row, server, pass));
     } else {
       Pub_DBName = row.dbName1;
       if (row.dbName1.isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Connecting to an account set: the registry row, the file-path and password rules, the
 // online service line and the server-name lookup. Used by the login dialog and by the
-// change of account set; widget-free (messages go through core/ui/Messages.h).
+// change of account set; widget-free (messages go through core/base/Messages.h).
 #include <QString>
 #include <functional>
 
@@ -13,9 +13,9 @@ namespace jxc {
 // is kept for the connection texts and for account sets moved to SQL Server tooling; the
 // SQLite files themselves are not encrypted (no SQLCipher, see the design notes).
 inline constexpr const char* kInstallSection = "Install";
-QString AccessDatabasePassword();   // "AccessPassword", default "47215038"
-QString LoginPrefixSetting();       // "LoginPrefix": the 16-character prefix of "_com" logins
-QString ServiceLineUrl(int lineNo); // "ServiceURL1".."ServiceURL5", no default hosts
+QString AccessDatabasePassword();    // "AccessPassword", default "47215038"
+QString LoginPrefixSetting();        // "LoginPrefix": the 16-character prefix of "_com" logins
+QString ServiceLineUrl(int lineNo);  // "ServiceURL1".."ServiceURL5", no default hosts
 
 // One row of GG_ZT.
 struct AccountSetRow {

@@ -1,17 +1,16 @@
 #include "core/app/DataModuleUtils.h"
 
-#include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/text/DateText.h"
 #include "core/text/Gbk.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -165,14 +164,6 @@ const QStringList& PeriodItems() {
   return items;
 }
 
-void FillPeriodList(QComboBox* box) {
-  if (!box) return;
-  box->clear();
-  box->addItems(PeriodItems());
-  box->setCurrentIndex(0);
-  box->setMaxVisibleItems(20);
-}
-
 bool PeriodBounds(const QString& period, const QDate& t, QDate* from, QDate* to) {
   if (!t.isValid()) return false;
   const int w = t.dayOfWeek();  // Monday 1 .. Sunday 7
@@ -225,19 +216,12 @@ bool PeriodBounds(const QString& period, const QDate& t, QDate* from, QDate* to)
   return true;
 }
 
-void PeriodToDates(const QString& period, QDateEdit* from, QDateEdit* to) {
-  QDate f, e;
-  if (!PeriodBounds(period, Pub_Today, &f, &e)) return;
-  if (from) from->setDate(f);
-  if (to) to->setDate(e);
-}
-
 // ---- dates ----
 
 QString TodayText() { return DateText(Pub_Today); }
 
 QString DateText(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
+  return date.isValid() ? FormatDateTime(QStringLiteral("yyyymmdd"), date) : QString();
 }
 
 // ---- texts ----
@@ -313,7 +297,7 @@ bool CheckCodeExists(QWidget* owner, const QString& table, const QString& code) 
   return true;
 }
 
-void FillDistinctItems(const QString& source, QComboBox* box) {
+QStringList DistinctItems(const QString& source) {
   static const QRegularExpression re(
       QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s+from\s+([A-Za-z_][A-Za-z0-9_]*)\s*$)"),
       QRegularExpression::CaseInsensitiveOption);
@@ -325,12 +309,12 @@ void FillDistinctItems(const QString& source, QComboBox* box) {
   const QString column = CheckedColumnName(table, m.captured(1));
   const QueryResult rows = DM().MainConnection.query(QStringLiteral("select distinct ") + column +
                                                      QStringLiteral(" from ") + table);
-  if (!box) return;
-  box->clear();
+  QStringList items;
   for (const QVariantList& row : rows.rows) {
     const QString v = row.value(0).toString();
-    if (!v.isEmpty()) box->addItem(v);
+    if (!v.isEmpty()) items << v;
   }
+  return items;
 }
 
 // ---- datasets ----

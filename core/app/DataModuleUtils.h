@@ -3,7 +3,7 @@
 // the working-date texts, receipt text fitting, condition texts, lookups and list loaders
 // over the account set, and file copies and times. The database routines run on the data
 // module's MainConnection. The picker launchers are in core/app/Pickers.h, InputText in
-// core/InputTextForm.h; ServerNow and CloseAllData in core/DMForm.h; ScramblePassword in
+// core/InputTextForm.h; ServerNow and CloseAllData in core/app/DMForm.h; ScramblePassword in
 // core/app/PasswordForms.h.
 #include <QDate>
 #include <QDateTime>
@@ -14,8 +14,6 @@
 #include "core/db/Catalogue.h"
 #include "core/db/DataSet.h"
 
-class QComboBox;
-class QDateEdit;
 class QObject;
 class QWidget;
 
@@ -36,13 +34,9 @@ QString CheckedColumnName(const QString& table, const QString& column);
 // ---- Periods ----
 // "时段选择", "今天", ... "去年" in the order of the period box.
 const QStringList& PeriodItems();
-// Fills the box with PeriodItems, selects the first and shows 20 rows in the drop-down.
-void FillPeriodList(QComboBox* box);
 // The bounds of a period for the working date Today; false for "时段选择" and any text
 // that is no period (the pickers then stay as they are).
 bool PeriodBounds(const QString& period, const QDate& today, QDate* from, QDate* to);
-// Sets the two date pickers from the period of Pub_Today.
-void PeriodToDates(const QString& period, QDateEdit* from, QDateEdit* to);
 
 // ---- Dates ----
 QString TodayText();                  // Pub_Today as "yyyymmdd"
@@ -70,9 +64,10 @@ QString GetNameByCode(const QString& table, const QVariant& code);
 // True (after "该编码已存在!", title "提示：", warning, over Owner) when Table has a row
 // with that BM. Throws DbError for a table not in the catalogue.
 bool CheckCodeExists(QWidget* owner, const QString& table, const QString& code);
-// Fills the box with the distinct non-empty values of Source ("FIELD from TABLE", both
-// checked against the catalogue), in the order returned. Throws DbError.
-void FillDistinctItems(const QString& source, QComboBox* box);
+// The distinct non-empty values of Source ("FIELD from TABLE", both checked against the
+// catalogue), in the order returned. Throws DbError. FillDistinctItems
+// (core/ui/ListControls.h) puts them into a list box.
+QStringList DistinctItems(const QString& source);
 
 // ---- Datasets ----
 // True when the open dataset holds changes not yet written (an edit in progress counts).

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

@@ -1,14 +1,14 @@
 #include "core/app/Login.h"
 
-#include "core/DMForm.h"
 #include "core/app/Connection.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/SystemSettings.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -156,7 +156,8 @@ QString LoginLogic::DefaultLoginName() {
 }
 
 bool LoginLogic::Connect(const QString& accountSet) {
-  const ConnectOutcome c = ConnectAccountSetByName(DM().ZTConnection, DM().MainConnection, accountSet);
+  const ConnectOutcome c =
+      ConnectAccountSetByName(DM().ZTConnection, DM().MainConnection, accountSet);
   m_timeout = c.timeout;
   m_lineNo = c.lineNo;
   m_connected = c.connected;
@@ -170,7 +171,8 @@ LoginOutcome LoginLogic::Login(const QString& accountSet, int accountIndex,
   const LoginOutcome checked = checkUser(loginName, password, rememberPassword);
   if (checked != LoginOutcome::Ok) return checked;
 
-  Pub_DocNoSuffix = QString::number(Pub_DBType) + QString::number(accountIndex < 0 ? 0 : accountIndex);
+  Pub_DocNoSuffix =
+      QString::number(Pub_DBType) + QString::number(accountIndex < 0 ? 0 : accountIndex);
   if (Pub_DefaultIni) {
     Pub_DefaultIni->WriteString(QStringLiteral("Public"), QStringLiteral("LoginName"), Pub_DLMC);
     Pub_DefaultIni->WriteInteger(QStringLiteral("Public"), QStringLiteral("LineNo"), m_lineNo);
@@ -197,8 +199,8 @@ LoginOutcome LoginLogic::checkUser(const QString& loginName, const QString& pass
     QString stored;
     bool isAdminLogin = loginName.toLower() == QLatin1String("admin");
     if (!isAdminLogin) {
-      const QueryResult r =
-          db.query(QStringLiteral("select * from BM_YG where DLMC=? or BM=?"), {loginName, loginName});
+      const QueryResult r = db.query(QStringLiteral("select * from BM_YG where DLMC=? or BM=?"),
+                                     {loginName, loginName});
       if (r.rows.isEmpty()) {
         warn(QStringLiteral("[登录名称]不存在,请重新填写!"));
         return LoginOutcome::Refused;
@@ -249,6 +251,25 @@ LoginOutcome LoginLogic::checkUser(const QString& loginName, const QString& pass
 void LoginLogic::Close() {
   DM().ZTConnection.close();
   m_open = false;
+}
+
+QList<AccountSetListRow> ReadAccountSetList() {
+  const QueryResult r = DM().ZTConnection.query(QStringLiteral("select * from GG_ZT order by XH"));
+  QList<AccountSetListRow> out;
+  for (const QVariantList& row : r.rows) {
+    auto text = [&](const char* c) {
+      const int k = r.columnIndex(QLatin1String(c));
+      return k < 0 ? QString() : row[k].toString();
+    };
+    AccountSetListRow a;
+    a.name = text("MC");
+    a.server = text("DBType").toInt() != 0;
+    a.database =
+        a.server ? text("ServerName") + QLatin1Char('/') + text("DBName2") : text("DBName1");
+    a.detail = text("Detail");
+    out << a;
+  }
+  return out;
 }
 
 }  // namespace jxc

@@ -28,20 +28,31 @@ struct RememberedLogin {
 };
 
 enum class LoginOutcome {
-  NotConnected,  // the connect failed or stopped; its message (if any) was shown
-  Refused,       // a message was shown; the dialog stays
-  WrongPassword, // "[登录密码]不正确,请重新填写!" shown; the dialog stays
-  TooManyWrong,  // third wrong password: close with Cancel, no message
-  MustQuit,      // settings raised Pub_MustQuit: data closed, close with Cancel
+  NotConnected,   // the connect failed or stopped; its message (if any) was shown
+  Refused,        // a message was shown; the dialog stays
+  WrongPassword,  // "[登录密码]不正确,请重新填写!" shown; the dialog stays
+  TooManyWrong,   // third wrong password: close with Cancel, no message
+  MustQuit,       // settings raised Pub_MustQuit: data closed, close with Cancel
   Ok
 };
+
+// One row of the plain account-set list the login window shows: name, server or file,
+// the database and the description, in the registry's order (GG_ZT of ZTConnection).
+struct AccountSetListRow {
+  QString name;
+  bool server = false;
+  QString database;  // "server/database" for SQL Server, the file name for a file
+  QString detail;
+};
+// Throws DbError when the registry cannot be read.
+QList<AccountSetListRow> ReadAccountSetList();
 
 class LoginLogic {
  public:
   LoginLogic();
 
-  // Creation steps 2 to 5: opens ZTConnection on data/zt.mdb, patches GG_ZT, fills the
-  // account sets and reads the remembered logins (adding admin's row when there is none).
+  // What the login window does when it is made: opens ZTConnection on data/zt.mdb, patches GG_ZT,
+  // fills the account sets and reads the remembered logins (adding admin's row when there is none).
   // False when the registry or its account sets could not be read ("读取账套配置信息失败！
   // 原因：" shown). When only the remembered logins cannot be read the message shows, the
   // account sets are listed all the same (true) and isOpen() stays false.

@@ -3,10 +3,11 @@
 #include <QHash>
 
 #include "core/app/CalendarExchange.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/text/DateText.h"
 
 namespace jxc {
 
@@ -202,7 +203,7 @@ int BirthdayAlertDays() {
 }
 
 QString BirthdayCountSql(const QDate& day) {
-  const QString solar = day.toString(QStringLiteral("yyyy-MM-dd")).right(5);
+  const QString solar = DateToText(day).right(5);
   const QString lunar = GetLunarDate(day);
   QString sql = QStringLiteral("select count(*) from BM_WLDW where DWLX=2\n");
   if (lunar.isEmpty())

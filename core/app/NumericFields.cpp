@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
+#include "core/base/Messages.h"
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

@@ -11,7 +11,7 @@
 namespace jxc {
 
 // Caption is the name shown in the messages; empty takes the field's display label.
-// All messages are boxes titled "提示" with an OK button (core/ui/Messages.h).
+// All messages are boxes titled "提示" with an OK button (core/base/Messages.h).
 
 // True (after the message) when Text is not valid for the field's scale; empty is valid.
 bool IsBadDecimalText(const Field& field, const QString& text, const QString& caption);

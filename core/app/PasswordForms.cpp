@@ -1,7 +1,5 @@
 #include "core/app/PasswordForms.h"
 
-#include "core/text/Gbk.h"
-
 #include <sodium.h>
 
 #include <QDir>
@@ -9,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <stdexcept>
+
+#include "core/text/Gbk.h"
 
 namespace jxc {
 
@@ -44,7 +44,8 @@ QByteArray installationKey() {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return {};
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // before the key is in it
+    out.setPermissions(QFileDevice::ReadOwner |
+                       QFileDevice::WriteOwner);  // before the key is in it
     if (out.write(k) != k.size() || !out.commit()) return {};
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
@@ -63,7 +64,8 @@ QString MakeStoredPassword(const QString& plain) {
   char out[crypto_pwhash_STRBYTES];
   const QByteArray p = plain.toUtf8();
   if (crypto_pwhash_str(out, p.constData(), static_cast<unsigned long long>(p.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw std::runtime_error("password hashing ran out of memory");
   return QString::fromLatin1(out);
 }
@@ -90,7 +92,9 @@ QString SecretKeyFile() {
   return keyPath();
 }
 
-bool IsProtectedSecret(const QString& stored) { return stored.startsWith(QLatin1String(kSecretPrefix)); }
+bool IsProtectedSecret(const QString& stored) {
+  return stored.startsWith(QLatin1String(kSecretPrefix));
+}
 
 QString ProtectSecret(const QString& plain) {
   if (plain.isEmpty()) return {};
@@ -111,7 +115,8 @@ QString RevealSecret(const QString& stored, LegacySecret legacy) {
   if (stored.isEmpty()) return {};
   if (!IsProtectedSecret(stored))
     return legacy == LegacySecret::Scrambled ? ScramblePassword(stored, 0) : stored;
-  const QByteArray buf = QByteArray::fromBase64(stored.mid(int(sizeof kSecretPrefix) - 1).toLatin1());
+  const QByteArray buf =
+      QByteArray::fromBase64(stored.mid(int(sizeof kSecretPrefix) - 1).toLatin1());
   if (buf.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) return {};
   const QByteArray key = installationKey();
   if (key.isEmpty()) return {};

@@ -1,11 +1,12 @@
 #include "core/app/Pickers.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
-#include "core/app/LoginState.h"
 #include "core/app/Rights.h"
+#include "core/base/BusyCursor.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -138,7 +139,7 @@ RowChoice ChooseGoodsRow(DataSet& goods, const QString& priceList) {
                      {"SCCJ", "厂家产地", 20},
                      {"FJTX", "附加特性", 20},
                      {"JLDW", "单位", 4}});
-  if (Pub_Allow_Beep) QApplication::beep();
+  if (Pub_Allow_Beep) Beep();
   const QString priceFields = priceList.isEmpty() ? priceList : priceList + QStringLiteral(",LSJ");
   bool ok = false;
   if (Pickers().showGoodsRows) {

@@ -1,15 +1,13 @@
 #include "core/app/Rights.h"
 
-#include <QAction>
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QMenu>
 #include <QRegularExpression>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -46,10 +44,17 @@ bool CheckOtherRight(QWidget* owner, const QString& code) {
 }
 
 bool DocActionDigit(const QString& action, QChar* digit, QString* rightName) {
-  struct A { const char* word; char digit; const char* name; };
-  static const A table[] = {{"See", '1', "查看权"},   {"Add", '2', "新增权"},
-                            {"Delete", '3', "删除权"}, {"Export", '4', "导出权"},
-                            {"Print", '5', "打印权"},  {"OK", '6', "审核权"},
+  struct A {
+    const char* word;
+    char digit;
+    const char* name;
+  };
+  static const A table[] = {{"See", '1', "查看权"},
+                            {"Add", '2', "新增权"},
+                            {"Delete", '3', "删除权"},
+                            {"Export", '4', "导出权"},
+                            {"Print", '5', "打印权"},
+                            {"OK", '6', "审核权"},
                             {"Not OK", '7', "反审权(取消审核权)"}};
   for (const A& a : table) {
     if (action == QLatin1String(a.word)) {
@@ -103,30 +108,15 @@ QString WarehouseFilter(const QString& field, const QString& conjunction) {
 
 bool CheckMenuRight(const QString& menuItemName, const QString& caption) {
   if (isAdmin()) return false;
-  const QString cd = DM().MainConnection
-                         .scalar(QStringLiteral("select QX_CD from BM_YG where BM=?"), {Pub_CZYBM})
-                         .toString();
+  const QString cd =
+      DM().MainConnection.scalar(QStringLiteral("select QX_CD from BM_YG where BM=?"), {Pub_CZYBM})
+          .toString();
   if (cd.isEmpty()) return false;
   if (cd.contains(quoted(menuItemName))) return false;
   refuse(nullptr, QStringLiteral("对不起，您没有[") + caption + QStringLiteral("]操作权限！") +
                       QStringLiteral("\r\r") +
                       QStringLiteral("请在[系统维护->权限设置->菜单]中设置！"));
   return true;
-}
-
-void EnableMenuByRights(QMenu* menu, const QString& rightsText) {
-  if (!menu) return;
-  for (QAction* a : menu->actions()) {
-    if (a->isSeparator() || a->text() == QLatin1String("-")) continue;
-    QString name = a->objectName();
-    if (name.isEmpty() && a->menu()) name = a->menu()->objectName();
-    a->setEnabled(HasRightEntry(rightsText, name));
-    if (a->menu()) EnableMenuByRights(a->menu(), rightsText);
-  }
-}
-
-void EnableMenuByRights(QAction* item, const QString& rightsText) {
-  if (item && item->menu()) EnableMenuByRights(item->menu(), rightsText);
 }
 
 void GetHostInfo() {

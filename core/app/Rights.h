@@ -6,8 +6,6 @@
 #include <QStringList>
 
 class QWidget;
-class QMenu;
-class QAction;
 
 namespace jxc {
 
@@ -38,10 +36,8 @@ bool CheckMenuRight(const QString& menuItemName, const QString& caption);
 // True when 'Name' occurs in a rights text (admin: always).
 bool HasRightEntry(const QString& rightsText, const QString& name);
 
-// Enables each action of Menu (separators skipped, sub-menus recursively) when the user is
-// admin or its object name is in RightsText. The menu itself is left as it is.
-void EnableMenuByRights(QMenu* menu, const QString& rightsText);
-void EnableMenuByRights(QAction* item, const QString& rightsText);
+// EnableMenuByRights, which enables a menu's actions by a rights text, is in
+// core/ui/MenuRights.h.
 
 // Pub_HostName (at most 100 characters) and Pub_HostIP (the last IPv4 address of the
 // host, "0.0.0.0" when none).

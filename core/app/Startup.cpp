@@ -1,6 +1,5 @@
 #include "core/app/Startup.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -10,19 +9,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/DMForm.h"
-#include "core/LoginForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/Rights.h"
 #include "core/app/SystemSettings.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/AppIcon.h"
-#include "core/ui/Messages.h"
-#include "core/ui/Translations.h"
-#include "core/ui/WindowServices.h"
 
 namespace jxc {
 
@@ -62,7 +57,6 @@ void CheckSingleInstance(const QString& partName) {
   std::_Exit(0);
 }
 
-
 bool EnsureShippedFiles(const StartupOptions& options, QString* error) {
   if (QFileInfo::exists(ProgramPath(QStringLiteral("data/zt.mdb")))) return true;
   if (!options.createShippedFiles) {
@@ -72,31 +66,11 @@ bool EnsureShippedFiles(const StartupOptions& options, QString* error) {
   return options.createShippedFiles(ProgramFolder(), error);
 }
 
-void PrepareStartup(const StartupOptions& options) {
-  SetProcessFormats();
-  OpenSettingsFiles();
-  SetSecretKeyFile(ProgramFolder() + QStringLiteral("data/secret.key"));
-  if (options.singleInstance) CheckSingleInstance(options.partName);
-  InstallChineseTranslations();
-  InstallApplicationIcon();
-  CreateDM();
-  LoadInstallSettings();
-  ActivateSkin();
-  QString why;
-  if (!EnsureShippedFiles(options, &why))
-    ShowBoxWithReason(nullptr, QStringLiteral("创建演示账套失败！"), why, QStringLiteral("提示："));
-}
-
-bool RunLogin(const QString& captionSuffix) {
-  if (Pub_MustQuit) return false;
-  TFormLogin dlg(captionSuffix);
-  return dlg.exec() == QDialog::Accepted;
-}
-
 QString ShelfLifeAlarmSql(const SqlDialect& dialect) {
   const QString today = dialect.today();
-  return QStringLiteral("select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 "
-                        "and K.KCSL>0 and\r\n") +
+  return QStringLiteral(
+             "select top 1 1 from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and S.BZQX>0 "
+             "and K.KCSL>0 and\r\n") +
          QStringLiteral("DateDiff(\"d\",") + today + QStringLiteral(",K.BZQZ) between 0 and ") +
          QString::number(Pub_BJ_DATE);
 }
@@ -130,7 +104,8 @@ bool LastShelfLifeAlarmDue() { return g_lastAlarm; }
 void RunShutdown(const QString& partName, bool upgradeRequested) {
   WriteSystemLog(QStringLiteral("退出系统(") + partName + QLatin1Char(')'));
   if (Pub_DefaultIni) {
-    const QString path = Pub_DefaultIni->ReadString(QStringLiteral("Update2"), QStringLiteral("Path"));
+    const QString path =
+        Pub_DefaultIni->ReadString(QStringLiteral("Update2"), QStringLiteral("Path"));
     Pub_DefaultIni->WriteString(QStringLiteral("Update1"), QStringLiteral("URL"), Pub_ServiceURL);
     Pub_DefaultIni->WriteString(QStringLiteral("Update1"), QStringLiteral("Path"), path);
     Pub_DefaultIni->WriteString(QStringLiteral("Update2"), QStringLiteral("URL"), Pub_ServiceURL);

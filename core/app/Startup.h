@@ -1,7 +1,7 @@
 #pragma once
-// The start-up steps both programs share (formats, settings files, single instance, data
-// module, skin, first-start files, login), the shelf-life alarm of the back office and the
-// shutdown steps.
+// The widget-free start-up steps both programs share (formats, single instance, first-start
+// files), the shelf-life alarm of the back office and the shutdown steps. PrepareStartup
+// and RunLogin, which also set up the windows, are in core/ProgramStart.h.
 #include <QString>
 #include <functional>
 
@@ -19,7 +19,7 @@ struct StartupOptions {
   bool singleInstance = true;
 };
 
-// Step 2: the locale of the process. Date and time texts never depend on it: they all go
+// The locale of the process. Date and time texts never depend on it: they all go
 // through core/text/DateText.h with "yyyy-mm-dd" and "hh:nn:ss".
 void SetProcessFormats();
 
@@ -35,20 +35,12 @@ void CheckSingleInstance(const QString& partName);
 // Creates data/zt.mdb and the shipped account set when the registry is missing.
 bool EnsureShippedFiles(const StartupOptions& options, QString* error);
 
-// Steps 2 to 5 and the first-start files: formats, settings files, the installation key
-// file, single instance, data module, skin. A failed creation of the shipped files shows
-// its reason; the login dialog then reports the unreadable registry.
-void PrepareStartup(const StartupOptions& options);
-
-// Step 6: the login dialog; true after a complete login (OK).
-bool RunLogin(const QString& captionSuffix = QString());
-
-// The shelf-life alarm query of step 8 (only when Pub_BJ_AUTO): true when goods with a
+// The shelf-life alarm query run after the login (only when Pub_BJ_AUTO): true when goods with a
 // shelf life and stock expire within Pub_BJ_DATE days (today and the last day included).
 // Errors count as "none". The SQL in the connection's dialect:
 QString ShelfLifeAlarmSql(const SqlDialect& dialect);
 bool ShelfLifeAlarmDue();
-// Step 8 as a whole: runs the query and, when goods are due, calls the registered alarm
+// The alarm as a whole: runs the query and, when goods are due, calls the registered alarm
 // window opener (the reports register it); without one the result is logged. Returns the
 // query's answer, also kept for a later caller.
 bool RunShelfLifeAlarm();

@@ -3,12 +3,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -51,7 +51,9 @@ double toNumber(const QVariant& v) {
   return ok ? d : 0;
 }
 
-// Steps 2 to 8; a database error ends them where it happens.
+// The unit name and short name, the account-set options of GG_XTBL, the operator's default
+// customer and the decimals of quantities, prices and discounts; a database error ends
+// the loading where it happens.
 void loadAccountSetOptions() {
   Database& db = DM().MainConnection;
   const QueryResult r = db.query(QStringLiteral("select * from GG_XTBL"));

@@ -1,13 +1,13 @@
 #include "core/app/UserSwitch.h"
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/Login.h"
-#include "core/app/LoginState.h"
 #include "core/app/PasswordForms.h"
 #include "core/app/Rights.h"
 #include "core/app/SystemSettings.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/Database.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

@@ -1,9 +1,6 @@
 #include "core/app/WindowFactories.h"
 
 #include <QHash>
-#include <QWidget>
-
-#include "core/ui/WindowServices.h"
 
 namespace jxc {
 
@@ -43,13 +40,9 @@ bool IsMdiFactory(const QString& item) {
 
 QStringList RegisteredFactoryItems() { return factories().keys(); }
 
-QWidget* OpenedWorkingWindow(const QString& item) { return RegisteredWindow(item); }
-
-QWidget* OpenWorkingWindow(const QString& item) {
+MdiFactory FindMdiFactory(const QString& item) {
   const auto it = factories().constFind(item);
-  if (it == factories().constEnd() || !it->mdi) return nullptr;
-  const MdiFactory make = it->mdi;  // the registry may change while the window is made
-  return OpenMdiWindow(item, make);
+  return it == factories().constEnd() ? MdiFactory() : it->mdi;
 }
 
 int RunModalFactory(const QString& item, QWidget* owner) {

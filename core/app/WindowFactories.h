@@ -32,12 +32,9 @@ bool HasWindowFactory(const QString& item);
 bool IsMdiFactory(const QString& item);
 QStringList RegisteredFactoryItems();
 
-// The single instance of an MDI item (kept in the window registry of
-// core/ui/WindowServices.h under the item name): the open window, or nullptr.
-QWidget* OpenedWorkingWindow(const QString& item);
-// Shows the open instance (its tab to the front) or creates it through the factory and
-// puts it into the MDI area (OpenMdiWindow); nullptr without an MDI factory for the item.
-QWidget* OpenWorkingWindow(const QString& item);
+// The MDI factory of an item; empty when it has none. OpenWorkingWindow and
+// OpenedWorkingWindow (core/ui/WindowServices.h) open and find the single instance.
+MdiFactory FindMdiFactory(const QString& item);
 // Runs a modal factory with Owner; -1 when the item has none.
 int RunModalFactory(const QString& item, QWidget* owner);
 

@@ -1,18 +1,12 @@
 #include "core/app/WindowSlots.h"
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QWidget>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 
 namespace {
-
-QString missingText(WindowSlot slot) {
-  return QStringLiteral("[%1]窗口尚未安装，不能使用！").arg(SlotWindowName(slot));
-}
 
 // The calling window repaints before it goes on, as after the pickers.
 void letWindowsRepaint() { QCoreApplication::processEvents(); }
@@ -22,6 +16,10 @@ void letWindowsRepaint() { QCoreApplication::processEvents(); }
 WindowSlotTable& WindowSlots() {
   static WindowSlotTable table;
   return table;
+}
+
+QString SlotMissingText(WindowSlot slot) {
+  return QStringLiteral("[%1]窗口尚未安装，不能使用！").arg(SlotWindowName(slot));
 }
 
 bool IsSlotFilled(WindowSlot slot) {
@@ -74,21 +72,7 @@ QString SlotWindowName(WindowSlot slot) {
 }
 
 void ShowSlotMissing(WindowSlot slot, QWidget* owner) {
-  ShowBox(owner, missingText(slot), QStringLiteral("提示"));
-}
-
-void EnableForSlot(QAction* item, WindowSlot slot, bool condition) {
-  if (!item) return;
-  const bool filled = IsSlotFilled(slot);
-  item->setEnabled(filled && condition);
-  item->setToolTip(filled ? QString() : missingText(slot));
-}
-
-void EnableForSlot(QWidget* control, WindowSlot slot, bool condition) {
-  if (!control) return;
-  const bool filled = IsSlotFilled(slot);
-  control->setEnabled(filled && condition);
-  control->setToolTip(filled ? QString() : missingText(slot));
+  ShowBox(owner, SlotMissingText(slot), QStringLiteral("提示"));
 }
 
 void ShowPurchaseRecords(QWidget* owner, const QString& warehouse, const QString& warehouseName,

@@ -7,7 +7,6 @@
 #include <QString>
 #include <functional>
 
-class QAction;
 class QWidget;
 
 namespace jxc {
@@ -112,11 +111,8 @@ bool IsSlotFilled(WindowSlot slot);
 // The window's name in the "not installed" message ("商品库存分布", ...).
 QString SlotWindowName(WindowSlot slot);
 // "[<window>]窗口尚未安装，不能使用！"
+QString SlotMissingText(WindowSlot slot);
 void ShowSlotMissing(WindowSlot slot, QWidget* owner = nullptr);
-// A caller's button, hot-key action or pop-up item: enabled only while the slot is filled
-// and the caller's own condition holds; an item disabled for an empty slot says why in its
-// tool tip.
-void EnableForSlot(QAction* item, WindowSlot slot, bool condition = true);
-void EnableForSlot(QWidget* control, WindowSlot slot, bool condition = true);
+// EnableForSlot, which enables a caller's control by its slot, is in core/ui/SlotControls.h.
 
 }  // namespace jxc

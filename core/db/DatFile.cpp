@@ -27,8 +27,10 @@ bool fromJson(const QJsonValue& v, const QString& kind, QVariant* out) {
   }
   if (isNumberKind(kind)) {
     if (!v.isDouble()) return false;
-    if (isIntegerKind(kind)) *out = QVariant::fromValue<qlonglong>(qRound64(v.toDouble()));
-    else *out = v.toDouble();
+    if (isIntegerKind(kind))
+      *out = QVariant::fromValue<qlonglong>(qRound64(v.toDouble()));
+    else
+      *out = v.toDouble();
     return true;
   }
   if (!v.isString()) return false;
@@ -54,7 +56,7 @@ QJsonValue toJson(const QVariant& v, const QString& kind) {
 }  // namespace
 
 bool DatFile::isKnownKind(const QString& kind) {
-  static const QStringList kinds = {"varchar", "text",     "numeric", "int",
+  static const QStringList kinds = {"varchar",  "text",     "numeric", "int",
                                     "identity", "datetime", "image"};
   return kinds.contains(kind);
 }
@@ -68,7 +70,8 @@ int DatFile::columnIndex(const QString& name) const {
 bool DatFile::read(const QString& path, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("无法打开文件") + path + QStringLiteral("：") + f.errorString();
+    if (error)
+      *error = QStringLiteral("无法打开文件") + path + QStringLiteral("：") + f.errorString();
     return false;
   }
   return parse(f.readAll(), path, error);
@@ -80,7 +83,8 @@ bool DatFile::parse(const QByteArray& bytes, const QString& source, QString* err
   rows.clear();
   auto fail = [&](int line, const QString& what) {
     if (error)
-      *error = source + QStringLiteral(" 第") + QString::number(line) + QStringLiteral("行：") + what;
+      *error =
+          source + QStringLiteral(" 第") + QString::number(line) + QStringLiteral("行：") + what;
     table.clear();
     columns.clear();
     rows.clear();
@@ -125,22 +129,25 @@ bool DatFile::parse(const QByteArray& bytes, const QString& source, QString* err
       for (int c = 0; c < columns.size(); ++c) {
         QVariant v;
         if (!fromJson(a[c], columns[c].kind, &v))
-          return fail(i + 1, QStringLiteral("字段") + columns[c].name + QStringLiteral("的值与类型") +
-                                 columns[c].kind + QStringLiteral("不符"));
+          return fail(i + 1, QStringLiteral("字段") + columns[c].name +
+                                 QStringLiteral("的值与类型") + columns[c].kind +
+                                 QStringLiteral("不符"));
         row.append(v);
       }
     } else if (doc.isObject()) {
       const QJsonObject o = doc.object();
       for (auto it = o.begin(); it != o.end(); ++it)
-        if (columnIndex(it.key()) < 0) return fail(i + 1, QStringLiteral("文件头中没有字段") + it.key());
+        if (columnIndex(it.key()) < 0)
+          return fail(i + 1, QStringLiteral("文件头中没有字段") + it.key());
       for (int c = 0; c < columns.size(); ++c) {
         QJsonValue jv = QJsonValue::Undefined;
         for (auto it = o.begin(); it != o.end(); ++it)
           if (it.key().compare(columns[c].name, Qt::CaseInsensitive) == 0) jv = it.value();
         QVariant v;
         if (!fromJson(jv, columns[c].kind, &v))
-          return fail(i + 1, QStringLiteral("字段") + columns[c].name + QStringLiteral("的值与类型") +
-                                 columns[c].kind + QStringLiteral("不符"));
+          return fail(i + 1, QStringLiteral("字段") + columns[c].name +
+                                 QStringLiteral("的值与类型") + columns[c].kind +
+                                 QStringLiteral("不符"));
         row.append(v);
       }
     } else {
@@ -172,7 +179,8 @@ QByteArray DatFile::toBytes() const {
 bool DatFile::write(const QString& path, QString* error) const {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(toBytes()) < 0 || !f.commit()) {
-    if (error) *error = QStringLiteral("无法写入文件") + path + QStringLiteral("：") + f.errorString();
+    if (error)
+      *error = QStringLiteral("无法写入文件") + path + QStringLiteral("：") + f.errorString();
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/db/DataSetRows.h"
+#include "core/db/Transaction.h"
 #include "core/db/ValueType.h"
 #include "core/text/DateText.h"
 #include "core/text/NumberFormat.h"
@@ -379,7 +380,7 @@ int DataSet::fieldIndex(const QString& name) const {
 
 int DataSet::requireFieldIndex(const QString& name) const {
   const int i = fieldIndex(name);
-  if (i < 0) throw DbError(DbErrorKind::Other, QStringLiteral("字段[%1]不存在").arg(name));
+  if (i < 0) throw DbError(DbErrorKind::UnknownName, QStringLiteral("字段[%1]不存在").arg(name));
   return i;
 }
 

@@ -67,7 +67,8 @@ void DataSet::setIndexFieldNames(const QString& spec) {
     }
     const int fi = fieldIndex(words.first());
     if (fi < 0)
-      throw DbError(DbErrorKind::Other, QStringLiteral("排序字段[%1]不存在").arg(words.first()));
+      throw DbError(DbErrorKind::UnknownName,
+                    QStringLiteral("排序字段[%1]不存在").arg(words.first()));
     idx.emplace_back(fi, desc);
   }
   {

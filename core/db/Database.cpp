@@ -9,8 +9,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include "core/base/Messages.h"
 #include "core/db/AccessFunctions.h"
-#include "core/ui/Messages.h"
+#include "core/db/SqlRewrite.h"
 
 namespace jxc {
 

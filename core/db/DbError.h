@@ -13,7 +13,9 @@ class SqlDialect;
 
 namespace jxc {
 
-enum class DbErrorKind : int { Other, ConnectionLost, OpenFailed };
+// UnknownName: the code asked for a field or sort column the dataset does not have, a
+// fault of the program rather than of the database (the event-loop guard reports it so).
+enum class DbErrorKind : int { Other, ConnectionLost, OpenFailed, UnknownName };
 
 class DbError : public std::runtime_error {
  public:

@@ -5,17 +5,18 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/devices/RawPort.h"
 #include "core/devices/SerialLines.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
 namespace {
 
 void ShowDrawerFailure(const QString& reason) {
-  ShowBox(QStringLiteral("弹出钱箱失败！原因：") + reason, QStringLiteral("提示"), MsgIcon::Warning);
+  ShowBox(QStringLiteral("弹出钱箱失败！原因：") + reason, QStringLiteral("提示"),
+          MsgIcon::Warning);
 }
 
 bool RunDrawerCommand(const QString& commandLine) {
@@ -47,10 +48,10 @@ int CashDrawerPulseNumber(const QString& item) {
 }
 
 QByteArray CashDrawerPulseBytes(int number) {
-  static const char* const kCodes[] = {
-      "\x1B\x70\x07",         "\x1B\x70\x00\x11\x08", "\x1B\x70\x00\x05\xFF",
-      "\x1B\x70\x00\x32\xC8", "\x1B\x70\x00\x3C\xFF", "\x1B\x70\x00\x3C\xF0",
-      "\x1B\x70\x00\x64\x96"};
+  static const char* const kCodes[] = {"\x1B\x70\x07",         "\x1B\x70\x00\x11\x08",
+                                       "\x1B\x70\x00\x05\xFF", "\x1B\x70\x00\x32\xC8",
+                                       "\x1B\x70\x00\x3C\xFF", "\x1B\x70\x00\x3C\xF0",
+                                       "\x1B\x70\x00\x64\x96"};
   static const int kLengths[] = {3, 5, 5, 5, 5, 5, 5};
   if (number < 1 || number > 7) number = 4;
   return QByteArray(kCodes[number - 1], kLengths[number - 1]);
@@ -98,7 +99,8 @@ bool OpenCashDrawerWith(const QString& route, const QString& baud, const QString
       bool ok = false;
       const int speed = baud.trimmed().toInt(&ok);
       if (!ok || speed <= 0) {
-        ShowDrawerFailure(QStringLiteral("钱箱波特率[") + baud + QStringLiteral("]不是有效的数字！"));
+        ShowDrawerFailure(QStringLiteral("钱箱波特率[") + baud +
+                          QStringLiteral("]不是有效的数字！"));
         return false;
       }
       // The line stays open: the customer display may share the serial device.
@@ -107,13 +109,15 @@ bool OpenCashDrawerWith(const QString& route, const QString& baud, const QString
       ShowDrawerFailure(error);
       return false;
     }
-    case PortKind::Unknown: break;
+    case PortKind::Unknown:
+      break;
   }
   // Nothing is run for a route we do not know: only "指令" starts a command.
   if (r.isEmpty())
     ShowDrawerFailure(QStringLiteral("没有设置钱箱端口，请在系统选项中设置！"));
   else
-    ShowDrawerFailure(QStringLiteral("钱箱端口[") + r + QStringLiteral("]无效，请在系统选项中重新设置！"));
+    ShowDrawerFailure(QStringLiteral("钱箱端口[") + r +
+                      QStringLiteral("]无效，请在系统选项中重新设置！"));
   return false;
 }
 

@@ -1,4 +1,4 @@
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/devices/PortInternal.h"
 #include "core/settings/IniFile.h"
 

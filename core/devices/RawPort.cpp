@@ -1,16 +1,15 @@
 #include "core/devices/RawPort.h"
 
-#include <QDeadlineTimer>
-#include <QRegularExpression>
-#include <QSet>
-
-#include <cerrno>
-#include <cstring>
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <cups/cups.h>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
 
 #include "core/devices/PortInternal.h"
 #include "core/devices/SerialLines.h"
@@ -57,20 +56,20 @@ class CapturePort final : public RawPort {
 class DeviceFilePort final : public RawPort {
  public:
   DeviceFilePort(const QString& name, int fd, int timeoutMs)
-      : RawPort(name), fd_(fd), timeoutMs_(timeoutMs) {}
+      : RawPort(name), m_fd(fd), m_timeoutMs(timeoutMs) {}
   ~DeviceFilePort() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (m_fd >= 0) ::close(m_fd);
   }
   bool write(const QByteArray& bytes, QString* error) override {
-    if (fd_ < 0) {
+    if (m_fd < 0) {
       SetError(error, PortOpenError(name()));
       return false;
     }
-    QDeadlineTimer deadline(timeoutMs_);
+    QDeadlineTimer deadline(m_timeoutMs);
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-      const ssize_t n = ::write(fd_, p, size_t(left));
+      const ssize_t n = ::write(m_fd, p, size_t(left));
       if (n > 0) {
         p += n;
         left -= n;
@@ -86,7 +85,7 @@ class DeviceFilePort final : public RawPort {
         SetError(error, WriteTimeoutError(name()));
         return false;
       }
-      pollfd pfd{fd_, POLLOUT, 0};
+      pollfd pfd{m_fd, POLLOUT, 0};
       const int r = ::poll(&pfd, 1, int(remaining));
       if (r == 0) {
         SetError(error, WriteTimeoutError(name()));
@@ -104,14 +103,14 @@ class DeviceFilePort final : public RawPort {
     return true;
   }
   bool close(QString*) override {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
     return true;
   }
 
  private:
-  int fd_;
-  int timeoutMs_;
+  int m_fd;
+  int m_timeoutMs;
 };
 
 // A serial line opened only for this output, or one already held open (drawer or
@@ -119,66 +118,65 @@ class DeviceFilePort final : public RawPort {
 class SerialRawPort final : public RawPort {
  public:
   SerialRawPort(const QString& name, int line, bool borrowed)
-      : RawPort(name), line_(line), borrowed_(borrowed) {}
+      : RawPort(name), m_line(line), m_borrowed(borrowed) {}
   ~SerialRawPort() override { close(nullptr); }
   bool write(const QByteArray& bytes, QString* error) override {
-    if (closed_) {
+    if (m_closed) {
       SetError(error, PortOpenError(name()));
       return false;
     }
-    return com_send(line_, bytes, error);
+    return com_send(m_line, bytes, error);
   }
   bool close(QString*) override {
-    if (!closed_ && !borrowed_) com_rest(line_);
-    closed_ = true;
+    if (!m_closed && !m_borrowed) com_rest(m_line);
+    m_closed = true;
     return true;
   }
 
  private:
-  int line_;
-  bool borrowed_;
-  bool closed_ = false;
+  int m_line;
+  bool m_borrowed;
+  bool m_closed = false;
 };
 
 // A CUPS queue fed a raw job: the bytes are collected and sent as one document at close.
 class CupsRawPort final : public RawPort {
  public:
   CupsRawPort(const QString& name, http_t* http, QByteArray queue, QString title)
-      : RawPort(name), http_(http), queue_(std::move(queue)), title_(std::move(title)) {}
+      : RawPort(name), m_http(http), m_queue(std::move(queue)), m_title(std::move(title)) {}
   ~CupsRawPort() override {
-    if (http_) httpClose(http_);
+    if (m_http) httpClose(m_http);
   }
   bool write(const QByteArray& bytes, QString* error) override {
-    if (!http_) {
+    if (!m_http) {
       SetError(error, DriverOpenError());
       return false;
     }
-    data_.append(bytes);
+    m_data.append(bytes);
     return true;
   }
   bool close(QString* error) override {
-    if (!http_) return true;
+    if (!m_http) return true;
     bool ok = sendJob(error);
-    httpClose(http_);
-    http_ = nullptr;
+    httpClose(m_http);
+    m_http = nullptr;
     return ok;
   }
 
  private:
   bool sendJob(QString* error) {
-    const QByteArray title = title_.toUtf8();
-    const int job = cupsCreateJob(http_, queue_.constData(), title.constData(), 0, nullptr);
+    const QByteArray title = m_title.toUtf8();
+    const int job = cupsCreateJob(m_http, m_queue.constData(), title.constData(), 0, nullptr);
     if (job <= 0) return fail(error);
-    if (cupsStartDocument(http_, queue_.constData(), job, title.constData(), CUPS_FORMAT_RAW,
+    if (cupsStartDocument(m_http, m_queue.constData(), job, title.constData(), CUPS_FORMAT_RAW,
                           1) != HTTP_STATUS_CONTINUE)
       return fail(error);
-    if (!data_.isEmpty() &&
-        cupsWriteRequestData(http_, data_.constData(), size_t(data_.size())) !=
-            HTTP_STATUS_CONTINUE) {
-      cupsFinishDocument(http_, queue_.constData());
+    if (!m_data.isEmpty() && cupsWriteRequestData(m_http, m_data.constData(),
+                                                  size_t(m_data.size())) != HTTP_STATUS_CONTINUE) {
+      cupsFinishDocument(m_http, m_queue.constData());
       return fail(error);
     }
-    if (cupsFinishDocument(http_, queue_.constData()) != IPP_STATUS_OK) return fail(error);
+    if (cupsFinishDocument(m_http, m_queue.constData()) != IPP_STATUS_OK) return fail(error);
     return true;
   }
   bool fail(QString* error) {
@@ -187,10 +185,10 @@ class CupsRawPort final : public RawPort {
     return false;
   }
 
-  http_t* http_;
-  QByteArray queue_;
-  QString title_;
-  QByteArray data_;
+  http_t* m_http;
+  QByteArray m_queue;
+  QString m_title;
+  QByteArray m_data;
 };
 
 // Gives up a CUPS request that stalls: the timeout callback returning 0 cancels it.
@@ -222,14 +220,15 @@ std::unique_ptr<RawPort> OpenCups(const QString& portName, const PortOptions& op
   return std::make_unique<CupsRawPort>(portName, http, queue, options.jobTitle);
 }
 
-std::unique_ptr<RawPort> OpenDeviceFile(const QString& portName, const QString& path,
-                                        int timeoutMs, QString* error) {
+std::unique_ptr<RawPort> OpenDeviceFile(const QString& portName, const QString& path, int timeoutMs,
+                                        QString* error) {
   if (path.isEmpty()) {
     SetError(error, PortOpenError(portName));
     return nullptr;
   }
   const QByteArray native = path.toLocal8Bit();
-  const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_APPEND);
+  const int fd =
+      ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_APPEND);
   if (fd < 0) {
     SetError(error, PortOpenError(portName));
     return nullptr;
@@ -283,9 +282,12 @@ QString PortDevicePath(const QString& portName) {
   if (!configured.isEmpty()) return configured;
   const QString n = QString::number(a.number - 1);
   switch (a.kind) {
-    case PortKind::Serial: return QStringLiteral("/dev/ttyS") + n;
-    case PortKind::Parallel: return QStringLiteral("/dev/lp") + n;
-    default: return QStringLiteral("/dev/usb/lp") + n;
+    case PortKind::Serial:
+      return QStringLiteral("/dev/ttyS") + n;
+    case PortKind::Parallel:
+      return QStringLiteral("/dev/lp") + n;
+    default:
+      return QStringLiteral("/dev/usb/lp") + n;
   }
 }
 
@@ -336,7 +338,8 @@ std::unique_ptr<RawPort> OpenRawPort(const QString& portName, const PortOptions&
   }
   const int timeoutMs = EffectiveTimeout(options);
   switch (a.kind) {
-    case PortKind::Driver: return OpenCups(name, options, error);
+    case PortKind::Driver:
+      return OpenCups(name, options, error);
     case PortKind::Serial: {
       const bool borrowed = com_is_open(a.number);
       if (!borrowed && !com_init(a.number, options.baud, error)) return nullptr;
@@ -344,8 +347,10 @@ std::unique_ptr<RawPort> OpenRawPort(const QString& portName, const PortOptions&
     }
     case PortKind::Parallel:
     case PortKind::Usb:
-    case PortKind::DevicePath: return OpenDeviceFile(name, PortDevicePath(name), timeoutMs, error);
-    case PortKind::Unknown: break;
+    case PortKind::DevicePath:
+      return OpenDeviceFile(name, PortDevicePath(name), timeoutMs, error);
+    case PortKind::Unknown:
+      break;
   }
   SetError(error, PortOpenError(name.isEmpty() ? portName : name));
   return nullptr;

@@ -21,16 +21,16 @@ namespace jxc {
 inline const QString kDriverPort = QStringLiteral("驱动");
 
 struct PortOptions {
-  int baud = 9600;        // serial lines only
-  QString printer;        // "驱动" only; empty or unknown = the default queue
+  int baud = 9600;  // serial lines only
+  QString printer;  // "驱动" only; empty or unknown = the default queue
   QString jobTitle = QStringLiteral("receipt");
-  int timeoutMs = -1;     // -1: PortTimeoutMs()
+  int timeoutMs = -1;  // -1: PortTimeoutMs()
 };
 
 class RawPort {
  public:
   virtual ~RawPort() = default;
-  const QString& name() const { return name_; }
+  const QString& name() const { return m_name; }
   // Each returns false and sets *error (the system's own words) on failure.
   virtual bool write(const QByteArray& bytes, QString* error) = 0;
   virtual bool flush(QString* error) {
@@ -41,10 +41,10 @@ class RawPort {
   virtual bool close(QString* error) = 0;
 
  protected:
-  explicit RawPort(QString name) : name_(std::move(name)) {}
+  explicit RawPort(QString name) : m_name(std::move(name)) {}
 
  private:
-  QString name_;
+  QString m_name;
 };
 
 // Opens a port; null with *error = "未能打开" + name + "端口！" (or the driver message)

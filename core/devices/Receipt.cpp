@@ -1,18 +1,18 @@
 #include "core/devices/Receipt.h"
 
-#include "core/text/NumberText.h"
-
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <memory>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "core/devices/RawPort.h"
 #include "core/settings/IniFile.h"
 #include "core/text/DateText.h"
 #include "core/text/Gbk.h"
+#include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -34,8 +34,7 @@ const QHash<QString, Placeholder>& PlaceholderTable() {
     auto text = [&t](const char* name, Source s, const char* field) {
       t.insert(QString::fromLatin1(name), Placeholder{s, field, false});
     };
-    auto number = [&t](const char* name, Source s, const char* field,
-                       Decimals d = Decimals::Two) {
+    auto number = [&t](const char* name, Source s, const char* field, Decimals d = Decimals::Two) {
       t.insert(QString::fromLatin1(name), Placeholder{s, field, true, d});
     };
     const Source H = Source::Header, L = Source::Line, X = Source::Lookup;
@@ -58,12 +57,12 @@ const QHash<QString, Placeholder>& PlaceholderTable() {
     number("zk", L, "ZK");
     number("je", L, "JE");
     number("zke", L, "ZKJE");
-    for (const char* f : {"tje", "yjs", "xjs", "wjs", "zzk", "sk", "zl", "bcjf", "csje", "qxje",
-                          "yyje", "bbye"})
+    for (const char* f :
+         {"tje", "yjs", "xjs", "wjs", "zzk", "sk", "zl", "bcjf", "csje", "qxje", "yyje", "bbye"})
       number(f, H, nullptr);
     number("zk_add_tj", Source::DiscountPlusWriteOff, "");
-    for (const char* f : {"ljjf", "syjf", "txm", "hwbh", "kcsl", "hyjb", "hykh", "qz_all",
-                          "qz_prior"})
+    for (const char* f :
+         {"ljjf", "syjf", "txm", "hwbh", "kcsl", "hyjb", "hykh", "qz_all", "qz_prior"})
       text(f, X, "");
     text("jbr", H, "JBR");
     text("gbr", H, "GBR");
@@ -96,20 +95,28 @@ QVariant FindField(const QVariantMap& row, const QString& field) {
 QString ValueText(const QVariant& v) {
   if (!v.isValid() || v.isNull()) return {};
   switch (v.typeId()) {
-    case QMetaType::QDateTime: return DateOrDateTimeText(v.toDateTime());  // no midnight time
-    case QMetaType::QDate: return DateToText(v.toDate());
-    case QMetaType::QTime: return TimeToText(v.toTime());
+    case QMetaType::QDateTime:
+      return DateOrDateTimeText(v.toDateTime());  // no midnight time
+    case QMetaType::QDate:
+      return DateToText(v.toDate());
+    case QMetaType::QTime:
+      return TimeToText(v.toTime());
     case QMetaType::Double:
-    case QMetaType::Float: return ShortestDecimalText(v.toDouble());
-    default: return v.toString();
+    case QMetaType::Float:
+      return ShortestDecimalText(v.toDouble());
+    default:
+      return v.toString();
   }
 }
 
 int DecimalsOf(Decimals d) {
   switch (d) {
-    case Decimals::Quantity: return Pub_SL_XSW;
-    case Decimals::Price: return Pub_DJ_XSW;
-    case Decimals::Two: break;
+    case Decimals::Quantity:
+      return Pub_SL_XSW;
+    case Decimals::Price:
+      return Pub_DJ_XSW;
+    case Decimals::Two:
+      break;
   }
   return 2;
 }
@@ -119,12 +126,17 @@ QString FirstChar(const QString& setting, QChar fallback) {
   return t.isEmpty() ? QString(fallback) : t.left(1);
 }
 
-QString QueryText(const QSqlDatabase& db, const QString& sql, const QVariantList& params) {
-  QSqlQuery q(db);
-  if (!q.prepare(sql)) return {};
-  for (const QVariant& p : params) q.addBindValue(p);
-  if (!q.exec() || !q.next()) return {};
-  return ValueText(q.value(0));
+// The first value of a lookup; empty when there is no row. A failed lookup prints empty
+// and is reported once per receipt lookup ("读取小票数据失败！原因：..."), so the receipt
+// still comes out and the cashier knows why values are missing.
+QString QueryText(Database& db, bool* reported, const QString& sql, const SqlArgs& params) {
+  try {
+    return ValueText(db.scalar(sql, params));
+  } catch (const DbError& e) {
+    if (!*reported) ShowFailure(QStringLiteral("读取小票数据"), e.text());
+    *reported = true;
+    return {};
+  }
 }
 
 }  // namespace
@@ -136,36 +148,39 @@ QVariant ReceiptData::lineValue(int line, const QString& field) const {
   return FindField(lines.at(line), field);
 }
 
-ReceiptLookup DatabaseReceiptLookup(const QSqlDatabase& db) {
-  return [db](const QString& name, const ReceiptData& data, int line) -> QString {
+ReceiptLookup DatabaseReceiptLookup(Database& database) {
+  auto reported = std::make_shared<bool>(false);
+  return [&database, reported](const QString& name, const ReceiptData& data, int line) -> QString {
+    const auto lookUp = [&](const QString& sql, const SqlArgs& params) {
+      return QueryText(database, reported.get(), sql, params);
+    };
     const QString customer = ValueText(data.headerValue(QStringLiteral("DWBM")));
     const QString goods = ValueText(data.lineValue(line, QStringLiteral("SPBM")));
     if (name == QLatin1String("ljjf"))
-      return QueryText(db, QStringLiteral("select LJJF from BM_WLDW where BM=?"), {customer});
+      return lookUp(QStringLiteral("select LJJF from BM_WLDW where BM=?"), {customer});
     if (name == QLatin1String("syjf"))
-      return QueryText(db, QStringLiteral("select SYJF from BM_WLDW where BM=?"), {customer});
+      return lookUp(QStringLiteral("select SYJF from BM_WLDW where BM=?"), {customer});
     if (name == QLatin1String("qz_all"))
-      return QueryText(db, QStringLiteral("select WLYE from BM_WLDW where BM=?"), {customer});
+      return lookUp(QStringLiteral("select WLYE from BM_WLDW where BM=?"), {customer});
     if (name == QLatin1String("txm"))
-      return QueryText(db, QStringLiteral("select TM from BM_SP where BM=?"), {goods});
+      return lookUp(QStringLiteral("select TM from BM_SP where BM=?"), {goods});
     if (name == QLatin1String("hwbh"))
-      return QueryText(db, QStringLiteral("select HWBH from BM_SP where BM=?"), {goods});
+      return lookUp(QStringLiteral("select HWBH from BM_SP where BM=?"), {goods});
     if (name == QLatin1String("kcsl"))
-      return QueryText(db, QStringLiteral("select sum(KCSL) from KC_KCDTB where CKBM=? and SPBM=?"),
-                       {ValueText(data.headerValue(QStringLiteral("CKBM"))), goods});
+      return lookUp(QStringLiteral("select sum(KCSL) from KC_KCDTB where CKBM=? and SPBM=?"),
+                    {ValueText(data.headerValue(QStringLiteral("CKBM"))), goods});
     if (name == QLatin1String("hyjb"))
-      return QueryText(db,
-                       QStringLiteral("select J.MC from BM_WLDW W, BM_HYJB J "
-                                      "where J.BM=W.HYJB and W.BM=?"),
-                       {customer});
+      return lookUp(QStringLiteral("select J.MC from BM_WLDW W, BM_HYJB J "
+                                   "where J.BM=W.HYJB and W.BM=?"),
+                    {customer});
     if (name == QLatin1String("hykh"))
-      return QueryText(db, QStringLiteral("select CARD from HY_CARD where KHBM=?"), {customer});
+      return lookUp(QStringLiteral("select CARD from HY_CARD where KHBM=?"), {customer});
     return {};
   };
 }
 
-QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, int line,
-                                bool* known, bool* isNumber) {
+QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, int line, bool* known,
+                                bool* isNumber) {
   const auto& table = PlaceholderTable();
   const auto it = table.constFind(name);
   if (known) *known = it != table.constEnd();
@@ -175,8 +190,10 @@ QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, in
   if (isNumber) *isNumber = p.number;
   const QString field = p.field ? QString::fromLatin1(p.field) : name.toUpper();
   switch (p.source) {
-    case Source::Operator: return Pub_CZYBM;
-    case Source::OperatorName: return Pub_CZYMC;
+    case Source::Operator:
+      return Pub_CZYBM;
+    case Source::OperatorName:
+      return Pub_CZYMC;
     case Source::Now:
       return DateTimeToText(data.now.isValid() ? data.now : QDateTime::currentDateTime());
     case Source::Lookup: {
@@ -184,15 +201,14 @@ QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, in
       if (name == QLatin1String("qz_prior")) {
         const QString all = data.lookup(QStringLiteral("qz_all"), data, line);
         const double balance = all.toDouble();
-        return ShortestDecimalText(balance -
-                                   data.headerValue(QStringLiteral("WJS")).toDouble());
+        return ShortestDecimalText(balance - data.headerValue(QStringLiteral("WJS")).toDouble());
       }
       return data.lookup(name, data, line);
     }
     case Source::DiscountPlusWriteOff:
       return FormatFloatText(12, 2, false,
-                               data.headerValue(QStringLiteral("ZZK")).toDouble() +
-                                   data.headerValue(QStringLiteral("TJE")).toDouble());
+                             data.headerValue(QStringLiteral("ZZK")).toDouble() +
+                                 data.headerValue(QStringLiteral("TJE")).toDouble());
     case Source::Header:
     case Source::Line: {
       const QVariant v =
@@ -204,14 +220,13 @@ QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, in
   return {};
 }
 
-QString ExpandReceiptLine(const ReceiptData& data, int line, const QString& text,
-                          QString* error) {
+QString ExpandReceiptLine(const ReceiptData& data, int line, const QString& text, QString* error) {
   return ExpandReceiptLineWith(data, line, text, FirstChar(Pub_SeparatorL, u'[').at(0),
                                FirstChar(Pub_SeparatorR, u']').at(0), error);
 }
 
-QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& text,
-                              QChar open, QChar close, QString* error) {
+QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& text, QChar open,
+                              QChar close, QString* error) {
   QString out;
   out.reserve(text.size() + 32);
   qsizetype pos = 0;

@@ -8,7 +8,6 @@
 #include <QChar>
 #include <QDateTime>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -16,6 +15,7 @@
 
 namespace jxc {
 
+class Database;
 class IniFile;
 struct ReceiptData;
 
@@ -39,8 +39,10 @@ struct ReceiptData {
   QVariant lineValue(int line, const QString& field) const;  // null when out of range
 };
 
-// The lookups of a receipt on an account-set connection (bound parameters only).
-ReceiptLookup DatabaseReceiptLookup(const QSqlDatabase& db);
+// The lookups of a receipt on an account-set connection (bound parameters only), which
+// must outlive the lookup. A failed lookup prints empty; the first failure of a lookup
+// shows "读取小票数据失败！原因：" + the database's text.
+ReceiptLookup DatabaseReceiptLookup(Database& db);
 
 // Value of one placeholder (name as written, lower case), before fitting to a width.
 // *known is false for a name not in the table; the name itself is then the value.
@@ -55,8 +57,8 @@ QString ReceiptPlaceholderValue(const QString& name, const ReceiptData& data, in
 // non-negative number sets *error and the value is used unchanged.
 QString ExpandReceiptLine(const ReceiptData& data, int line, const QString& text,
                           QString* error = nullptr);
-QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& text,
-                              QChar open, QChar close, QString* error = nullptr);
+QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& text, QChar open,
+                              QChar close, QString* error = nullptr);
 
 // All bytes of one copy of the receipt: FS & (1C 26), KH_BT + 1 empty lines, the title,
 // the body once per detail row, the footer (line placeholders see the first row),
@@ -69,6 +71,5 @@ QByteArray BuildReceipt(const ReceiptData& data, const IniFile& format, QString*
 // written when building or opening fails; any failure shows "打印失败！原因：" + the
 // reason (title "提示"). True when everything was written.
 bool PrintReceiptFile(const ReceiptData& data, const IniFile& format, int copies = 1);
-
 
 }  // namespace jxc

@@ -10,12 +10,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/ValueType.h"
 #include "core/text/DateText.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -26,7 +26,7 @@ constexpr int kMaxCellChars = 32767;
 
 class DataSetTable : public ExportTable {
  public:
-  explicit DataSetTable(const DataSet* ds) : ds_(ds) {
+  explicit DataSetTable(const DataSet* ds) : m_ds(ds) {
     for (int i = 0; i < ds->fieldCount(); ++i) {
       const Field& f = ds->field(i);
       if (!f.visible) continue;
@@ -46,19 +46,23 @@ class DataSetTable : public ExportTable {
         default:
           c.kind = ExportKind::Text;
       }
-      cols_.push_back(c);
-      fields_.push_back(i);
+      m_cols.push_back(c);
+      m_fields.push_back(i);
     }
   }
-  const std::vector<ExportColumn>& columns() const override { return cols_; }
-  int rowCount() const override { return ds_->recordCount(); }
-  QVariant value(int row, int column) const override { return ds_->valueAt(row, fields_[size_t(column)]); }
-  QString text(int row, int column) const override { return ds_->displayTextAt(row, fields_[size_t(column)]); }
+  const std::vector<ExportColumn>& columns() const override { return m_cols; }
+  int rowCount() const override { return m_ds->recordCount(); }
+  QVariant value(int row, int column) const override {
+    return m_ds->valueAt(row, m_fields[size_t(column)]);
+  }
+  QString text(int row, int column) const override {
+    return m_ds->displayTextAt(row, m_fields[size_t(column)]);
+  }
 
  private:
-  const DataSet* ds_;
-  std::vector<ExportColumn> cols_;
-  std::vector<int> fields_;
+  const DataSet* m_ds;
+  std::vector<ExportColumn> m_cols;
+  std::vector<int> m_fields;
 };
 
 ExportKind kindOfValue(const QVariant& v) {
@@ -83,7 +87,7 @@ ExportKind kindOfValue(const QVariant& v) {
 
 class ModelTable : public ExportTable {
  public:
-  ModelTable(const QAbstractItemModel* m, const std::vector<ExportKind>& kinds) : m_(m) {
+  ModelTable(const QAbstractItemModel* m, const std::vector<ExportKind>& kinds) : m_model(m) {
     for (int c = 0; c < m->columnCount(); ++c) {
       ExportColumn col;
       col.label = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -92,23 +96,28 @@ class ModelTable : public ExportTable {
       } else {
         for (int r = 0; r < m->rowCount(); ++r) {
           const QVariant v = m->index(r, c).data(Qt::EditRole);
-          if (v.isValid() && !v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
+          if (v.isValid() && !v.isNull() &&
+              !(v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
             col.kind = kindOfValue(v);
             break;
           }
         }
       }
-      cols_.push_back(col);
+      m_cols.push_back(col);
     }
   }
-  const std::vector<ExportColumn>& columns() const override { return cols_; }
-  int rowCount() const override { return m_->rowCount(); }
-  QVariant value(int row, int column) const override { return m_->index(row, column).data(Qt::EditRole); }
-  QString text(int row, int column) const override { return m_->index(row, column).data(Qt::DisplayRole).toString(); }
+  const std::vector<ExportColumn>& columns() const override { return m_cols; }
+  int rowCount() const override { return m_model->rowCount(); }
+  QVariant value(int row, int column) const override {
+    return m_model->index(row, column).data(Qt::EditRole);
+  }
+  QString text(int row, int column) const override {
+    return m_model->index(row, column).data(Qt::DisplayRole).toString();
+  }
 
  private:
-  const QAbstractItemModel* m_;
-  std::vector<ExportColumn> cols_;
+  const QAbstractItemModel* m_model;
+  std::vector<ExportColumn> m_cols;
 };
 
 // Width of a text in Excel's character units: a Chinese character counts two.
@@ -203,7 +212,8 @@ bool runExport(DataSet* ds, const ExportTable& table, const QString& fileName, c
 QString askFile(const QString& title, QWidget* parent) {
   QString proposed = title;
   proposed.replace(u'/', u'_').replace(u'\\', u'_');
-  QFileDialog dlg(parent, QStringLiteral("另存为"), proposed, QStringLiteral("Excel files (*.xlsx)"));
+  QFileDialog dlg(parent, QStringLiteral("另存为"), proposed,
+                  QStringLiteral("Excel files (*.xlsx)"));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setDefaultSuffix(QStringLiteral("xlsx"));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
@@ -212,10 +222,14 @@ QString askFile(const QString& title, QWidget* parent) {
 
 }  // namespace
 
-std::unique_ptr<ExportTable> DataSetExportTable(const DataSet* ds) { return std::make_unique<DataSetTable>(ds); }
+std::unique_ptr<ExportTable> DataSetExportTable(const DataSet* ds) {
+  return std::make_unique<DataSetTable>(ds);
+}
 
-std::unique_ptr<ExportTable> ModelExportTable(const QAbstractItemModel* model, const std::vector<ExportKind>& kinds) {
-  if (const auto* dm = qobject_cast<const DataSetModel*>(model); dm && dm->dataSet() && kinds.empty())
+std::unique_ptr<ExportTable> ModelExportTable(const QAbstractItemModel* model,
+                                              const std::vector<ExportKind>& kinds) {
+  if (const auto* dm = qobject_cast<const DataSetModel*>(model);
+      dm && dm->dataSet() && kinds.empty())
     return std::make_unique<DataSetTable>(dm->dataSet());
   return std::make_unique<ModelTable>(model, kinds);
 }
@@ -238,16 +252,16 @@ QString ExcelNumberFormat(ExportKind kind) {
 }
 
 bool TCovExcel::ExportDataSet() {
-  error_.clear();
+  m_error.clear();
   if (!Table) {
-    error_ = QStringLiteral("没有要导出的数据");
+    m_error = QStringLiteral("没有要导出的数据");
     return false;
   }
   const std::vector<ExportColumn>& cols = Table->columns();
   const int n = int(cols.size());
   const int rows = Table->rowCount();
   if (rows + 2 > kMaxExcelRows) {
-    error_ = QStringLiteral("数据行数(%1)超过了Excel工作表的行数上限").arg(rows);
+    m_error = QStringLiteral("数据行数(%1)超过了Excel工作表的行数上限").arg(rows);
     return false;
   }
   // Written beside the target and moved over it at the end: a failure keeps the old file.
@@ -259,7 +273,7 @@ bool TCovExcel::ExportDataSet() {
   opt.tmpdir = const_cast<char*>(tmpDir.constData());
   lxw_workbook* wb = workbook_new_opt(partName.constData(), &opt);
   if (!wb) {
-    error_ = QStringLiteral("无法创建文件[%1]").arg(FileName);
+    m_error = QStringLiteral("无法创建文件[%1]").arg(FileName);
     return false;
   }
   const QByteArray sheet = SheetName.toUtf8();
@@ -296,9 +310,12 @@ bool TCovExcel::ExportDataSet() {
     check(worksheet_merge_range(ws, 0, 0, 0, lxw_col_t(n - 1), titleText.constData(), titleFmt));
   else
     check(worksheet_write_string(ws, 0, 0, titleText.constData(), titleFmt));
-  check(worksheet_set_row(ws, 0, TitleFont.pointSizeF() * 1.6 > 15 ? TitleFont.pointSizeF() * 1.6 : 15, nullptr));
+  check(worksheet_set_row(
+      ws, 0, TitleFont.pointSizeF() * 1.6 > 15 ? TitleFont.pointSizeF() * 1.6 : 15, nullptr));
   // Row 2: the labels.
-  for (int j = 0; j < n; ++j) check(worksheet_write_string(ws, 1, lxw_col_t(j), utf8Cell(cols[size_t(j)].label).constData(), labelFmt));
+  for (int j = 0; j < n; ++j)
+    check(worksheet_write_string(ws, 1, lxw_col_t(j), utf8Cell(cols[size_t(j)].label).constData(),
+                                 labelFmt));
   // The records.
   for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
     const lxw_row_t xr = lxw_row_t(r + 2);
@@ -307,7 +324,8 @@ bool TCovExcel::ExportDataSet() {
       const lxw_col_t xc = lxw_col_t(j);
       lxw_format* f = colFmt[size_t(j)];
       const QVariant v = Table->value(r, j);
-      const bool empty = !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+      const bool empty = !v.isValid() || v.isNull() ||
+                         (v.typeId() == QMetaType::QString && v.toString().isEmpty());
       if (empty) {
         check(worksheet_write_blank(ws, xr, xc, f));
         continue;
@@ -365,30 +383,31 @@ bool TCovExcel::ExportDataSet() {
     }
   }
   for (int j = 0; j < n; ++j)
-    check(worksheet_set_column(ws, lxw_col_t(j), lxw_col_t(j), qMin(100, widths[size_t(j)] + 2), nullptr));
+    check(worksheet_set_column(ws, lxw_col_t(j), lxw_col_t(j), qMin(100, widths[size_t(j)] + 2),
+                               nullptr));
   worksheet_activate(ws);
   const lxw_error closed = workbook_close(wb);
   if (err == LXW_NO_ERROR) err = closed;
   if (err != LXW_NO_ERROR) {
     QFile::remove(part);
-    error_ = QStringLiteral("写入文件[%1]出错：%2").arg(FileName, xlsxError(err));
+    m_error = QStringLiteral("写入文件[%1]出错：%2").arg(FileName, xlsxError(err));
     return false;
   }
   if (QFileInfo::exists(FileName) && !QFile::remove(FileName)) {
     QFile::remove(part);
-    error_ = QStringLiteral("文件[%1]不能覆盖（可能正在被其他程序使用）").arg(FileName);
+    m_error = QStringLiteral("文件[%1]不能覆盖（可能正在被其他程序使用）").arg(FileName);
     return false;
   }
   if (!QFile::rename(part, FileName)) {
     QFile::remove(part);
-    error_ = QStringLiteral("文件[%1]不能写入").arg(FileName);
+    m_error = QStringLiteral("文件[%1]不能写入").arg(FileName);
     return false;
   }
   return true;
 }
 
-bool ExportToExcelFile(DataSet* ds, const QString& fileName, const QString& Title, const QString& FontName,
-                       int FontSize) {
+bool ExportToExcelFile(DataSet* ds, const QString& fileName, const QString& Title,
+                       const QString& FontName, int FontSize) {
   if (!ds) return false;
   QCoreApplication::processEvents();
   try {
@@ -401,8 +420,8 @@ bool ExportToExcelFile(DataSet* ds, const QString& fileName, const QString& Titl
   return runExport(ds, *table, fileName, Title, FontName, FontSize);
 }
 
-bool ExportToExcelFile(const QAbstractItemModel* model, const QString& fileName, const QString& Title,
-                       const QString& FontName, int FontSize) {
+bool ExportToExcelFile(const QAbstractItemModel* model, const QString& fileName,
+                       const QString& Title, const QString& FontName, int FontSize) {
   if (!model) return false;
   if (const auto* dm = qobject_cast<const DataSetModel*>(model); dm && dm->dataSet())
     return ExportToExcelFile(dm->dataSet(), fileName, Title, FontName, FontSize);
@@ -411,14 +430,15 @@ bool ExportToExcelFile(const QAbstractItemModel* model, const QString& fileName,
   return runExport(nullptr, *table, fileName, Title, FontName, FontSize);
 }
 
-bool ExportToExcel(DataSet* ds, const QString& Title, const QString& FontName, int FontSize, QWidget* parent) {
+bool ExportToExcel(DataSet* ds, const QString& Title, const QString& FontName, int FontSize,
+                   QWidget* parent) {
   const QString f = askFile(Title, parent);
   if (f.isEmpty()) return false;
   return ExportToExcelFile(ds, f, Title, FontName, FontSize);
 }
 
-bool ExportToExcel(const QAbstractItemModel* model, const QString& Title, const QString& FontName, int FontSize,
-                   QWidget* parent) {
+bool ExportToExcel(const QAbstractItemModel* model, const QString& Title, const QString& FontName,
+                   int FontSize, QWidget* parent) {
   const QString f = askFile(Title, parent);
   if (f.isEmpty()) return false;
   return ExportToExcelFile(model, f, Title, FontName, FontSize);

@@ -58,10 +58,10 @@ class TCovExcel {
 
   // Writes the workbook; false with the reason in lastError() (no file is left behind).
   bool ExportDataSet();
-  QString lastError() const { return error_; }
+  QString lastError() const { return m_error; }
 
  private:
-  QString error_;
+  QString m_error;
 };
 
 // Writes the workbook for a dataset (opened when closed) with the hourglass cursor and
@@ -69,13 +69,15 @@ class TCovExcel {
 // shows "导出失败！原因：" and the reason. The dataset goes back to its first record.
 bool ExportToExcelFile(DataSet* ds, const QString& fileName, const QString& Title,
                        const QString& FontName = QStringLiteral("黑体"), int FontSize = 18);
-bool ExportToExcelFile(const QAbstractItemModel* model, const QString& fileName, const QString& Title,
-                       const QString& FontName = QStringLiteral("黑体"), int FontSize = 18);
+bool ExportToExcelFile(const QAbstractItemModel* model, const QString& fileName,
+                       const QString& Title, const QString& FontName = QStringLiteral("黑体"),
+                       int FontSize = 18);
 
 // Asks for the file ("另存为", Title as the proposed name) and exports; cancelling does
 // nothing (false).
-bool ExportToExcel(DataSet* ds, const QString& Title, const QString& FontName = QStringLiteral("黑体"),
-                   int FontSize = 18, QWidget* parent = nullptr);
+bool ExportToExcel(DataSet* ds, const QString& Title,
+                   const QString& FontName = QStringLiteral("黑体"), int FontSize = 18,
+                   QWidget* parent = nullptr);
 bool ExportToExcel(const QAbstractItemModel* model, const QString& Title,
                    const QString& FontName = QStringLiteral("黑体"), int FontSize = 18,
                    QWidget* parent = nullptr);

@@ -5,14 +5,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
-#include "core/text/DateText.h"
-#include "core/print/PrintFormatForm.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/print/PrintWindows.h"
 #include "core/print/Report.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
+#include "core/text/DateText.h"
 
 namespace jxc {
 
@@ -55,7 +55,8 @@ bool saveFormatFile(const QString& path, const QByteArray& data) {
 
 QString modeFor(const QString& column) {
   if (isAdmin()) return QStringLiteral("2");
-  return DM().MainConnection
+  return DM()
+      .MainConnection
       .scalar(QStringLiteral("select %1 from BM_YG where BM=?").arg(column), {Pub_CZYBM})
       .toString()
       .trimmed();
@@ -69,9 +70,10 @@ struct Kind {
 
 // Reads the kind's row; false when the kind has no row.
 bool readRow(const Kind& k, const QString& shortName, PrintFormatRow* row) {
-  const QString cols = k.kind == QLatin1String("DJ")
-                           ? QStringLiteral("ID,FullName,Attribute,FileName,Preview,AllRows,AllCopies,AddDate")
-                           : QStringLiteral("ID,FullName,FileName,Preview,AddDate");
+  const QString cols =
+      k.kind == QLatin1String("DJ")
+          ? QStringLiteral("ID,FullName,Attribute,FileName,Preview,AllRows,AllCopies,AddDate")
+          : QStringLiteral("ID,FullName,FileName,Preview,AddDate");
   const QueryResult r = DM().MainConnection.query(
       QStringLiteral("select %1 from %2 where ShortName=?").arg(cols, k.table), {shortName});
   *row = PrintFormatRow();
@@ -87,7 +89,8 @@ bool readRow(const Kind& k, const QString& shortName, PrintFormatRow* row) {
   row->FullName = col("FullName").toString().trimmed();
   row->Attribute = col("Attribute").toString().trimmed();
   row->FileName = col("FileName").toString().trimmed();
-  row->Preview = col("Preview").toString().trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
+  row->Preview =
+      col("Preview").toString().trimmed().compare(QStringLiteral("T"), Qt::CaseInsensitive) == 0;
   row->AllRows = col("AllRows").toInt();
   row->AllCopies = col("AllCopies").toInt();
   row->AddDate = DateTimeFromValue(col("AddDate")).value_or(QDateTime());
@@ -150,7 +153,8 @@ void resolveGlobal(const Kind& k, QString& fileName, bool& preview, const PrintF
   }
 }
 
-void resolve(const Kind& k, QString& fileName, bool& preview, const QString& shortName, PrintFormatRow* out) {
+void resolve(const Kind& k, QString& fileName, bool& preview, const QString& shortName,
+             PrintFormatRow* out) {
   const QString mode = PrintFormatMode(k.kind);
   PrintFormatRow row;
   readRow(k, shortName, &row);
@@ -180,8 +184,9 @@ PrintFormatRow ReadPrintFormatRow(const QString& kind, const QString& shortName)
 }
 
 QString PrintFormatRootName(const QString& kind) {
-  return kind.compare(QStringLiteral("BB"), Qt::CaseInsensitive) == 0 ? QStringLiteral("PrintFormatBB")
-                                                                       : QStringLiteral("PrintFormatDJ");
+  return kind.compare(QStringLiteral("BB"), Qt::CaseInsensitive) == 0
+             ? QStringLiteral("PrintFormatBB")
+             : QStringLiteral("PrintFormatDJ");
 }
 
 QString PrintFormatInstalledFolder(const QString& kind, const QString& fullName) {
@@ -196,11 +201,12 @@ QString PrintFormatGlobalFolder(const QString& kind) {
   return folderJoin(ProgramPath(PrintFormatRootName(kind)), kGlobal);
 }
 
-QString GlobalPrintFormatFile(const QString& kind, const QString& fullName, const QString& attribute,
-                              const QString& fileName) {
+QString GlobalPrintFormatFile(const QString& kind, const QString& fullName,
+                              const QString& attribute, const QString& fileName) {
   if (PrintFormatRootName(kind) == QLatin1String("PrintFormatBB"))
     return PrintFormatGlobalFolder(kind) + fullName + QStringLiteral("打印格式.frf");
-  return PrintFormatGlobalFolder(kind) + fullName + QStringLiteral("打印格式") + attribute + extensionOf(fileName);
+  return PrintFormatGlobalFolder(kind) + fullName + QStringLiteral("打印格式") + attribute +
+         extensionOf(fileName);
 }
 
 bool IsSafePathName(const QString& name) {
@@ -254,16 +260,15 @@ QDateTime GetFileTime(const QString& FileName, int Kind) {
   return QDateTime(t.date(), QTime(tm.hour(), tm.minute(), tm.second() & ~1));
 }
 
-QString PrintFormatMode(const QString& kind) {
-  return modeFor(kindOf(kind).modeColumn);
-}
+QString PrintFormatMode(const QString& kind) { return modeFor(kindOf(kind).modeColumn); }
 
-void ResolveDocPrintFormat(QString& FileName, bool& Preview, const QString& ShortName, PrintFormatRow* row) {
+void ResolveDocPrintFormat(QString& FileName, bool& Preview, const QString& ShortName,
+                           PrintFormatRow* row) {
   resolve(kDoc, FileName, Preview, ShortName, row);
 }
 
-void ResolveReportPrintFormat(QString& FileName, bool& Preview, const QString& ShortName, Report* report,
-                              PrintFormatRow* row) {
+void ResolveReportPrintFormat(QString& FileName, bool& Preview, const QString& ShortName,
+                              Report* report, PrintFormatRow* row) {
   resolve(kRep, FileName, Preview, ShortName, row);
   if (!FileName.isEmpty() && report && !report->loadFromFile(FileName)) FileName.clear();
 }
@@ -280,7 +285,8 @@ void ShowPrintFormatSetup(const QString& Kind, const QString& ShortName, QWidget
   try {
     showPrintFormatSetup(Kind, ShortName, parent);
   } catch (const DbError& e) {
-    ShowBox(QStringLiteral("打印格式设置失败！原因：") + e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+    ShowBox(QStringLiteral("打印格式设置失败！原因：") + e.text(), QStringLiteral("提示"),
+            MsgIcon::Warning);
   }
 }
 
@@ -289,12 +295,12 @@ static void showPrintFormatSetup(const QString& Kind, const QString& ShortName, 
     const bool bb = PrintFormatRootName(Kind) == QLatin1String("PrintFormatBB");
     ShowBox(QStringLiteral("您在[基础资料->员工资料->") +
                 (bb ? QStringLiteral("业务报表打印格式") : QStringLiteral("单据打印格式")) +
-                QStringLiteral("]中设置的是使用[全局打印格式]。\r\n\r\n您无权进行[打印格式设置(即自定义格式)]操作！"),
+                QStringLiteral("]中设置的是使用[全局打印格式]。\r\n\r\n您无权进行[打印格式设置("
+                               "即自定义格式)]操作！"),
             QStringLiteral("提示"));
     return;
   }
-  TFormPrintFormat_ALL dlg(parent, Kind, ShortName);
-  dlg.exec();
+  if (const auto& open = InstalledPrintWindows().printFormatSetup) open(parent, Kind, ShortName);
 }
 
 }  // namespace jxc

@@ -48,8 +48,8 @@ QString PrintFormatCustomFolder(const QString& kind, const QString& fullName);
 QString PrintFormatGlobalFolder(const QString& kind);
 // Local copy of a global format: FullName + "打印格式" + Attribute + the extension of
 // FileName for documents, FullName + "打印格式.frf" for reports.
-QString GlobalPrintFormatFile(const QString& kind, const QString& fullName, const QString& attribute,
-                              const QString& fileName);
+QString GlobalPrintFormatFile(const QString& kind, const QString& fullName,
+                              const QString& attribute, const QString& fileName);
 
 // A name from data that is to become part of a path: not "." or "..", no "/", "\",
 // ".." or control characters. Empty names are allowed (an empty Attribute).

@@ -3,20 +3,24 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
-#include "core/text/DateText.h"
 #include "core/db/Transaction.h"
 #include "core/settings/IniFile.h"
+#include "core/text/DateText.h"
 
 namespace jxc {
 
 namespace {
 
-bool isDoc(const QString& kind) { return PrintFormatRootName(kind) == QLatin1String("PrintFormatDJ"); }
+bool isDoc(const QString& kind) {
+  return PrintFormatRootName(kind) == QLatin1String("PrintFormatDJ");
+}
 
-QString tableOf(const QString& kind) { return isDoc(kind) ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB"); }
+QString tableOf(const QString& kind) {
+  return isDoc(kind) ? QStringLiteral("GG_PZ") : QStringLiteral("GG_BB");
+}
 
 bool readFile(const QString& path, QByteArray* data) {
   QFile f(path);
@@ -39,40 +43,45 @@ QString fileIn(const QString& kind, const QString& fullName, const QString& name
 }  // namespace
 
 bool PrintFormatSetup::load(const QString& kind, const QString& shortName) {
-  kind_ = isDoc(kind) ? QStringLiteral("DJ") : QStringLiteral("BB");
-  admin_ = isAdmin();
-  row_ = ReadPrintFormatRow(kind_, shortName);
+  m_kind = isDoc(kind) ? QStringLiteral("DJ") : QStringLiteral("BB");
+  m_admin = isAdmin();
+  m_row = ReadPrintFormatRow(m_kind, shortName);
   IniFile* ini = Pub_PrintFormatIni;
   const QString sec = shortName;
-  if (admin_ || !ini) {
-    fileName = row_.FileName;
-    preview = row_.Preview;
+  if (m_admin || !ini) {
+    fileName = m_row.FileName;
+    preview = m_row.Preview;
   } else {
-    fileName = ini->ReadString(sec, QStringLiteral("FileName"), row_.FileName);
-    preview = ini->ReadBool(sec, QStringLiteral("Preview"), row_.Preview);
+    fileName = ini->ReadString(sec, QStringLiteral("FileName"), m_row.FileName);
+    preview = ini->ReadBool(sec, QStringLiteral("Preview"), m_row.Preview);
   }
-  allRows = ini ? ini->ReadInteger(sec, QStringLiteral("AllRows"), row_.AllRows) : row_.AllRows;
-  allCopies = ini ? ini->ReadInteger(sec, QStringLiteral("AllCopies"), row_.AllCopies) : row_.AllCopies;
+  allRows = ini ? ini->ReadInteger(sec, QStringLiteral("AllRows"), m_row.AllRows) : m_row.AllRows;
+  allCopies =
+      ini ? ini->ReadInteger(sec, QStringLiteral("AllCopies"), m_row.AllCopies) : m_row.AllCopies;
   if (allCopies <= 0) allCopies = 1;
-  return row_.found;
+  return m_row.found;
 }
 
 QString PrintFormatSetup::caption() const {
-  return QStringLiteral("<<") + row_.FullName + QStringLiteral(">>打印格式设置") +
-         (admin_ ? QStringLiteral(" ( 全局打印格式 )") : QStringLiteral(" ( 自定义打印格式 )"));
+  return QStringLiteral("<<") + m_row.FullName + QStringLiteral(">>打印格式设置") +
+         (m_admin ? QStringLiteral(" ( 全局打印格式 )") : QStringLiteral(" ( 自定义打印格式 )"));
 }
 
-bool PrintFormatSetup::showsRows() const { return isDoc(kind_) && IsRowsKindInDialog(row_.ShortName); }
-bool PrintFormatSetup::showsCopies() const { return isDoc(kind_) && IsCopiesKind(row_.ShortName); }
+bool PrintFormatSetup::showsRows() const {
+  return isDoc(m_kind) && IsRowsKindInDialog(m_row.ShortName);
+}
+bool PrintFormatSetup::showsCopies() const {
+  return isDoc(m_kind) && IsCopiesKind(m_row.ShortName);
+}
 
 QString PrintFormatSetup::filePath(const QString& name) const {
-  return fileIn(kind_, row_.FullName, name.trimmed());
+  return fileIn(m_kind, m_row.FullName, name.trimmed());
 }
 
 bool PrintFormatSetup::store(QString* error) {
-  const QString sec = row_.ShortName;
+  const QString sec = m_row.ShortName;
   const QString name = fileName.trimmed();
-  if (!admin_) {
+  if (!m_admin) {
     IniFile* ini = Pub_PrintFormatIni;
     if (!ini) return true;
     bool ok = ini->WriteString(sec, QStringLiteral("FileName"), name) &&
@@ -82,10 +91,10 @@ bool PrintFormatSetup::store(QString* error) {
     if (!ok && error) *error = ini->LastError();
     return ok;
   }
-  if (!row_.found || row_.ID <= 0) return true;
+  if (!m_row.found || m_row.ID <= 0) return true;
   try {
     Database& db = DM().MainConnection;
-    QString sql = QStringLiteral("update %1 set FileName=?, Preview=?").arg(tableOf(kind_));
+    QString sql = QStringLiteral("update %1 set FileName=?, Preview=?").arg(tableOf(m_kind));
     QVariantList args{name, preview ? QStringLiteral("T") : QStringLiteral("F")};
     if (showsRows()) {
       sql += QStringLiteral(", AllRows=?");
@@ -101,7 +110,7 @@ bool PrintFormatSetup::store(QString* error) {
       args << ServerNow() << data;  // the dialect binds the date-time
     }
     sql += QStringLiteral(" where ID=?");
-    args << row_.ID;
+    args << m_row.ID;
     db.exec(sql, SqlArgs(args));
   } catch (const DbError& e) {
     if (error) *error = e.text();
@@ -111,27 +120,27 @@ bool PrintFormatSetup::store(QString* error) {
 }
 
 PrintFormatRegistry::PrintFormatRegistry(const QString& kind)
-    : kind_(isDoc(kind) ? QStringLiteral("DJ") : QStringLiteral("BB")),
-      ds_(std::make_unique<DataSet>(&DM().MainConnection)) {}
+    : m_kind(isDoc(kind) ? QStringLiteral("DJ") : QStringLiteral("BB")),
+      m_ds(std::make_unique<DataSet>(&DM().MainConnection)) {}
 
 PrintFormatRegistry::~PrintFormatRegistry() = default;
 
 void PrintFormatRegistry::open() {
-  ds_->open(isDoc(kind_) ? QStringLiteral("select * from GG_PZ where IsPrint='T' order by ID")
-                         : QStringLiteral("select * from GG_BB order by ID"));
+  m_ds->open(isDoc(m_kind) ? QStringLiteral("select * from GG_PZ where IsPrint='T' order by ID")
+                           : QStringLiteral("select * from GG_BB order by ID"));
 }
 
 QString PrintFormatRegistry::rowFile(int row) const {
-  const int fn = ds_->fieldIndex(QStringLiteral("FullName"));
-  const int fl = ds_->fieldIndex(QStringLiteral("FileName"));
-  if (fn < 0 || fl < 0 || row < 0 || row >= ds_->recordCount()) return QString();
-  return fileIn(kind_, ds_->valueAt(row, fn).toString().trimmed(),
-                ds_->valueAt(row, fl).toString().trimmed());
+  const int fn = m_ds->fieldIndex(QStringLiteral("FullName"));
+  const int fl = m_ds->fieldIndex(QStringLiteral("FileName"));
+  if (fn < 0 || fl < 0 || row < 0 || row >= m_ds->recordCount()) return QString();
+  return fileIn(m_kind, m_ds->valueAt(row, fn).toString().trimmed(),
+                m_ds->valueAt(row, fl).toString().trimmed());
 }
 
 QString PrintFormatRegistry::caption() const {
-  return isDoc(kind_) ? QStringLiteral("单据打印格式设置 ( 全局打印格式 )")
-                      : QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )");
+  return isDoc(m_kind) ? QStringLiteral("单据打印格式设置 ( 全局打印格式 )")
+                       : QStringLiteral("业务报表打印格式设置 ( 全局打印格式 )");
 }
 
 QString PrintFormatRegistry::browseTitle(const QString& fullName) {
@@ -139,7 +148,7 @@ QString PrintFormatRegistry::browseTitle(const QString& fullName) {
 }
 
 bool PrintFormatRegistry::save(QString* error) {
-  DataSet& ds = *ds_;
+  DataSet& ds = *m_ds;
   try {
     ds.post();
     const QString stamp = DateTimeToText(ServerNow());
@@ -155,7 +164,7 @@ bool PrintFormatRegistry::save(QString* error) {
     }
     if (keep >= 0) ds.setCurrentRow(0);
     Transaction tx(DM().MainConnection);
-    ds.applyUpdates(tableOf(kind_), QStringLiteral("ID"));
+    ds.applyUpdates(tableOf(m_kind), QStringLiteral("ID"));
     tx.commit();
     ds.commitUpdates();
   } catch (const DbError& e) {

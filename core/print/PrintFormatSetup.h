@@ -19,13 +19,13 @@ class PrintFormatSetup {
   // Kind "DJ" or "BB". False when the kind has no row.
   bool load(const QString& kind, const QString& shortName);
 
-  QString kind() const { return kind_; }
-  const PrintFormatRow& row() const { return row_; }
-  bool forAdmin() const { return admin_; }
+  QString kind() const { return m_kind; }
+  const PrintFormatRow& row() const { return m_row; }
+  bool forAdmin() const { return m_admin; }
   QString caption() const;
   bool showsRows() const;    // 每页打印行数
   bool showsCopies() const;  // 打印份数
-  QString customFolder() const { return PrintFormatCustomFolder(kind_, row_.FullName); }
+  QString customFolder() const { return PrintFormatCustomFolder(m_kind, m_row.FullName); }
   // The file a name stands for: a bare name lies in the custom folder, else in the
   // folder installed with the program.
   QString filePath(const QString& name) const;
@@ -42,9 +42,9 @@ class PrintFormatSetup {
   bool store(QString* error = nullptr);
 
  private:
-  QString kind_;
-  PrintFormatRow row_;
-  bool admin_ = false;
+  QString m_kind;
+  PrintFormatRow m_row;
+  bool m_admin = false;
 };
 
 // The registry of the global formats: the GG_PZ rows offered for printing, or GG_BB.
@@ -54,8 +54,8 @@ class PrintFormatRegistry {
   ~PrintFormatRegistry();
 
   void open();
-  DataSet& dataSet() { return *ds_; }
-  QString kind() const { return kind_; }
+  DataSet& dataSet() { return *m_ds; }
+  QString kind() const { return m_kind; }
   // File of a row: a bare FileName lies in the custom folder of the row's FullName, else
   // in its installed folder.
   QString rowFile(int row) const;
@@ -69,8 +69,8 @@ class PrintFormatRegistry {
   bool save(QString* error = nullptr);
 
  private:
-  QString kind_;
-  std::unique_ptr<DataSet> ds_;
+  QString m_kind;
+  std::unique_ptr<DataSet> m_ds;
 };
 
 // Where the designer of a format starts and where it saves. A bare name lies in the

@@ -5,9 +5,9 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

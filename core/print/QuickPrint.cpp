@@ -20,8 +20,8 @@ Qt::Alignment alignOf(int code) {
 constexpr double kCharMm = 1.75;  // one half-width character at 9 pt
 constexpr double kRowMm = 6.5;
 
-ReportObject textObject(double x, double y, double w, double h, const QString& text, double size, bool bold,
-                        Qt::Alignment align) {
+ReportObject textObject(double x, double y, double w, double h, const QString& text, double size,
+                        bool bold, Qt::Alignment align) {
   ReportObject o;
   o.kind = ReportObjectKind::Text;
   o.x = x;
@@ -55,22 +55,23 @@ QString PaperNameOfCode(int paperSize) {
 
 QStringList ExportTableReportSource::fieldNames() const {
   QStringList f;
-  for (size_t i = 0; i < table_->columns().size(); ++i) f << QStringLiteral("F%1").arg(i);
+  for (size_t i = 0; i < m_table->columns().size(); ++i) f << QStringLiteral("F%1").arg(i);
   return f;
 }
 
 QVariant ExportTableReportSource::value(int row, const QString& field) const {
   bool ok = false;
   const int c = field.mid(1).toInt(&ok);
-  if (!ok || c < 0 || c >= int(table_->columns().size()) || row < 0 || row >= table_->rowCount()) return {};
-  return table_->text(row, c);
+  if (!ok || c < 0 || c >= int(m_table->columns().size()) || row < 0 || row >= m_table->rowCount())
+    return {};
+  return m_table->text(row, c);
 }
 
 QString ExportTableReportSource::fieldLabel(const QString& field) const {
   bool ok = false;
   const int c = field.mid(1).toInt(&ok);
-  if (!ok || c < 0 || c >= int(table_->columns().size())) return field;
-  return table_->columns()[size_t(c)].label;
+  if (!ok || c < 0 || c >= int(m_table->columns().size())) return field;
+  return m_table->columns()[size_t(c)].label;
 }
 
 ReportTemplate BuildQuickPrintTemplate(const QuickPrintSpec& spec, const ExportTable& table) {
@@ -105,12 +106,14 @@ ReportTemplate BuildQuickPrintTemplate(const QuickPrintSpec& spec, const ExportT
   ReportBand title;
   title.kind = ReportBandKind::ReportTitle;
   title.height = 12;
-  title.objects << textObject(0, 0, avail, 10, QStringLiteral("[QP_TITLE]"), 16, true, alignOf(spec.TitleAlign));
+  title.objects << textObject(0, 0, avail, 10, QStringLiteral("[QP_TITLE]"), 16, true,
+                              alignOf(spec.TitleAlign));
   if (!spec.PageHeader.isEmpty()) {
     ReportBand header;
     header.kind = ReportBandKind::PageHeader;
     header.height = 7;
-    header.objects << textObject(0, 0, avail, 6, QStringLiteral("[QP_HEADER]"), 10, false, alignOf(spec.HeaderAlign));
+    header.objects << textObject(0, 0, avail, 6, QStringLiteral("[QP_HEADER]"), 10, false,
+                                 alignOf(spec.HeaderAlign));
     t.bands << header;
   }
   t.bands << title;
@@ -130,8 +133,8 @@ ReportTemplate BuildQuickPrintTemplate(const QuickPrintSpec& spec, const ExportT
     h.fill = QStringLiteral("#eeeeee");
     colHeader.objects << h;
     const bool number = cols[c].kind == ExportKind::Integer || cols[c].kind == ExportKind::Float;
-    ReportObject d = textObject(x, 0, w[c], kRowMm, QStringLiteral("[QuickData.\"F%1\"]").arg(c), 9, false,
-                                number ? Qt::AlignRight : Qt::AlignLeft);
+    ReportObject d = textObject(x, 0, w[c], kRowMm, QStringLiteral("[QuickData.\"F%1\"]").arg(c), 9,
+                                false, number ? Qt::AlignRight : Qt::AlignLeft);
     d.frame = QStringLiteral("LTRB");
     data.objects << d;
     x += w[c];
@@ -148,7 +151,8 @@ ReportTemplate BuildQuickPrintTemplate(const QuickPrintSpec& spec, const ExportT
   return t;
 }
 
-void SetUpQuickPrint(Report& report, const QuickPrintSpec& spec, std::shared_ptr<const ExportTable> table) {
+void SetUpQuickPrint(Report& report, const QuickPrintSpec& spec,
+                     std::shared_ptr<const ExportTable> table) {
   report.setTemplate(BuildQuickPrintTemplate(spec, *table));
   report.clearDataSources();
   report.setVariable(QStringLiteral("QP_TITLE"), spec.Title);
@@ -159,8 +163,9 @@ void SetUpQuickPrint(Report& report, const QuickPrintSpec& spec, std::shared_ptr
   report.addDataSource(std::make_shared<ExportTableReportSource>(std::move(table)));
 }
 
-void QuickPrintTable(const QString& Title, const QString& PageHeader, const QString& PageFooter, DataSet* ds,
-                     int PaperSize, bool Landscape, int TitleAlign, int HeaderAlign, QWidget* parent) {
+void QuickPrintTable(const QString& Title, const QString& PageHeader, const QString& PageFooter,
+                     DataSet* ds, int PaperSize, bool Landscape, int TitleAlign, int HeaderAlign,
+                     QWidget* parent) {
   if (!ds) return;
   if (ds->recordCount() > 0) ds->first();
   QuickPrintSpec spec{Title, PageHeader, PageFooter, PaperSize, Landscape, TitleAlign, HeaderAlign};

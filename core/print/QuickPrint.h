@@ -23,15 +23,16 @@ QString PaperNameOfCode(int paperSize);
 // holding the displayed texts).
 class ExportTableReportSource : public ReportDataSource {
  public:
-  explicit ExportTableReportSource(std::shared_ptr<const ExportTable> table) : table_(std::move(table)) {}
+  explicit ExportTableReportSource(std::shared_ptr<const ExportTable> table)
+      : m_table(std::move(table)) {}
   QString name() const override { return QStringLiteral("QuickData"); }
   QStringList fieldNames() const override;
-  int rowCount() const override { return table_->rowCount(); }
+  int rowCount() const override { return m_table->rowCount(); }
   QVariant value(int row, const QString& field) const override;
   QString fieldLabel(const QString& field) const override;
 
  private:
-  std::shared_ptr<const ExportTable> table_;
+  std::shared_ptr<const ExportTable> m_table;
 };
 
 struct QuickPrintSpec {
@@ -44,12 +45,13 @@ struct QuickPrintSpec {
 // The template of a table (columns sized from their display widths or contents and
 // scaled to the page) and the report set up with it; shared by QuickPrintTable and tests.
 ReportTemplate BuildQuickPrintTemplate(const QuickPrintSpec& spec, const ExportTable& table);
-void SetUpQuickPrint(Report& report, const QuickPrintSpec& spec, std::shared_ptr<const ExportTable> table);
+void SetUpQuickPrint(Report& report, const QuickPrintSpec& spec,
+                     std::shared_ptr<const ExportTable> table);
 
 // Prints the dataset's visible fields as a table: shows the preview (with its print
 // button). The dataset is put on its first record before and after.
-void QuickPrintTable(const QString& Title, const QString& PageHeader, const QString& PageFooter, DataSet* ds,
-                     int PaperSize = 9, bool Landscape = false, int TitleAlign = 1, int HeaderAlign = 0,
-                     QWidget* parent = nullptr);
+void QuickPrintTable(const QString& Title, const QString& PageHeader, const QString& PageFooter,
+                     DataSet* ds, int PaperSize = 9, bool Landscape = false, int TitleAlign = 1,
+                     int HeaderAlign = 0, QWidget* parent = nullptr);
 
 }  // namespace jxc

@@ -4,71 +4,79 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "core/base/Messages.h"
+#include "core/print/PrintWindows.h"
 #include "core/print/PrinterDefaults.h"
-#include "core/print/ReportDesignerForm.h"
 #include "core/print/ReportEngine.h"
-#include "core/print/ReportPreviewForm.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
-Report::Report() : engine_(std::make_unique<ReportEngine>()) {}
+Report::Report() : m_engine(std::make_unique<ReportEngine>()) {}
 Report::~Report() = default;
 
 bool Report::loadFromFile(const QString& path) {
   ReportTemplate t;
   if (!LoadReportTemplate(path, &t)) return false;
-  engine_->setTemplate(t);
-  engine_->setBaseFolder(QFileInfo(path).absolutePath());
-  fileName_ = path;
-  loaded_ = true;
+  m_engine->setTemplate(t);
+  m_engine->setBaseFolder(QFileInfo(path).absolutePath());
+  m_fileName = path;
+  m_loaded = true;
   return true;
 }
 
 bool Report::saveToFile(const QString& path) {
-  if (!SaveReportTemplate(path, engine_->reportTemplate())) return false;
-  fileName_ = path;
+  if (!SaveReportTemplate(path, m_engine->reportTemplate())) return false;
+  m_fileName = path;
   return true;
 }
 
 void Report::setTemplate(const ReportTemplate& tpl) {
-  engine_->setTemplate(tpl);
-  loaded_ = true;
+  m_engine->setTemplate(tpl);
+  m_loaded = true;
 }
-const ReportTemplate& Report::reportTemplate() const { return engine_->reportTemplate(); }
-bool Report::isEmpty() const { return !loaded_; }
+const ReportTemplate& Report::reportTemplate() const { return m_engine->reportTemplate(); }
+bool Report::isEmpty() const { return !m_loaded; }
 
-void Report::addDataSource(ReportDataSourcePtr source) { engine_->addDataSource(std::move(source)); }
-void Report::clearDataSources() { engine_->clearDataSources(); }
+void Report::addDataSource(ReportDataSourcePtr source) {
+  m_engine->addDataSource(std::move(source));
+}
+void Report::clearDataSources() { m_engine->clearDataSources(); }
 
 void Report::setVariableResolver(ReportVariableResolver resolver) {
   if (!resolver) {
-    engine_->setResolver(nullptr);
+    m_engine->setResolver(nullptr);
     return;
   }
-  engine_->setResolver([r = std::move(resolver)](const QString& name, const ReportValueContext&) {
+  m_engine->setResolver([r = std::move(resolver)](const QString& name, const ReportValueContext&) {
     return r(name);
   });
 }
-void Report::setContextResolver(ReportContextResolver resolver) { engine_->setResolver(std::move(resolver)); }
-void Report::setVariable(const QString& name, const QVariant& value) { engine_->setVariable(name, value); }
-void Report::setRowsPerPage(int rows) { engine_->setRowsPerPage(rows); }
-void Report::setCopies(int copies) { copies_ = qMax(0, copies); }
-int Report::copies() const { return copies_ > 0 ? copies_ : qMax(1, engine_->reportTemplate().page.copies); }
+void Report::setContextResolver(ReportContextResolver resolver) {
+  m_engine->setResolver(std::move(resolver));
+}
+void Report::setVariable(const QString& name, const QVariant& value) {
+  m_engine->setVariable(name, value);
+}
+void Report::setRowsPerPage(int rows) { m_engine->setRowsPerPage(rows); }
+void Report::setCopies(int copies) { m_copies = qMax(0, copies); }
+int Report::copies() const {
+  return m_copies > 0 ? m_copies : qMax(1, m_engine->reportTemplate().page.copies);
+}
 
-int Report::prepare() { return engine_->prepare(); }
-int Report::pageCount() const { return engine_->pageCount(); }
+int Report::prepare() { return m_engine->prepare(); }
+int Report::pageCount() const { return m_engine->pageCount(); }
 
 bool Report::showPreview(QWidget* parent) {
-  if (!loaded_) return false;
-  engine_->prepare();
-  TFormReportPreview dlg(engine_.get(), parent, copies());
-  dlg.exec();
+  if (!m_loaded) return false;
+  const auto& show = InstalledPrintWindows().preview;
+  if (!show) return false;
+  m_engine->prepare();
+  show(m_engine.get(), parent, copies());
   return true;
 }
 
 bool Report::print(const QString& printerName, int copies) {
-  if (!loaded_) return false;
+  if (!m_loaded) return false;
   QPrinterInfo info =
       printerName.isEmpty() ? ProgramDefaultPrinter() : QPrinterInfo::printerInfo(printerName);
   if (info.isNull()) {
@@ -78,9 +86,9 @@ bool Report::print(const QString& printerName, int copies) {
     return false;
   }
   QPrinter printer(info, QPrinter::HighResolution);
-  engine_->prepare();
+  m_engine->prepare();
   QString why;
-  if (!engine_->printTo(printer, copies > 0 ? copies : this->copies(), &why)) {
+  if (!m_engine->printTo(printer, copies > 0 ? copies : this->copies(), &why)) {
     ShowBox(QStringLiteral("打印失败！原因：") + why, QStringLiteral("提示："), MsgIcon::Warning);
     return false;
   }
@@ -88,10 +96,10 @@ bool Report::print(const QString& printerName, int copies) {
 }
 
 bool Report::exportPdf(const QString& path, int copies) {
-  if (!loaded_) return false;
-  engine_->prepare();
+  if (!m_loaded) return false;
+  m_engine->prepare();
   QString why;
-  if (!engine_->writePdf(path, copies, &why)) {
+  if (!m_engine->writePdf(path, copies, &why)) {
     ShowBox(QStringLiteral("导出失败！原因：") + why, QStringLiteral("提示："), MsgIcon::Warning);
     return false;
   }
@@ -99,12 +107,13 @@ bool Report::exportPdf(const QString& path, int copies) {
 }
 
 bool Report::design(QWidget* parent) {
-  TFormReportDesigner dlg(engine_->reportTemplate(), fileName_, engine_->dataSources(), variableNames_,
-                          parent);
-  dlg.exec();
-  if (!dlg.wasSaved()) return false;
+  const auto& open = InstalledPrintWindows().design;
+  if (!open) return false;
+  const QString saved = open(m_engine->reportTemplate(), m_fileName, m_engine->dataSources(),
+                             m_variableNames, parent);
+  if (saved.isEmpty()) return false;
   // Take the template as it is on disk: changes after the last save were dropped.
-  return loadFromFile(dlg.filePath());
+  return loadFromFile(saved);
 }
 
 }  // namespace jxc

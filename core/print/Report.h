@@ -26,9 +26,9 @@ class Report {
   // template loaded before (returns false).
   bool loadFromFile(const QString& path);
   bool saveToFile(const QString& path);
-  QString fileName() const { return fileName_; }
+  QString fileName() const { return m_fileName; }
   // The file the designer saves to (loadFromFile sets it to the file loaded).
-  void setFileName(const QString& path) { fileName_ = path; }
+  void setFileName(const QString& path) { m_fileName = path; }
   void setTemplate(const ReportTemplate& tpl);
   const ReportTemplate& reportTemplate() const;
   bool isEmpty() const;  // no template loaded
@@ -38,7 +38,7 @@ class Report {
   void setVariableResolver(ReportVariableResolver resolver);
   void setContextResolver(ReportContextResolver resolver);  // with the current row/page
   void setVariable(const QString& name, const QVariant& value);
-  void setVariableNames(const QStringList& names) { variableNames_ = names; }  // designer list
+  void setVariableNames(const QStringList& names) { m_variableNames = names; }  // designer list
   void setRowsPerPage(int rows);  // overrides the template's (0 = as fit, -1 = template's)
   void setCopies(int copies);     // overrides the template's (0 = template's)
   int copies() const;
@@ -54,14 +54,14 @@ class Report {
   // Opens the designer on the loaded template; true when the user saved.
   bool design(QWidget* parent = nullptr);
 
-  ReportEngine& engine() { return *engine_; }
+  ReportEngine& engine() { return *m_engine; }
 
  private:
-  std::unique_ptr<ReportEngine> engine_;
-  QString fileName_;
-  QStringList variableNames_;
-  int copies_ = 0;
-  bool loaded_ = false;
+  std::unique_ptr<ReportEngine> m_engine;
+  QString m_fileName;
+  QStringList m_variableNames;
+  int m_copies = 0;
+  bool m_loaded = false;
 };
 
 }  // namespace jxc

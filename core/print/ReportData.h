@@ -13,7 +13,7 @@ namespace jxc {
 class ReportDataSource {
  public:
   virtual ~ReportDataSource() = default;
-  virtual QString name() const = 0;          // as written in templates: [name."FIELD"]
+  virtual QString name() const = 0;  // as written in templates: [name."FIELD"]
   virtual QStringList fieldNames() const = 0;
   virtual int rowCount() const = 0;
   // Value of a field (names compare without regard to case); invalid when unknown.
@@ -26,21 +26,21 @@ class ReportDataSource {
 class VectorDataSource : public ReportDataSource {
  public:
   VectorDataSource(QString name, QStringList fields, QList<QVariantList> rows = {});
-  QString name() const override { return name_; }
-  QStringList fieldNames() const override { return fields_; }
-  int rowCount() const override { return int(rows_.size()); }
+  QString name() const override { return m_name; }
+  QStringList fieldNames() const override { return m_fields; }
+  int rowCount() const override { return int(m_rows.size()); }
   QVariant value(int row, const QString& field) const override;
   QString fieldLabel(const QString& field) const override;
 
-  void appendRow(const QVariantList& row) { rows_.append(row); }
-  void setLabels(const QStringList& labels) { labels_ = labels; }
+  void appendRow(const QVariantList& row) { m_rows.append(row); }
+  void setLabels(const QStringList& labels) { m_labels = labels; }
   int fieldIndex(const QString& field) const;
 
  private:
-  QString name_;
-  QStringList fields_;
-  QStringList labels_;
-  QList<QVariantList> rows_;
+  QString m_name;
+  QStringList m_fields;
+  QStringList m_labels;
+  QList<QVariantList> m_rows;
 };
 
 using ReportDataSourcePtr = std::shared_ptr<const ReportDataSource>;

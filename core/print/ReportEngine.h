@@ -38,27 +38,27 @@ class ReportEngine {
   ReportEngine();
 
   void setTemplate(const ReportTemplate& tpl);
-  const ReportTemplate& reportTemplate() const { return tpl_; }
+  const ReportTemplate& reportTemplate() const { return m_tpl; }
   // Folder that relative picture files are taken from.
-  void setBaseFolder(const QString& folder) { baseFolder_ = folder; }
+  void setBaseFolder(const QString& folder) { m_baseFolder = folder; }
 
   void addDataSource(ReportDataSourcePtr source);  // replaces one of the same name
-  void clearDataSources() { sources_.clear(); }
+  void clearDataSources() { m_sources.clear(); }
   const ReportDataSource* dataSource(const QString& name) const;
-  QList<ReportDataSourcePtr> dataSources() const { return sources_; }
+  QList<ReportDataSourcePtr> dataSources() const { return m_sources; }
 
-  void setResolver(ReportContextResolver r) { resolver_ = std::move(r); }
+  void setResolver(ReportContextResolver r) { m_resolver = std::move(r); }
   void setVariable(const QString& name, const QVariant& value);
-  void clearVariables() { variables_.clear(); }
+  void clearVariables() { m_variables.clear(); }
   // Overrides the template's rows per page (-1 = take the template's).
-  void setRowsPerPage(int rows) { rowsOverride_ = rows; }
+  void setRowsPerPage(int rows) { m_rowsOverride = rows; }
   int rowsPerPage() const;
 
   // Lays the report out; returns the page count (at least 1).
   int prepare();
-  int pageCount() const { return int(pages_.size()); }
-  const QList<ReportLaidPage>& pages() const { return pages_; }
-  QSizeF pageSizeMm() const { return tpl_.page.pageSize(); }
+  int pageCount() const { return int(m_pages.size()); }
+  const QList<ReportLaidPage>& pages() const { return m_pages; }
+  QSizeF pageSizeMm() const { return m_tpl.page.pageSize(); }
 
   // Paints page (0-based) with its top left corner at the painter's origin.
   void paintPage(QPainter& p, int page, double dpi);
@@ -79,7 +79,7 @@ class ReportEngine {
 
  private:
   struct EvalScope;
-  friend class ReportExprParser;
+  class ScopedHost;
   QVariant evaluateIn(const QString& expr, const EvalScope& s) const;
   QString expandIn(const QString& text, const QString& format, const EvalScope& s) const;
   QVariant variableValue(const QString& name, const EvalScope& s) const;
@@ -90,14 +90,14 @@ class ReportEngine {
   static EvalScope scopeOf(const ReportValueContext& ctx, const ReportBandInstance* inst);
   bool paintAll(QPagedPaintDevice& dev, double dpi, int copies, QString* error);
 
-  ReportTemplate tpl_;
-  QString baseFolder_;
-  QList<ReportDataSourcePtr> sources_;
-  ReportContextResolver resolver_;
-  QMap<QString, QVariant> variables_;  // upper-cased names
-  int rowsOverride_ = -1;
-  QList<ReportLaidPage> pages_;
-  mutable QHash<QString, QImage> pictureCache_;
+  ReportTemplate m_tpl;
+  QString m_baseFolder;
+  QList<ReportDataSourcePtr> m_sources;
+  ReportContextResolver m_resolver;
+  QMap<QString, QVariant> m_variables;  // upper-cased names
+  int m_rowsOverride = -1;
+  QList<ReportLaidPage> m_pages;
+  mutable QHash<QString, QImage> m_pictureCache;
 };
 
 }  // namespace jxc

@@ -47,7 +47,8 @@ QString FormatReportValue(const QVariant& v, const QString& fmt) {
       if (ReportValueToDateTime(v, &dt)) return FormatDateTime(fmt, dt);
     }
   }
-  if (type == QMetaType::Double || type == QMetaType::Float) return ShortestDecimalText(v.toDouble());
+  if (type == QMetaType::Double || type == QMetaType::Float)
+    return ShortestDecimalText(v.toDouble());
   if (type == QMetaType::QDate) return DateToText(v.toDate());
   if (type == QMetaType::QDateTime) return DateTimeToText(v.toDateTime());
   if (type == QMetaType::Bool) return v.toBool() ? QStringLiteral("T") : QStringLiteral("F");

@@ -1,9 +1,10 @@
 #include "core/print/ReportRender.h"
 
+#include <zint.h>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QPen>
-#include <zint.h>
 
 namespace jxc {
 
@@ -16,9 +17,9 @@ void InstallReportFontSubstitutes() {
   for (const char* f : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"})
     if (installed.contains(QString::fromLatin1(f))) fallbacks << QString::fromLatin1(f);
   if (fallbacks.isEmpty()) return;
-  for (const char* name : {"宋体", "新宋体", "黑体", "楷体", "仿宋", "楷体_GB2312", "仿宋_GB2312",
-                           "微软雅黑", "SimSun", "NSimSun", "SimHei", "KaiTi", "FangSong",
-                           "Microsoft YaHei"}) {
+  for (const char* name :
+       {"宋体", "新宋体", "黑体", "楷体", "仿宋", "楷体_GB2312", "仿宋_GB2312", "微软雅黑",
+        "SimSun", "NSimSun", "SimHei", "KaiTi", "FangSong", "Microsoft YaHei"}) {
     const QString n = QString::fromUtf8(name);
     if (!installed.contains(n)) QFont::insertSubstitutions(n, fallbacks);
   }
@@ -48,9 +49,15 @@ bool DrawReportBarcode(QPainter& p, ReportBarcodeKind kind, const QString& code,
   zint_symbol* sym = ZBarcode_Create();
   if (!sym) return false;
   switch (kind) {
-    case ReportBarcodeKind::Ean13: sym->symbology = BARCODE_EANX; break;
-    case ReportBarcodeKind::Code128: sym->symbology = BARCODE_CODE128; break;
-    case ReportBarcodeKind::QrCode: sym->symbology = BARCODE_QRCODE; break;
+    case ReportBarcodeKind::Ean13:
+      sym->symbology = BARCODE_EANX;
+      break;
+    case ReportBarcodeKind::Code128:
+      sym->symbology = BARCODE_CODE128;
+      break;
+    case ReportBarcodeKind::QrCode:
+      sym->symbology = BARCODE_QRCODE;
+      break;
   }
   sym->input_mode = UNICODE_MODE;
   sym->show_hrt = showText ? 1 : 0;

@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 
@@ -312,8 +312,8 @@ bool LoadReportTemplate(const QString& path, ReportTemplate* tpl) {
   ReportTemplate t;
   QString why;
   if (bytes.isEmpty() || !t.fromJson(bytes, &why)) {
-    ShowBox(QStringLiteral("打印格式文件[%1]不是有效的格式文件！").arg(path), QStringLiteral("提示"),
-            MsgIcon::Warning);
+    ShowBox(QStringLiteral("打印格式文件[%1]不是有效的格式文件！").arg(path),
+            QStringLiteral("提示"), MsgIcon::Warning);
     return false;
   }
   *tpl = t;

@@ -34,7 +34,8 @@
 //
 // Objects (all have "kind", "x", "y", "w", "h" relative to the band):
 //   "text":    "text" (literal text with [expressions]), "format" (number or date
-//              display format, Delphi style: "#,##0.00", "0.00", "yyyy-mm-dd"),
+//              display format, the number and date masks of NumberFormat.h and
+//              DateText.h: "#,##0.00", "0.00", "yyyy-mm-dd"),
 //              "font": {"family","size","bold","italic","underline"}, "color",
 //              "align" ("left","center","right"), "valign" ("top","center","bottom"),
 //              "wrap" (bool), "frame" (sides out of "LTRB"), "frameWidth" (mm),

@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "core/DMForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
 #include "core/print/Report.h"
 #include "core/text/DateText.h"
@@ -149,25 +149,31 @@ void GetReportValue(const ReportRecord& Header, const ReportRecord& Detail, cons
   } else if (name == QLatin1String("QZ_ALL")) {
     Value = valueText(first(QStringLiteral("select WLYE from BM_WLDW where BM=?"), {dwbm()}));
   } else if (name == QLatin1String("QZ_PRIOR")) {
-    const double ye = valueNumber(first(QStringLiteral("select WLYE from BM_WLDW where BM=?"), {dwbm()}));
+    const double ye =
+        valueNumber(first(QStringLiteral("select WLYE from BM_WLDW where BM=?"), {dwbm()}));
     Value = ShortestDecimalText(ye - Header.number(QStringLiteral("WJS")));
   } else if (name == QLatin1String("CZ_ALL")) {
     Value = valueText(first(QStringLiteral("select CARD_YE from BM_WLDW where BM=?"), {dwbm()}));
   } else if (name == QLatin1String("CZ_PRIOR")) {
-    const double ye = valueNumber(first(QStringLiteral("select CARD_YE from BM_WLDW where BM=?"), {dwbm()}));
+    const double ye =
+        valueNumber(first(QStringLiteral("select CARD_YE from BM_WLDW where BM=?"), {dwbm()}));
     Value = ShortestDecimalText(ye - Header.number(QStringLiteral("HJ")));
   } else if (name == QLatin1String("HYKH")) {
     Value = valueText(first(QStringLiteral("select CARD from HY_CARD where KHBM=?"), {dwbm()}));
   } else if (name == QLatin1String("DWLB")) {
-    Value = valueText(first(QStringLiteral("select L.MC from BM_WLDW W,BM_DWLB L where W.LB=L.BM and W.BM=?"),
-                            {dwbm()}));
+    Value = valueText(
+        first(QStringLiteral("select L.MC from BM_WLDW W,BM_DWLB L where W.LB=L.BM and W.BM=?"),
+              {dwbm()}));
   } else if (name == QLatin1String("HYJB")) {
-    Value = valueText(first(QStringLiteral("select J.MC from BM_WLDW W,BM_HYJB J where W.HYJB=J.BM and W.BM=?"),
-                            {dwbm()}));
+    Value = valueText(
+        first(QStringLiteral("select J.MC from BM_WLDW W,BM_HYJB J where W.HYJB=J.BM and W.BM=?"),
+              {dwbm()}));
   } else if (name == QLatin1String("KCSL")) {
-    const QVariantMap args{{QStringLiteral(":ckbm"), need(Header, name, "表头").text(QStringLiteral("CKBM"))},
-                           {QStringLiteral(":spbm"), need(Detail, name, "明细").text(QStringLiteral("SPBM"))}};
-    Value = valueText(first(QStringLiteral("select sum(KCSL) from KC_KCDTB where CKBM=:ckbm and SPBM=:spbm"), args));
+    const QVariantMap args{
+        {QStringLiteral(":ckbm"), need(Header, name, "表头").text(QStringLiteral("CKBM"))},
+        {QStringLiteral(":spbm"), need(Detail, name, "明细").text(QStringLiteral("SPBM"))}};
+    Value = valueText(first(
+        QStringLiteral("select sum(KCSL) from KC_KCDTB where CKBM=:ckbm and SPBM=:spbm"), args));
   } else if (name == QLatin1String("HWBH")) {
     Value = valueText(first(QStringLiteral("select HWBH from BM_SP where BM=?"),
                             {need(Detail, name, "明细").text(QStringLiteral("SPBM"))}));
@@ -185,22 +191,25 @@ QStringList ReportValueNames() {
           QStringLiteral("DATE"),      QStringLiteral("TIME")};
 }
 
-DataSetReportSource::DataSetReportSource(QString name, const DataSet* ds) : name_(std::move(name)), ds_(ds) {}
+DataSetReportSource::DataSetReportSource(QString name, const DataSet* ds)
+    : m_name(std::move(name)), m_ds(ds) {}
 
-QStringList DataSetReportSource::fieldNames() const { return ds_ ? ds_->fieldNames() : QStringList(); }
-int DataSetReportSource::rowCount() const { return ds_ ? ds_->recordCount() : 0; }
+QStringList DataSetReportSource::fieldNames() const {
+  return m_ds ? m_ds->fieldNames() : QStringList();
+}
+int DataSetReportSource::rowCount() const { return m_ds ? m_ds->recordCount() : 0; }
 
 QVariant DataSetReportSource::value(int row, const QString& field) const {
-  if (!ds_) return {};
-  const int fi = ds_->fieldIndex(field);
+  if (!m_ds) return {};
+  const int fi = m_ds->fieldIndex(field);
   if (fi < 0) return {};
-  return ds_->valueAt(row, fi);
+  return m_ds->valueAt(row, fi);
 }
 
 QString DataSetReportSource::fieldLabel(const QString& field) const {
-  if (!ds_) return field;
-  const int fi = ds_->fieldIndex(field);
-  return fi < 0 ? field : ds_->field(fi).displayLabel();
+  if (!m_ds) return field;
+  const int fi = m_ds->fieldIndex(field);
+  return fi < 0 ? field : m_ds->field(fi).displayLabel();
 }
 
 namespace {
@@ -222,7 +231,8 @@ void BindReportValues(Report& report, const ReportBinding& b) {
       const QVariant v = b.own(name, ctx);
       if (v.isValid()) return v;
     }
-    ReportRecord header(b.header, b.header && b.header->recordCount() > 0 ? qMax(0, b.header->currentRow()) : -1);
+    ReportRecord header(
+        b.header, b.header && b.header->recordCount() > 0 ? qMax(0, b.header->currentRow()) : -1);
     int line = -1;
     if (b.detail && ctx.dataset.compare(b.detailName, Qt::CaseInsensitive) == 0) line = ctx.row;
     ReportRecord detail(b.detail, line >= 0 ? line : (b.detail ? b.detail->currentRow() : -1));

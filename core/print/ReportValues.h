@@ -43,15 +43,15 @@ QStringList ReportValueNames();
 class DataSetReportSource : public ReportDataSource {
  public:
   DataSetReportSource(QString name, const DataSet* ds);
-  QString name() const override { return name_; }
+  QString name() const override { return m_name; }
   QStringList fieldNames() const override;
   int rowCount() const override;
   QVariant value(int row, const QString& field) const override;
   QString fieldLabel(const QString& field) const override;
 
  private:
-  QString name_;
-  const DataSet* ds_;
+  QString m_name;
+  const DataSet* m_ds;
 };
 
 // Hooks a document's datasets into a report: header as "SQL_ZB", lines as "SQL_MX"

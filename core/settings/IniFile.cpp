@@ -58,9 +58,7 @@ FileStamp stampOf(const QString& path) {
   return s;
 }
 
-bool sameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 Line parseLine(const QString& raw) {
   Line l;
@@ -135,9 +133,8 @@ struct IniFile::Impl {
       bom = true;
       bytes.remove(0, 3);
     }
-    const QString text = (bom || QUtf8StringView(bytes).isValidUtf8())
-                             ? QString::fromUtf8(bytes)
-                             : FromGbk(bytes);
+    const QString text =
+        (bom || QUtf8StringView(bytes).isValidUtf8()) ? QString::fromUtf8(bytes) : FromGbk(bytes);
     if (text.contains(QLatin1String("\r\n"))) eol = QStringLiteral("\r\n");
     QStringList raw = text.split(QLatin1Char('\n'));
     if (!raw.isEmpty() && raw.back().isEmpty()) raw.pop_back();  // final line break
@@ -230,12 +227,14 @@ int IniFile::ReadInteger(const QString& section, const QString& key, int default
   QString s = ReadString(section, key);
   bool ok = false;
   qlonglong v = 0;
-  if (s.size() > 2 && s[0] == QLatin1Char('0') && (s[1] == QLatin1Char('x') || s[1] == QLatin1Char('X'))) {
+  if (s.size() > 2 && s[0] == QLatin1Char('0') &&
+      (s[1] == QLatin1Char('x') || s[1] == QLatin1Char('X'))) {
     s = QLatin1Char('$') + s.mid(2);
   }
   if (s.startsWith(QLatin1Char('$'))) {
     const QString digits = s.mid(1);
-    if (!digits.isEmpty() && !digits.startsWith(QLatin1Char('-')) && !digits.startsWith(QLatin1Char('+'))) {
+    if (!digits.isEmpty() && !digits.startsWith(QLatin1Char('-')) &&
+        !digits.startsWith(QLatin1Char('+'))) {
       v = digits.toLongLong(&ok, 16);
       // Hexadecimal text names the 32 bits, as the profile reader takes it: $FFFFFFFF is -1.
       if (ok && v >= 0 && v <= 0xFFFFFFFFLL) return static_cast<int>(static_cast<quint32>(v));
@@ -279,7 +278,7 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
         }
       } else if (inside && l.kind == LineKind::Key) {
         if (sameName(l.name, key.trimmed())) {
-          if (l.value == value.trimmed()) return false;  // leave the line as it is
+          if (l.value == value.trimmed()) return false;      // leave the line as it is
           l = parseLine(l.name + QLatin1Char('=') + value);  // key keeps its spelling
           return true;
         }

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/settings/IniFile.h"
 
 namespace jxc {

@@ -22,9 +22,8 @@ bool SaveResourcePathToFile(const QString& resourcePath, const QString& fileName
 bool SaveResourceToFile(const QString& resourceType, const QString& resourceName,
                         const QString& fileName) {
   if (resourceType.isEmpty() || resourceName.isEmpty()) return false;
-  return SaveResourcePathToFile(QStringLiteral(":/") + resourceType + QLatin1Char('/') +
-                                    resourceName,
-                                fileName);
+  return SaveResourcePathToFile(
+      QStringLiteral(":/") + resourceType + QLatin1Char('/') + resourceName, fileName);
 }
 
 }  // namespace jxc

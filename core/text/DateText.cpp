@@ -210,13 +210,27 @@ QString FormatDateTime(const QString& mask, const QDateTime& dateTime) {
           AppendYear(out, d.year());
         }
         break;
-      case 'M': AppendNum(out, d.month(), width); break;
-      case 'D': AppendNum(out, d.day(), width); break;
-      case 'H': AppendNum(out, t.hour(), width); break;
-      case 'N': AppendNum(out, t.minute(), width); break;
-      case 'S': AppendNum(out, t.second(), width); break;
-      case 'Z': AppendNum(out, t.msec(), n >= 3 ? 3 : 1); break;
-      default: out += QStringView(mask).mid(i, n); break;
+      case 'M':
+        AppendNum(out, d.month(), width);
+        break;
+      case 'D':
+        AppendNum(out, d.day(), width);
+        break;
+      case 'H':
+        AppendNum(out, t.hour(), width);
+        break;
+      case 'N':
+        AppendNum(out, t.minute(), width);
+        break;
+      case 'S':
+        AppendNum(out, t.second(), width);
+        break;
+      case 'Z':
+        AppendNum(out, t.msec(), n >= 3 ? 3 : 1);
+        break;
+      default:
+        out += QStringView(mask).mid(i, n);
+        break;
     }
     i += n;
   }

@@ -29,7 +29,7 @@ QTime TextToTime(const QString& text);  // "h:n", "h:n:s" or "h:n:s.zzz"
 // numbers as Access day serials (days since 1899-12-30 with the time as fraction).
 std::optional<QDateTime> DateTimeFromValue(const QVariant& value);
 
-// Formats with a mask in the Delphi style: yyyy, yy (also y), m, mm, d, dd, h, hh, n, nn,
+// Formats with a date mask: yyyy, yy (also y), m, mm, d, dd, h, hh, n, nn,
 // s, ss, z, zzz; "m"/"mm" right after an hour means minutes ("hh:mm"); "/" gives the
 // date separator "-" and ":" the time separator; text in "..." or '...' and the character
 // after "\" are copied as they are, and so is every other character. Letters are matched

@@ -12,23 +12,23 @@ namespace {
 // One converter per direction and thread; iconv handles are not shareable across threads.
 class Converter {
  public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
   ~Converter() {
-    if (valid()) iconv_close(cd_);
+    if (valid()) iconv_close(m_cd);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
 
   // Converts as much as possible. Returns false at an input sequence the target cannot
   // take (or the source does not hold); *in / *inLeft then point at it.
   bool run(char** in, size_t* inLeft, QByteArray& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
     char buf[512];
     while (*inLeft > 0) {
       char* o = buf;
       size_t oLeft = sizeof buf;
-      const size_t r = iconv(cd_, in, inLeft, &o, &oLeft);
+      const size_t r = iconv(m_cd, in, inLeft, &o, &oLeft);
       out.append(buf, static_cast<qsizetype>(o - buf));
       if (r != static_cast<size_t>(-1)) break;
       if (errno == E2BIG) continue;
@@ -38,7 +38,7 @@ class Converter {
   }
 
  private:
-  iconv_t cd_;
+  iconv_t m_cd;
 };
 
 Converter& toGbk() {
@@ -64,10 +64,8 @@ std::vector<int> codePointWidths(const QString& text, std::vector<qsizetype>* st
   std::vector<int> widths;
   widths.reserve(static_cast<size_t>(text.size()));
   for (qsizetype i = 0; i < text.size();) {
-    const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() &&
-                           text[i + 1].isLowSurrogate())
-                              ? 2
-                              : 1;
+    const qsizetype len =
+        (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
     if (starts) starts->push_back(i);
     if (text[i].unicode() < 0x80) {
       widths.push_back(1);

@@ -1,6 +1,6 @@
 #include "core/text/LineRules.h"
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/text/Rounding.h"
 
 namespace jxc {

@@ -26,15 +26,15 @@ class DetailLine {
   virtual int tag(const char* field) const = 0;
   virtual void setTag(const char* field, int tag) = 0;
 
-  void setChangeHook(ChangeHook hook) { hook_ = std::move(hook); }
+  void setChangeHook(ChangeHook hook) { m_hook = std::move(hook); }
 
  protected:
   void fieldChanged(const char* field) {
-    if (hook_) hook_(QString::fromLatin1(field));
+    if (m_hook) m_hook(QString::fromLatin1(field));
   }
 
  private:
-  ChangeHook hook_;
+  ChangeHook m_hook;
 };
 
 // DJ := YJ * zk / 100 (price decimals, "单价"), then JE := DJ * SL to 2 decimals ("金额").

@@ -61,8 +61,10 @@ QString formatSection(const QString& sec, double absValue) {
       seenPoint = true;
       seenPlaceholder = true;
     } else if (c == u',' && !seenPoint) {
-      if (seenPlaceholder) thousands = true;
-      else prefix += c;
+      if (seenPlaceholder)
+        thousands = true;
+      else
+        prefix += c;
     } else {
       (seenPlaceholder ? suffix : prefix) += c;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The one mask formatter for numbers, in the Delphi FormatFloat style: sections
+// The one mask formatter for numbers (the masks of print formats and grids): sections
 // "pos;neg;zero", 0 and # placeholders, "," thousands, "." decimal point, quoted
 // literals and any other character copied. Rounds with RoundTo (the 80-bit rule, so
 // 0.125 -> "0.12" with "0.00"). Never the locale. Used by the SQL format() function,

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/base/Messages.h"
 #include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

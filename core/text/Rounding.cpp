@@ -1,10 +1,10 @@
 #include "core/text/Rounding.h"
 
 #include <cfloat>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
 
 namespace jxc {
 
@@ -16,7 +16,8 @@ QString ShortestDecimalText(double value) {
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
   QString s = QString::fromLatin1(buf, int(res.ptr - buf)).toUpper();
-  // The general format keeps no trailing zeros in the fraction already; only the exponent needs tidying
+  // The general format keeps no trailing zeros in the fraction already; only the exponent needs
+  // tidying
   // ("1E+15" -> "1E15"), as the general format writes it.
   int e = s.indexOf(QLatin1Char('E'));
   if (e >= 0) {

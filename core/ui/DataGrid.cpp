@@ -4,12 +4,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/base/Messages.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/DbError.h"
+#include "core/text/DateText.h"
 #include "core/text/NumberFormat.h"
 #include "core/ui/DataGridParts.h"
 #include "core/ui/GridServices.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 

@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/ui/Messages.h"
 
 namespace jxc {
 
@@ -69,7 +69,8 @@ bool SaveAndReport(Database& db, std::initializer_list<SaveTarget> targets) {
     for (const SaveTarget& t : targets) t.data->commitUpdates();
   } catch (const DbError& e) {
     if (db.inTransaction()) db.rollback();
-    ShowBox(QStringLiteral("保存失败！原因：") + e.text(), QStringLiteral("提示："), MsgIcon::Error);
+    ShowBox(QStringLiteral("保存失败！原因：") + e.text(), QStringLiteral("提示："),
+            MsgIcon::Error);
     return false;
   }
   ShowBox(QStringLiteral("保存成功！"), QStringLiteral("提示："));

@@ -2,7 +2,6 @@
 // Pieces the small dialogs are built from, so they look and behave alike.
 #include <QDialog>
 #include <QString>
-
 #include <initializer_list>
 
 class QEvent;

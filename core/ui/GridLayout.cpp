@@ -7,12 +7,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "core/app/LoginState.h"
+#include "core/app/ColumnSetupRows.h"
 #include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
-#include "core/ui/Messages.h"
 #include "core/ui/ScreenFit.h"
 
 namespace jxc {
@@ -35,12 +36,14 @@ void ApplyGridLayout(DataGrid& grid, const QString& layoutKey, const QString& ex
   if (db) {
     xs = db->query(QStringLiteral("select * from GG_TB_XS"));
     if (!layoutKey.isEmpty()) {
-      const QVariant ls = db->scalar(
-          QStringLiteral("select LS from GG_TB_LS where CZYBM=? and BBName=?"), {Pub_CZYBM, layoutKey});
+      const QVariant ls =
+          db->scalar(QStringLiteral("select LS from GG_TB_LS where CZYBM=? and BBName=?"),
+                     {Pub_CZYBM, layoutKey});
       if (ls.isValid() && ls.toInt() > 0 && ls.toInt() < grid.columnCount())
         grid.setFrozenColumns(ls.toInt());
-      gs = db->query(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
-                     {Pub_CZYBM, layoutKey});
+      gs =
+          db->query(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
+                    {Pub_CZYBM, layoutKey});
       const int xh = gs.columnIndex(QStringLiteral("XH"));
       for (const QVariantList& r : gs.rows) stored.insert(r.value(xh).toInt(), r);
     }
@@ -123,36 +126,11 @@ TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layout
   if (!m_db) return;
 
   m_filling = true;
-  m_gs.open(QStringLiteral("select * from GG_TB_GS where CZYBM=? and BBName=? order by XH"),
-            {Pub_CZYBM, m_key});
-  if (m_gs.isEmpty()) {
-    for (int i = 0; i < grid.columnCount(); ++i) {
-      m_gs.append();
-      m_gs.setValue(QStringLiteral("CZYBM"), Pub_CZYBM);
-      m_gs.setValue(QStringLiteral("BBName"), m_key);
-      m_gs.setValue(QStringLiteral("XH"), i);
-      m_gs.setValue(QStringLiteral("DisplayName_Old"), grid.columnTitle(i));
-      m_gs.setValue(QStringLiteral("DisplayWidth"), grid.view()->columnWidth(i));
-      m_gs.setValue(QStringLiteral("AllowDisplay"),
-                    grid.view()->isColumnHidden(i) ? QStringLiteral("F") : QStringLiteral("T"));
-      m_gs.post();
-    }
-  } else {
-    int i = 0;
-    for (m_gs.first(); !m_gs.eof() && i < grid.columnCount(); m_gs.next(), ++i) {
-      m_gs.setValue(QStringLiteral("DisplayWidth"), grid.view()->columnWidth(i));
-      m_gs.post();
-    }
-  }
-  m_gs.first();
-  m_ls.open(QStringLiteral("select * from GG_TB_LS where CZYBM=? and BBName=?"), {Pub_CZYBM, m_key});
-  if (m_ls.isEmpty()) {
-    m_ls.append();
-    m_ls.setValue(QStringLiteral("CZYBM"), Pub_CZYBM);
-    m_ls.setValue(QStringLiteral("BBName"), m_key);
-    m_ls.setValue(QStringLiteral("LS"), grid.frozenColumns());
-    m_ls.post();
-  }
+  QList<ShownColumn> shown;
+  for (int i = 0; i < grid.columnCount(); ++i)
+    shown << ShownColumn{grid.columnTitle(i), grid.view()->columnWidth(i),
+                         grid.view()->isColumnHidden(i)};
+  OpenColumnSetupRows(m_gs, m_ls, m_key, shown, grid.frozenColumns());
   m_filling = false;
   m_lsEdit->setText(m_ls.asString(QStringLiteral("LS")));
   connect(m_lsEdit, &QLineEdit::editingFinished, this, [this] {
@@ -166,9 +144,8 @@ TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layout
   });
 
   // A user without the cost right cannot show the cost columns again here.
-  m_gs.setOnSetText(QStringLiteral("AllowDisplay"), [this](DataSet&, const QString&, QString&) {
-    return !lockedRow();
-  });
+  m_gs.setOnSetText(QStringLiteral("AllowDisplay"),
+                    [this](DataSet&, const QString&, QString&) { return !lockedRow(); });
 
   QList<GridColumn> cols;
   const auto col = &SettingsColumn;
@@ -190,7 +167,8 @@ bool TFormSetDisplayStyle::lockedRow() const {
   if (!Pub_HideCost || m_filling) return false;
   const int xh = int(m_gs.asInteger(QStringLiteral("XH")));
   const Field* f = m_grid.columnField(xh);
-  const QString name = f ? f->name : (xh >= 0 && xh < m_grid.columnCount() ? m_grid.column(xh).field : QString());
+  const QString name =
+      f ? f->name : (xh >= 0 && xh < m_grid.columnCount() ? m_grid.column(xh).field : QString());
   return bracketed(kLockedCostColumns + m_extra, name);
 }
 
@@ -203,8 +181,9 @@ bool TFormSetDisplayStyle::hasRight(bool withMessage) {
 
 bool TFormSetDisplayStyle::save() {
   if (!m_db || !hasRight(true)) return false;
-  return SaveAndReport(*m_db, {{&m_gs, QStringLiteral("GG_TB_GS"), QStringLiteral("CZYBM;BBName;XH")},
-                               {&m_ls, QStringLiteral("GG_TB_LS"), QStringLiteral("CZYBM;BBName")}});
+  return SaveAndReport(*m_db,
+                       {{&m_gs, QStringLiteral("GG_TB_GS"), QStringLiteral("CZYBM;BBName;XH")},
+                        {&m_ls, QStringLiteral("GG_TB_LS"), QStringLiteral("CZYBM;BBName")}});
 }
 
 void TFormSetDisplayStyle::clear() {

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <QPalette>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 
 namespace jxc {
@@ -55,8 +55,7 @@ void ApplyDecimalFormats(DataSet& ds) {
   }
   // Fields appear at the first open and keep their metadata on later opens.
   QObject::connect(
-      &ds, &DataSet::dataReset, &ds, [&ds, xs] { applyFormats(ds, xs); },
-      Qt::SingleShotConnection);
+      &ds, &DataSet::dataReset, &ds, [&ds, xs] { applyFormats(ds, xs); }, Qt::SingleShotConnection);
 }
 
 void SetColumnsReadOnly(DataGrid& grid, const QString& fieldList, bool readOnly,

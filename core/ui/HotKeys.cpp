@@ -1,4 +1,3 @@
-#include "core/ui/Messages.h"
 #include "core/ui/HotKeys.h"
 
 #include <QAbstractItemView>
@@ -6,7 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "core/ui/HotKeyDefForm.h"
+#include "core/base/Messages.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/WindowServices.h"
 
@@ -157,17 +156,6 @@ bool HotKeyFilter::eventFilter(QObject* o, QEvent* e) {
   int key = ke->key();
   if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   return EnterAsTab(m_window, w, &key, 0);
-}
-
-void DefineHotKeys(Database& db, const QString& docType, DataSet* query, QWidget* parent) {
-  {
-    TFormHotKeyDef dlg(db, docType, parent);
-    dlg.exec();
-  }
-  if (query) {
-    query->close();
-    query->open();
-  }
 }
 
 }  // namespace jxc

@@ -28,10 +28,10 @@ constexpr int FocusDocNo = 101, FocusDate = 102, FocusWarehouse = 111, FocusPart
               FocusPaymentAmount = 332, FocusPayMethod = 341, FocusMemo = 352, FocusGrid = 361,
               ChoosePartner = 401, ChooseGoods = 402, ChooseBatch = 403, GoodsPicture = 404,
               SearchGoods = 405, ReadMemberCard = 408, StockDistribution = 410,
-              PrintFormatSetup = 421, ManagerDiscount = 430, LockScreen = 490,
-              OpenCashDrawer = 491, Audit = 501, Unaudit = 502, CommitWithAmount = 600,
-              Commit = 601, HangSale = 602, RecallSale = 603, Print = 604, PriorDocument = 701,
-              NextDocument = 702, DeleteLine = 801;
+              PrintFormatSetup = 421, ManagerDiscount = 430, LockScreen = 490, OpenCashDrawer = 491,
+              Audit = 501, Unaudit = 502, CommitWithAmount = 600, Commit = 601, HangSale = 602,
+              RecallSale = 603, Print = 604, PriorDocument = 701, NextDocument = 702,
+              DeleteLine = 801;
 }  // namespace hk
 
 // (Re)opens Query with the chords valid for the scope ("XSD," does not match "XSD_POS,").
@@ -76,7 +76,6 @@ class HotKeyFilter : public QObject {
   QPointer<QObject> m_seenReceiver;
 };
 
-// Opens the hot-key editor for the scope, then reopens Query when given.
-void DefineHotKeys(Database& db, const QString& docType, DataSet* query, QWidget* parent = nullptr);
+// DefineHotKeys, which opens the hot-key editor, is in core/HotKeyDefForm.h.
 
 }  // namespace jxc

@@ -55,14 +55,14 @@ const KeyRow kKeys[] = {
 
 // Shifted symbols (US layout) and the code of the key that carries them.
 const std::pair<int, int> kShifted[] = {
-    {Qt::Key_Exclam, '1'},        {Qt::Key_At, '2'},          {Qt::Key_NumberSign, '3'},
-    {Qt::Key_Dollar, '4'},        {Qt::Key_Percent, '5'},     {Qt::Key_AsciiCircum, '6'},
-    {Qt::Key_Ampersand, '7'},     {Qt::Key_Asterisk, '8'},    {Qt::Key_ParenLeft, '9'},
-    {Qt::Key_ParenRight, '0'},    {Qt::Key_Underscore, 0xBD}, {Qt::Key_Plus, 0xBB},
-    {Qt::Key_BraceLeft, 0xDB},    {Qt::Key_BraceRight, 0xDD}, {Qt::Key_Bar, 0xDC},
-    {Qt::Key_Colon, 0xBA},        {Qt::Key_QuoteDbl, 0xDE},   {Qt::Key_Less, 0xBC},
-    {Qt::Key_Greater, 0xBE},      {Qt::Key_Question, 0xBF},   {Qt::Key_AsciiTilde, 0xC0},
-    {Qt::Key_Backtab, vk::Tab},   {Qt::Key_Enter, vk::Return},
+    {Qt::Key_Exclam, '1'},      {Qt::Key_At, '2'},           {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},      {Qt::Key_Percent, '5'},      {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},   {Qt::Key_Asterisk, '8'},     {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},  {Qt::Key_Underscore, 0xBD},  {Qt::Key_Plus, 0xBB},
+    {Qt::Key_BraceLeft, 0xDB},  {Qt::Key_BraceRight, 0xDD},  {Qt::Key_Bar, 0xDC},
+    {Qt::Key_Colon, 0xBA},      {Qt::Key_QuoteDbl, 0xDE},    {Qt::Key_Less, 0xBC},
+    {Qt::Key_Greater, 0xBE},    {Qt::Key_Question, 0xBF},    {Qt::Key_AsciiTilde, 0xC0},
+    {Qt::Key_Backtab, vk::Tab}, {Qt::Key_Enter, vk::Return},
 };
 
 bool isKeypadVk(int code) {
@@ -169,7 +169,7 @@ KeyChord ParseKeyChord(const QString& text) {
       rest.compare(QLatin1String("Del"), Qt::CaseInsensitive) == 0 ||
       rest.compare(QLatin1String("Ins"), Qt::CaseInsensitive) == 0) {
     const QString r = rest.toLower();
-    c.vkCode = r == QLatin1String("return") ? vk::Return
+    c.vkCode = r == QLatin1String("return")   ? vk::Return
                : r == QLatin1String("escape") ? vk::Escape
                : r == QLatin1String("del")    ? vk::Delete
                                               : vk::Insert;

@@ -96,7 +96,8 @@ bool InstallChineseTranslations() {
     }
   }
   auto* t = new QTranslator(QCoreApplication::instance());
-  if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!t->load(QStringLiteral("qtbase_zh_CN"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete t;
     return false;
   }

@@ -16,7 +16,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "core/app/LoginState.h"
+#include "core/app/WindowFactories.h"
+#include "core/base/LoginState.h"
 
 namespace jxc {
 
@@ -42,20 +43,28 @@ int tabOfKey(const QTabBar* tabs, quintptr key) {
   return -1;
 }
 
-// A window that closes itself takes its frame along (queued: the frame may be the one
-// deleting it).
-void closeFrameWithForm(QObject* context, QWidget* form, QMdiSubWindow* sub) {
-  QPointer<QMdiSubWindow> frame(sub);
-  QObject::connect(form, &QObject::destroyed, context, [frame] {
-    if (frame) QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
-  });
-}
+// The frame of a working window or the navigator. A window that closes itself takes its
+// frame along (queued: the frame may be busy with it). A frame that goes first drops that
+// link in its own destructor, before its children (the window among them) are deleted,
+// so the window's last signal never reaches a frame that is being destroyed.
+class MdiFrame : public QMdiSubWindow {
+ public:
+  MdiFrame(QWidget* form, Qt::WindowFlags flags) : QMdiSubWindow(nullptr, flags) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWidget(form);
+    m_closeWithForm = connect(form, &QObject::destroyed, this, [this] {
+      QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+    });
+  }
+  ~MdiFrame() override { disconnect(m_closeWithForm); }
+
+ private:
+  QMetaObject::Connection m_closeWithForm;
+};
 
 }  // namespace
 
-int ControlTag(const QObject* w) {
-  return w ? w->property(kTagProperty).toInt() : 0;
-}
+int ControlTag(const QObject* w) { return w ? w->property(kTagProperty).toInt() : 0; }
 
 void SetControlTag(QObject* w, int tag) {
   if (w) w->setProperty(kTagProperty, tag);
@@ -115,9 +124,7 @@ MdiWorkspace::~MdiWorkspace() {
 
 QMdiSubWindow* MdiWorkspace::addChild(QWidget* form) {
   form->setAttribute(Qt::WA_DeleteOnClose);
-  QMdiSubWindow* sub = m_area->addSubWindow(form);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  closeFrameWithForm(this, form, sub);
+  QMdiSubWindow* sub = m_area->addSubWindow(new MdiFrame(form, Qt::WindowFlags()));
   // The tab goes when the frame is gone.
   const auto key = quintptr(form);
   connect(sub, &QObject::destroyed, this, [this, key] {
@@ -136,9 +143,8 @@ void MdiWorkspace::setNavigator(QWidget* navigator) {
   QMdiSubWindow* sub = subWindowOf(navigator);
   if (!sub) {
     navigator->setAttribute(Qt::WA_DeleteOnClose);
-    sub = m_area->addSubWindow(navigator, Qt::FramelessWindowHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    closeFrameWithForm(this, navigator, sub);
+    sub = m_area->addSubWindow(new MdiFrame(navigator, Qt::FramelessWindowHint),
+                               Qt::FramelessWindowHint);
   }
   m_syncing = true;
   m_tabs->setCurrentIndex(0);
@@ -284,9 +290,7 @@ QWidget* RegisteredWindow(const QString& key) {
   return it.value();
 }
 
-void RegisterWindow(const QString& key, QWidget* form) {
-  registry()[key] = form;
-}
+void RegisterWindow(const QString& key, QWidget* form) { registry()[key] = form; }
 
 QWidget* OpenMdiWindow(const QString& key, const std::function<QWidget*()>& make) {
   if (QWidget* w = RegisteredWindow(key)) {
@@ -366,6 +370,14 @@ QString SkinStyleSheet(int index) {
              "QFileDialog QToolButton { padding: 2px; min-width: 22px; min-height: 22px; }\n")
       .arg(QLatin1String(s.window), QLatin1String(s.panel), QLatin1String(s.panelEdge),
            QLatin1String(s.accent), QLatin1String(s.text));
+}
+
+QWidget* OpenedWorkingWindow(const QString& item) { return RegisteredWindow(item); }
+
+QWidget* OpenWorkingWindow(const QString& item) {
+  // A copy: the registry may change while the window is made.
+  const MdiFactory make = FindMdiFactory(item);
+  return make ? OpenMdiWindow(item, make) : nullptr;
 }
 
 void ActivateSkin() {

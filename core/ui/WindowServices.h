@@ -102,6 +102,13 @@ W* OpenMdiWindow() {
   return OpenMdiWindow<W>(std::function<W*()>([] { return new W; }));
 }
 
+// The single instance of a menu item's MDI window (core/app/WindowFactories.h; kept in the
+// registry under the item name): the open window, or nullptr.
+QWidget* OpenedWorkingWindow(const QString& item);
+// Shows the open instance (its tab to the front) or creates it through the item's factory
+// and puts it into the MDI area (OpenMdiWindow); nullptr without an MDI factory.
+QWidget* OpenWorkingWindow(const QString& item);
+
 // Skins: the configured skin (Pub_SkinIndex, 1-based; 0 = the first) as an application
 // style sheet. Controls marked with SetNotSkinned keep the look they had when marked.
 int SkinCount();

@@ -6,12 +6,12 @@
 #include <QStringList>
 #include <deque>
 
-#include "core/DMForm.h"
-#include "core/app/LoginState.h"
+#include "core/app/DMForm.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
-#include "core/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 
 namespace jxc::test {

@@ -20,7 +20,9 @@ using namespace jxc;
 
 namespace {
 
-QString shareData() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA"); }
+QString shareData() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA");
+}
 
 const Catalogue& shipped() {
   static Catalogue cat;
@@ -57,8 +59,8 @@ class Db {
   Database m_db;
 };
 
-CreateResult create(const QString& path, bool demo, int cmMax = 0, const QString& share = shareData(),
-                    ContinueQuestion ask = {}) {
+CreateResult create(const QString& path, bool demo, int cmMax = 0,
+                    const QString& share = shareData(), ContinueQuestion ask = {}) {
   AccountSetFileOptions o;
   o.demo = demo;
   o.cmMax = cmMax;
@@ -122,7 +124,8 @@ TEST_F(CreateTest, EveryCatalogueTableColumnKeyAndIndexExists) {
     const QString sql = d.scalar("select sql from sqlite_master where name=?", {t.name}).toString();
     for (const auto& c : t.columns) {
       if (!c.isText()) continue;
-      EXPECT_TRUE(sql.contains(QRegularExpression("\\b" + c.name + " (varchar\\(\\d+\\)|text) COLLATE NOCASE")))
+      EXPECT_TRUE(sql.contains(
+          QRegularExpression("\\b" + c.name + " (varchar\\(\\d+\\)|text) COLLATE NOCASE")))
           << c.name.toStdString();
     }
   }
@@ -162,43 +165,65 @@ TEST_F(CreateTest, SeedRowsDemoAndFormal) {
   ASSERT_TRUE(create(path("demo.mdb"), true).ok);
   ASSERT_TRUE(create(path("formal.mdb"), false).ok);
   Db demo(path("demo.mdb")), formal(path("formal.mdb"));
-  struct Case { const char* table; int demo; int formal; };
+  struct Case {
+    const char* table;
+    int demo;
+    int formal;
+  };
   const Case cases[] = {
-      {"GG_XTBL", 1, 1},   {"GG_TB_XS", 4, 4},  {"GG_QX", 27, 27},   {"GG_KEY_HOT", 44, 44},
-      {"GG_KEY_LIST", 69, 69}, {"GG_PZ", 19, 19}, {"GG_BB", 16, 16}, {"GG_DZC", 1, 1},
-      {"GG_RJYL", 8, 8},   {"GG_CXXM", 23, 23}, {"BM_JSFS", 4, 4},   {"BM_HYJB", 3, 3},
-      {"BM_JLDW", 7, 7},   {"BM_BSYY", 4, 4},   {"BM_CK", 2, 1},     {"BM_PP", 1, 0},
-      {"BM_YG", 1, 0},     {"HY_CARD", 1, 0},   {"BM_SP", 5, 0},     {"BM_SPLB", 5, 0},
-      {"BM_WLDW", 5, 0},   {"BM_SCCJ", 2, 0},   {"BM_DWLB", 2, 0},   {"KC_KCDTB", 0, 0},
+      {"GG_XTBL", 1, 1},       {"GG_TB_XS", 4, 4},  {"GG_QX", 27, 27}, {"GG_KEY_HOT", 44, 44},
+      {"GG_KEY_LIST", 69, 69}, {"GG_PZ", 19, 19},   {"GG_BB", 16, 16}, {"GG_DZC", 1, 1},
+      {"GG_RJYL", 8, 8},       {"GG_CXXM", 71, 71}, {"BM_JSFS", 4, 4}, {"BM_HYJB", 3, 3},
+      {"BM_JLDW", 7, 7},       {"BM_BSYY", 4, 4},   {"BM_CK", 2, 1},   {"BM_PP", 1, 0},
+      {"BM_YG", 1, 0},         {"HY_CARD", 1, 0},   {"BM_SP", 5, 0},   {"BM_SPLB", 5, 0},
+      {"BM_WLDW", 5, 0},       {"BM_SCCJ", 2, 0},   {"BM_DWLB", 2, 0}, {"KC_KCDTB", 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(demo.count(c.table), c.demo) << c.table;
     EXPECT_EQ(formal.count(c.table), c.formal) << c.table;
   }
   // Rows other code relies on.
-  EXPECT_EQ(formal.scalar("select DEFAULT_GHS||'/'||DEFAULT_KH||'/'||SoftVersion||'/'||coalesce(AdminPassword,'?') from GG_XTBL").toString(),
+  EXPECT_EQ(formal
+                .scalar("select "
+                        "DEFAULT_GHS||'/'||DEFAULT_KH||'/'||SoftVersion||'/"
+                        "'||coalesce(AdminPassword,'?') from GG_XTBL")
+                .toString(),
             "10001/30001/Ver20.0913/");
-  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='10001' and DWLX=1").toString(), "我的供货商");
-  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='30001' and DWLX=3").toString(), "零散客户");
-  EXPECT_EQ(formal.scalar("select KEY_LIST||'/'||MOD_VALUE||'/'||KEY_VALUE||'/'||RANGE from GG_KEY_HOT where XH=490").toString(),
+  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='10001' and DWLX=1").toString(),
+            "我的供货商");
+  EXPECT_EQ(demo.scalar("select MC from BM_WLDW where BM='30001' and DWLX=3").toString(),
+            "零散客户");
+  EXPECT_EQ(formal
+                .scalar("select KEY_LIST||'/'||MOD_VALUE||'/'||KEY_VALUE||'/'||RANGE from "
+                        "GG_KEY_HOT where XH=490")
+                .toString(),
             "Ctrl+Alt+L/3/76/XSD_POS,");
   EXPECT_EQ(formal.scalar("select MC from GG_QX where ZJF='SEE_CB'").toString(), "查看成本价权限");
-  EXPECT_EQ(formal.scalar("select FullName||Attribute from GG_PZ where ShortName='XSD_POS'").toString(), "销售出库单－前台");
-  EXPECT_EQ(formal.scalar("select count(*) from GG_PZ where ID<80 and ShortName in ('QCKCD','CLD_POS')").toInt(), 0);
+  EXPECT_EQ(
+      formal.scalar("select FullName||Attribute from GG_PZ where ShortName='XSD_POS'").toString(),
+      "销售出库单－前台");
+  EXPECT_EQ(
+      formal.scalar("select count(*) from GG_PZ where ID<80 and ShortName in ('QCKCD','CLD_POS')")
+          .toInt(),
+      0);
   EXPECT_EQ(formal.scalar("select count(*) from GG_TB_XS where FW not like ',%,'").toInt(), 0);
   EXPECT_EQ(formal.scalar("select XSW from GG_TB_XS where FW like '%,SL,%'").toInt(), 3);
-  EXPECT_EQ(formal.scalar("select CZTMBZ||'|'||BMW||'|'||SLW||'|'||DJW||'|'||HJW from GG_DZC").toString(), "22|3,5|8,5||");
+  EXPECT_EQ(
+      formal.scalar("select CZTMBZ||'|'||BMW||'|'||SLW||'|'||DJW||'|'||HJW from GG_DZC").toString(),
+      "22|3,5|8,5||");
   // The demo goods: a weighed one (scale code at 3,5 of the weighed barcode) and a batch one.
   EXPECT_EQ(demo.scalar("select TM from BM_SP where CZ_FLAG='T'").toString(), "10001");
   EXPECT_EQ(demo.scalar("select BZQX from BM_SP where CB_FLAG='A'").toInt(), 7);
-  EXPECT_EQ(demo.scalar("select MM||'/'||DLMC from BM_YG where BM='001'").toString(), "123/zhangsan");
+  EXPECT_EQ(demo.scalar("select MM||'/'||DLMC from BM_YG where BM='001'").toString(),
+            "123/zhangsan");
   // Rows of the document kinds of the finder and rights window: three-letter prefixes.
   QSqlQuery q(formal.db());
   ASSERT_TRUE(q.exec("select TableName from GG_TB_ZB where BillName<>'' order by ID"));
   int kinds = 0;
   while (q.next()) {
     ++kinds;
-    EXPECT_TRUE(QRegularExpression("^[A-Z]{3}_ZB$").match(q.value(0).toString()).hasMatch()) << q.value(0).toString().toStdString();
+    EXPECT_TRUE(QRegularExpression("^[A-Z]{3}_ZB$").match(q.value(0).toString()).hasMatch())
+        << q.value(0).toString().toStdString();
   }
   EXPECT_EQ(kinds, 14);
 }
@@ -208,16 +233,19 @@ TEST_F(CreateTest, HotKeySeedsHaveNoClashWithinAScope) {
   QString err;
   ASSERT_TRUE(f.read(shareData() + "/GG_KEY_HOT.dat", &err)) << err.toStdString();
   QHash<QString, int> seen;  // scope + chord -> command
-  const int xh = f.columnIndex("XH"), mod = f.columnIndex("MOD_VALUE"), key = f.columnIndex("KEY_VALUE"),
-            range = f.columnIndex("RANGE"), ctrl = f.columnIndex("CTRL"), alt = f.columnIndex("ALT"),
+  const int xh = f.columnIndex("XH"), mod = f.columnIndex("MOD_VALUE"),
+            key = f.columnIndex("KEY_VALUE"), range = f.columnIndex("RANGE"),
+            ctrl = f.columnIndex("CTRL"), alt = f.columnIndex("ALT"),
             shift = f.columnIndex("SHIFT");
   for (const auto& r : f.rows) {
-    const int m = (r[alt].toString() == "T") * 1 + (r[ctrl].toString() == "T") * 2 + (r[shift].toString() == "T") * 4;
+    const int m = (r[alt].toString() == "T") * 1 + (r[ctrl].toString() == "T") * 2 +
+                  (r[shift].toString() == "T") * 4;
     EXPECT_EQ(r[mod].toInt(), m) << r[xh].toInt();
     EXPECT_TRUE(r[range].toString().endsWith(',')) << r[xh].toInt();
     for (const auto& scope : r[range].toString().split(',', Qt::SkipEmptyParts)) {
       const QString k = scope + "/" + r[mod].toString() + "/" + r[key].toString();
-      EXPECT_FALSE(seen.contains(k)) << scope.toStdString() << ": " << r[xh].toInt() << " and " << seen.value(k);
+      EXPECT_FALSE(seen.contains(k))
+          << scope.toStdString() << ": " << r[xh].toInt() << " and " << seen.value(k);
       seen.insert(k, r[xh].toInt());
     }
   }
@@ -227,7 +255,8 @@ TEST_F(CreateTest, EverySeedFileFitsItsTable) {
   // Creation skips fields a table lacks, so a misspelt column would vanish silently.
   QStringList files;
   for (const QString& sub : {QString(), QStringLiteral("Demo/")})
-    for (const auto& n : QDir(shareData() + "/" + sub).entryList({"*.dat"}, QDir::Files)) files << sub + n;
+    for (const auto& n : QDir(shareData() + "/" + sub).entryList({"*.dat"}, QDir::Files))
+      files << sub + n;
   ASSERT_GT(files.size(), 20);
   for (const auto& name : files) {
     SCOPED_TRACE(name.toStdString());
@@ -263,14 +292,15 @@ TEST(CreateSql, SqlServerAndSqliteText) {
             "RQ datetime default getdate(),BZ varchar(250) null,JE numeric(16,4) null,"
             "[Default] int default 0,constraint T_INDEX PRIMARY KEY NONCLUSTERED(ID,XH))");
   AccountSetCreator lite(QSqlDatabase(), c, DbKind::Access);
-  EXPECT_EQ(lite.GetSQL("T").toStdString(),
-            "create table T(ID varchar(16) COLLATE NOCASE not null,XH integer not null,"
-            "RQ datetime default (datetime('now','localtime')),BZ varchar(250) COLLATE NOCASE null,"
-            "JE numeric(16,4) null,\"Default\" int default 0,constraint T_INDEX PRIMARY KEY(ID,XH))");
+  EXPECT_EQ(
+      lite.GetSQL("T").toStdString(),
+      "create table T(ID varchar(16) COLLATE NOCASE not null,XH integer not null,"
+      "RQ datetime default (datetime('now','localtime')),BZ varchar(250) COLLATE NOCASE null,"
+      "JE numeric(16,4) null,\"Default\" int default 0,constraint T_INDEX PRIMARY KEY(ID,XH))");
   EXPECT_TRUE(lite.GetSQL("NOPE").isEmpty());
 }
 
-TEST_F(CreateTest, SqliteTextBehavesLikeTheOriginal) {
+TEST_F(CreateTest, SqliteTextIgnoresCaseNumbersIdentitiesAndStampsTimes) {
   const QString file = path("a.mdb");
   ASSERT_TRUE(create(file, false).ok);
   Db d(file);
@@ -287,7 +317,8 @@ TEST_F(CreateTest, SqliteTextBehavesLikeTheOriginal) {
   // @@datetime default: "yyyy-mm-dd hh:nn:ss"
   ASSERT_TRUE(q.exec("insert into GG_LOG_BF(BF_FILE) values('x.bak')"));
   EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$")
-                  .match(d.scalar("select BF_TIME from GG_LOG_BF").toString()).hasMatch());
+                  .match(d.scalar("select BF_TIME from GG_LOG_BF").toString())
+                  .hasMatch());
   // a key column refuses null
   EXPECT_FALSE(q.exec("insert into KC_KCDTB(CKBM,SPBM) values('01','x')"));
 }
@@ -298,21 +329,26 @@ TEST_F(CreateTest, SizeMatrixColumns) {
     ASSERT_TRUE(create(file, false, cm).ok);
     Db d(file);
     for (const char* t : {"RKD_MX", "XSD_MX", "PDD_FB", "QCKCD_MX", "KC_KCDTB"}) {
-      const int n = d.scalar(QString("select count(*) from pragma_table_info('%1') where name in ('CMFB','C1','C2','C3','C4')").arg(t)).toInt();
+      const int n = d.scalar(QString("select count(*) from pragma_table_info('%1') where name in "
+                                     "('CMFB','C1','C2','C3','C4')")
+                                 .arg(t))
+                        .toInt();
       EXPECT_EQ(n, cm == 0 ? 0 : 4) << t << " cm " << cm;
     }
   }
   EXPECT_EQ(AccountSetCreator::SizeMatrixStatements(2).size(), 15 * 3);
-  EXPECT_EQ(AccountSetCreator::SizeMatrixStatements(2)[2], "Alter Table DHD_MX add C2 integer null");
+  EXPECT_EQ(AccountSetCreator::SizeMatrixStatements(2)[2],
+            "Alter Table DHD_MX add C2 integer null");
   EXPECT_TRUE(AccountSetCreator::SizeMatrixStatements(0).isEmpty());
 }
 
 TEST_F(CreateTest, FailingTableIsReportedAndNeverSuccess) {
   // A catalogue as read from a registry: the column kind is data written unchanged.
-  Catalogue c = parsed("table AA 甲 id=1\n  BM varchar 4 key\n"
-                       "table BAD_T 乙 id=2\n  BM varchar 4 key\n"
-                       "table NOKEY 丙 id=3\n  BM varchar 4\n"
-                       "table ZZ 丁 id=4\n  BM varchar 4 key\n");
+  Catalogue c = parsed(
+      "table AA 甲 id=1\n  BM varchar 4 key\n"
+      "table BAD_T 乙 id=2\n  BM varchar 4 key\n"
+      "table NOKEY 丙 id=3\n  BM varchar 4\n"
+      "table ZZ 丁 id=4\n  BM varchar 4 key\n");
   CatalogueTable broken = *c.table("BAD_T");
   broken.columns[0].kind = "numeric((";
   Catalogue withBroken;
@@ -320,7 +356,10 @@ TEST_F(CreateTest, FailingTableIsReportedAndNeverSuccess) {
 
   QStringList asked;
   AccountSetFileOptions o;
-  o.askContinue = [&](const QString& m) { asked << m; return true; };
+  o.askContinue = [&](const QString& m) {
+    asked << m;
+    return true;
+  };
   CreateResult r = CreateAccountSetFile(path("goon.mdb"), withBroken, o);
   EXPECT_FALSE(r.ok);
   // ... and the catalogue copy, which this catalogue has no tables for.
@@ -355,23 +394,31 @@ TEST_F(CreateTest, BrokenSeedFileIsReportedWithTable) {
   QDir().mkpath(path("share"));
   QFile f(path("share/BM_JSFS.dat"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("{\"jxc-dat\":1,\"table\":\"BM_JSFS\",\"columns\":[\"BM:varchar\",\"MC:varchar\"]}\n"
-          "[\"1\",\"现金\"]\n[\"123\",\"太长的编码\"]\n");
+  f.write(
+      "{\"jxc-dat\":1,\"table\":\"BM_JSFS\",\"columns\":[\"BM:varchar\",\"MC:varchar\"]}\n"
+      "[\"1\",\"现金\"]\n[\"123\",\"太长的编码\"]\n");
   f.close();
   QFile::copy(shareData() + "/BM_JLDW.dat", path("share/BM_JLDW.dat"));
   QStringList asked;
-  const CreateResult r = create(path("s.mdb"), false, 0, path("share"), [&](const QString& m) { asked << m; return true; });
+  const CreateResult r = create(path("s.mdb"), false, 0, path("share"), [&](const QString& m) {
+    asked << m;
+    return true;
+  });
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.failedTables, QStringList({"BM_JSFS"}));
   ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].startsWith("导入BM_JSFS失败！原因：第2行：字段BM的值超过宽度2")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].startsWith("导入BM_JSFS失败！原因：第2行：字段BM的值超过宽度2"))
+      << asked[0].toStdString();
   Db d(path("s.mdb"));
   EXPECT_EQ(d.count("BM_JSFS"), 1);  // the rows before the fault stay, the rest is not loaded
   EXPECT_EQ(d.count("BM_JLDW"), 7);  // later tables still seeded
 }
 
 TEST(CatalogueText, BrokenLinesNameTableAndLine) {
-  struct Case { const char* text; const char* expected; };
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
   const Case cases[] = {
       {"table BM_X 甲 id=1\n  BM varchr 4 key\n", "第2行（表BM_X）：字段BM的类型不认识：varchr"},
       {"table BM_X 甲 id=1\n  BM varchar key\n", "第2行（表BM_X）：字段BM缺少宽度"},
@@ -419,9 +466,12 @@ TEST_F(CreateTest, RegistryAndFirstStart) {
   ASSERT_TRUE(EnsureShippedAccountSet(prog, &err)) << err.toStdString();
   {
     Db reg(prog + "/data/zt.mdb");
-    EXPECT_EQ(reg.scalar("select MC||'/'||DBType||'/'||DBName1||'/'||\"Default\"||'/'||LineNo from GG_ZT").toString(),
-              "演示账套/0/demo.mdb/1/1");
-    EXPECT_EQ(reg.scalar("select BM||'/'||DLMC||'/['||MM||']/'||JZMM from GG_DL").toString(), "000/admin/[]/F");
+    EXPECT_EQ(
+        reg.scalar("select MC||'/'||DBType||'/'||DBName1||'/'||\"Default\"||'/'||LineNo from GG_ZT")
+            .toString(),
+        "演示账套/0/demo.mdb/1/1");
+    EXPECT_EQ(reg.scalar("select BM||'/'||DLMC||'/['||MM||']/'||JZMM from GG_DL").toString(),
+              "000/admin/[]/F");
     // The registry's catalogue reads back as the text catalogue.
     Catalogue back;
     ASSERT_TRUE(back.loadFromDatabase(reg.db(), &err)) << err.toStdString();
@@ -435,7 +485,8 @@ TEST_F(CreateTest, RegistryAndFirstStart) {
       for (int i = 0; i < t.columns.size(); ++i) {
         const auto &x = t.columns[i], &y = b->columns[i];
         EXPECT_EQ(x.name + x.kind + x.defaultValue, y.name + y.kind + y.defaultValue);
-        EXPECT_EQ(QList<int>({x.width, x.scale, x.allowNull, x.order}), QList<int>({y.width, y.scale, y.allowNull, y.order}));
+        EXPECT_EQ(QList<int>({x.width, x.scale, x.allowNull, x.order}),
+                  QList<int>({y.width, y.scale, y.allowNull, y.order}));
       }
     }
     Db demo(prog + "/DATA/demo.mdb");

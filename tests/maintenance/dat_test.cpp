@@ -1,6 +1,7 @@
 // The saved-rows text format: round trip and the reports on broken lines.
-#include <QFile>
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include "core/db/DatFile.h"
 #include "tests/support/TestSupport.h"
@@ -12,10 +13,12 @@ class DatTest : public jxc::test::TempDirTest {};
 TEST_F(DatTest, RoundTripKeepsEveryKind) {
   DatFile out;
   out.table = "SP_PIC";
-  out.columns = {{"SPBM", "varchar"}, {"PIC", "image"}, {"N", "numeric"}, {"I", "int"}, {"D", "datetime"}, {"M", "text"}};
+  out.columns = {{"SPBM", "varchar"}, {"PIC", "image"},  {"N", "numeric"},
+                 {"I", "int"},        {"D", "datetime"}, {"M", "text"}};
   const QByteArray jpeg("\xff\xd8\x00\x01\n\"", 6);
-  out.rows = {{"01\"引号\n换行", jpeg, 12.3456, 7, "2024-02-29 23:59:59", QString(2000, QChar(u'长'))},
-              {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}};
+  out.rows = {
+      {"01\"引号\n换行", jpeg, 12.3456, 7, "2024-02-29 23:59:59", QString(2000, QChar(u'长'))},
+      {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}};
   QString err;
   ASSERT_TRUE(out.write(path("SP_PIC.dat"), &err)) << err.toStdString();
   DatFile in;
@@ -38,8 +41,11 @@ TEST_F(DatTest, RoundTripKeepsEveryKind) {
 TEST_F(DatTest, ObjectRowsAndComments) {
   DatFile f;
   QString err;
-  ASSERT_TRUE(f.parse("# seed\n{\"jxc-dat\":1,\"table\":\"T\",\"columns\":[\"BM:varchar\",\"LX:int\"]}\n\n"
-                      "{\"bm\":\"1\"}\n[\"2\",9]\n", "t.dat", &err)) << err.toStdString();
+  ASSERT_TRUE(
+      f.parse("# seed\n{\"jxc-dat\":1,\"table\":\"T\",\"columns\":[\"BM:varchar\",\"LX:int\"]}\n\n"
+              "{\"bm\":\"1\"}\n[\"2\",9]\n",
+              "t.dat", &err))
+      << err.toStdString();
   ASSERT_EQ(f.rows.size(), 2);
   EXPECT_EQ(f.rows[0][0].toString(), "1");
   EXPECT_TRUE(f.rows[0][1].isNull());
@@ -47,8 +53,12 @@ TEST_F(DatTest, ObjectRowsAndComments) {
 }
 
 TEST_F(DatTest, BrokenLinesAreReportedWithTheirNumber) {
-  const QByteArray head = "{\"jxc-dat\":1,\"table\":\"T\",\"columns\":[\"BM:varchar\",\"LX:int\"]}\n";
-  struct Case { QByteArray text; const char* expected; };
+  const QByteArray head =
+      "{\"jxc-dat\":1,\"table\":\"T\",\"columns\":[\"BM:varchar\",\"LX:int\"]}\n";
+  struct Case {
+    QByteArray text;
+    const char* expected;
+  };
   const Case cases[] = {
       {"", "第1行：文件是空的"},
       {"[1,2]\n", "第1行：缺少文件头"},

@@ -5,9 +5,9 @@
 
 #include <QStringList>
 
+#include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/text/Md5.h"
-#include "core/ui/Messages.h"
 #include "maintenance/SqlServerLogins.h"
 
 using namespace jxc;

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 
 #include "master/BLL_1.h"
-#include "tests/core/routines/RoutinesFixture.h"
+#include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;
 

@@ -1,10 +1,10 @@
 // The pickers' logic on a demonstration account set: the partner kinds by rights, new
 // partners with their codes and defaults, the delete guards, saving and choosing; the
 // code picker's filter, codes and save checks; the batch list.
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "master/CodePicker.h"
 #include "master/PartnerPicker.h"
-#include "tests/core/routines/RoutinesFixture.h"
+#include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;
 

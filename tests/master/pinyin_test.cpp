@@ -2,12 +2,12 @@
 // barcode library made by the test.
 #include <QDir>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/text/Md5.h"
 #include "master/BLL_1.h"
-#include "tests/core/routines/RoutinesFixture.h"
+#include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;
 

@@ -4,7 +4,7 @@
 #include "core/db/Database.h"
 #include "core/text/Rounding.h"
 #include "sales/StockPosting.h"
-#include "tests/core/routines/RoutinesFixture.h"
+#include "tests/core/app/RoutinesFixture.h"
 
 // Readable QString values in the failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

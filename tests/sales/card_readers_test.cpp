@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <thread>
 
-#include "core/app/LoginState.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
-#include "core/ui/Messages.h"
 #include "sales/CardHelper.h"
 #include "sales/CardReaders.h"
 #include "tests/support/TestSupport.h"

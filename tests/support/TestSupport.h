@@ -1,9 +1,10 @@
 #pragma once
 // Shared fixtures of the tests: a temporary folder per test, copying shipped folders into
 // it, and a program folder with the shipped registry and account set.
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace jxc::test {
 

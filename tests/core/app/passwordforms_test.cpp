@@ -1,7 +1,9 @@
-#include <QFile>
+#include "core/app/PasswordForms.h"
+
 #include <gtest/gtest.h>
 
-#include "core/app/PasswordForms.h"
+#include <QFile>
+
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QSqlError>
 
+#include "core/base/Messages.h"
 #include "core/db/Transaction.h"
-#include "core/ui/Messages.h"
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;

@@ -2,6 +2,10 @@
 // Helpers of the device tests: a socat pseudo-terminal pair standing in for a serial
 // cable, a reader for its far end, a message hook that records every box, and the reset
 // of the port layer's process-wide state between tests.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -11,13 +15,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
+#include "core/base/Messages.h"
 #include "core/devices/RawPort.h"
 #include "core/devices/SerialLines.h"
-#include "core/ui/Messages.h"
 
 namespace jxc::test {
 
@@ -36,39 +36,38 @@ class PtyPair {
  public:
   PtyPair() {
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) return;
-    near_ = dir_.filePath(QStringLiteral("x1"));
-    far_ = dir_.filePath(QStringLiteral("x2"));
-    proc_.start(QStringLiteral("socat"),
-                {QStringLiteral("-d"), QStringLiteral("-d"),
-                 QStringLiteral("pty,raw,echo=0,link=") + near_,
-                 QStringLiteral("pty,raw,echo=0,link=") + far_});
-    if (!proc_.waitForStarted(5000)) return;
-    for (int i = 0; i < 100 && !(QFileInfo::exists(near_) && QFileInfo::exists(far_)); ++i)
+    m_near = m_dir.filePath(QStringLiteral("x1"));
+    m_far = m_dir.filePath(QStringLiteral("x2"));
+    m_proc.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
+                                           QStringLiteral("pty,raw,echo=0,link=") + m_near,
+                                           QStringLiteral("pty,raw,echo=0,link=") + m_far});
+    if (!m_proc.waitForStarted(5000)) return;
+    for (int i = 0; i < 100 && !(QFileInfo::exists(m_near) && QFileInfo::exists(m_far)); ++i)
       QThread::msleep(50);
-    if (!QFileInfo::exists(near_) || !QFileInfo::exists(far_)) return;
-    fd_ = ::open(far_.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (!QFileInfo::exists(m_near) || !QFileInfo::exists(m_far)) return;
+    m_fd = ::open(m_far.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
   }
   ~PtyPair() {
-    if (fd_ >= 0) ::close(fd_);
-    if (proc_.state() != QProcess::NotRunning) {
-      proc_.terminate();
-      if (!proc_.waitForFinished(3000)) {
-        proc_.kill();
-        proc_.waitForFinished(3000);
+    if (m_fd >= 0) ::close(m_fd);
+    if (m_proc.state() != QProcess::NotRunning) {
+      m_proc.terminate();
+      if (!m_proc.waitForFinished(3000)) {
+        m_proc.kill();
+        m_proc.waitForFinished(3000);
       }
     }
   }
-  bool ok() const { return fd_ >= 0; }
-  const QString& nearPath() const { return near_; }
+  bool ok() const { return m_fd >= 0; }
+  const QString& nearPath() const { return m_near; }
 
   // Reads until `count` bytes arrived or `ms` passed.
   QByteArray read(int count, int ms = 3000) {
     QByteArray got;
     for (int waited = 0; got.size() < count && waited < ms; waited += 20) {
-      pollfd pfd{fd_, POLLIN, 0};
+      pollfd pfd{m_fd, POLLIN, 0};
       if (::poll(&pfd, 1, 20) > 0) {
         char buf[4096];
-        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        const ssize_t n = ::read(m_fd, buf, sizeof buf);
         if (n > 0) got.append(buf, int(n));
       }
     }
@@ -78,10 +77,10 @@ class PtyPair {
   QByteArray drain(int ms = 200) { return read(1 << 20, ms); }
 
  private:
-  QTemporaryDir dir_;
-  QProcess proc_;
-  QString near_, far_;
-  int fd_ = -1;
+  QTemporaryDir m_dir;
+  QProcess m_proc;
+  QString m_near, m_far;
+  int m_fd = -1;
 };
 
 // Records every message box for the lifetime of the object and answers it.
@@ -104,9 +103,9 @@ class MessageLog {
 
 }  // namespace jxc::test
 
-#define JXC_REQUIRE_PTY(pair)                                         \
-  do {                                                                \
-    if (QStandardPaths::findExecutable("socat").isEmpty())            \
-      GTEST_SKIP() << "socat is not installed";                       \
-    ASSERT_TRUE((pair).ok()) << "socat did not create the pty pair";  \
+#define JXC_REQUIRE_PTY(pair)                                        \
+  do {                                                               \
+    if (QStandardPaths::findExecutable("socat").isEmpty())           \
+      GTEST_SKIP() << "socat is not installed";                      \
+    ASSERT_TRUE((pair).ok()) << "socat did not create the pty pair"; \
   } while (0)

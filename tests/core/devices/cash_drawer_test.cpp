@@ -32,9 +32,7 @@ const QByteArray kPulses[] = {
 
 class CashDrawerTest : public jxc::test::TempDirTest {
  protected:
-  void TearDown() override {
-    test::ResetPortState();
-  }
+  void TearDown() override { test::ResetPortState(); }
 };
 
 // Waits for a file a detached process writes.
@@ -54,7 +52,7 @@ TEST_F(CashDrawerTest, PulseChosenByFirstTwoCharacters) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(CashDrawerPulse(kItems[i]), kPulses[i]) << i + 1;
   // Anything that is not 1..7 sends pulse 4.
   for (const QString& item : {QString(), QStringLiteral("ab"), QStringLiteral("08:x"),
-                             QStringLiteral("00"), QStringLiteral("-1")})
+                              QStringLiteral("00"), QStringLiteral("-1")})
     EXPECT_EQ(CashDrawerPulse(item), kPulses[3]) << item.toStdString();
 }
 
@@ -97,12 +95,17 @@ TEST_F(CashDrawerTest, FailuresShowMessagesAndSendNothing) {
     QString route, baud, message;
   };
   const Case cases[] = {
-      {QStringLiteral("LPT2"), QStringLiteral("9600"), QStringLiteral("弹出钱箱失败！原因：未能打开LPT2端口！")},
+      {QStringLiteral("LPT2"), QStringLiteral("9600"),
+       QStringLiteral("弹出钱箱失败！原因：未能打开LPT2端口！")},
       {QStringLiteral("USB1"), QStringLiteral("9600"), QStringLiteral("打印机联机失败！")},
-      {QStringLiteral("COM2"), QStringLiteral("9600"), QStringLiteral("弹出钱箱失败！原因：未能打开COM2端口！")},
-      {QStringLiteral("COM1"), QStringLiteral("96x0"), QStringLiteral("弹出钱箱失败！原因：钱箱波特率[96x0]不是有效的数字！")},
-      {QString(), QStringLiteral("9600"), QStringLiteral("弹出钱箱失败！原因：没有设置钱箱端口，请在系统选项中设置！")},
-      {QStringLiteral("打印机"), QStringLiteral("9600"), QStringLiteral("弹出钱箱失败！原因：钱箱端口[打印机]无效，请在系统选项中重新设置！")},
+      {QStringLiteral("COM2"), QStringLiteral("9600"),
+       QStringLiteral("弹出钱箱失败！原因：未能打开COM2端口！")},
+      {QStringLiteral("COM1"), QStringLiteral("96x0"),
+       QStringLiteral("弹出钱箱失败！原因：钱箱波特率[96x0]不是有效的数字！")},
+      {QString(), QStringLiteral("9600"),
+       QStringLiteral("弹出钱箱失败！原因：没有设置钱箱端口，请在系统选项中设置！")},
+      {QStringLiteral("打印机"), QStringLiteral("9600"),
+       QStringLiteral("弹出钱箱失败！原因：钱箱端口[打印机]无效，请在系统选项中重新设置！")},
   };
   for (const auto& c : cases) {
     jxc::test::MessageLog log;
@@ -124,9 +127,10 @@ TEST_F(CashDrawerTest, CommandRouteRunsArgumentVectorWithoutShell) {
     QFile f(script);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // Writes each argument on its own line, then moves the file into place at once.
-    f.write("#!/bin/sh\nout=\"$1\"; shift\n"
-            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
-            "mv \"$out.tmp\" \"$out\"\n");
+    f.write(
+        "#!/bin/sh\nout=\"$1\"; shift\n"
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.tmp\"\n"
+        "mv \"$out.tmp\" \"$out\"\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
@@ -135,7 +139,8 @@ TEST_F(CashDrawerTest, CommandRouteRunsArgumentVectorWithoutShell) {
                               .arg(script, out, pwned);
   ASSERT_TRUE(OpenCashDrawerWith(QStringLiteral("指令"), QStringLiteral("9600"), command));
   const QByteArray args = WaitForFile(out);
-  EXPECT_EQ(args, QStringLiteral("two words\n;\ntouch\n%1\n$(touch\n%1)\n|\nx\n").arg(pwned).toUtf8());
+  EXPECT_EQ(args,
+            QStringLiteral("two words\n;\ntouch\n%1\n$(touch\n%1)\n|\nx\n").arg(pwned).toUtf8());
   EXPECT_FALSE(QFile::exists(pwned)) << "a shell ran the setting";
   EXPECT_TRUE(log.records.isEmpty());
 }
@@ -148,5 +153,6 @@ TEST_F(CashDrawerTest, CommandRouteWithoutCommandOrWithMissingProgramShowsMessag
   ASSERT_EQ(log.records.size(), 2);
   EXPECT_EQ(log.records[0].text,
             QStringLiteral("弹出钱箱失败！原因：没有设置弹出钱箱的指令，请在系统选项中设置！"));
-  EXPECT_TRUE(log.records[1].text.startsWith(QStringLiteral("弹出钱箱失败！原因：无法运行弹出钱箱的指令[")));
+  EXPECT_TRUE(log.records[1].text.startsWith(
+      QStringLiteral("弹出钱箱失败！原因：无法运行弹出钱箱的指令[")));
 }

@@ -1,7 +1,8 @@
 // The raw-port layer: naming, opening failures, device files with time limits, serial
 // lines over a pseudo-terminal pair and the capture port.
-#include <QFile>
 #include <sys/stat.h>
+
+#include <QFile>
 
 #include "core/devices/RawPort.h"
 #include "core/devices/SerialLines.h"
@@ -14,9 +15,7 @@ namespace {
 
 class RawPortTest : public jxc::test::TempDirTest {
  protected:
-  void TearDown() override {
-    test::ResetPortState();
-  }
+  void TearDown() override { test::ResetPortState(); }
 };
 
 }  // namespace
@@ -57,7 +56,8 @@ TEST_F(RawPortTest, PortNamesMapToDevices) {
 TEST_F(RawPortTest, PortThatCannotBeOpenedGivesMessageAndLeavesNothingOpen) {
   SetPortDevicePath(QStringLiteral("LPT1"), path(QStringLiteral("no-such-lp")));
   SetPortDevicePath(QStringLiteral("COM4"), path(QStringLiteral("no-such-tty")));
-  for (const QString& name : {QStringLiteral("LPT1"), QStringLiteral("COM4"), QStringLiteral("XYZ")}) {
+  for (const QString& name :
+       {QStringLiteral("LPT1"), QStringLiteral("COM4"), QStringLiteral("XYZ")}) {
     QString error;
     EXPECT_EQ(OpenRawPort(name, PortOptions{}, &error), nullptr) << name.toStdString();
     EXPECT_EQ(error, QStringLiteral("未能打开") + name + QStringLiteral("端口！"));
@@ -76,7 +76,8 @@ TEST_F(RawPortTest, DeviceFileReceivesExactBytes) {
   SetPortDevicePath(QStringLiteral("LPT2"), file);
   const QByteArray bytes("\x1C\x26\x00\xFF\r\n", 6);
   QString error;
-  ASSERT_TRUE(SendToPort(QStringLiteral("LPT2"), bytes, PortOptions{}, &error)) << error.toStdString();
+  ASSERT_TRUE(SendToPort(QStringLiteral("LPT2"), bytes, PortOptions{}, &error))
+      << error.toStdString();
   ASSERT_TRUE(SendToPort(file, "more", PortOptions{}, &error)) << error.toStdString();
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -126,7 +127,12 @@ TEST_F(RawPortTest, SerialLineCarriesBytesAndStaysSharedUntilReleased) {
   QString error;
   ASSERT_TRUE(com_init(12, 9600, &error)) << error.toStdString();
   ASSERT_TRUE(com_init(12, 2400, &error)) << "a second init re-uses the open line";
-  const QByteArray display("\x1B" "QA" "54321.25\r\x1B" "s2", 14);
+  const QByteArray display(
+      "\x1B"
+      "QA"
+      "54321.25\r\x1B"
+      "s2",
+      14);
   ASSERT_TRUE(com_send(12, display, &error)) << error.toStdString();
   EXPECT_EQ(pty.read(display.size()), display);
 

@@ -1,14 +1,16 @@
 // Receipt formats: the exact bytes of a printed receipt, placeholder values and widths,
 // malformed lines, printing failures and the account-set lookups.
+#include "core/devices/Receipt.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <vector>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/db/Database.h"
 #include "core/devices/RawPort.h"
-#include "core/devices/Receipt.h"
 #include "core/devices/SerialLines.h"
 #include "core/settings/IniFile.h"
 #include "core/text/Gbk.h"
@@ -29,10 +31,16 @@ class ReceiptTest : public jxc::test::TempDirTest {
     Pub_CZYBM = QStringLiteral("001");
     Pub_CZYMC = QStringLiteral("张三");
     StartPortCapture();
+    SetMessageHook([this](const MessageRecord& r) {
+      messages.push_back(r);
+      return MsgAnswer::Ok;
+    });
   }
   void TearDown() override {
+    SetMessageHook(nullptr);
     test::ResetPortState();
   }
+  std::vector<MessageRecord> messages;
 
   // A .kvz written as a user would leave it (UTF-8 text).
   QString writeFormat(const QString& body) {
@@ -66,24 +74,24 @@ const QByteArray kCrLf("\r\n");
 }  // namespace
 
 TEST_F(ReceiptTest, SaleReceiptBytesExactly) {
-  IniFile fmt(writeFormat(QStringLiteral(
-      "[Public]\nXPPort=LPT1\nKH_BT=0\nKH_BW=1\nQZ_Auto=1\n"
-      "[Title]\nCount=2\nT0=单号:[id]\nT1=[rq] [czymc,6]|\n"
-      "[Data]\nCount=1\nD0=[spmc,12][sl,4][je,8]\n"
-      "[Footer]\nCount=3\nF0=找零:[zl,8]|\nF1=[foo,5]|[ spmc ]\nF2=实收[sk,6]\n")));
+  IniFile fmt(writeFormat(
+      QStringLiteral("[Public]\nXPPort=LPT1\nKH_BT=0\nKH_BW=1\nQZ_Auto=1\n"
+                     "[Title]\nCount=2\nT0=单号:[id]\nT1=[rq] [czymc,6]|\n"
+                     "[Data]\nCount=1\nD0=[spmc,12][sl,4][je,8]\n"
+                     "[Footer]\nCount=3\nF0=找零:[zl,8]|\nF1=[foo,5]|[ spmc ]\nF2=实收[sk,6]\n")));
   ASSERT_TRUE(PrintReceiptFile(sale(), fmt, 2));
 
   QByteArray one("\x1C\x26", 2);
-  one += kCrLf;  // KH_BT 0: one empty line
-  one += "\xB5\xA5\xBA\xC5:XS2403060010001" + kCrLf;                 // 单号:
-  one += "2024-03-06 08:05:09 \xD5\xC5\xC8\xFD  |" + kCrLf;           // 张三 in 6 bytes
+  one += kCrLf;                                              // KH_BT 0: one empty line
+  one += "\xB5\xA5\xBA\xC5:XS2403060010001" + kCrLf;         // 单号:
+  one += "2024-03-06 08:05:09 \xD5\xC5\xC8\xFD  |" + kCrLf;  // 张三 in 6 bytes
   one += "\xC6\xBB\xB9\xFB" + QByteArray(8, ' ') + "   2" + "    7.00" + kCrLf;  // 苹果
   // 15 bytes cut to 12 without splitting a character: "a红富士苹果" (11) + 1 blank.
   one += ToGbk(QStringLiteral("a红富士苹果")) + " " + "  10" + "   20.50" + kCrLf;
-  one += "\xD5\xD2\xC1\xE3:" + QByteArray(8, ' ') + "|" + kCrLf;     // zero change: blanks
+  one += "\xD5\xD2\xC1\xE3:" + QByteArray(8, ' ') + "|" + kCrLf;  // zero change: blanks
   one += "foo|\xC6\xBB\xB9\xFB" + kCrLf;  // unknown name; footer sees the first line
-  one += "\xCA\xB5\xCA\xD5" + QByteArray(" 50.00") + kCrLf;          // 实收
-  one += kCrLf + kCrLf;  // KH_BW 1: two empty lines
+  one += "\xCA\xB5\xCA\xD5" + QByteArray(" 50.00") + kCrLf;  // 实收
+  one += kCrLf + kCrLf;                                      // KH_BW 1: two empty lines
   one += QByteArray("\x1B\x69\x1C\x2E", 4);
   EXPECT_EQ(CapturedBytes(QStringLiteral("LPT1")), one + one);
 }
@@ -125,7 +133,8 @@ TEST_F(ReceiptTest, PlaceholderValuesAndWidths) {
   };
   for (const auto& c : cases) {
     QString error;
-    EXPECT_EQ(ExpandReceiptLine(d, 0, QString::fromUtf8(c.line), &error), QString::fromUtf8(c.expected))
+    EXPECT_EQ(ExpandReceiptLine(d, 0, QString::fromUtf8(c.line), &error),
+              QString::fromUtf8(c.expected))
         << c.line;
     EXPECT_TRUE(error.isEmpty()) << c.line;
   }
@@ -151,10 +160,10 @@ TEST_F(ReceiptTest, MalformedLinesEndAndKeepTheirText) {
     bool error;
   };
   const Case cases[] = {
-      {"]x[id]", "]xXS2403060010001", false},    // closer before the opener
-      {"[id", "[id", false},                      // no closer
+      {"]x[id]", "]xXS2403060010001", false},  // closer before the opener
+      {"[id", "[id", false},                   // no closer
       {"ab[id]cd[sk", "abXS2403060010001cd[sk", false},
-      {"a[b[id]c", "a[bXS2403060010001c", false},  // the inner opener counts
+      {"a[b[id]c", "a[bXS2403060010001c", false},       // the inner opener counts
       {"[xhgg]|[xhgg]", "[id][xhgg|[id][xhgg", false},  // inserted text is not scanned again
       {"[[[[", "[[[[", false},
       {"]]]]", "]]]]", false},
@@ -166,7 +175,8 @@ TEST_F(ReceiptTest, MalformedLinesEndAndKeepTheirText) {
   };
   for (const auto& c : cases) {
     QString error;
-    EXPECT_EQ(ExpandReceiptLine(d, 0, QString::fromUtf8(c.line), &error), QString::fromUtf8(c.expected))
+    EXPECT_EQ(ExpandReceiptLine(d, 0, QString::fromUtf8(c.line), &error),
+              QString::fromUtf8(c.expected))
         << c.line;
     EXPECT_EQ(!error.isEmpty(), c.error) << c.line;
   }
@@ -205,8 +215,9 @@ TEST_F(ReceiptTest, ReceiptOverSerialLine) {
   jxc::test::PtyPair pty;
   JXC_REQUIRE_PTY(pty);
   SetPortDevicePath(QStringLiteral("COM7"), pty.nearPath());
-  IniFile fmt(writeFormat(QStringLiteral(
-      "[Public]\nXPPort=COM7\n[Data]\nCount=1\nD0=[spmc,10][je,8]\n[Footer]\nCount=1\nF0=应收[yjs,8]\n")));
+  IniFile fmt(
+      writeFormat(QStringLiteral("[Public]\nXPPort=COM7\n[Data]\nCount=1\nD0=[spmc,10][je,8]\n["
+                                 "Footer]\nCount=1\nF0=应收[yjs,8]\n")));
   QString error;
   const QByteArray expected = BuildReceipt(sale(), fmt, &error);
   ASSERT_FALSE(expected.isEmpty()) << error.toStdString();
@@ -216,16 +227,13 @@ TEST_F(ReceiptTest, ReceiptOverSerialLine) {
 }
 
 TEST_F(ReceiptTest, AccountSetLookups) {
-  const QString connection = QStringLiteral("receipt_lookup");
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path(QStringLiteral("zt.db")));
-    ASSERT_TRUE(db.open());
-    QSqlQuery q(db);
+    Database db;
+    db.openSqlite(path(QStringLiteral("zt.db")), true);
     for (const char* sql :
-         {"create table BM_WLDW (BM text, MC text, HYJB text, WLYE numeric, LJJF numeric, SYJF numeric)",
-          "create table BM_HYJB (BM text, MC text)",
-          "create table HY_CARD (CARD text, KHBM text)",
+         {"create table BM_WLDW (BM text, MC text, HYJB text, WLYE numeric, LJJF numeric, SYJF "
+          "numeric)",
+          "create table BM_HYJB (BM text, MC text)", "create table HY_CARD (CARD text, KHBM text)",
           "create table BM_SP (BM text, TM text, HWBH text)",
           "create table KC_KCDTB (CKBM text, SPBM text, PH text, KCSL numeric)",
           "insert into BM_WLDW values ('2001', '王五', '01', 150.5, 320, 80)",
@@ -235,7 +243,7 @@ TEST_F(ReceiptTest, AccountSetLookups) {
           "insert into KC_KCDTB values ('01', '0101', 'P1', 3)",
           "insert into KC_KCDTB values ('01', '0101', 'P2', 4.5)",
           "insert into KC_KCDTB values ('02', '0101', 'P1', 100)"})
-      ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+      db.exec(QString::fromUtf8(sql));
     ReceiptData d = sale();
     d.header.insert(QStringLiteral("DWBM"), QStringLiteral("2001"));
     d.header.insert(QStringLiteral("CKBM"), QStringLiteral("01"));
@@ -251,8 +259,16 @@ TEST_F(ReceiptTest, AccountSetLookups) {
     // A customer with a quote in the code is only a parameter.
     d.header.insert(QStringLiteral("DWBM"), QStringLiteral("x' or '1'='1"));
     EXPECT_EQ(ExpandReceiptLine(d, 1, QStringLiteral("[hykh]|[txm]")), QStringLiteral("|"));
+    EXPECT_TRUE(messages.empty());
+
+    // A lookup that fails prints empty and says why, once for the whole receipt.
+    db.exec(QStringLiteral("drop table HY_CARD"));
+    db.exec(QStringLiteral("drop table BM_SP"));
+    EXPECT_EQ(ExpandReceiptLine(d, 0, QStringLiteral("[hykh]|[txm]|[hwbh]")), QStringLiteral("||"));
+    ASSERT_EQ(messages.size(), size_t(1));
+    EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("读取小票数据失败！原因：")))
+        << messages[0].text.toStdString();
   }
-  QSqlDatabase::removeDatabase(connection);
 }
 
 // The receipt formats shipped beside the program fit the usual 32-byte paper and use
@@ -270,13 +286,16 @@ TEST_F(ReceiptTest, ShippedFormatsFitThePaper) {
   for (const char* f : {"TJE", "YJS", "SK", "ZL", "BCJF", "SL1", "SL2", "XJ1", "XJ2", "CSJE",
                         "YYJE", "QXJE", "BBYE"})
     d.header.insert(QString::fromLatin1(f), 123456789012.5);
-  d.lines = {{{QStringLiteral("SPMC"), QStringLiteral("很长很长很长很长很长很长很长很长的商品名称")},
-              {QStringLiteral("MC"), QStringLiteral("很长很长很长很长很长的结算方式")},
-              {QStringLiteral("SL"), 123456789.0},
-              {QStringLiteral("DJ"), 123456789.0},
-              {QStringLiteral("JE"), 123456789.0},
-              {QStringLiteral("YE"), 123456789.0}}};
-  d.lookup = [](const QString&, const ReceiptData&, int) { return QStringLiteral("8800012345678901"); };
+  d.lines = {
+      {{QStringLiteral("SPMC"), QStringLiteral("很长很长很长很长很长很长很长很长的商品名称")},
+       {QStringLiteral("MC"), QStringLiteral("很长很长很长很长很长的结算方式")},
+       {QStringLiteral("SL"), 123456789.0},
+       {QStringLiteral("DJ"), 123456789.0},
+       {QStringLiteral("JE"), 123456789.0},
+       {QStringLiteral("YE"), 123456789.0}}};
+  d.lookup = [](const QString&, const ReceiptData&, int) {
+    return QStringLiteral("8800012345678901");
+  };
   Pub_CZYMC = QStringLiteral("很长很长很长很长的操作员");
   static const QRegularExpression placeholder(QStringLiteral("\\[([^\\[\\]]*)\\]"));
   for (const QString& name : files) {
@@ -284,14 +303,16 @@ TEST_F(ReceiptTest, ShippedFormatsFitThePaper) {
     ASSERT_TRUE(QFile::exists(root + name));
     IniFile fmt(root + name);
     int lines = 0;
-    for (const auto& [section, prefix] : {std::pair{"Title", "T"}, {"Data", "D"}, {"Footer", "F"}}) {
+    for (const auto& [section, prefix] :
+         {std::pair{"Title", "T"}, {"Data", "D"}, {"Footer", "F"}}) {
       const QString s = QString::fromLatin1(section);
       const int count = fmt.ReadInteger(s, QStringLiteral("Count"), 0);
       for (int i = 0; i < count; ++i, ++lines) {
         const QString text = fmt.ReadString(s, QString::fromLatin1(prefix) + QString::number(i));
         for (const auto& m : placeholder.globalMatch(text)) {
           bool known = false;
-          ReceiptPlaceholderValue(m.captured(1).section(QLatin1Char(','), 0, 0).trimmed(), d, 0, &known);
+          ReceiptPlaceholderValue(m.captured(1).section(QLatin1Char(','), 0, 0).trimmed(), d, 0,
+                                  &known);
           EXPECT_TRUE(known) << text.toStdString();
         }
         QString error;

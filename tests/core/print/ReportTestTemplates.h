@@ -45,9 +45,11 @@ inline ReportTemplate documentTemplate() {
            {textObject(QStringLiteral("单号：[SQL_ZB.\"ID\"]"), 0, 90),
             textObject(QStringLiteral("客户：[SQL_ZB.\"DWMC\"]"), 100, 90)}),
       band(ReportBandKind::ColumnHeader, 8,
-           {textObject(QStringLiteral("商品名称"), 0, 80), textObject(QStringLiteral("金额"), 150, 40)}),
+           {textObject(QStringLiteral("商品名称"), 0, 80),
+            textObject(QStringLiteral("金额"), 150, 40)}),
       band(ReportBandKind::MasterData, 10,
-           {textObject(QStringLiteral("[LINE#]"), 0, 10), textObject(QStringLiteral("[SQL_MX.\"SPMC\"]"), 10, 70),
+           {textObject(QStringLiteral("[LINE#]"), 0, 10),
+            textObject(QStringLiteral("[SQL_MX.\"SPMC\"]"), 10, 70),
             textObject(QStringLiteral("[SQL_MX.\"JE\"]"), 150, 40, 6, QStringLiteral("#,##0.00"))},
            QStringLiteral("SQL_MX")),
       band(ReportBandKind::PageFooter, 10,
@@ -83,17 +85,19 @@ inline ReportTemplate documentTemplate() {
 
 inline std::shared_ptr<VectorDataSource> headerSource() {
   return std::make_shared<VectorDataSource>(
-      QStringLiteral("SQL_ZB"), QStringList{QStringLiteral("ID"), QStringLiteral("DWMC"), QStringLiteral("YJS")},
+      QStringLiteral("SQL_ZB"),
+      QStringList{QStringLiteral("ID"), QStringLiteral("DWMC"), QStringLiteral("YJS")},
       QList<QVariantList>{{QStringLiteral("XSD2501010001"), QStringLiteral("好运商行"), 1234.5}});
 }
 
 // n lines; line i (from 1) has the amount i and the category "A" for the first half.
 inline std::shared_ptr<VectorDataSource> lineSource(int n) {
   auto ds = std::make_shared<VectorDataSource>(
-      QStringLiteral("SQL_MX"),
-      QStringList{QStringLiteral("SPMC"), QStringLiteral("JE"), QStringLiteral("LB"), QStringLiteral("TM")});
+      QStringLiteral("SQL_MX"), QStringList{QStringLiteral("SPMC"), QStringLiteral("JE"),
+                                            QStringLiteral("LB"), QStringLiteral("TM")});
   for (int i = 1; i <= n; ++i)
-    ds->appendRow({QStringLiteral("商品%1").arg(i), double(i), i <= n / 2 ? QStringLiteral("A") : QStringLiteral("B"),
+    ds->appendRow({QStringLiteral("商品%1").arg(i), double(i),
+                   i <= n / 2 ? QStringLiteral("A") : QStringLiteral("B"),
                    QStringLiteral("690123456789")});
   return ds;
 }

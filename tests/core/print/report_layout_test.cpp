@@ -1,11 +1,12 @@
 // Layout of bands into pages and the values the pages show.
-#include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "core/base/Messages.h"
 #include "core/print/Report.h"
 #include "core/print/ReportEngine.h"
-#include "core/ui/Messages.h"
 #include "tests/core/print/ReportTestTemplates.h"
 #include "tests/support/TestSupport.h"
 
@@ -88,13 +89,16 @@ TEST(ReportLayout, RowsPerPageAndPageSubtotals) {
 TEST(ReportLayout, GroupHeadersAndFootersWithSums) {
   ReportTemplate t;
   t.bands = {
-      band(ReportBandKind::GroupHeader, 8, {textObject(QStringLiteral("类别[SQL_MX.\"LB\"]"), 0, 50)}, {},
+      band(ReportBandKind::GroupHeader, 8,
+           {textObject(QStringLiteral("类别[SQL_MX.\"LB\"]"), 0, 50)}, {},
            QStringLiteral("[SQL_MX.\"LB\"]")),
       band(ReportBandKind::MasterData, 6, {textObject(QStringLiteral("[SQL_MX.\"SPMC\"]"), 0, 50)},
            QStringLiteral("SQL_MX")),
       band(ReportBandKind::GroupFooter, 8,
-           {textObject(QStringLiteral("[SQL_MX.\"LB\"]小计[SUM([SQL_MX.\"JE\"])] 共[COUNT()]行"), 0, 80)}),
-      band(ReportBandKind::Summary, 8, {textObject(QStringLiteral("总计[SUM([SQL_MX.\"JE\"])]"), 0, 80)}),
+           {textObject(QStringLiteral("[SQL_MX.\"LB\"]小计[SUM([SQL_MX.\"JE\"])] 共[COUNT()]行"), 0,
+                       80)}),
+      band(ReportBandKind::Summary, 8,
+           {textObject(QStringLiteral("总计[SUM([SQL_MX.\"JE\"])]"), 0, 80)}),
   };
   ReportEngine e;
   e.setTemplate(t);
@@ -102,10 +106,11 @@ TEST(ReportLayout, GroupHeadersAndFootersWithSums) {
   ASSERT_EQ(e.prepare(), 1);
   const QStringList texts = e.pageTexts(0);
   const QStringList expected = {
-      QStringLiteral("类别A"), QStringLiteral("商品1"), QStringLiteral("商品2"), QStringLiteral("商品3"),
-      QStringLiteral("商品4"), QStringLiteral("商品5"), QStringLiteral("A小计15 共5行"), QStringLiteral("类别B"),
-      QStringLiteral("商品6"), QStringLiteral("商品7"), QStringLiteral("商品8"), QStringLiteral("商品9"),
-      QStringLiteral("商品10"), QStringLiteral("B小计40 共5行"), QStringLiteral("总计55")};
+      QStringLiteral("类别A"),         QStringLiteral("商品1"),         QStringLiteral("商品2"),
+      QStringLiteral("商品3"),         QStringLiteral("商品4"),         QStringLiteral("商品5"),
+      QStringLiteral("A小计15 共5行"), QStringLiteral("类别B"),         QStringLiteral("商品6"),
+      QStringLiteral("商品7"),         QStringLiteral("商品8"),         QStringLiteral("商品9"),
+      QStringLiteral("商品10"),        QStringLiteral("B小计40 共5行"), QStringLiteral("总计55")};
   EXPECT_EQ(texts, expected);
 }
 
@@ -141,7 +146,8 @@ TEST(ReportLayout, ExpressionsMixFieldsVariablesAndLiterals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(e.expandText(QString::fromUtf8(c.text), QString::fromUtf8(c.format), ctx), QString::fromUtf8(c.expected));
+    EXPECT_EQ(e.expandText(QString::fromUtf8(c.text), QString::fromUtf8(c.format), ctx),
+              QString::fromUtf8(c.expected));
   }
   EXPECT_TRUE(asked.contains(QStringLiteral("没有的变量")));
 }
@@ -152,8 +158,9 @@ TEST(ReportLayout, LabelsAcrossColumns) {
   t.page.width = 100;
   t.page.height = 60;
   t.page.marginLeft = t.page.marginRight = t.page.marginTop = t.page.marginBottom = 0;
-  ReportBand b = band(ReportBandKind::MasterData, 20, {textObject(QStringLiteral("[SQL_MX.\"SPMC\"]"), 0, 30)},
-                      QStringLiteral("SQL_MX"));
+  ReportBand b =
+      band(ReportBandKind::MasterData, 20, {textObject(QStringLiteral("[SQL_MX.\"SPMC\"]"), 0, 30)},
+           QStringLiteral("SQL_MX"));
   b.columns = 3;
   b.columnGap = 5;
   ReportObject code;

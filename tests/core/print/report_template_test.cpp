@@ -1,10 +1,11 @@
 // Template files and display formats.
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "core/base/Messages.h"
 #include "core/print/Report.h"
 #include "core/print/ReportFormat.h"
-#include "core/ui/Messages.h"
 #include "tests/core/print/ReportTestTemplates.h"
 #include "tests/support/TestSupport.h"
 
@@ -83,11 +84,13 @@ TEST_F(ReportTemplateFile, InvalidFilesGiveTheMessageAndKeepTheLoadedTemplate) {
   Report r;
   r.setTemplate(test::documentTemplate());
   const QByteArray cases[] = {
-      QByteArray("\x00\x01garbage\xff", 11),                                       // a binary file
-      "{\"version\":1,\"bands\":[]}",                                               // no format mark
-      "{\"format\":\"jxc-report\",\"version\":9}",                                  // future version
-      "{\"format\":\"jxc-report\",\"version\":1,\"bands\":[{\"kind\":\"nonsense\"}]}",  // unknown band
-      "{\"format\":\"jxc-report\",\"version\":1,\"page\":{\"margins\":[150,0,150,0]}}",  // margins too wide
+      QByteArray("\x00\x01garbage\xff", 11),        // a binary file
+      "{\"version\":1,\"bands\":[]}",               // no format mark
+      "{\"format\":\"jxc-report\",\"version\":9}",  // future version
+      "{\"format\":\"jxc-report\",\"version\":1,\"bands\":[{\"kind\":\"nonsense\"}]}",   // unknown
+                                                                                         // band
+      "{\"format\":\"jxc-report\",\"version\":1,\"page\":{\"margins\":[150,0,150,0]}}",  // margins
+                                                                                         // too wide
       "{\"format\":\"jxc-report\",\"version\":1,\"bands\":[{\"kind\":\"summary\",\"objects\":"
       "[{\"kind\":\"barcode\",\"barcode\":\"nope\"}]}]}",
       "",
@@ -119,12 +122,9 @@ TEST(ReportFormat, DatesAndValues) {
     const char* fmt;
     const char* expected;
   } cases[] = {
-      {"yyyy-mm-dd", "2025-03-07"},
-      {"yyyy-mm-dd hh:nn:ss", "2025-03-07 14:05:09"},
-      {"hh:mm", "14:05"},
-      {"yyyy年m月d日", "2025年3月7日"},
-      {"yy/mm/dd", "25-03-07"},
-      {"'日期:'yyyymmdd", "日期:20250307"},
+      {"yyyy-mm-dd", "2025-03-07"}, {"yyyy-mm-dd hh:nn:ss", "2025-03-07 14:05:09"},
+      {"hh:mm", "14:05"},           {"yyyy年m月d日", "2025年3月7日"},
+      {"yy/mm/dd", "25-03-07"},     {"'日期:'yyyymmdd", "日期:20250307"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fmt);
@@ -133,9 +133,11 @@ TEST(ReportFormat, DatesAndValues) {
   // Values: the format is used where it fits the value, else the plain text.
   EXPECT_EQ(FormatReportValue(QStringLiteral("2025-03-07 14:05:09"), QStringLiteral("yyyy-mm-dd")),
             QStringLiteral("2025-03-07"));
-  EXPECT_EQ(FormatReportValue(QStringLiteral("12.5"), QStringLiteral("0.00")), QStringLiteral("12.50"));
+  EXPECT_EQ(FormatReportValue(QStringLiteral("12.5"), QStringLiteral("0.00")),
+            QStringLiteral("12.50"));
   EXPECT_EQ(FormatReportValue(QStringLiteral("0012"), QString()), QStringLiteral("0012"));
-  EXPECT_EQ(FormatReportValue(QStringLiteral("abc"), QStringLiteral("0.00")), QStringLiteral("abc"));
+  EXPECT_EQ(FormatReportValue(QStringLiteral("abc"), QStringLiteral("0.00")),
+            QStringLiteral("abc"));
   EXPECT_EQ(FormatReportValue(12.5, QString()), QStringLiteral("12.5"));
   EXPECT_EQ(FormatReportValue(0.1 + 0.2, QString()), QStringLiteral("0.3"));
   EXPECT_EQ(FormatReportValue(QDate(2025, 1, 2), QString()), QStringLiteral("2025-01-02"));

@@ -1,8 +1,10 @@
-#include <QFile>
-#include <QFileInfo>
+#include "core/settings/IniFile.h"
+
 #include <gtest/gtest.h>
 
-#include "core/settings/IniFile.h"
+#include <QFile>
+#include <QFileInfo>
+
 #include "core/text/Gbk.h"
 #include "tests/support/TestSupport.h"
 
@@ -43,7 +45,7 @@ TEST_F(IniFileTest, SectionsAndKeysIgnoreCaseAndValuesAreTrimmedAndUnquoted) {
   EXPECT_EQ(ini.ReadString("Public", "Quoted"), QStringLiteral("  a b  "));
   EXPECT_EQ(ini.ReadString("Public", "Single"), QStringLiteral("x"));
   EXPECT_EQ(ini.ReadString("Public", "Half"), QStringLiteral("\"x"));
-  EXPECT_EQ(ini.ReadString("Public", "Empty", "dflt"), QString());  // present but empty
+  EXPECT_EQ(ini.ReadString("Public", "Empty", "dflt"), QString());            // present but empty
   EXPECT_EQ(ini.ReadString("Public", "DH", "dflt"), QStringLiteral("dflt"));  // other section
   EXPECT_TRUE(ini.ValueExists("pos", "dh"));
   EXPECT_FALSE(ini.ValueExists("pos", "QX"));
@@ -106,33 +108,31 @@ TEST_F(IniFileTest, WriteKeepsOtherLinesCommentsAndOrder) {
       "[POS]\r\n"
       "DH=1\r\n");
   IniFile ini(file);
-  ASSERT_TRUE(ini.WriteString("public", "jd", "3"));         // replaced in place
-  ASSERT_TRUE(ini.WriteString("Public", "SRF", "拼音"));     // after the section's last key
-  ASSERT_TRUE(ini.WriteString("Backup", "lx0", "1"));        // new section at the end
-  EXPECT_EQ(QString::fromUtf8(content()),
-            QStringLiteral("; settings of this shop\r\n"
-                           "[Public]\r\n"
-                           "JD=3\r\n"
-                           "  ; the sign\r\n"
-                           "MoneySign=￥\r\n"
-                           "SRF=拼音\r\n"
-                           "\r\n"
-                           "[POS]\r\n"
-                           "DH=1\r\n"
-                           "[Backup]\r\n"
-                           "lx0=1\r\n"));
+  ASSERT_TRUE(ini.WriteString("public", "jd", "3"));      // replaced in place
+  ASSERT_TRUE(ini.WriteString("Public", "SRF", "拼音"));  // after the section's last key
+  ASSERT_TRUE(ini.WriteString("Backup", "lx0", "1"));     // new section at the end
+  EXPECT_EQ(QString::fromUtf8(content()), QStringLiteral("; settings of this shop\r\n"
+                                                         "[Public]\r\n"
+                                                         "JD=3\r\n"
+                                                         "  ; the sign\r\n"
+                                                         "MoneySign=￥\r\n"
+                                                         "SRF=拼音\r\n"
+                                                         "\r\n"
+                                                         "[POS]\r\n"
+                                                         "DH=1\r\n"
+                                                         "[Backup]\r\n"
+                                                         "lx0=1\r\n"));
 
   ASSERT_TRUE(ini.DeleteKey("PUBLIC", "moneysign"));
   ASSERT_TRUE(ini.EraseSection("pos"));
-  EXPECT_EQ(QString::fromUtf8(content()),
-            QStringLiteral("; settings of this shop\r\n"
-                           "[Public]\r\n"
-                           "JD=3\r\n"
-                           "  ; the sign\r\n"
-                           "SRF=拼音\r\n"
-                           "\r\n"
-                           "[Backup]\r\n"
-                           "lx0=1\r\n"));
+  EXPECT_EQ(QString::fromUtf8(content()), QStringLiteral("; settings of this shop\r\n"
+                                                         "[Public]\r\n"
+                                                         "JD=3\r\n"
+                                                         "  ; the sign\r\n"
+                                                         "SRF=拼音\r\n"
+                                                         "\r\n"
+                                                         "[Backup]\r\n"
+                                                         "lx0=1\r\n"));
   EXPECT_FALSE(ini.ValueExists("Public", "MoneySign"));
   EXPECT_FALSE(ini.SectionExists("POS"));
 }

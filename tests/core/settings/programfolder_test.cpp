@@ -1,11 +1,13 @@
+#include "core/settings/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
-#include "core/app/LoginState.h"
+#include "core/base/LoginState.h"
 #include "core/settings/IniFile.h"
-#include "core/settings/ProgramFolder.h"
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;
@@ -57,7 +59,7 @@ TEST_F(ProgramFolderTest, ShippedFilesAreCopiedWithoutOverwriting) {
   writeFile(ship + "/ShareDATA/sub/BM_SP.dat", "seed");
   writeFile(ship + "/Navigator/index.htm", "<html/>");
   writeFile(ship + "/Default.ini", "[Public]\nJD=2\n");
-  writeFile(ship + "/backoffice", "program");      // not a shipped data file
+  writeFile(ship + "/backoffice", "program");  // not a shipped data file
   writeFile(ship + "/Other/x.txt", "not shipped");
   writeFile(user + "/Default.ini", "[Public]\nJD=4\n");  // the user's own settings
 

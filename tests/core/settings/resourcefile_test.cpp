@@ -1,15 +1,17 @@
-#include <QFile>
+#include "core/settings/ResourceFile.h"
+
 #include <gtest/gtest.h>
 
-#include "core/settings/ResourceFile.h"
+#include <QFile>
+
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;
 
 namespace {
-// A resource every Qt Widgets program carries; our own resources work the same way.
-const QString kType = QStringLiteral("qt-project.org/qmessagebox/images");
-const QString kName = QStringLiteral("qtlogo-64.png");
+// The test program's own resource (resourcefile_test.qrc), with a zero byte in it.
+const QString kType = QStringLiteral("TestRes");
+const QString kName = QStringLiteral("resource_sample.bin");
 
 QByteArray readAll(const QString& path) {
   QFile f(path);

@@ -1,7 +1,8 @@
-#include <QLocale>
+#include "core/text/DateText.h"
+
 #include <gtest/gtest.h>
 
-#include "core/text/DateText.h"
+#include <QLocale>
 
 using namespace jxc;
 
@@ -18,7 +19,10 @@ TEST(DateText, FixedFormatsWhateverTheLocale) {
 }
 
 TEST(DateText, ParsingIsLenientOnSeparatorsAndTime) {
-  struct Case { const char* text; QDateTime expected; };
+  struct Case {
+    const char* text;
+    QDateTime expected;
+  };
   const QDate d(2024, 2, 29);
   const Case cases[] = {
       {"2024-02-29", QDateTime(d, QTime(0, 0))},
@@ -26,7 +30,7 @@ TEST(DateText, ParsingIsLenientOnSeparatorsAndTime) {
       {" 2024-02-29 23:59:59 ", QDateTime(d, QTime(23, 59, 59))},
       {"2024-02-29 7:05", QDateTime(d, QTime(7, 5))},
       {"2024-02-29T07:05:01.5", QDateTime(d, QTime(7, 5, 1, 500))},
-      {"2023-02-29", QDateTime()},           // no such day
+      {"2023-02-29", QDateTime()},  // no such day
       {"2024-13-01", QDateTime()},
       {"2024-02-29 24:00:00", QDateTime()},
       {"2024-02-29 garbage", QDateTime()},
@@ -45,17 +49,20 @@ TEST(DateText, ParsingIsLenientOnSeparatorsAndTime) {
   EXPECT_EQ(TextToDateTime(DateTimeToText(dt)), dt);
 }
 
-TEST(DateText, DelphiStyleMasks) {
+TEST(DateText, MaskLettersSeparatorsAndLiterals) {
   const QDateTime dt(QDate(2024, 3, 6), QTime(8, 5, 9, 7));
-  struct Case { const char* mask; const char* expected; };
+  struct Case {
+    const char* mask;
+    const char* expected;
+  };
   const Case cases[] = {
       {"yyyy-mm-dd hh:nn:ss", "2024-03-06 08:05:09"},
-      {"yyyymmddhhnn", "202403060805"},          // backup file stamp
-      {"yymmdd", "240306"},                       // document numbers
+      {"yyyymmddhhnn", "202403060805"},  // backup file stamp
+      {"yymmdd", "240306"},              // document numbers
       {"yyyy-m-d h:n:s", "2024-3-6 8:5:9"},
-      {"hh:mm:ss", "08:05:09"},                   // mm after an hour is minutes
+      {"hh:mm:ss", "08:05:09"},  // mm after an hour is minutes
       {"yyyy-mm-dd hh:mm", "2024-03-06 08:05"},
-      {"YYYY/MM/DD", "2024-03-06"},               // "/" is the date separator
+      {"YYYY/MM/DD", "2024-03-06"},  // "/" is the date separator
       {"hh:nn:ss.zzz", "08:05:09.007"},
       {"yyyy\"年\"m\"月\"d\"日\"", "2024年3月6日"},
       {"'mm' mm", "mm 03"},
@@ -82,7 +89,10 @@ TEST(DateText, DatabaseForms) {
             QDateTime(QDate(2024, 3, 6), QTime(8, 5, 9, 123)));
   EXPECT_FALSE(TextToDateTime("2024-03/06").isValid());  // one separator kind
 
-  struct Case { QVariant value; std::optional<QDateTime> expected; };
+  struct Case {
+    QVariant value;
+    std::optional<QDateTime> expected;
+  };
   const Case cases[] = {
       {QVariant(QDate(2024, 3, 6)), QDateTime(QDate(2024, 3, 6), QTime(0, 0))},
       {QVariant(dt), dt},
@@ -92,5 +102,6 @@ TEST(DateText, DatabaseForms) {
       {QVariant(QStringLiteral("abc")), std::nullopt},
       {QVariant(), std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(DateTimeFromValue(c.value), c.expected) << c.value.toString().toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(DateTimeFromValue(c.value), c.expected) << c.value.toString().toStdString();
 }

@@ -1,13 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "core/text/Gbk.h"
+
+#include <gtest/gtest.h>
 
 using namespace jxc;
 
 TEST(Gbk, EncodesChineseAsTwoBytesAndRoundTrips) {
   const QString text = QStringLiteral("中文abc￥·");
   const QByteArray gbk = ToGbk(text);
-  EXPECT_EQ(gbk, QByteArray("\xD6\xD0\xCE\xC4" "abc" "\xA3\xA4\xA1\xA4"));
+  EXPECT_EQ(gbk, QByteArray("\xD6\xD0\xCE\xC4"
+                            "abc"
+                            "\xA3\xA4\xA1\xA4"));
   EXPECT_EQ(FromGbk(gbk), text);
   EXPECT_EQ(GbkWidth(text), 11);
   EXPECT_EQ(GbkWidth(QString()), 0);
@@ -15,8 +17,8 @@ TEST(Gbk, EncodesChineseAsTwoBytesAndRoundTrips) {
 
 TEST(Gbk, CharactersOutsideGbkBecomeQuestionMarks) {
   // An emoji (a surrogate pair) is one '?' and counts one byte; the rest stays intact.
-  const QString text = QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") +
-                       QStringLiteral("中");
+  const QString text =
+      QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("中");
   EXPECT_EQ(ToGbk(text), QByteArray("a?\xD6\xD0"));
   EXPECT_EQ(GbkWidth(text), 4);
   // Bytes that are not GBK read as '?', valid neighbours survive.
@@ -25,7 +27,12 @@ TEST(Gbk, CharactersOutsideGbkBecomeQuestionMarks) {
 }
 
 TEST(Gbk, CutNeverSplitsACharacter) {
-  struct Case { const char* text; int bytes; const char* head; const char* tail; };
+  struct Case {
+    const char* text;
+    int bytes;
+    const char* head;
+    const char* tail;
+  };
   const Case cases[] = {
       {"苹果abc", 0, "", ""},
       {"苹果abc", 1, "", "c"},
@@ -48,7 +55,12 @@ TEST(Gbk, CutNeverSplitsACharacter) {
 }
 
 TEST(Gbk, PadFillsToExactByteWidth) {
-  struct Case { const char* text; int bytes; Qt::Alignment align; const char* expected; };
+  struct Case {
+    const char* text;
+    int bytes;
+    Qt::Alignment align;
+    const char* expected;
+  };
   const Case cases[] = {
       {"苹果", 12, Qt::AlignLeft, "苹果        "},
       {"7.00", 8, Qt::AlignRight, "    7.00"},

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/app/LoginState.h"
-#include "core/ui/Messages.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 
 using namespace jxc;
 

@@ -1,11 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "core/text/Md5.h"
+
+#include <gtest/gtest.h>
 
 using namespace jxc;
 
 TEST(Md5, KnownDigestsUpperCaseAndQuoted) {
-  struct Case { const char* text; const char* digest; };
+  struct Case {
+    const char* text;
+    const char* digest;
+  };
   const Case cases[] = {
       {"", "D41D8CD98F00B204E9800998ECF8427E"},
       {"abc", "900150983CD24FB0D6963F7D28E17F72"},

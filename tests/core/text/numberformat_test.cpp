@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "core/text/NumberFormat.h"
+
+#include <gtest/gtest.h>
 
 namespace jxc {
 namespace {
 
-TEST(NumberFormat, DelphiStyleMasks) {
+TEST(NumberFormat, SectionsPlaceholdersThousandsAndLiterals) {
   struct Case {
     const char* fmt;
     double value;

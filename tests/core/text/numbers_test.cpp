@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <limits>
 
+#include "core/base/Messages.h"
 #include "core/text/NumberText.h"
-#include "core/ui/Messages.h"
 
 using namespace jxc;
 

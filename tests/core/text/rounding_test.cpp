@@ -1,18 +1,24 @@
-#include <QStringList>
+#include "core/text/Rounding.h"
+
 #include <gtest/gtest.h>
 
-#include "core/text/Rounding.h"
-#include "core/ui/Messages.h"
+#include <QStringList>
+
+#include "core/base/Messages.h"
 
 using namespace jxc;
 
-struct RoundCase { double value; double two; double zero; };
+struct RoundCase {
+  double value;
+  double two;
+  double zero;
+};
 
 TEST(Rounding, ExampleTable) {
   const RoundCase cases[] = {
-      {12.345, 12.35, 12}, {1.005, 1.00, 1}, {2.675, 2.67, 3}, {0.125, 0.12, 0},
-      {1.125, 1.12, 1},    {0.025, 0.03, 0}, {2.5, 2.50, 3},   {-0.125, -0.12, 0},
-      {-12.345, -12.35, -12},
+      {12.345, 12.35, 12}, {1.005, 1.00, 1},   {2.675, 2.67, 3},
+      {0.125, 0.12, 0},    {1.125, 1.12, 1},   {0.025, 0.03, 0},
+      {2.5, 2.50, 3},      {-0.125, -0.12, 0}, {-12.345, -12.35, -12},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(RoundAmount(QString(), c.value), c.two) << c.value;
@@ -22,7 +28,10 @@ TEST(Rounding, ExampleTable) {
 
 TEST(Rounding, RangeCheckCountsSignAndPoint) {
   QStringList shown;
-  SetMessageHook([&](const MessageRecord& r) { shown << r.text; return MsgAnswer::Ok; });
+  SetMessageHook([&](const MessageRecord& r) {
+    shown << r.text;
+    return MsgAnswer::Ok;
+  });
   EXPECT_EQ(RoundValue(2, QStringLiteral("金额"), -9876543210.0), 0);
   EXPECT_EQ(RoundValue(2, QStringLiteral("金额"), 9876543210.12), 0);
   EXPECT_DOUBLE_EQ(RoundValue(2, QStringLiteral("金额"), 987654321.12), 987654321.12);

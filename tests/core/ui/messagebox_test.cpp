@@ -1,13 +1,15 @@
 // The real box, without the hook: the default button must be the one asked for, so that
 // Enter on a question answers No.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
-#include "core/ui/Messages.h"
+#include "core/base/Messages.h"
+#include "core/ui/WidgetServices.h"
 
 using namespace jxc;
 
@@ -45,6 +47,7 @@ Seen answerWithKey(const std::function<void()>& show, Qt::Key key) {
 
 TEST(MessageBox, EnterTakesTheDefaultButtonEscTheSafeOne) {
   SetMessageHook(nullptr);
+  InstallWidgetServices();
   bool yes = true;
   Seen s = answerWithKey([&] { yes = ConfirmExitUnsaved(); }, Qt::Key_Return);
   EXPECT_EQ(s.title, QStringLiteral("提示"));
@@ -58,9 +61,12 @@ TEST(MessageBox, EnterTakesTheDefaultButtonEscTheSafeOne) {
   EXPECT_TRUE(yes);
 
   yes = true;
-  answerWithKey([&] { yes = AskYesNo(QStringLiteral("您确信要交班吗？"), QStringLiteral("提示"),
-                                     nullptr, MsgAnswer::Yes); },
-                Qt::Key_Escape);
+  answerWithKey(
+      [&] {
+        yes = AskYesNo(QStringLiteral("您确信要交班吗？"), QStringLiteral("提示"), nullptr,
+                       MsgAnswer::Yes);
+      },
+      Qt::Key_Escape);
   EXPECT_FALSE(yes);
 
   MsgAnswer a = MsgAnswer::Yes;

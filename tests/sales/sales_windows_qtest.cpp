@@ -1,0 +1,139 @@
+// The sales-out and sales-return windows in the main window on the shipped account set:
+// the menu opens them, a scanned barcode adds a line, hot key 501 audits, and buttons whose
+// windows are not installed stay disabled.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "core/MainForm.h"
+#include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
+#include "core/ui/HotKeys.h"
+#include "core/ui/WindowServices.h"
+#include "sales/RegisterSales.h"
+#include "sales/XS_THDForm.h"
+#include "sales/XS_XSDForm.h"
+#include "tests/core/mainwin_fixture.h"
+
+using namespace jxc;
+using namespace jxc::test;
+
+class SalesWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(fx.setUp());
+    RegisterSalesWindows();
+    Pub_JSFS = QStringLiteral("1");
+    DM().MainConnection.exec(
+        "insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01','01010001','',10,32,3.2)");
+  }
+  void cleanup() {
+    WindowSlots() = WindowSlotTable{};
+    for (const char* item : {"XS_XSD", "XS_THD"}) UnregisterWindowFactory(item);
+    Pub_JSFS.clear();
+    fx.tearDown();
+  }
+
+  void menuOpensBothWindows() {
+    TFormMain w;
+    QVERIFY(w.menuAction("XS_XSD")->isEnabled());
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    auto* xsd = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    QVERIFY(xsd);
+    QCOMPARE(xsd->objectName(), QStringLiteral("FormXS_XSD"));
+    QCOMPARE(xsd->windowTitle(), QStringLiteral("销售出库单"));
+    QVERIFY(w.RunMenuItem("XS_THD"));
+    auto* thd = qobject_cast<TFormXS_THD*>(OpenedWorkingWindow("XS_THD"));
+    QVERIFY(thd);
+    QVERIFY(thd->DBEdit_XF && !thd->DBEdit_SK && !thd->tbCL);
+    QCOMPARE(w.Pc->tabBar()->count(), 3);
+  }
+
+  void scanAddsALineAndHotKey501Audits() {
+    TFormMain w;
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    QVERIFY(f);
+    QVERIFY(!f->Edit_Codebar->isEnabled());  // no document yet
+    f->tbADD->click();
+    QVERIFY(f->document().isOpen());
+    QVERIFY(f->Edit_Codebar->isEnabled());
+    f->Edit_Codebar->setFocus();
+    QTest::keyClicks(f->Edit_Codebar, QStringLiteral("6901234567892"));
+    QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    QCOMPARE(f->document().lines.recordCount(), 1);
+    QCOMPARE(f->document().lines.asString("SPMC"), QStringLiteral("原味薯片"));
+    QVERIFY(f->Edit_Codebar->text().isEmpty());
+    QCOMPARE(f->lbZJE->text(), QStringLiteral("5.50"));
+    QVERIFY(f->btOK->isEnabled());
+    QVERIFY(!f->btNotOK->isEnabled());
+
+    f->runCommand(hk::Audit);
+    QVERIFY2(fx.messages.contains(QStringLiteral("审核通过成功！")),
+             qPrintable(fx.messages.join('|')));
+    const QString id = f->Edit_ID->text();
+    QCOMPARE(DM().MainConnection.scalar("select SH from XSD_ZB where ID=?", {id}).toString(),
+             QStringLiteral("T"));
+    QCOMPARE(
+        DM().MainConnection.scalar("select KCSL from KC_KCDTB where SPBM='01010001'").toDouble(),
+        9.0);
+    QVERIFY(!f->btOK->isEnabled());
+    QVERIFY(f->btNotOK->isEnabled());
+    QVERIFY(!f->Edit_Codebar->isEnabled());
+  }
+
+  void emptySlotsDisableTheirButtons() {
+    TFormMain w;
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    f->tbADD->click();
+    QTest::keyClicks(f->Edit_Codebar, QStringLiteral("6901234567892"));
+    QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    f->btOK->click();
+    QVERIFY(f->document().isAudited());
+    QVERIFY(!f->btJSLC->isEnabled());
+    QVERIFY(!f->tbXF->isEnabled());
+    QVERIFY(!f->tbCL->isEnabled());
+    int histories = 0;
+    WindowSlots().showSettlementHistory = [&](QWidget*, const QString& kind, DataSet&) {
+      QCOMPARE(kind, QStringLiteral("XSD"));
+      ++histories;
+    };
+    WindowSlots().consumptionRecords = [](QWidget*, const QString&) {};
+    f->SetState();
+    QVERIFY(f->btJSLC->isEnabled());
+    QVERIFY(f->tbXF->isEnabled());
+    f->btJSLC->click();
+    QCOMPARE(histories, 1);
+  }
+
+  void closeAsksOnlyForUnsavedHeaderOrLines() {
+    TFormMain w;
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    QPointer<TFormXS_XSD> f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    f->tbADD->click();
+    QTest::keyClicks(f->Edit_Codebar, QStringLiteral("6901234567892"));
+    QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    fx.messages.clear();
+    fx.answers = {MsgAnswer::No};
+    QVERIFY(!f->close());
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("数据还没有保存，您确信要退出吗？")});
+    f->tbSave->click();
+    f->document().setPaymentMethod(QStringLiteral("2"), false);  // only the payment line changes
+    fx.messages.clear();
+    QVERIFY(f->close());
+    QVERIFY(fx.messages.isEmpty());
+    QTRY_VERIFY(!OpenedWorkingWindow("XS_XSD"));
+  }
+
+ private:
+  MainWinFixture fx;
+};
+
+QTEST_MAIN(SalesWindowsTest)
+#include "sales_windows_qtest.moc"
