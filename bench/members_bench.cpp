@@ -1,6 +1,6 @@
 // A page of the members window and of the card list on 100,000 members, each with a card,
-// against one plain query of a page of members (goal: each within 10x; neither loads the
-// whole table).
+// against the plain SQL one page needs (its rows and its record count, written by hand):
+// goal within 10x for the first and for a deep page; neither loads the whole table.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -39,16 +39,27 @@ void Prepare(Database& db) {
   tx.commit();
 }
 
-void BM_OnePageQuery(benchmark::State& state) {
-  DataSet ds(&DM().MainConnection);
+void BM_OneMembersPage(benchmark::State& state) {
+  Database& db = DM().MainConnection;
   for (auto _ : state) {
-    ds.close();
-    ds.open(QStringLiteral("select top 50 * from BM_WLDW where DWLX=2 and QY_FLAG=? order by BM"),
-            {QStringLiteral("T")});
-    benchmark::DoNotOptimize(ds.recordCount());
+    benchmark::DoNotOptimize(
+        db.query("select top 50 * from BM_WLDW where DWLX=2 and QY_FLAG=? order by BM", {"T"}));
+    benchmark::DoNotOptimize(
+        db.scalar("select count(*) from BM_WLDW where DWLX=2 and QY_FLAG=?", {"T"}));
   }
 }
-BENCHMARK(BM_OnePageQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneMembersPage)->Unit(benchmark::kMillisecond);
+
+void BM_OneCardsPage(benchmark::State& state) {
+  Database& db = DM().MainConnection;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(db.query(
+        "select top 50 C.*,B.MC from HY_CARD C,BM_WLDW B where C.KHBM=B.BM order by C.CARD"));
+    benchmark::DoNotOptimize(
+        db.scalar("select count(*) from HY_CARD C,BM_WLDW B where C.KHBM=B.BM"));
+  }
+}
+BENCHMARK(BM_OneCardsPage)->Unit(benchmark::kMillisecond);
 
 void BM_MembersWindowPage(benchmark::State& state) {
   MemberList l;
@@ -93,11 +104,15 @@ int main(int argc, char** argv) {
 
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  for (const char* name : {"BM_MembersWindowPage/1", "BM_MembersWindowPage/1000",
-                           "BM_CardListPage/1", "BM_CardListPage/1000"}) {
-    const double r = rep.ratio(name, "BM_OnePageQuery");
+  const std::pair<const char*, const char*> pairs[] = {
+      {"BM_MembersWindowPage/1", "BM_OneMembersPage"},
+      {"BM_MembersWindowPage/1000", "BM_OneMembersPage"},
+      {"BM_CardListPage/1", "BM_OneCardsPage"},
+      {"BM_CardListPage/1000", "BM_OneCardsPage"}};
+  for (const auto& [name, floor] : pairs) {
+    const double r = rep.ratio(name, floor);
     if (r > 0)
-      std::printf("%-26s / %-16s = %.2fx (goal < 10x) %s\n", name, "BM_OnePageQuery", r,
+      std::printf("%-26s / %-18s = %.2fx (goal < 10x) %s\n", name, floor, r,
                   r < 10 ? "ok" : "OVER");
   }
   FreeDM();

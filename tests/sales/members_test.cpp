@@ -1,8 +1,11 @@
 // Members, member cards and the card entry on the demonstration account set.
+#include <dlfcn.h>
+
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
 #include "master/BLL_1.h"
 #include "sales/CardHelper.h"
+#include "sales/CardReaders.h"
 #include "sales/MemberCardEntry.h"
 #include "sales/MemberCards.h"
 #include "sales/MemberList.h"
@@ -132,6 +135,47 @@ TEST_F(MembersTest, PlainTextCardPasswordMatchesOnceThenIsStoredHashed) {
   EXPECT_TRUE(CheckCardPassword("C-PLAIN", "654321"));
   // A quote in a card number is only data.
   EXPECT_FALSE(CheckCardPassword("x' or '1'='1", "654321"));
+}
+
+// The card readers' fake libraries (the card tests drive them in detail).
+struct FakeLib {
+  explicit FakeLib(const char* file) : handle(dlopen(file, RTLD_NOW | RTLD_LOCAL)) {
+    reinterpret_cast<void (*)()>(dlsym(handle, "fake_reset"))();
+  }
+  void text(const char* key, const char* value) {
+    reinterpret_cast<void (*)(const char*, const char*)>(dlsym(handle, "fake_text"))(key, value);
+  }
+  void* handle;
+};
+
+TEST_F(MembersTest, CardReadThroughTheReader) {
+  Pub_DefaultIni->WriteString("CardReader", "URF-R330", FAKE_CARD_MWRF32);
+  Pub_DefaultIni->WriteString("CardReader", "JBC2900", FAKE_CARD_JBC2900);
+  ForgetCardReaders();
+  FakeLib rf(FAKE_CARD_MWRF32);
+  Pub_CardType = "URF-R330";
+  Pub_CardPort = "COM1";
+  WriteCardNo("88000001", "20001");
+  MemberCardEntry e;
+  EXPECT_EQ(e.readCard(), MemberCardEntry::Focus::Ok);
+  EXPECT_EQ(e.resultMemberCode, "20001");
+  EXPECT_EQ(e.cardText, "88000001");
+
+  // The card clock gives the member code; the box shows the member's first card in use.
+  card("87000000", "20001", "2030-01-01 00:00:00", "停用");
+  FakeLib clock(FAKE_CARD_JBC2900);
+  clock.text("card",
+             "0123456789012345678"
+             "20001");
+  Pub_CardType = "JBC2900";
+  MemberCardEntry c;
+  EXPECT_EQ(c.readCard(), MemberCardEntry::Focus::Ok);
+  EXPECT_EQ(c.memberCode, "20001");
+  EXPECT_EQ(c.cardText, "88000001");
+  EXPECT_EQ(c.resultCardNo, "88000001");
+  EXPECT_FALSE(c.changed());
+  EXPECT_EQ(texts(), QStringList{"写卡成功！"});
+  ForgetCardReaders();
 }
 
 // ---- Members window ----
