@@ -2,6 +2,8 @@
 
 #include "core/app/DocKinds.h"
 #include "core/app/WindowFactories.h"
+#include "sales/HYForm.h"
+#include "sales/InputCardForm.h"
 #include "sales/XS_THDForm.h"
 #include "sales/XS_XSDForm.h"
 #include "sales/XS_XSD_POSForm.h"
@@ -15,6 +17,8 @@ void RegisterSalesWindows() {
     TFormXS_XSD_POS dlg(owner);
     return dlg.exec();
   });
+  RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });
+  RegisterInputMemberCard();
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);
   });
