@@ -1,11 +1,18 @@
 #include "stock/RegisterStock.h"
 
 #include <QLineEdit>
+#include <memory>
 
 #include "core/app/DocKinds.h"
+#include "core/app/Rights.h"
 #include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
 #include "stock/CG_RKDForm.h"
 #include "stock/CG_THDForm.h"
+#include "stock/KC_BSDForm.h"
+#include "stock/KC_BYDForm.h"
+#include "stock/KC_KCTZForm.h"
+#include "stock/QC_KCDForm.h"
 
 namespace jxc {
 
@@ -19,6 +26,11 @@ void loadInto(QWidget* w, const QString& id) {
   form->Edit_IDExit();
 }
 
+// The number into the box as a change, then its exit (the opening stock's combo box).
+void openInto(QWidget* w, const QString& id) {
+  if (auto* form = qobject_cast<StockDocForm*>(w)) form->openDocument(id);
+}
+
 }  // namespace
 
 void RegisterStockWindows() {
@@ -26,6 +38,24 @@ void RegisterStockWindows() {
   RegisterMdiFactory(QStringLiteral("CG_THD"), [] { return new TFormCG_THD; });
   RegisterDocumentLoader(QStringLiteral("RKD"), loadInto);
   RegisterDocumentLoader(QStringLiteral("THD"), loadInto);
+
+  RegisterMdiFactory(QStringLiteral("ZT_SPKC"), [] { return new TFormQC_KCD; });
+  RegisterMdiFactory(QStringLiteral("KC_BSD"), [] { return new TFormKC_BSD; });
+  RegisterMdiFactory(QStringLiteral("KC_BYD"), [] { return new TFormKC_BYD; });
+  RegisterDocumentLoader(QStringLiteral("QCKCD"), openInto);
+  RegisterDocumentLoader(QStringLiteral("BSD"), openInto);
+  RegisterDocumentLoader(QStringLiteral("BYD"), openInto);
+
+  // The adjustment changes stock rows outside documents: its entry asks for the right
+  // KCTZ whoever opens it.
+  WindowSlots().showStockAdjustment = [](QWidget* owner, const QString& warehouse,
+                                         const QString& warehouseName, const QString& goods,
+                                         const QString& goodsName, const QString& batch) {
+    if (CheckOtherRight(owner, QStringLiteral("KCTZ"))) return;
+    std::unique_ptr<TFormKC_KCTZ> dlg(
+        TFormKC_KCTZ::CreateForStock(owner, warehouse, warehouseName, goods, goodsName, batch));
+    dlg->exec();
+  };
 }
 
 }  // namespace jxc
