@@ -9,6 +9,9 @@
 #include "core/app/WindowSlots.h"
 #include "stock/CG_RKDForm.h"
 #include "stock/CG_THDForm.h"
+#include "stock/CX_JSLCForm.h"
+#include "stock/JS_FKDForm.h"
+#include "stock/JS_SKDForm.h"
 #include "stock/KC_BSDForm.h"
 #include "stock/KC_BYDForm.h"
 #include "stock/KC_KCTZForm.h"
@@ -29,6 +32,18 @@ void loadInto(QWidget* w, const QString& id) {
 // The number into the box as a change, then its exit (the opening stock's combo box).
 void openInto(QWidget* w, const QString& id) {
   if (auto* form = qobject_cast<StockDocForm*>(w)) form->openDocument(id);
+}
+
+void loadSettlement(QWidget* w, const QString& id) {
+  auto* form = qobject_cast<SettlementDocForm*>(w);
+  if (!form) return;
+  form->Edit_ID->setText(id);
+  form->Edit_IDExit();
+}
+
+void showHistory(QWidget* owner, const QString& kind, DataSet& header) {
+  std::unique_ptr<TFormCX_JSLC> dlg(TFormCX_JSLC::CreateForDoc(owner, kind, header));
+  dlg->exec();
 }
 
 }  // namespace
@@ -56,6 +71,12 @@ void RegisterStockWindows() {
         TFormKC_KCTZ::CreateForStock(owner, warehouse, warehouseName, goods, goodsName, batch));
     dlg->exec();
   };
+
+  RegisterMdiFactory(QStringLiteral("JS_SKD"), [] { return new TFormJS_SKD; });
+  RegisterMdiFactory(QStringLiteral("JS_FKD"), [] { return new TFormJS_FKD; });
+  RegisterDocumentLoader(QStringLiteral("SKD"), loadSettlement);
+  RegisterDocumentLoader(QStringLiteral("FKD"), loadSettlement);
+  WindowSlots().showSettlementHistory = showHistory;
 }
 
 }  // namespace jxc
