@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -387,13 +388,17 @@ void StockDocForm::buildUi() {
       runCommand(hk::ChooseBatch);
   });
   // Moving past the last line adds one (when the last holds goods).
+  // The line is added once the grid has closed its editor and finished the key, so the
+  // new line's defaults (number, reason) land on the new line and not on the one left.
   connect(DBGridEh1, &DataGrid::enterPastEnd, this, [this] {
-    StockDocument& d = *m_doc;
-    if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
-    d.lines.last();
-    if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
-    d.lines.append();
-    focusControl(StockControl::GoodsColumn);
+    QTimer::singleShot(0, this, [this] {
+      StockDocument& d = *m_doc;
+      if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
+      d.lines.last();
+      if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
+      d.lines.append();
+      focusControl(StockControl::GoodsColumn);
+    });
   });
   connect(DBGridEh1, &DataGrid::editRefused, this, [this](const QString& m) {
     if (!m.isEmpty()) ShowWarning(m, kTitle, this);
