@@ -740,7 +740,9 @@ void SalesDocument::scanBarcode(const QString& raw) {
 void SalesDocument::chooseGoods() {
   if (!headerEditable()) return;
   if (!isReturn() && !requireWarehouse()) return;
+  // The stock picker lists the goods of the header's warehouse with the window's price.
   QStringList codes;
+  if (!isReturn()) codes = QStringList{header.asString(QStringLiteral("CKBM")), m_priceColumn};
   const bool ok = isReturn() ? ChooseGoods(codes) : ChooseStockGoods(codes);
   if (!ok) return;
   for (int i = 0; i < codes.size(); ++i) {
