@@ -72,6 +72,8 @@ QString StockGoodsPicker::ExtraHiddenColumns(const Params& p) {
 StockGoodsPicker::StockGoodsPicker(const Params& p)
     : params(p), allowNegative(Pub_ALLOW_FKC), query(&DM().MainConnection) {
   AddChosenMark(query, chosen, multi());
+  ApplyDecimalFormats(
+      query);  // quantities and prices in the system's decimals, from the first page on
   pages.pageSize = ReadPageSize(QStringLiteral("FormChoiceSP_KC"));
   query.setFieldProvider([](Field& f) {
     f.readOnly = true;
@@ -158,10 +160,6 @@ void StockGoodsPicker::load(int page) {
   const QString sql = pageSql(seek, args);
   query.close();
   query.open(sql, args);
-  if (!m_formatted) {
-    ApplyDecimalFormats(query);  // quantities and prices in the system's decimals
-    m_formatted = true;
-  }
   if (query.isEmpty()) {
     pages.pageCount = 0;
     pages.recordCount = 0;

@@ -424,6 +424,9 @@ void StockDocForm::buildUi() {
 void StockDocForm::finishSetup() {
   StockDocument& d = *m_doc;
   d.initialize();
+  // Quantities, prices and amounts in the system's decimals, from the first open on.
+  ApplyDecimalFormats(d.header);
+  ApplyDecimalFormats(d.lines);
   DBGridEh1->setColumns(gridColumns());
   DBGridEh1->setFooterVisible(true);
   DBGridEh1->setDataSet(&d.lines);
@@ -528,11 +531,9 @@ void StockDocForm::SetSHState() {
   const bool open = d.isOpen();
   const bool audited = d.isAudited();
   if (DBGridEh1->dataSet() != &d.lines) DBGridEh1->setDataSet(&d.lines);
-  if (!m_formatsApplied && d.lines.fieldCount() > 0) {
-    // The fields exist from the first open on and keep their formats.
-    m_formatsApplied = true;
-    ApplyDecimalFormats(d.header);
-    ApplyDecimalFormats(d.lines);
+  if (!m_layoutApplied && d.lines.fieldCount() > 0) {
+    // The grid's formats reach the fields once they exist (from the first open on).
+    m_layoutApplied = true;
     ApplyGridLayout(*DBGridEh1, d.docType(), d.spec().extraHidden());
   }
   btOK->setEnabled(open && !audited);

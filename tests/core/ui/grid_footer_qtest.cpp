@@ -64,6 +64,31 @@ class GridFooterTest : public QObject {
     QCOMPARE(ds.displayText(QStringLiteral("SL")), QStringLiteral("1.500"));
   }
 
+  // Documents close their datasets ahead of the first open and may add calculated fields
+  // first: the formats still reach the data fields of the first real open.
+  void decimalFormatsWaitForTheFirstOpen() {
+    for (bool withCalc : {false, true}) {
+      DataSet ds(&db);
+      ds.setSql(QStringLiteral("select SL,DJ from XSD_MX"));
+      if (withCalc) {
+        Field twice;
+        twice.name = QStringLiteral("SL2");
+        twice.kind = FieldKind::Number;
+        ds.addCalcField(twice, [](const DataRow& r) { return r.value(QStringLiteral("SL")); });
+      }
+      ApplyDecimalFormats(ds);
+      ds.close();
+      ds.open();
+      QCOMPARE(ds.field(QStringLiteral("SL")).displayFormat, QStringLiteral("0.000"));
+      QCOMPARE(ds.displayText(QStringLiteral("SL")), QStringLiteral("1.500"));
+      // Applied once: a format set afterwards survives the next open.
+      ds.field(QStringLiteral("DJ")).displayFormat = QStringLiteral("0.0");
+      ds.close();
+      ds.open();
+      QCOMPARE(ds.field(QStringLiteral("DJ")).displayFormat, QStringLiteral("0.0"));
+    }
+  }
+
   void footerFollowsEditsAndFilters() {
     DataSet ds;
     openLines(ds);
