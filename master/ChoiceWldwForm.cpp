@@ -1,6 +1,5 @@
 #include "master/ChoiceWldwForm.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/base/BusyCursor.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
@@ -184,10 +184,7 @@ void TFormChoiceWldw::selectKindButton() {
 
 void TFormChoiceWldw::showKind(const QString& kind) {
   RunReported(this, [&] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-      ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor wait;
     m_logic->setKind(kind);
   });
   selectKindButton();
@@ -197,10 +194,7 @@ void TFormChoiceWldw::showKind(const QString& kind) {
 
 void TFormChoiceWldw::loadList() {
   RunReported(this, [&] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-      ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor wait;
     m_logic->load();
   });
   applyPersonColumns();

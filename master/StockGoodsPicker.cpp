@@ -1,32 +1,12 @@
 #include "master/StockGoodsPicker.h"
 
-#include <QApplication>
-
 #include "core/app/DMForm.h"
 #include "core/app/Rights.h"
+#include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
 #include "core/ui/GridServices.h"
 
 namespace jxc {
-
-namespace {
-
-class WaitCursor {
- public:
-  WaitCursor() : m_on(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (m_on) QApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool m_on;
-};
-
-}  // namespace
 
 const QList<GoodsColumnDef>& StockGoodsColumns() {
   static const QList<GoodsColumnDef> cols{{"BM", "商品编码", 14, true},
@@ -138,7 +118,7 @@ QString StockGoodsPicker::pageSql(const PageSeek& seek, QVariantList& args) cons
 }
 
 void StockGoodsPicker::load(int page) {
-  WaitCursor wait;
+  BusyCursor wait;
   if (page < 1) page = 1;
   QVariantList countArgs;
   const QString count = countSql(countArgs);
