@@ -201,16 +201,7 @@ bool SalesDocument::load(const QString& rawId) {
   const QString t = docType();
   if (CheckDocRight(t, QStringLiteral("See"))) return false;
   openDocument(id);
-  if (!header.isEmpty()) {
-    if (header.asString(QStringLiteral("ZDR")) != Pub_CZYMC &&
-        CheckOtherRight(m_owner, QStringLiteral("SEE_ALL_DJ"))) {
-      header.close();
-      return false;
-    }
-  } else if (CheckDocRight(t, QStringLiteral("Add"))) {
-    header.close();
-    return false;
-  }
+  if (CheckOpenedDocRight(header, t, m_owner)) return false;
   m_docId = id;
   lines.open(QStringLiteral("select * from %1_MX where ID=? order by XH").arg(t), {id});
   payments.open(QStringLiteral("select * from %1_JS where ID=? order by XH").arg(t), {id});

@@ -151,16 +151,7 @@ bool StockDocument::load(const QString& rawId) {
   const QString kind = docType();
   if (CheckDocRight(kind, QStringLiteral("See"))) return false;
   openDocument(id);
-  if (!header.isEmpty()) {
-    if (header.asString(QStringLiteral("ZDR")) != Pub_CZYMC &&
-        CheckOtherRight(m_owner, QStringLiteral("SEE_ALL_DJ"))) {
-      header.close();
-      return false;
-    }
-  } else if (CheckDocRight(kind, QStringLiteral("Add"))) {
-    header.close();
-    return false;
-  }
+  if (CheckOpenedDocRight(header, kind, m_owner)) return false;
   m_docId = id;
   lines.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_MX")),
              QVariantMap{{QStringLiteral("ID"), id}});
