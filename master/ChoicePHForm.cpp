@@ -13,6 +13,7 @@
 
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -20,12 +21,6 @@
 #include "master/PickerParts.h"
 
 namespace jxc {
-
-namespace {
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-}  // namespace
 
 // ---- batch picker ----
 
@@ -78,7 +73,7 @@ TFormChoicePH::TFormChoicePH(QWidget* owner, const QString& warehouse, const QSt
   connect(btOK, &QPushButton::clicked, this, &TFormChoicePH::btOKClick);
   connect(DBGrid1->view(), &QTableView::doubleClicked, this, &TFormChoicePH::btOKClick);
   m_keys = new PickerKeyFilter(this, [this](QWidget*, QKeyEvent* k) {
-    if (k->text() == QLatin1String("+") || isEnter(k)) {
+    if (k->text() == QLatin1String("+") || IsEnterKeyPress(k)) {
       btOKClick();
       return true;
     }

@@ -15,6 +15,7 @@
 #include "core/base/BusyCursor.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/HotKeys.h"
 #include "master/PickerParts.h"
@@ -49,8 +50,6 @@ QList<GridColumn> partnerColumns() {
   }
   return cols;
 }
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -268,7 +267,7 @@ bool TFormChoiceWldw::onKey(QWidget* w, QKeyEvent* k) {
       DBGrid1->view()->setFocus();
       return true;
     }
-    if (isEnter(k)) {
+    if (IsEnterKeyPress(k)) {
       if (m_logic->pages.pageSize > 0) {
         m_logic->pages.page = 1;
         loadList();
@@ -281,7 +280,7 @@ bool TFormChoiceWldw::onKey(QWidget* w, QKeyEvent* k) {
     }
     return false;
   }
-  if (isEnter(k) && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
+  if (IsEnterKeyPress(k) && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
     FocusNextControl(this, w);
     return true;
   }

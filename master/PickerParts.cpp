@@ -154,6 +154,17 @@ void TNavigatorBar::run(const std::function<void(DataSet&)>& action) {
   RunReported(window(), [&] { action(*m_ds); });
 }
 
+QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* name,
+                             const char* text) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  layout->addWidget(b);
+  return b;
+}
+
+int PickerColumnPixels(int chars) { return qMin(chars, 24) * 8 + 8; }
+
 PickerKeyFilter::PickerKeyFilter(QWidget* window, Handler handler)
     : QObject(window), m_window(window), m_handler(std::move(handler)) {
   qApp->installEventFilter(this);

@@ -10,6 +10,7 @@
 
 #include "master/BLL_1.h"
 
+class QBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -112,6 +113,13 @@ class PickerKeyFilter : public QObject {
   Handler m_handler;
   const QEvent* m_seen = nullptr;
 };
+
+// A push button named Name with the (UTF-8) Text, never a default button, added to Layout.
+QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* name,
+                             const char* text);
+
+// The pixel width of a list column Chars characters wide (at most 24 are counted).
+int PickerColumnPixels(int chars);
 
 // Moves the dialog over the centre of the main window (or the screen).
 void CentreOnMainWindow(QWidget* dialog);

@@ -13,6 +13,7 @@
 
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -20,12 +21,6 @@
 #include "master/PickerParts.h"
 
 namespace jxc {
-
-namespace {
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-}  // namespace
 
 // ---- match windows ----
 
@@ -54,7 +49,7 @@ TFormShowRows::TFormShowRows(QWidget* owner, DataSet& rows, const char* formName
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(DBGrid1->view(), &QTableView::doubleClicked, this, &QDialog::accept);
   m_keys = new PickerKeyFilter(this, [this](QWidget*, QKeyEvent* k) {
-    if (k->text() == QLatin1String("+") || isEnter(k)) {
+    if (k->text() == QLatin1String("+") || IsEnterKeyPress(k)) {
       accept();
       return true;
     }
