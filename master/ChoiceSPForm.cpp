@@ -304,28 +304,10 @@ bool TFormChoiceSP::onKey(QWidget* w, QKeyEvent* k) {
     default:
       break;
   }
-  if (w == Edit_Filter) {
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-      DataSet& q = m_logic->query;
-      if (q.isOpen()) k->key() == Qt::Key_Up ? q.prior() : q.next();
-      return true;
-    }
-    if (IsEnterKeyPress(k)) {
-      if (m_logic->pages.pageSize > 0)
-        loadList(1);
-      else if (!Edit_Filter->text().isEmpty())
-        tbChooseClick();
-      else
-        FocusNextControl(this, w);
-      return true;
-    }
-    return false;
-  }
-  if (IsEnterKeyPress(k) && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
-    FocusNextControl(this, w);
-    return true;
-  }
-  return false;
+  return HandlePickerListKey(
+      {this, Edit_Filter, DBGrid1, &m_logic->query, m_logic->pages.pageSize > 0,
+       [this] { loadList(1); }, [this] { tbChooseClick(); }},
+      w, k);
 }
 
 }  // namespace jxc

@@ -260,31 +260,14 @@ bool TFormChoiceWldw::onKey(QWidget* w, QKeyEvent* k) {
     default:
       break;
   }
-  if (w == Edit_Filter) {
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-      DataSet& q = m_logic->query;
-      if (q.isOpen()) k->key() == Qt::Key_Up ? q.prior() : q.next();
-      DBGrid1->view()->setFocus();
-      return true;
-    }
-    if (IsEnterKeyPress(k)) {
-      if (m_logic->pages.pageSize > 0) {
-        m_logic->pages.page = 1;
-        loadList();
-      } else if (!Edit_Filter->text().isEmpty()) {
-        tbChooseClick();
-      } else {
-        FocusNextControl(this, w);
-      }
-      return true;
-    }
-    return false;
-  }
-  if (IsEnterKeyPress(k) && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
-    FocusNextControl(this, w);
-    return true;
-  }
-  return false;
+  return HandlePickerListKey(
+      {this, Edit_Filter, DBGrid1, &m_logic->query, m_logic->pages.pageSize > 0,
+       [this] {
+         m_logic->pages.page = 1;
+         loadList();
+       },
+       [this] { tbChooseClick(); }, DBGrid1->view()},
+      w, k);
 }
 
 }  // namespace jxc

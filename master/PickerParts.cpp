@@ -12,6 +12,8 @@
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
+#include "core/ui/DialogParts.h"
+#include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 
@@ -164,6 +166,31 @@ QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* na
 }
 
 int PickerColumnPixels(int chars) { return qMin(chars, 24) * 8 + 8; }
+
+bool HandlePickerListKey(const PickerListKeys& keys, QWidget* w, QKeyEvent* k) {
+  const bool enter = IsEnterKeyPress(k);
+  if (w == keys.filter) {
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+      DataSet& q = *keys.query;
+      if (q.isOpen()) k->key() == Qt::Key_Up ? q.prior() : q.next();
+      if (keys.focusAfterMove) keys.focusAfterMove->setFocus();
+      return true;
+    }
+    if (!enter) return false;
+    if (keys.paging)
+      keys.firstPage();
+    else if (!keys.filter->text().isEmpty())
+      keys.choose();
+    else
+      FocusNextControl(keys.window, w);
+    return true;
+  }
+  if (enter && !keys.grid->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
+    FocusNextControl(keys.window, w);
+    return true;
+  }
+  return false;
+}
 
 PickerKeyFilter::PickerKeyFilter(QWidget* window, Handler handler)
     : QObject(window), m_window(window), m_handler(std::move(handler)) {

@@ -121,6 +121,24 @@ QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* na
 // The pixel width of a list column Chars characters wide (at most 24 are counted).
 int PickerColumnPixels(int chars);
 
+// The list keys every picker window shares after its own: in the filter box Filter, Up
+// and Down move the cursor of Query (then the focus goes to FocusAfterMove when given) and
+// Enter reads page 1 when paging (FirstPage), chooses when a filter is typed (Choose) or
+// goes on to the next control; elsewhere, outside Grid and the push buttons, Enter goes on
+// to the next control.
+struct PickerListKeys {
+  QWidget* window;
+  QLineEdit* filter;
+  QWidget* grid;
+  DataSet* query;
+  bool paging;
+  std::function<void()> firstPage;
+  std::function<void()> choose;
+  QWidget* focusAfterMove = nullptr;
+};
+// True when the key pressed in W was taken.
+bool HandlePickerListKey(const PickerListKeys& keys, QWidget* w, QKeyEvent* k);
+
 // Moves the dialog over the centre of the main window (or the screen).
 void CentreOnMainWindow(QWidget* dialog);
 
