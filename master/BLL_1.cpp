@@ -500,6 +500,11 @@ QString IncrementDigits(const QString& digits) {
   return QLatin1Char('1') + out;
 }
 
+QString LastRowCode(DataSet& rows) {
+  rows.last();
+  return rows.currentRow() >= 0 ? rows.asString(QStringLiteral("BM")) : QString();
+}
+
 void NextCode(QString& code, const QString& filterValue, const QString& firstCode,
               const QString& table, const QString& selector) {
   try {
