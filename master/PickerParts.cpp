@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
+#include "core/ui/DataGrid.h"
 #include "core/ui/DialogParts.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
@@ -163,6 +165,27 @@ QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* na
   b->setAutoDefault(false);
   layout->addWidget(b);
   return b;
+}
+
+ChoiceListParts LayOutChoiceList(QWidget* dialog, const QString& hintText, int width, int height) {
+  ChoiceListParts p;
+  p.grid = new DataGrid(dialog);
+  p.grid->setObjectName(QStringLiteral("DBGrid1"));
+  p.grid->setReadOnly(true);
+  p.hint = new QLabel(hintText, dialog);
+  p.hint->setObjectName(QStringLiteral("Panel_Hint"));
+  p.ok = new QPushButton(QStringLiteral("选中(&O)"), dialog);
+  p.ok->setObjectName(QStringLiteral("btOK"));
+  p.ok->setAutoDefault(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(p.hint, 1);
+  bottom->addWidget(p.ok);
+  auto* lay = new QVBoxLayout(dialog);
+  lay->addWidget(p.grid, 1);
+  lay->addLayout(bottom);
+  dialog->resize(width, height);
+  CentreOnMainWindow(dialog);
+  return p;
 }
 
 int PickerColumnPixels(int chars) { return qMin(chars, 24) * 8 + 8; }

@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace jxc {
 
+class DataGrid;
 class DataSet;
 
 // Page state of a paging window (page size 0 = no paging).
@@ -117,6 +118,16 @@ class PickerKeyFilter : public QObject {
 // A push button named Name with the (UTF-8) Text, never a default button, added to Layout.
 QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* name,
                              const char* text);
+
+// The body of a read-only choice list: the grid DBGrid1 above a row with the hint label
+// Panel_Hint and the button "选中(&O)" (btOK, never a default button); Width x Height,
+// centred over the main window.
+struct ChoiceListParts {
+  DataGrid* grid;
+  QLabel* hint;
+  QPushButton* ok;
+};
+ChoiceListParts LayOutChoiceList(QWidget* dialog, const QString& hintText, int width, int height);
 
 // The pixel width of a list column Chars characters wide (at most 24 are counted).
 int PickerColumnPixels(int chars);

@@ -29,23 +29,12 @@ TFormShowRows::TFormShowRows(QWidget* owner, DataSet& rows, const char* formName
     : QDialog(owner), m_rows(rows), m_row(rows.currentRow()) {
   setObjectName(QString::fromLatin1(formName));
   setWindowTitle(QString::fromUtf8(caption));
-  DBGrid1 = new DataGrid(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setReadOnly(true);
+  const ChoiceListParts parts =
+      LayOutChoiceList(this, QStringLiteral("双击.回车或+ =>选中  Esc=>退出"), 720, 360);
+  DBGrid1 = parts.grid;
+  Panel_Hint = parts.hint;
+  btOK = parts.ok;
   DBGrid1->setDataSet(&rows);
-  Panel_Hint = new QLabel(QStringLiteral("双击.回车或+ =>选中  Esc=>退出"), this);
-  Panel_Hint->setObjectName(QStringLiteral("Panel_Hint"));
-  btOK = new QPushButton(QStringLiteral("选中(&O)"), this);
-  btOK->setObjectName(QStringLiteral("btOK"));
-  btOK->setAutoDefault(false);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(Panel_Hint, 1);
-  bottom->addWidget(btOK);
-  auto* lay = new QVBoxLayout(this);
-  lay->addWidget(DBGrid1, 1);
-  lay->addLayout(bottom);
-  resize(720, 360);
-  CentreOnMainWindow(this);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(DBGrid1->view(), &QTableView::doubleClicked, this, &QDialog::accept);
   m_keys = new PickerKeyFilter(this, [this](QWidget*, QKeyEvent* k) {
