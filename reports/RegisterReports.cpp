@@ -1,7 +1,45 @@
 #include "reports/RegisterReports.h"
 
+#include <memory>
+
+#include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
+#include "core/base/LoginState.h"
+#include "reports/CG103Form.h"
+#include "reports/CX_RKJLForm.h"
+#include "reports/CX_TJForm.h"
+#include "reports/CX_TZForm.h"
+#include "reports/CX_XSJLForm.h"
+
 namespace jxc {
 
-void RegisterReportWindows() {}
+void RegisterReportWindows() {
+  RegisterMdiFactory(QStringLiteral("KC_TZ"), [] { return new TFormCX_TZ; });
+  RegisterMdiFactory(QStringLiteral("CG_JJFX"), [] { return new TFormCG103; });
+
+  WindowSlotTable& table = WindowSlots();
+  table.showPurchaseRecords = [](QWidget* owner, const QString& warehouse,
+                                 const QString& warehouseName, const QString& goods,
+                                 const QString& goodsName) {
+    if (Pub_HideCost) return;  // purchase prices are cost
+    std::unique_ptr<TFormCX_RKJL> w(
+        TFormCX_RKJL::CreateForGoods(owner, warehouse, warehouseName, goods, goodsName));
+    w->exec();
+  };
+  table.showSalesRecords = [](QWidget* owner, const QString& warehouse,
+                              const QString& warehouseName, const QString& goods,
+                              const QString& goodsName) {
+    std::unique_ptr<TFormCX_XSJL> w(
+        TFormCX_XSJL::CreateForGoods(owner, warehouse, warehouseName, goods, goodsName));
+    w->exec();
+  };
+  table.chooseQueryConditions = [](QWidget* owner, const QString& reportKey, DataSet* query,
+                                   QString& condition) {
+    std::unique_ptr<TFormCX_TJ> dlg(TFormCX_TJ::CreateForReport(owner, query, reportKey));
+    if (dlg->exec() != QDialog::Accepted) return false;
+    condition = dlg->ConditionText();
+    return true;
+  };
+}
 
 }  // namespace jxc
