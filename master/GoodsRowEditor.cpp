@@ -132,8 +132,7 @@ bool GoodsRowEditor::beforeInsert(DataSet& d) {
   const bool real =
       !node.key.isEmpty() && node.key != QLatin1String("%") && node.key != QLatin1String("*");
   m_newCategory = real ? node.key : QString();
-  d.last();  // takes the remembered values of the last row
-  m_seed = d.currentRow() >= 0 ? d.asString(QStringLiteral("BM")) : QString();
+  m_seed = LastRowCode(d);  // also takes the remembered values of the last row
   return true;
 }
 

@@ -32,6 +32,7 @@
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -45,23 +46,7 @@ namespace {
 constexpr int kStateTag = 9;
 const QString kTitle = QStringLiteral("提示：");
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setAutoRaise(true);
-  return b;
-}
-
-QLabel* valueLabel(QWidget* parent, const QString& name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setMinimumWidth(90);
-  l->setFrameShape(QFrame::StyledPanel);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
+QLabel* valueLabel(QWidget* parent, const QString& name) { return ValueLabel(parent, name, 90); }
 
 QComboBox* codeBox(QWidget* parent, const QString& name) {
   auto* b = new QComboBox(parent);
@@ -151,25 +136,25 @@ void StockDocForm::buildUi() {
   root->setContentsMargins(4, 4, 4, 4);
 
   auto* bar = new QHBoxLayout;
-  tbSave = toolButton(this, QStringLiteral("tbSave"), QStringLiteral("保存[&S]"));
-  tbADD = toolButton(this, QStringLiteral("tbADD"), QStringLiteral("新增[&A]"));
-  tbDelete = toolButton(this, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]"));
-  tbDC = toolButton(this, QStringLiteral("tbDC"), QStringLiteral("导出[&O]"));
-  tbPrint = toolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
-  tbExit = toolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
+  tbSave = TextToolButton(this, QStringLiteral("tbSave"), QStringLiteral("保存[&S]"));
+  tbADD = TextToolButton(this, QStringLiteral("tbADD"), QStringLiteral("新增[&A]"));
+  tbDelete = TextToolButton(this, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]"));
+  tbDC = TextToolButton(this, QStringLiteral("tbDC"), QStringLiteral("导出[&O]"));
+  tbPrint = TextToolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
+  tbExit = TextToolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
   for (QToolButton* b : {tbSave, tbADD, tbDelete, tbDC, tbPrint, tbExit}) bar->addWidget(b);
   tbPrint->setVisible(spec.print);
   bar->addSpacing(24);
-  tbSZBL = toolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
-  tbHotKey = toolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
+  tbSZBL = TextToolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
+  tbHotKey = TextToolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
   bar->addWidget(tbSZBL);
   bar->addWidget(tbHotKey);
   if (!spec.importKey.isEmpty()) {
-    tbImport = toolButton(this, QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));
+    tbImport = TextToolButton(this, QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));
     bar->addWidget(tbImport);
   }
   if (!spec.referenceTable.isEmpty()) {
-    tbCK = toolButton(this, QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
+    tbCK = TextToolButton(this, QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
     bar->addWidget(tbCK);
   }
   bar->addStretch();
@@ -210,7 +195,7 @@ void StockDocForm::buildUi() {
   DBEdit_DW = new QLineEdit(this);
   DBEdit_DW->setObjectName(QStringLiteral("DBEdit_DW"));
   DBEdit_DW->setMaximumWidth(110);
-  btTS = toolButton(this, QStringLiteral("btTS"), QStringLiteral("…"));
+  btTS = TextToolButton(this, QStringLiteral("btTS"), QStringLiteral("…"));
   lbDWMC = new QLabel(this);
   lbDWMC->setObjectName(QStringLiteral("lbDWMC"));
   lbDWMC->setMinimumWidth(150);
@@ -276,20 +261,7 @@ void StockDocForm::buildUi() {
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
   DBGridEh1->setToolTip(QStringLiteral("双击－显示商品图例（片） 、库存数量"));
   root->addWidget(DBGridEh1, 1);
-  auto* nav = new QHBoxLayout;
-  const QStringList navTexts{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
-                             QStringLiteral(">|"), QStringLiteral("+"), QStringLiteral("-")};
-  const QStringList navHints{QStringLiteral("第一条"), QStringLiteral("上一条"),
-                             QStringLiteral("下一条"), QStringLiteral("最后一条"),
-                             QStringLiteral("增加"),   QStringLiteral("删除")};
-  for (int i = 0; i < navTexts.size(); ++i) {
-    QToolButton* b = toolButton(this, QStringLiteral("DBNavigator1_%1").arg(i), navTexts[i]);
-    b->setToolTip(navHints[i]);
-    navigator << b;
-    nav->addWidget(b);
-  }
-  nav->addStretch();
-  root->addLayout(nav);
+  navigator = AddLineNavigator(this, root, QStringLiteral("DBNavigator1_%1"));
 
   auto* foot = new QHBoxLayout;
   auto footLabel = [&](const QString& t) { foot->addWidget(new QLabel(t, this)); };
@@ -437,6 +409,9 @@ void StockDocForm::buildUi() {
 void StockDocForm::finishSetup() {
   StockDocument& d = *m_doc;
   d.initialize();
+  // Quantities, prices and amounts in the system's decimals, from the first open on.
+  ApplyDecimalFormats(d.header);
+  ApplyDecimalFormats(d.lines);
   DBGridEh1->setColumns(gridColumns());
   DBGridEh1->setFooterVisible(true);
   DBGridEh1->setDataSet(&d.lines);
@@ -542,11 +517,9 @@ void StockDocForm::SetSHState() {
   const bool open = d.isOpen();
   const bool audited = d.isAudited();
   if (DBGridEh1->dataSet() != &d.lines) DBGridEh1->setDataSet(&d.lines);
-  if (!m_formatsApplied && d.lines.fieldCount() > 0) {
-    // The fields exist from the first open on and keep their formats.
-    m_formatsApplied = true;
-    ApplyDecimalFormats(d.header);
-    ApplyDecimalFormats(d.lines);
+  if (!m_layoutApplied && d.lines.fieldCount() > 0) {
+    // The grid's formats reach the fields once they exist (from the first open on).
+    m_layoutApplied = true;
     ApplyGridLayout(*DBGridEh1, d.docType(), d.spec().extraHidden());
   }
   btOK->setEnabled(open && !audited);

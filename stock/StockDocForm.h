@@ -123,7 +123,7 @@ class StockDocForm : public QWidget {
   HotKeyFilter* m_filter = nullptr;
   QHBoxLayout* m_ownRow = nullptr;
   bool m_idChanged = false;
-  bool m_formatsApplied = false;
+  bool m_layoutApplied = false;
   bool m_refreshing = false;
   QString m_printFile;
   bool m_preview = false;

@@ -159,16 +159,7 @@ bool StockDocument::load(const QString& rawId) {
   const QString kind = docType();
   if (CheckDocRight(kind, QStringLiteral("See"))) return false;
   openDocument(id);
-  if (!header.isEmpty()) {
-    if (header.asString(QStringLiteral("ZDR")) != Pub_CZYMC &&
-        CheckOtherRight(m_owner, QStringLiteral("SEE_ALL_DJ"))) {
-      header.close();
-      return false;
-    }
-  } else if (CheckDocRight(kind, QStringLiteral("Add"))) {
-    header.close();
-    return false;
-  }
+  if (CheckOpenedDocRight(header, kind, m_owner)) return false;
   m_docId = id;
   lines.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_MX")),
              QVariantMap{{QStringLiteral("ID"), id}});
@@ -679,16 +670,10 @@ bool StockDocument::CheckMX() {
 bool StockDocument::SaveDJ(bool silent) {
   if (!isOpen()) return false;
   if (!CheckZB() || !CheckMX()) return false;
-  const SaveResult r =
-      m_store->save(header, lines, m_spec.partner ? &payments : nullptr, m_isNew, m_owner);
-  if (r.outcome == SaveOutcome::Refused) return false;
-  if (!r.ok()) {
-    m_lastError = r.error;
-    ShowBox(m_owner, QStringLiteral("保存失败！原因：") + r.error, kTitle, MsgIcon::Warning);
+  if (!m_store->saveReported(header, lines, m_spec.partner ? &payments : nullptr, m_isNew, silent,
+                             m_owner, &m_lastError))
     return false;
-  }
   m_isNew = false;
-  if (!silent) ShowBox(m_owner, QStringLiteral("保存成功！"), kTitle);
   emit stateChanged();
   return true;
 }
