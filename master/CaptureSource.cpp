@@ -15,16 +15,22 @@ class CameraSource : public FrameSource {
  public:
   CameraSource() {
     m_devices = QMediaDevices::videoInputs();
-    m_session.setVideoSink(&m_sink);
+    if (m_devices.isEmpty()) return;  // no capture pipeline without a camera
+    m_session = std::make_unique<QMediaCaptureSession>();
+    m_sink = std::make_unique<QVideoSink>();
+    m_session->setVideoSink(m_sink.get());
     // The frame is only kept here; it becomes a picture when someone asks for it, so the
     // camera's pace never holds up the window.
-    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+    connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
       m_frame = f;
       emit frameArrived();
     });
-    if (!m_devices.isEmpty()) selectCamera(0);
+    selectCamera(0);
   }
-  ~CameraSource() override { stop(); }
+  ~CameraSource() override {
+    stop();
+    if (m_session) m_session->setCamera(nullptr);
+  }
 
   QStringList cameras() const override {
     QStringList out;
@@ -36,7 +42,7 @@ class CameraSource : public FrameSource {
     if (index < 0 || index >= m_devices.size()) return;
     const bool running = m_camera && m_camera->isActive();
     m_camera = std::make_unique<QCamera>(m_devices[index]);
-    m_session.setCamera(m_camera.get());
+    m_session->setCamera(m_camera.get());
     m_index = index;
     if (running) m_camera->start();
   }
@@ -69,9 +75,9 @@ class CameraSource : public FrameSource {
  private:
   QList<QCameraDevice> m_devices;
   int m_index = -1;
+  std::unique_ptr<QMediaCaptureSession> m_session;
+  std::unique_ptr<QVideoSink> m_sink;
   std::unique_ptr<QCamera> m_camera;
-  QMediaCaptureSession m_session;
-  QVideoSink m_sink;
   QVideoFrame m_frame;
 };
 

@@ -48,6 +48,8 @@ void LabelList::open() {
             {Pub_CZYBM});
   for (const char* f : {"XH", "SPMC", "XHGG", "SCCJ", "FJTX", "JLDW", "LSJ", "HYJ"})
     rows.field(QString::fromLatin1(f)).readOnly = true;
+  for (const char* f : {"LSJ", "HYJ"})
+    rows.field(QString::fromLatin1(f)).displayFormat = QStringLiteral("0.00");
   rows.setOnNewRecord([](DataSet& ds) {
     ds.setValue(QStringLiteral("XH"), ds.recordCount());
     ds.setValue(QStringLiteral("SL"), 1);
