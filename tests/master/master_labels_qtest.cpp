@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -16,6 +17,8 @@
 #include "core/print/ReportValues.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/WindowServices.h"
+#include "master/CX_RKDForm.h"
+#include "master/CX_RKDLines.h"
 #include "master/CaptureForm.h"
 #include "master/CaptureSource.h"
 #include "master/DZCForm.h"
@@ -142,6 +145,45 @@ class MasterLabelsTest : public QObject {
     QVERIFY(old.readAll().contains("10001,"));
     QCOMPARE(Pub_DefaultIni->ReadInteger("DZC", "type", -1), 0);
     QCOMPARE(Pub_DefaultIni->ReadString("DZC", "fileName"), file);
+  }
+
+  void scaleFlagInUseIsRefusedAndTheStoredOneStays() {
+    TFormDZC dlg;
+    const QString stored = dlg.DBEdit_CZTMBZ->text();
+    dlg.DBEdit_CZTMBZ->setText("69");  // the demo goods' maker barcodes begin with 69
+    dlg.flagEdited();
+    QCOMPARE(fx.messages.last(), FlagInUseMessage());
+    QCOMPARE(dlg.DBEdit_CZTMBZ->text(), stored);
+    dlg.DBEdit_CZTMBZ->setText("23");
+    dlg.DBEdit_SLW->setText("8;5");
+    QVERIFY(!dlg.btSaveClick());
+    QVERIFY2(fx.messages.last().startsWith(QStringLiteral("保存失败！原因：[商品数量位]")),
+             qPrintable(fx.messages.last()));
+    dlg.DBEdit_SLW->setText("8,5");
+    QVERIFY(dlg.btSaveClick());
+    QCOMPARE(ReadDzcLayout(DM().MainConnection).CZTMBZ, QStringLiteral("23"));
+  }
+
+  void receiptPickerStaysOpenWhenTheTicksCannotBeStored() {
+    Database& db = DM().MainConnection;
+    db.exec("insert into RKD_MX (ID,XH,SPBM,SL) values ('R9',1,'01010001',2)");
+    TFormCX_RKD dlg(nullptr);
+    dlg.Edit1->setText("R9");
+    dlg.Edit1Change();
+    dlg.Edit1Exit();
+    QCOMPARE(dlg.lines().lines.recordCount(), 1);
+    dlg.Choice(true);
+    db.exec(
+        "create trigger no_flag before update on RKD_MX begin select raise(abort,'locked'); end");
+    dlg.tbChoiceClick();
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY2(fx.messages.last().startsWith(QStringLiteral("保存失败！原因：")),
+             qPrintable(fx.messages.last()));
+    db.exec("drop trigger no_flag");
+    dlg.tbChoiceClick();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.receiptId(), QStringLiteral("R9"));
+    QCOMPARE(db.scalar("select FLAG from RKD_MX where ID='R9'").toString(), QStringLiteral("T"));
   }
 
   void pictureWindowOpensAtLeastItsMinimumSize() {
