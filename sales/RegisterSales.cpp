@@ -10,6 +10,7 @@
 #include "sales/HYForm.h"
 #include "sales/HY_DFDForm.h"
 #include "sales/InputCardForm.h"
+#include "sales/Sms.h"
 #include "sales/XS_THDForm.h"
 #include "sales/XS_XSDForm.h"
 
@@ -27,6 +28,10 @@ void RegisterSalesWindows() {
     std::unique_ptr<TFormHY_DFD> dlg(TFormHY_DFD::CreateForDoc(nullptr, id));
     dlg->exec();
   });
+  WindowSlots().sendConsumptionSms = [](DataSet& member, const QString& cardNo, double amount,
+                                        double points) {
+    SendConsumptionSms(member, cardNo, amount, points);
+  };
   WindowSlots().consumptionRecords = [](QWidget* owner, const QString& customer) {
     RunReported(owner, [&] {
       std::unique_ptr<TFormCX_XFJL> dlg(TFormCX_XFJL::CreateForCustomer(owner, customer));
