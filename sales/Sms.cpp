@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "core/InputTextForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
@@ -303,6 +304,120 @@ void SmsSender::start(const SmsRequest& r) {
     next();
   });
   m_timer->start(SmsState().timeoutMs);
+}
+
+SmsRequest SmsAccountRequest(const SmsSettings& s, SmsQuery q, const QString& newPassword) {
+  const QString id = SmsUrlEncode(s.userId), pw = SmsUrlEncode(s.password);
+  SmsRequest r;
+  if (s.providerType == 1) {
+    r.post = true;
+    switch (q) {
+      case SmsQuery::SentCount:
+        r.url = s.baseB + QStringLiteral("/mm/?uid=") + id + QStringLiteral("&pwd=") + pw +
+                QStringLiteral("&cmd=send");
+        break;
+      case SmsQuery::Balance:
+        r.url = s.baseB + QStringLiteral("/mm/?uid=") + id + QStringLiteral("&pwd=") + pw;
+        break;
+      case SmsQuery::ChangePassword:
+        r.url = s.baseB + QStringLiteral("/pw/?uid=") + id + QStringLiteral("&pwd=") + pw +
+                QStringLiteral("&newpwd=") + SmsUrlEncode(newPassword);
+        break;
+    }
+    return r;
+  }
+  const QString account = QStringLiteral("CORPID=") + id + QStringLiteral("&USERNAME=") +
+                          SmsUrlEncode(s.userName) + QStringLiteral("&PASSWORD=") + pw;
+  if (q == SmsQuery::Balance) r.url = s.baseA + QStringLiteral("/Balance.asp?") + account;
+  if (q == SmsQuery::ChangePassword)
+    r.url = s.baseA + QStringLiteral("/Upassword.asp?") + account +
+            QStringLiteral("&NEWPASSWORD=") + SmsUrlEncode(newPassword);
+  return r;
+}
+
+QString SmsAccountAnswerText(const SmsSettings& s, SmsQuery q, const QString& answer,
+                             bool* accepted) {
+  if (accepted) *accepted = false;
+  const QString authFailed = QStringLiteral("不好意思，验证失败!可能帐号或密码填写错误。");
+  if (s.providerType == 1) {
+    const QStringList items = SplitAnswer(answer, QLatin1Char('|'));
+    if (q == SmsQuery::ChangePassword) {
+      if (items.isEmpty()) return {};
+      const int code = items[0].toInt();
+      if (code == 100) {
+        if (accepted) *accepted = true;
+        return QStringLiteral("修改密码成功!");
+      }
+      if (code == 101) return authFailed;
+      if (code == 103) return QStringLiteral("请填写新密码!");
+      return {};
+    }
+    if (items.size() < 3) return {};
+    const int code = items[0].toInt();
+    if (code == 100)
+      return (q == SmsQuery::SentCount ? QStringLiteral("到目前为止,您已发短信")
+                                       : QStringLiteral("到目前为止,您还剩余短信")) +
+             items[2] + QStringLiteral("条。");
+    return code == 101 ? authFailed : QString();
+  }
+  if (q == SmsQuery::ChangePassword) {
+    if (answer == QLatin1String("1")) {
+      if (accepted) *accepted = true;
+      return QStringLiteral("修改密码成功!");
+    }
+    return answer == QLatin1String("-5") ? authFailed : QStringLiteral("请填写新密码!");
+  }
+  if (q == SmsQuery::SentCount) return QStringLiteral("不好意思，暂不支持该功能!");
+  const QStringList items = SplitAnswer(answer, QLatin1Char(':'));
+  if (items.size() == 2) return items[1] + QStringLiteral("。");
+  return QStringLiteral("到目前为止,您还剩余短信") + items.value(0) + QStringLiteral("条。");
+}
+
+namespace {
+
+// One query without waiting: the answer is told when it arrives.
+void RunAccountQuery(QWidget* owner, SmsQuery q, const QString& newPassword = {}) {
+  SmsSettings& s = SmsState();
+  if (s.userId.isEmpty()) return;
+  const SmsRequest r = SmsAccountRequest(s, q, newPassword);
+  if (r.url.isEmpty()) {
+    ShowBox(owner, SmsAccountAnswerText(s, q, {}), QStringLiteral("提示："));
+    return;
+  }
+  auto* sender = new SmsSender;
+  QPointer<QWidget> guard = owner;
+  QObject::connect(sender, &SmsSender::failed, sender, [guard](const QString& m) {
+    ShowBox(guard, m, QStringLiteral("提示："), MsgIcon::Warning);
+  });
+  QObject::connect(sender, &SmsSender::answered, sender,
+                   [sender, guard, q, newPassword](const QString& answer) {
+                     sender->deleteLater();
+                     if (answer.isEmpty()) return;
+                     bool accepted = false;
+                     const QString text = SmsAccountAnswerText(SmsState(), q, answer, &accepted);
+                     if (accepted && q == SmsQuery::ChangePassword) StoreSmsPassword(newPassword);
+                     if (!text.isEmpty()) ShowBox(guard, text, QStringLiteral("提示："));
+                   });
+  sender->request(r.url, r.post);
+}
+
+}  // namespace
+
+void ShowSmsSentCount(QWidget* owner) { RunAccountQuery(owner, SmsQuery::SentCount); }
+void ShowSmsBalance(QWidget* owner) { RunAccountQuery(owner, SmsQuery::Balance); }
+
+void ChangeSmsPassword(QWidget* owner) {
+  if (SmsState().userId.isEmpty()) return;
+  QString typed;
+  if (!InputText(QStringLiteral("修改密码"), QStringLiteral("新密码："), InputPassword, typed,
+                 owner))
+    return;
+  RunAccountQuery(owner, SmsQuery::ChangePassword, typed);
+}
+
+void CheckSmsContent(const QString& content, QWidget* owner) {
+  const QString t = SmsContentCheckText(content);
+  if (!t.isEmpty()) ShowBox(owner, t, QStringLiteral("提示"));
 }
 
 SmsSender& ConsumptionSmsSender() {

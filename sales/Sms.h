@@ -8,14 +8,15 @@
 // and report through signals. Every value put into an address is percent-encoded over its
 // GBK bytes (a "&" in a password cannot change the request), and the password never
 // appears in a message: a failure tells the reason without the address.
-#include <QObject>
 #include <QNetworkReply>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class QNetworkAccessManager;
 class QTimer;
+class QWidget;
 
 namespace jxc {
 
@@ -115,6 +116,23 @@ class SmsSender : public QObject {
   bool m_single = false;
   bool m_timedOut = false;
 };
+
+// ---- Account queries ----
+enum class SmsQuery { SentCount, Balance, ChangePassword };
+// The request of a query ("" url: provider A has no sent count).
+SmsRequest SmsAccountRequest(const SmsSettings& s, SmsQuery q, const QString& newPassword = {});
+// The message for the gateway's answer ("" : nothing to show); *accepted for a password
+// change the gateway took.
+QString SmsAccountAnswerText(const SmsSettings& s, SmsQuery q, const QString& answer,
+                             bool* accepted = nullptr);
+// Each asks the gateway without waiting and tells the answer in a box when it arrives.
+// ChangeSmsPassword asks the new password and stores it (protected) once the gateway
+// accepted it, so the next send uses it.
+void ShowSmsSentCount(QWidget* owner = nullptr);
+void ShowSmsBalance(QWidget* owner = nullptr);
+void ChangeSmsPassword(QWidget* owner = nullptr);
+// "检查结果：..." in a box titled "提示" (nothing for an empty content).
+void CheckSmsContent(const QString& content, QWidget* owner = nullptr);
 
 // After a sale: the notice to the member whose BM_WLDW row is current in Member. Skipped
 // silently without a valid mobile or with the mode off; mode 2 asks "需要短信提示吗?".

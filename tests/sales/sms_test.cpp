@@ -3,11 +3,13 @@
 // consumption notice's rules.
 #include "sales/Sms.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "core/InputTextForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
 #include "tests/sales/SalesFixture.h"
@@ -242,6 +244,42 @@ TEST_F(SmsTest, PasswordIsStoredProtected) {
   LoadSmsSettings(false);
   EXPECT_EQ(SmsState().typedPassword, "p&w");
   EXPECT_EQ(SmsState().password.size(), 32);
+}
+
+TEST_F(SmsTest, NewPasswordIsKeptOnceTheGatewayAcceptsIt) {
+  SmsState().providerType = 1;
+  SetInputTextHook([](const InputTextRequest&) { return std::optional<QString>("n&1"); });
+  auto waitFor = [](const std::function<bool()>& done) {
+    QEventLoop loop;
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+  };
+  gw.answers = {"101"};
+  ChangeSmsPassword();
+  waitFor([&] { return !messages.isEmpty(); });
+  EXPECT_EQ(texts(), QStringList{"不好意思，验证失败!可能帐号或密码填写错误。"});
+  EXPECT_TRUE(Pub_DefaultIni->ReadString("SMS", "Pwd").isEmpty());
+  ASSERT_EQ(gw.targets.size(), 1);
+  EXPECT_EQ(gw.targets[0], "/pw/?uid=corp1&pwd=p%26w&newpwd=n%261");
+
+  messages.clear();
+  gw.answers = {"100"};
+  ChangeSmsPassword();
+  waitFor([&] { return !messages.isEmpty(); });
+  EXPECT_EQ(texts(), QStringList{"修改密码成功!"});
+  LoadSmsSettings(false);
+  EXPECT_EQ(SmsState().typedPassword, "n&1");
+  SetInputTextHook(nullptr);
+
+  SmsState().providerType = 0;
+  const QList<QPair<QString, QString>> balance = {{"0:帐号错误", "帐号错误。"},
+                                                  {"120", "到目前为止,您还剩余短信120条。"}};
+  for (const auto& [answer, text] : balance)
+    EXPECT_EQ(SmsAccountAnswerText(SmsState(), SmsQuery::Balance, answer), text);
+  SmsState().providerType = 1;
+  EXPECT_EQ(SmsAccountAnswerText(SmsState(), SmsQuery::SentCount, "100|x|35"),
+            "到目前为止,您已发短信35条。");
 }
 
 }  // namespace
