@@ -45,9 +45,14 @@ StockDocument::StockDocument(StockDocSpec spec, Database& db, QObject* parent)
     ds.setValue(QStringLiteral("XH"), ds.recordCount());
     if (!m_docId.isEmpty()) ds.setValue(QStringLiteral("ID"), m_docId);
   });
-  header.setOnChange(QStringLiteral("ZJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  header.setOnChange(QStringLiteral("TJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  header.setOnChange(QStringLiteral("XJS"), [this](DataSet&, const QString&) { onPaidChanged(); });
+  if (m_spec.partner) {
+    header.setOnChange(QStringLiteral("ZJE"),
+                       [this](DataSet&, const QString&) { onTotalChanged(); });
+    header.setOnChange(QStringLiteral("TJE"),
+                       [this](DataSet&, const QString&) { onTotalChanged(); });
+    header.setOnChange(QStringLiteral("XJS"),
+                       [this](DataSet&, const QString&) { onPaidChanged(); });
+  }
 }
 
 StockDocument::~StockDocument() = default;
@@ -103,14 +108,16 @@ void StockDocument::wireDatasets() {
   lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
   lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
   HookNumericSetText(header, DecimalTextHandler());
-  header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
-    setWriteOffText(text);
-    return false;
-  });
-  header.setOnSetText(QStringLiteral("XJS"), [this](DataSet&, const QString&, QString& text) {
-    setPaidText(text);
-    return false;
-  });
+  if (m_spec.partner) {
+    header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
+      setWriteOffText(text);
+      return false;
+    });
+    header.setOnSetText(QStringLiteral("XJS"), [this](DataSet&, const QString&, QString& text) {
+      setPaidText(text);
+      return false;
+    });
+  }
   wireLines();
 }
 
@@ -188,7 +195,7 @@ bool StockDocument::load(const QString& rawId) {
     }
     newDocumentDefaults();
     if (header.state() != DataSetState::Browse) header.post();
-    lines.append();
+    if (appendsFirstLine()) lines.append();
     emit focusRequested(StockControl::GoodsColumn);
   } else {
     m_isNew = false;
@@ -319,8 +326,10 @@ void StockDocument::ShowYE() {
 void StockDocument::setWarehouse(const QString& code) {
   if (!editable() || code.isEmpty()) return;
   Pub_MRCK = code;
+  const bool changed = header.asString(QStringLiteral("CKBM")) != code;
   setHeader(QStringLiteral("CKBM"), code);
   setHeader(QStringLiteral("CKMC"), warehouseName(code));
+  if (changed) onWarehouseChanged();
 }
 
 void StockDocument::setHandler(const QString& code) {
@@ -672,7 +681,7 @@ bool StockDocument::CheckMX() {
 
 bool StockDocument::SaveDJ(bool silent) {
   if (!isOpen()) return false;
-  if (!CheckZB() || !CheckMX()) return false;
+  if (!CheckZB() || !checkLinesForSave(silent)) return false;
   const SaveResult r =
       m_store->save(header, lines, m_spec.partner ? &payments : nullptr, m_isNew, m_owner);
   if (r.outcome == SaveOutcome::Refused) return false;
@@ -728,6 +737,7 @@ bool StockDocument::AuditDJ(int mode) {
   f.linesAfterGuard = [this](Database& db) { return storedPostingLines(db); };
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
+  f.postMethodN = postsMethodN();
   if (m_spec.partner && !m_spec.balanceField.isEmpty()) {
     const QString field = m_spec.balanceField;
     f.steps = [this, id, headerTable, field, auditing](Database& db) {
