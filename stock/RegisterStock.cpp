@@ -6,6 +6,7 @@
 #include "core/app/WindowFactories.h"
 #include "stock/CG_RKDForm.h"
 #include "stock/CG_THDForm.h"
+#include "stock/KC_PDDForm.h"
 
 namespace jxc {
 
@@ -26,6 +27,8 @@ void RegisterStockWindows() {
   RegisterMdiFactory(QStringLiteral("CG_THD"), [] { return new TFormCG_THD; });
   RegisterDocumentLoader(QStringLiteral("RKD"), loadInto);
   RegisterDocumentLoader(QStringLiteral("THD"), loadInto);
+  RegisterMdiFactory(QStringLiteral("KC_PDD"), [] { return new TFormKC_PDD; });
+  RegisterDocumentLoader(QStringLiteral("PDD"), loadInto);
 }
 
 }  // namespace jxc

@@ -202,7 +202,8 @@ void StockDocForm::buildUi() {
   DBLookupComboboxEh_CK = codeBox(this, QStringLiteral("DBLookupComboboxEh_CK"));
   head->addWidget(DBLookupComboboxEh_CK, 0, 5);
 
-  label(spec.partnerCaption + QStringLiteral("："), 1, 0);
+  auto* partnerLabel = new QLabel(spec.partnerCaption + QStringLiteral("："), this);
+  head->addWidget(partnerLabel, 1, 0, Qt::AlignRight);
   auto* dw = new QHBoxLayout;
   DBEdit_DW = new QLineEdit(this);
   DBEdit_DW->setObjectName(QStringLiteral("DBEdit_DW"));
@@ -215,6 +216,10 @@ void StockDocForm::buildUi() {
   dw->addWidget(btTS);
   dw->addWidget(lbDWMC, 1);
   head->addLayout(dw, 1, 1, 1, 3);
+  // Documents without a partner show no partner box.
+  if (!spec.partner)
+    for (QWidget* w : std::initializer_list<QWidget*>{partnerLabel, DBEdit_DW, btTS, lbDWMC})
+      w->hide();
   label(QStringLiteral("经办人："), 1, 4);
   DBLookupComboboxEh_JBR = codeBox(this, QStringLiteral("DBLookupComboboxEh_JBR"));
   head->addWidget(DBLookupComboboxEh_JBR, 1, 5);
@@ -501,7 +506,10 @@ void StockDocForm::refreshHeader() {
   if (d.lines.isOpen()) {
     const int fsl = d.lines.fieldIndex(QStringLiteral("SL"));
     const int fje = d.lines.fieldIndex(QStringLiteral("JE"));
+    // Documents whose lines are selected (FLAG) total the selected ones only.
+    const int fflag = d.lines.fieldIndex(QStringLiteral("FLAG"));
     for (int i = 0; i < d.lines.recordCount(); ++i) {
+      if (fflag >= 0 && d.lines.valueAt(i, fflag).toString() != QLatin1String("T")) continue;
       sl += d.lines.valueAt(i, fsl).toDouble();
       je += d.lines.valueAt(i, fje).toDouble();
     }
@@ -628,7 +636,7 @@ void StockDocForm::tbPrintClick() {
   b.header = &d.header;
   b.detail = &d.lines;
   b.title = d.caption();
-  b.amount = d.header.asDouble(QStringLiteral("YJS"));
+  b.amount = d.header.asDouble(d.spec().partner ? QStringLiteral("YJS") : QStringLiteral("ZJE"));
   BindReportValues(report, b);
   if (m_preview) {
     report.showPreview(this);
@@ -648,6 +656,8 @@ void StockDocForm::tbDCClick() {
 void StockDocForm::tbSZBLClick() {
   ShowColumnSetup(*DBGridEh1, m_doc->docType(), m_doc->spec().extraHidden(), this);
 }
+
+void StockDocForm::searchGoods() { SearchGoods(m_doc->lines, 0); }
 
 void StockDocForm::tbHotKeyClick() {
   DefineHotKeys(DM().MainConnection, m_doc->docType(), &m_hotKeys, this);
@@ -718,7 +728,7 @@ void StockDocForm::runCommand(int command) {
                          d.header.asString(QStringLiteral("CKBM")));
       return;
     case hk::SearchGoods:
-      SearchGoods(d.lines, 0);
+      searchGoods();
       return;
     case hk::Unaudit:
       if (d.isAudited() && btNotOK->isEnabled()) btNotOKClick();

@@ -99,6 +99,8 @@ class StockDocForm : public QWidget {
   virtual QList<GridColumn> gridColumns() const;
   // The window's own step when it closes (after the question).
   virtual void onClosing() {}
+  // Hot key 405: the goods search over the lines.
+  virtual void searchGoods();
   // The row under the number box where a kind puts its own controls.
   QHBoxLayout* ownRow() const { return m_ownRow; }
   void refreshHeader();

@@ -108,6 +108,10 @@ void StocktakingDocument::SumMX() {
   }
   m_sumSL = double(sl);
   m_sumJE = RoundTo(2, double(je));
+  if (editable()) {
+    setHeader(QStringLiteral("ZSL"), RoundAmount(QStringLiteral("总数量"), m_sumSL));
+    setHeader(QStringLiteral("ZJE"), RoundAmount(QStringLiteral("总金额"), m_sumJE));
+  }
   emit totalsChanged();
 }
 
