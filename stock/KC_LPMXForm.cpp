@@ -38,8 +38,7 @@ TFormKC_LPMX* TFormKC_LPMX::CreateForCheck(QWidget* owner, const QString& docId,
   return new TFormKC_LPMX(owner, docId, warehouse, mode);
 }
 
-TFormKC_LPMX::TFormKC_LPMX(QWidget* owner, const QString& docId, const QString& warehouse,
-                           int mode)
+TFormKC_LPMX::TFormKC_LPMX(QWidget* owner, const QString& docId, const QString& warehouse, int mode)
     : QDialog(owner),
       SQL_LP(&DM().MainConnection),
       m_categories(&DM().MainConnection),
@@ -84,11 +83,11 @@ TFormKC_LPMX::TFormKC_LPMX(QWidget* owner, const QString& docId, const QString& 
       std::max(0, DBLookupComboboxEh_LB->findData(QStringLiteral("%"))));
 
   QList<GridColumn> cols;
-  for (const auto& [f, t] : {std::pair{"BM", "商品编码"}, std::pair{"MC", "商品名称"},
-                             std::pair{"XHGG", "型号规格"}, std::pair{"SCCJ", "厂家产地"},
-                             std::pair{"FJTX", "附加特性"}, std::pair{"JLDW", "单位"},
-                             std::pair{"KCSL", "库存数量"}, std::pair{"CBJJ", "成本均价"},
-                             std::pair{"KCJE", "库存金额"}, std::pair{"HWBH", "货位编号"}}) {
+  for (const auto& [f, t] :
+       {std::pair{"BM", "商品编码"}, std::pair{"MC", "商品名称"}, std::pair{"XHGG", "型号规格"},
+        std::pair{"SCCJ", "厂家产地"}, std::pair{"FJTX", "附加特性"}, std::pair{"JLDW", "单位"},
+        std::pair{"KCSL", "库存数量"}, std::pair{"CBJJ", "成本均价"}, std::pair{"KCJE", "库存金额"},
+        std::pair{"HWBH", "货位编号"}}) {
     GridColumn c;
     c.field = QString::fromLatin1(f);
     c.title = QString::fromUtf8(t);

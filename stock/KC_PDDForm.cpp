@@ -24,7 +24,8 @@ namespace jxc {
 
 namespace {
 
-GridColumn col(const char* field, const char* title, int width, bool editable, bool visible = true) {
+GridColumn col(const char* field, const char* title, int width, bool editable,
+               bool visible = true) {
   GridColumn c;
   c.field = QString::fromLatin1(field);
   c.title = QString::fromUtf8(title);
@@ -118,15 +119,17 @@ TFormKC_PDD::TFormKC_PDD(QWidget* parent)
   connect(CheckBox_Veryfy, &QCheckBox::toggled, this,
           [this](bool on) { stocktake().setVerifyBook(on); });
   // The generation controls follow the document's state like the header's editors.
-  connect(&stocktake(), &StockDocument::stateChanged, this, [this] {
+  auto follow = [this] {
     const bool on = stocktake().editable();
-    for (QWidget* w : std::initializer_list<QWidget*>{btPdzbb, btGenerate1, DBLookupComboboxEh_LB,
-                                                      LabeledEdit1, CheckBox1, btGenerate2,
-                                                      BitBtn1, BitBtn2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{btPdzbb, btGenerate1, DBLookupComboboxEh_LB, LabeledEdit1,
+                                         CheckBox1, btGenerate2, BitBtn1, BitBtn2})
       w->setEnabled(on);
     sbLPSP->setEnabled(stocktake().isOpen());
-  });
+  };
+  connect(&stocktake(), &StockDocument::stateChanged, this, follow);
   finishSetup();
+  follow();
   DBGridEh1->setTitleClickSorts(true);
   DBGridEh1->setToolTip(QString());
 }
@@ -203,8 +206,8 @@ void TFormKC_PDD::sbLPSPClick() {
     ShowWarning(QStringLiteral("该先保存盘点单！"), QStringLiteral("提示："), this);
     return;
   }
-  std::unique_ptr<TFormKC_LPMX> w(TFormKC_LPMX::CreateForCheck(
-      this, d.docId(), d.header.asString(QStringLiteral("CKBM")), 0));
+  std::unique_ptr<TFormKC_LPMX> w(
+      TFormKC_LPMX::CreateForCheck(this, d.docId(), d.header.asString(QStringLiteral("CKBM")), 0));
   w->exec();
 }
 

@@ -60,10 +60,8 @@ TFormKC_Pdzbb* TFormKC_Pdzbb::CreateForStore(QWidget* owner, const QString& ware
   return new TFormKC_Pdzbb(owner, warehouse, warehouseName);
 }
 
-TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget* owner, const QString& warehouse,
-                             const QString& warehouseName)
-    : QDialog(owner),
-      m_sheet(std::make_unique<CountingSheet>(DM().MainConnection, warehouse)) {
+TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget* owner, const QString& warehouse, const QString& warehouseName)
+    : QDialog(owner), m_sheet(std::make_unique<CountingSheet>(DM().MainConnection, warehouse)) {
   setObjectName(QStringLiteral("FormKC_Pdzbb"));
   setWindowTitle(QStringLiteral("登记盘点准备表(仓库：") + warehouseName + QStringLiteral(")"));
   resize(1000, 600);
@@ -244,8 +242,8 @@ void TFormKC_Pdzbb::tbHotKeyClick() {
 void TFormKC_Pdzbb::BitBtn1Click() { m_sheet->clear(); }
 
 void TFormKC_Pdzbb::BitBtn2Click() {
-  const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择盘点机文件"), QString(),
-                                                    QStringLiteral("Excel files (*.xls)"));
+  const QString file = QFileDialog::getOpenFileName(
+      this, QStringLiteral("选择盘点机文件"), QString(), QStringLiteral("Excel files (*.xls)"));
   if (file.isEmpty()) return;
   m_sheet->importTerminalFile(file);
   focusGoodsColumn();

@@ -474,7 +474,8 @@ void StockDocForm::refreshHeader() {
   StockDocument& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
-    return open ? d.header.asString(QString::fromLatin1(f)) : QString();
+    const QString name = QString::fromLatin1(f);
+    return open && d.header.fieldIndex(name) >= 0 ? d.header.asString(name) : QString();
   };
   auto money = [&](QWidget* w, const char* f) {
     const bool unbound = w->property("unbound").toBool();
