@@ -83,6 +83,14 @@ void ApplyMainMenuRights() {
   if (auto* main = qobject_cast<TFormMain*>(Pub_MainForm)) main->ApplyMenuRights();
 }
 
+bool RunMainMenuItem(const QString& item) {
+  auto* main = qobject_cast<TFormMain*>(Pub_MainForm);
+  if (!main) return false;
+  QAction* a = main->menuAction(item);
+  if (!a || !a->isEnabled()) return false;
+  return main->RunMenuItem(item);
+}
+
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FormMain"));
   RegisterCoreWindows();

@@ -74,5 +74,8 @@ void RegisterCoreWindows();
 
 // Re-applies the menu rights of the open main window (the rights window, the handover).
 void ApplyMainMenuRights();
+// Runs a menu item of the open main window as its menu would: nothing (false) while the
+// item is disabled for the user or there is no main window.
+bool RunMainMenuItem(const QString& item);
 
 }  // namespace jxc

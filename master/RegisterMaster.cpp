@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/app/Pickers.h"
+#include "core/app/WindowFactories.h"
 #include "core/ui/WindowServices.h"
 #include "master/ChoiceCodeForm.h"
 #include "master/ChoicePHForm.h"
@@ -13,6 +14,14 @@
 #include "master/SearchSPForm.h"
 #include "master/ShowSPForm.h"
 #include "master/ShowWLDWForm.h"
+#include "master/ZL_CKForm.h"
+#include "master/ZL_HYJBForm.h"
+#include "master/ZL_JSFSForm.h"
+#include "master/ZL_PYForm.h"
+#include "master/ZL_SPForm.h"
+#include "master/ZL_SPLBForm.h"
+#include "master/ZL_WldwForm.h"
+#include "master/ZL_YGForm.h"
 
 namespace jxc {
 
@@ -69,8 +78,29 @@ void registerPickers() {
   };
 }
 
+template <class Dialog>
+int runDialog(QWidget* owner) {
+  Dialog dlg(owner);
+  return dlg.exec();
+}
+
+// The master-data windows of the 基础资料 menu.
+void registerWindows() {
+  RegisterMdiFactory(QStringLiteral("ZL_SPLB"), [] { return new TFormZL_SPLB; });
+  RegisterMdiFactory(QStringLiteral("ZL_SPZL"), [] { return new TFormZL_SP; });
+  RegisterMdiFactory(QStringLiteral("ZL_WLDW"), [] { return new TFormZL_WLDW; });
+  RegisterMdiFactory(QStringLiteral("ZL_CK"), [] { return new TFormZL_CK; });
+  RegisterMdiFactory(QStringLiteral("ZL_YG"), [] { return new TFormZL_YG; });
+  RegisterModalFactory(QStringLiteral("ZL_JSFS"), runDialog<TFormZL_JSFS>);
+  RegisterModalFactory(QStringLiteral("ZL_HYJB"), runDialog<TFormZL_HYJB>);
+  RegisterModalFactory(QStringLiteral("ZL_PY"), runDialog<TFormZL_PY>);
+}
+
 }  // namespace
 
-void RegisterMasterWindows() { registerPickers(); }
+void RegisterMasterWindows() {
+  registerPickers();
+  registerWindows();
+}
 
 }  // namespace jxc

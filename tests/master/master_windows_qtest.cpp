@@ -1,0 +1,246 @@
+// The master-data windows as a user meets them through the main window on the shipped
+// demonstration set: each 基础资料 item opens its window once; a print whose edit cannot be
+// posted says why; the payment kinds' paired boxes; the employees' cash float and rights
+// button; the partners' kind buttons and output title; the categories' save offer on
+// another node; the goods master's 新增类别 node.
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "core/MainForm.h"
+#include "core/app/WindowFactories.h"
+#include "core/base/LoginState.h"
+#include "core/print/ExcelExport.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/WindowServices.h"
+#include "master/PickerParts.h"
+#include "master/RegisterMaster.h"
+#include "master/ZL_CKForm.h"
+#include "master/ZL_JSFSForm.h"
+#include "master/ZL_SPForm.h"
+#include "master/ZL_SPLBForm.h"
+#include "master/ZL_WldwForm.h"
+#include "master/ZL_YGForm.h"
+#include "tests/core/mainwin_fixture.h"
+
+using namespace jxc;
+using namespace jxc::test;
+
+namespace {
+
+const QList<QPair<const char*, const char*>> kMdiItems = {{"ZL_SPLB", "FormZL_SPLB"},
+                                                          {"ZL_SPZL", "FormZL_SP"},
+                                                          {"ZL_WLDW", "FormZL_WLDW"},
+                                                          {"ZL_CK", "FormZL_CK"},
+                                                          {"ZL_YG", "FormZL_YG"}};
+const QList<QPair<const char*, const char*>> kModalItems = {
+    {"ZL_JSFS", "FormZL_JSFS"}, {"ZL_HYJB", "FormZL_HYJB"}, {"ZL_PY", "FormZL_PY"}};
+
+QTreeWidgetItem* childWithKey(QTreeWidgetItem* parent, const QString& key) {
+  for (int i = 0; i < parent->childCount(); ++i)
+    if (TreeNodeKey(parent->child(i)) == key) return parent->child(i);
+  return nullptr;
+}
+
+}  // namespace
+
+class MasterWindowsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(fx.setUp());
+    RegisterMasterWindows();
+  }
+  void cleanup() {
+    for (const auto& it : kMdiItems + kModalItems) UnregisterWindowFactory(it.first);
+    UnregisterWindowFactory("XT_QX");
+    fx.tearDown();
+  }
+
+  void eachItemOpensItsWindowOnce() {
+    TFormMain w;
+    for (const auto& it : kMdiItems) {
+      QVERIFY2(w.menuAction(it.first)->isEnabled(), it.first);
+      QVERIFY2(w.RunMenuItem(it.first), it.first);
+      QWidget* form = OpenedWorkingWindow(it.first);
+      QVERIFY2(form, it.first);
+      QCOMPARE(form->objectName(), QString::fromLatin1(it.second));
+      const int tabs = w.Pc->forms().size();
+      QVERIFY(w.RunMenuItem(it.first));
+      QCOMPARE(OpenedWorkingWindow(it.first), form);
+      QCOMPARE(w.Pc->forms().size(), tabs);
+    }
+    for (const auto& it : kModalItems) {
+      QString shown;
+      MainWinFixture::onNextDialog([&shown](QDialog* d) {
+        shown = d->objectName();
+        d->reject();
+      });
+      QVERIFY2(w.RunMenuItem(it.first), it.first);
+      QCOMPARE(shown, QString::fromLatin1(it.second));
+    }
+    QVERIFY(fx.messages.isEmpty());
+  }
+
+  void aPrintWhosePostIsRefusedSaysWhyAndKeepsTheEdit() {
+    TFormZL_JSFS dlg;
+    DataSet& q = dlg.logic().query;
+    q.setBeforePost([](DataSet&) { return false; });
+    q.first();
+    q.setValue("MC", QStringLiteral("刷卡"));
+    dlg.tbPrint->click();
+    QVERIFY(!fx.messages.isEmpty());
+    QVERIFY2(fx.messages.last().startsWith(QStringLiteral("打印失败！原因：")),
+             qPrintable(fx.messages.last()));
+    QCOMPARE(q.state(), DataSetState::Edit);
+    QCOMPARE(q.asString("MC"), QStringLiteral("刷卡"));
+    q.cancel();
+    q.setBeforePost({});
+  }
+
+  void tickingDepositClearsCashOnTheSameRow() {
+    TFormZL_JSFS dlg;
+    GridModel* m = dlg.DBGrid1->model();
+    const int cash = 2, deposit = 3;
+    QCOMPARE(dlg.DBGrid1->columnTitle(cash), QStringLiteral("结算方式类型|现金"));
+    DataSet& q = dlg.logic().query;
+    for (int row = 0; row < q.recordCount(); ++row) {
+      const int lx = q.valueAt(row, q.fieldIndex("LX")).toInt();
+      QCOMPARE(m->data(m->index(row, cash), Qt::CheckStateRole).toInt() == Qt::Checked, lx == 0);
+      QCOMPARE(m->data(m->index(row, deposit), Qt::CheckStateRole).toInt() == Qt::Checked, lx == 1);
+    }
+    QVERIFY(m->setData(m->index(0, deposit), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(q.asInteger("LX"), 1);
+    QCOMPARE(m->data(m->index(0, cash), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // The special method (9) shows both boxes clear.
+    QVERIFY(q.locate("LX", 9));
+    const int row = q.currentRow();
+    QCOMPARE(m->data(m->index(row, cash), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(m->data(m->index(row, deposit), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    q.cancelUpdates();
+  }
+
+  void employeesCashFloatAndRightsButton() {
+    {
+      TFormMain w;
+      auto* yg = qobject_cast<TFormZL_YG*>(OpenWorkingWindow("ZL_YG"));
+      QVERIFY(yg);
+      const int csje = yg->DBGrid1->columnIndex("CSJE");
+      QVERIFY(!yg->DBGrid1->column(csje).readOnly);  // admin
+      {
+        // Print and export show the grid's columns, never the password or the rights.
+        GridOutputFields shown(*yg->DBGrid1);
+        const auto table = DataSetExportTable(&yg->logic().query);
+        QStringList labels;
+        for (const ExportColumn& c : table->columns()) labels << c.label;
+        QCOMPARE(labels.join(','),
+                 QStringLiteral("编码,名称,性别,生日,电话,地址,登录名称,默认仓库(门店),单据格式,"
+                                "报表格式,启用"));
+      }
+      QVERIFY(yg->logic().query.field("MM").visible);  // back as it was
+      // No rights window registered: the item is disabled and the button does nothing.
+      yg->tbQX->click();
+      QVERIFY(!OpenedWorkingWindow("XT_QX"));
+    }
+    RegisterMdiFactory("XT_QX", [] {
+      auto* w = new QWidget;
+      w->setObjectName("FormSetupQX");
+      return w;
+    });
+    TFormMain w;
+    auto* yg = qobject_cast<TFormZL_YG*>(OpenWorkingWindow("ZL_YG"));
+    yg->tbQX->click();
+    QWidget* qx = OpenedWorkingWindow("XT_QX");
+    QVERIFY(qx);
+    ActivateMdiTab(yg);
+    yg->tbQX->click();
+    QCOMPARE(OpenedWorkingWindow("XT_QX"), qx);
+    QCOMPARE(w.Pc->tabBar()->currentIndex(), w.Pc->tabIndexOf(qx));
+
+    QVERIFY(fx.login("zhangsan", "123"));
+    TFormZL_YG other;
+    QVERIFY(other.DBGrid1->column(other.DBGrid1->columnIndex("CSJE")).readOnly);
+  }
+
+  void partnersKindButtonsAndOutputTitle() {
+    {
+      TFormZL_WLDW w;
+      QVERIFY(w.RB1->isChecked());
+      QCOMPARE(w.OutputTitle(), QStringLiteral("往来单位-供货商"));
+      QVERIFY(!w.PageControl1->isTabVisible(w.PageControl1->indexOf(w.TabSheet2)));
+      QCOMPARE(w.PageControl1->tabText(w.PageControl1->indexOf(w.TabSheet1)),
+               QStringLiteral("供货商详细信息"));
+      w.RB2->click();
+      QCOMPARE(w.OutputTitle(), QStringLiteral("往来单位-VIP会员"));
+      QCOMPARE(w.logic().query.asInteger("DWLX"), 2);
+      w.CheckBox1->setChecked(true);
+      QVERIFY(w.DBGrid1->footerVisible());
+    }
+    QVERIFY(fx.login("zhangsan", "123"));
+    Pub_QX_QT.clear();
+    TFormZL_WLDW w;
+    QVERIFY(!w.RB1->isEnabled() && !w.RB2->isEnabled());
+    QVERIFY(w.RB3->isChecked());
+    QCOMPARE(w.logic().listedKind, QStringLiteral("3"));
+  }
+
+  void categoriesOfferTheSaveOnAnotherNode() {
+    TFormZL_SPLB w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("商品类别"));
+    QCOMPARE(w.Memo1->toPlainText().split('\n').size(), 12);
+    QTreeWidgetItem* root = w.tv_lb->topLevelItem(0);
+    QTreeWidgetItem* n02 = childWithKey(root, "02");
+    QVERIFY(n02);
+    w.tv_lb->setCurrentItem(n02);
+    QCOMPARE(w.logic().parentCode, QStringLiteral("02"));
+    w.DBNavigator1->btInsert->click();
+    DataSet& q = w.logic().query;
+    QCOMPARE(q.asString("BM"), QStringLiteral("0202"));
+    q.setValue("MC", QStringLiteral("纸品"));
+    fx.answers = {MsgAnswer::Yes};
+    w.tv_lb->setCurrentItem(root);
+    QCOMPARE(fx.messages.value(0), QStringLiteral("数据没有保存，现在保存吗？"));
+    QCOMPARE(DM().MainConnection.scalar("select CC from BM_SPLB where BM='0202'").toInt(), 1);
+    QCOMPARE(w.logic().parentCode, QStringLiteral("*"));
+
+    // Esc closes, asking first while a change is pending; No stays.
+    w.show();
+    w.DBNavigator1->btInsert->click();
+    fx.answers = {MsgAnswer::No};
+    QTest::keyClick(w.tv_lb, Qt::Key_Escape);
+    QCOMPARE(fx.messages.last(), QStringLiteral("数据还没有保存，您确信要退出吗？"));
+    QVERIFY(w.isVisible());
+    fx.answers = {MsgAnswer::Yes};
+    QTest::keyClick(w.tv_lb, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+  }
+
+  void goodsMasterAddNewCategoryNodeOpensTheCategories() {
+    TFormMain main;
+    auto* sp = qobject_cast<TFormZL_SP*>(OpenWorkingWindow("ZL_SPZL"));
+    QVERIFY(sp);
+    QVERIFY(!sp->tbImport->isEnabled());
+    const int all = sp->logic().query.recordCount();
+    QVERIFY(all > 0);
+    QTreeWidgetItem* add = childWithKey(sp->tv_lb->invisibleRootItem(), "AddNewCode");
+    QVERIFY(add);
+    sp->tv_lb->setCurrentItem(add);
+    QCOMPARE(sp->logic().query.recordCount(), 0);  // an empty list
+    fx.answers = {MsgAnswer::Yes};
+    emit sp->tv_lb->itemClicked(add, 0);
+    QVERIFY(OpenedWorkingWindow("ZL_SPLB"));
+    QCOMPARE(fx.messages.last(), QStringLiteral("您确信要新增类别吗?"));
+  }
+
+ private:
+  MainWinFixture fx;
+};
+
+QTEST_MAIN(MasterWindowsTest)
+#include "master_windows_qtest.moc"
