@@ -132,6 +132,10 @@ bool StocktakingDocument::CheckCK() {
 
 void StocktakingDocument::clearLines() {
   DataSet::DisableControls freeze(lines);
+  // Lines not yet stored go at once with the pending changes; the stored ones are marked
+  // deleted one by one (for the save).
+  if (lines.state() != DataSetState::Browse) lines.cancel();
+  lines.cancelUpdates();
   while (!lines.isEmpty()) {
     lines.last();
     lines.deleteRecord();
@@ -259,18 +263,25 @@ int StocktakingDocument::btGenerate2(const QString& category, const QString& loc
   {
     DataSet::DisableControls freeze(lines);
     clearLines();
-    for (int i = 0; i < r.rows.size(); ++i) {
+    // Line field and result column pairs, found once.
+    std::vector<std::pair<int, int>> copy;
+    for (const auto& [to, from] :
+         {std::pair{"SPBM", "BM"}, std::pair{"SPMC", "MC"}, std::pair{"XHGG", "XHGG"},
+          std::pair{"SCCJ", "SCCJ"}, std::pair{"FJTX", "FJTX"}, std::pair{"PH", "PH"},
+          std::pair{"SCRQ", "SCRQ"}, std::pair{"BZQX", "BZQX"}, std::pair{"BZQZ", "BZQZ"},
+          std::pair{"JLDW", "JLDW"}, std::pair{"KCJE", "KCJE"}, std::pair{"HWBH", "HWBH"},
+          std::pair{"DJ", "CBJJ"}, std::pair{"ZMSL", "KCSL"}, std::pair{"SPSL", "KCSL"},
+          std::pair{"CB", "CB_FLAG"}}) {
+      const int f = lines.fieldIndex(QString::fromLatin1(to));
+      const int c = r.columnIndex(QString::fromLatin1(from));
+      if (f >= 0 && c >= 0) copy.emplace_back(f, c);
+    }
+    const int fflag = lines.fieldIndex(QStringLiteral("FLAG"));
+    const QVariant unselected(QStringLiteral("F"));
+    for (const QVariantList& row : r.rows) {
       lines.append();
-      setLine("SPBM", cellValue(r, i, "BM"));
-      setLine("SPMC", cellValue(r, i, "MC"));
-      for (const char* f :
-           {"XHGG", "SCCJ", "FJTX", "PH", "SCRQ", "BZQX", "BZQZ", "JLDW", "KCJE", "HWBH"})
-        setLine(f, cellValue(r, i, f));
-      setLine("DJ", cellValue(r, i, "CBJJ"));
-      setLine("ZMSL", cellValue(r, i, "KCSL"));
-      setLine("SPSL", cellValue(r, i, "KCSL"));
-      setLine("CB", cellValue(r, i, "CB_FLAG"));
-      setLine("FLAG", QStringLiteral("F"));
+      for (const auto& [f, c] : copy) lines.setValue(f, row[c]);
+      lines.setValue(fflag, unselected);
       lines.post();
     }
     lines.first();
