@@ -2,6 +2,8 @@
 // from the counting sheet and from the book stock, counts, saves, the book-quantity test,
 // audit and un-audit; the counting sheet's entry, save (also by two stations), clear and
 // terminal import; the missed-goods list.
+#include <QFile>
+
 #include "core/app/Pickers.h"
 #include "stock/StocktakeDocument.h"
 #include "stock/StocktakeSheet.h"
@@ -10,6 +12,141 @@
 using namespace jxc;
 
 namespace {
+
+// A small Excel 97-2003 workbook: one sheet "Sheet1" whose cells are texts (strings) or
+// numbers (doubles), row by row; empty cells are left out. Compound file of one FAT
+// sector, one directory sector and the workbook stream (padded to 4096 bytes so that it
+// lies in ordinary sectors).
+QByteArray TerminalWorkbook(const QList<QVariantList>& rows) {
+  auto le16 = [](QByteArray& b, int v) {
+    b.append(char(v & 0xff));
+    b.append(char((v >> 8) & 0xff));
+  };
+  auto le32 = [&](QByteArray& b, qint64 v) {
+    le16(b, int(v & 0xffff));
+    le16(b, int((v >> 16) & 0xffff));
+  };
+  auto record = [&](QByteArray& b, int type, const QByteArray& body) {
+    le16(b, type);
+    le16(b, int(body.size()));
+    b.append(body);
+  };
+  QStringList strings;
+  for (const QVariantList& r : rows)
+    for (const QVariant& v : r)
+      if (v.typeId() == QMetaType::QString && !strings.contains(v.toString()))
+        strings << v.toString();
+  QByteArray bof;
+  le16(bof, 0x0600);
+  le16(bof, 0x0005);
+  le16(bof, 0x0DBB);
+  le16(bof, 0x07CC);
+  le32(bof, 0);
+  le32(bof, 0x06);
+  QByteArray globals;
+  record(globals, 0x0809, bof);
+  QByteArray cp;
+  le16(cp, 1200);
+  record(globals, 0x0042, cp);
+  const int boundAt = int(globals.size());
+  QByteArray bound;
+  le32(bound, 0);
+  le16(bound, 0);
+  bound.append(char(6));
+  bound.append(char(0));
+  bound.append("Sheet1");
+  record(globals, 0x0085, bound);
+  QByteArray sst;
+  le32(sst, strings.size());
+  le32(sst, strings.size());
+  for (const QString& t : strings) {
+    le16(sst, int(t.size()));
+    sst.append(char(1));  // UTF-16
+    for (QChar c : t) le16(sst, c.unicode());
+  }
+  record(globals, 0x00FC, sst);
+  record(globals, 0x000A, {});
+  QByteArray sheet;
+  QByteArray sbof = bof;
+  sbof[2] = 0x10;
+  record(sheet, 0x0809, sbof);
+  QByteArray dim;
+  le32(dim, 0);
+  le32(dim, rows.size());
+  le16(dim, 0);
+  le16(dim, 2);
+  le16(dim, 0);
+  record(sheet, 0x0200, dim);
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < rows[r].size(); ++c) {
+      const QVariant& v = rows[r][c];
+      QByteArray cell;
+      le16(cell, r);
+      le16(cell, c);
+      le16(cell, 0);
+      if (v.typeId() == QMetaType::QString) {
+        le32(cell, strings.indexOf(v.toString()));
+        record(sheet, 0x00FD, cell);
+      } else if (v.isValid()) {
+        const double d = v.toDouble();
+        cell.append(reinterpret_cast<const char*>(&d), 8);
+        record(sheet, 0x0203, cell);
+      }
+    }
+  record(sheet, 0x000A, {});
+  QByteArray wb = globals + sheet;
+  const qint64 sheetAt = globals.size();
+  for (int i = 0; i < 4; ++i) wb[boundAt + 4 + i] = char((sheetAt >> (8 * i)) & 0xff);
+  if (wb.size() < 4096) wb.append(QByteArray(4096 - wb.size(), '\0'));
+  const int wbSectors = int((wb.size() + 511) / 512);
+  wb.append(QByteArray(wbSectors * 512 - wb.size(), '\0'));
+
+  QByteArray head;
+  head.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  head.append(QByteArray(16, '\0'));
+  le16(head, 0x3E);
+  le16(head, 3);
+  le16(head, 0xFFFE);
+  le16(head, 9);
+  le16(head, 6);
+  head.append(QByteArray(6, '\0'));
+  le32(head, 0);  // directory sectors (v3)
+  le32(head, 1);  // FAT sectors
+  le32(head, 1);  // first directory sector
+  le32(head, 0);  // transaction
+  le32(head, 4096);
+  le32(head, -2);  // no mini FAT
+  le32(head, 0);
+  le32(head, -2);  // no DIFAT
+  le32(head, 0);
+  le32(head, 0);  // the FAT in sector 0
+  while (head.size() < 512) le32(head, -1);
+  QByteArray fat;
+  le32(fat, -3);
+  le32(fat, -2);
+  for (int i = 0; i < wbSectors; ++i) le32(fat, i + 1 < wbSectors ? 3 + i : -2);
+  while (fat.size() < 512) le32(fat, -1);
+  auto entry = [&](const QString& name, int type, int child, int start, qint64 size) {
+    QByteArray e;
+    for (QChar c : name) le16(e, c.unicode());
+    le16(e, 0);
+    e.append(QByteArray(64 - e.size(), '\0'));
+    le16(e, name.isEmpty() ? 0 : (name.size() + 1) * 2);
+    e.append(char(type));
+    e.append(char(1));
+    le32(e, -1);
+    le32(e, -1);
+    le32(e, child);
+    e.append(QByteArray(16 + 4 + 16, '\0'));
+    le32(e, start);
+    le32(e, size);
+    le32(e, 0);
+    return e;
+  };
+  QByteArray dir = entry("Root Entry", 5, 1, -2, 0) + entry("Workbook", 2, -1, 2, wb.size()) +
+                   entry(QString(), 0, -1, 0, 0) + entry(QString(), 0, -1, 0, 0);
+  return head + fat + dir + wb;
+}
 
 class StocktakeTest : public test::StockDocTest {
  protected:
@@ -318,6 +455,27 @@ TEST_F(StocktakeTest, TerminalImportReplacesTheSheetOnlyWhenEveryBarcodeIsKnown)
   EXPECT_DOUBLE_EQ(s.sheet.asDouble("SPSL"), 9);
   EXPECT_FALSE(s.hasPendingChanges());
 
+  // The same rows from a terminal's workbook, whose heading row is not data.
+  {
+    QFile x(path("terminal.xls"));
+    ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    x.write(TerminalWorkbook(
+        {{QString("条码"), QString("数量")}, {a, 5.0}, {QVariant(), 3.0}, {b, QString("x")}}));
+    x.close();
+    QList<TerminalRow> read;
+    QString error;
+    ASSERT_TRUE(ReadTerminalFile(path("terminal.xls"), read, error)) << error.toStdString();
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[0].barcode, a);
+    EXPECT_DOUBLE_EQ(read[0].quantity.toDouble(), 5);
+    EXPECT_TRUE(read[1].barcode.isEmpty());
+    ASSERT_TRUE(s.importTerminalFile(path("terminal.xls")));
+    ASSERT_EQ(s.sheet.recordCount(), 2);
+    s.sheet.last();
+    EXPECT_EQ(s.sheet.asString("SPBM"), kA);
+    EXPECT_DOUBLE_EQ(s.sheet.asDouble("SPSL"), 1);
+    s.open();
+  }
   // A file that is no workbook is refused with a message.
   QFile f(path("t.xls"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
