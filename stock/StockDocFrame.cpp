@@ -45,6 +45,7 @@ StockDocument::StockDocument(StockDocSpec spec, Database& db, QObject* parent)
     ds.setValue(QStringLiteral("XH"), ds.recordCount());
     if (!m_docId.isEmpty()) ds.setValue(QStringLiteral("ID"), m_docId);
   });
+  // The money boxes follow the total only on partner documents.
   if (m_spec.partner) {
     header.setOnChange(QStringLiteral("ZJE"),
                        [this](DataSet&, const QString&) { onTotalChanged(); });
@@ -178,7 +179,7 @@ bool StockDocument::load(const QString& rawId) {
 
   if (header.isEmpty()) {
     m_isNew = true;
-    m_docDate = Pub_Today;
+    if (!m_spec.keepDateOnNew || !m_docDate.isValid()) m_docDate = Pub_Today;
     header.append();
     header.setValue(QStringLiteral("ID"), id);
     header.setValue(QStringLiteral("ZDR"), Pub_CZYMC);
@@ -631,7 +632,7 @@ bool StockDocument::CheckZB() {
     return missing(m_spec.partnerCaption, StockControl::Partner);
   if (header.asString(QStringLiteral("CKBM")).isEmpty())
     return missing(QStringLiteral("仓库"), StockControl::Warehouse);
-  if (header.asString(QStringLiteral("JBRBM")).isEmpty())
+  if (m_spec.handler && header.asString(QStringLiteral("JBRBM")).isEmpty())
     return missing(QStringLiteral("经办人"), StockControl::Handler);
   if (m_spec.partner && header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), StockControl::Payment);
@@ -651,9 +652,7 @@ bool StockDocument::CheckMX() {
       continue;
     }
     const QString cb = lines.asString(QStringLiteral("CB"));
-    QString item;
-    if (needsQuantity(cb) && lines.asDouble(QStringLiteral("SL")) == 0)
-      item = QStringLiteral("数量");
+    QString item = quantityMark(cb, lines.asDouble(QStringLiteral("SL")));
     if (cb == QLatin1String("A") && lines.asString(QStringLiteral("PH")).isEmpty())
       item = QStringLiteral("批号");
     if (!item.isEmpty()) {

@@ -25,6 +25,7 @@ StockDocSpec stocktakeSpec() {
   s.partner = false;
   s.stockSign = 1;
   s.listPrice = false;
+  s.printAmount = QStringLiteral("ZJE");
   return s;
 }
 
