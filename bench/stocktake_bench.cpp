@@ -160,11 +160,11 @@ int main(int argc, char** argv) {
   const auto report = [&](const char* a, const char* b) {
     const double r = rep.ratio(a, b);
     if (r > 0)
-      std::printf("%-22s / %-24s = %.2fx (goal <= 3.0x) %s\n", a, b, r, r <= 3.0 ? "ok" : "OVER");
+      std::printf("%-30s / %-34s = %.2fx (goal <= 3.0x) %s\n", a, b, r, r <= 3.0 ? "ok" : "OVER");
   };
   std::printf("\n");
   report("BM_GenerateFromStock", "BM_RawGenerateStatements");
-  report("BM_AuditStocktake", "BM_RawAuditStatements");
+  report("BM_AuditStocktake/iterations:3", "BM_RawAuditStatements/iterations:3");
   g_doc = nullptr;
   FreeDM();
   return 0;
