@@ -15,6 +15,7 @@
 #include "stock/KC_BSDForm.h"
 #include "stock/KC_BYDForm.h"
 #include "stock/KC_KCTZForm.h"
+#include "stock/KC_PDDForm.h"
 #include "stock/QC_KCDForm.h"
 
 namespace jxc {
@@ -77,6 +78,9 @@ void RegisterStockWindows() {
   RegisterDocumentLoader(QStringLiteral("SKD"), loadSettlement);
   RegisterDocumentLoader(QStringLiteral("FKD"), loadSettlement);
   WindowSlots().showSettlementHistory = showHistory;
+
+  RegisterMdiFactory(QStringLiteral("KC_PDD"), [] { return new TFormKC_PDD; });
+  RegisterDocumentLoader(QStringLiteral("PDD"), loadInto);
 }
 
 }  // namespace jxc

@@ -490,7 +490,10 @@ void StockDocForm::refreshHeader() {
   if (d.lines.isOpen()) {
     const int fsl = d.lines.fieldIndex(QStringLiteral("SL"));
     const int fje = d.lines.fieldIndex(QStringLiteral("JE"));
+    // Documents whose lines are selected (FLAG) total the selected ones only.
+    const int fflag = d.lines.fieldIndex(QStringLiteral("FLAG"));
     for (int i = 0; i < d.lines.recordCount(); ++i) {
+      if (fflag >= 0 && d.lines.valueAt(i, fflag).toString() != QLatin1String("T")) continue;
       sl += d.lines.valueAt(i, fsl).toDouble();
       je += d.lines.valueAt(i, fje).toDouble();
     }
@@ -636,6 +639,8 @@ void StockDocForm::tbSZBLClick() {
   ShowColumnSetup(*DBGridEh1, m_doc->docType(), m_doc->spec().extraHidden(), this);
 }
 
+void StockDocForm::searchGoods() { SearchGoods(m_doc->lines, 0); }
+
 void StockDocForm::tbHotKeyClick() {
   DefineHotKeys(DM().MainConnection, m_doc->docType(), &m_hotKeys, this);
 }
@@ -706,7 +711,7 @@ void StockDocForm::runCommand(int command) {
                          d.header.asString(QStringLiteral("CKBM")));
       return;
     case hk::SearchGoods:
-      SearchGoods(d.lines, 0);
+      searchGoods();
       return;
     case hk::Unaudit:
       if (d.isAudited() && btNotOK->isEnabled()) btNotOKClick();

@@ -104,6 +104,8 @@ class StockDocForm : public QWidget {
   }
   // The window's own step when it closes (after the question).
   virtual void onClosing() {}
+  // Hot key 405: the goods search over the lines.
+  virtual void searchGoods();
   // The row under the number box where a kind puts its own controls.
   QHBoxLayout* ownRow() const { return m_ownRow; }
   void refreshHeader();

@@ -187,7 +187,7 @@ bool StockDocument::load(const QString& rawId) {
     }
     newDocumentDefaults();
     if (header.state() != DataSetState::Browse) header.post();
-    lines.append();
+    if (appendsFirstLine()) lines.append();
     emit focusRequested(StockControl::GoodsColumn);
   } else {
     m_isNew = false;
@@ -318,8 +318,10 @@ void StockDocument::ShowYE() {
 void StockDocument::setWarehouse(const QString& code) {
   if (!editable() || code.isEmpty()) return;
   Pub_MRCK = code;
+  const bool changed = header.asString(QStringLiteral("CKBM")) != code;
   setHeader(QStringLiteral("CKBM"), code);
   setHeader(QStringLiteral("CKMC"), warehouseName(code));
+  if (changed) onWarehouseChanged();
 }
 
 void StockDocument::setHandler(const QString& code) {
@@ -669,7 +671,7 @@ bool StockDocument::CheckMX() {
 
 bool StockDocument::SaveDJ(bool silent) {
   if (!isOpen()) return false;
-  if (!CheckZB() || !CheckMX()) return false;
+  if (!CheckZB() || !checkLinesForSave(silent)) return false;
   if (!m_store->saveReported(header, lines, m_spec.partner ? &payments : nullptr, m_isNew, silent,
                              m_owner, &m_lastError))
     return false;
@@ -719,6 +721,7 @@ bool StockDocument::AuditDJ(int mode) {
   f.linesAfterGuard = [this](Database& db) { return storedPostingLines(db); };
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
+  f.postMethodN = postsMethodN();
   if (m_spec.partner && !m_spec.balanceField.isEmpty()) {
     const QString field = m_spec.balanceField;
     f.steps = [this, id, headerTable, field, auditing](Database& db) {

@@ -140,7 +140,8 @@ class StockDocument : public QObject {
   virtual bool setBatchText(const QString& text);
   // The batch picker (hot key 403); only documents that pick batches.
   virtual void chooseBatch() {}
-  void SumMX();
+  // The totals of the lines into ZSL and ZJE (a kind may total only some lines).
+  virtual void SumMX();
   void deleteCurrentLine();
   // The reference copy of the chosen source document; false when nothing was copied.
   bool copyReference(const QString& sourceId);
@@ -205,6 +206,17 @@ class StockDocument : public QObject {
   virtual bool lineStepOnMethodN() const { return false; }
   // Extra columns read with the stored lines for the posting (after the frame's).
   virtual QString postingExtraColumns() const { return QString(); }
+  // The line checks of a save (the frame: CheckMX for both forms).
+  virtual bool checkLinesForSave(bool silent) {
+    Q_UNUSED(silent);
+    return CheckMX();
+  }
+  // A new document starts with one empty line.
+  virtual bool appendsFirstLine() const { return true; }
+  // After the header's warehouse changed to another code.
+  virtual void onWarehouseChanged() {}
+  // The audit also posts lines of costing method 'N'.
+  virtual bool postsMethodN() const { return false; }
 
   // ---- For the kinds ----
   bool requireWarehouse();
