@@ -5,12 +5,15 @@
 
 #include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
 #include "core/ui/WindowServices.h"
 #include "master/ChoiceCodeForm.h"
 #include "master/ChoicePHForm.h"
 #include "master/ChoiceSPForm.h"
 #include "master/ChoiceSP_KCForm.h"
 #include "master/ChoiceWldwForm.h"
+#include "master/ImportDataForm.h"
+#include "master/PriceManagerForm.h"
 #include "master/SearchSPForm.h"
 #include "master/ShowSPForm.h"
 #include "master/ShowWLDWForm.h"
@@ -94,6 +97,12 @@ void registerWindows() {
   RegisterModalFactory(QStringLiteral("ZL_JSFS"), runDialog<TFormZL_JSFS>);
   RegisterModalFactory(QStringLiteral("ZL_HYJB"), runDialog<TFormZL_HYJB>);
   RegisterModalFactory(QStringLiteral("ZL_PY"), runDialog<TFormZL_PY>);
+  RegisterMdiFactory(QStringLiteral("FZ_PriceManager"), [] { return new TFormPriceManager; });
+  // The Excel import of the stock documents' lines.
+  WindowSlots().importIntoGrid = [](QWidget* owner, DataGrid& grid, const QString& key) {
+    std::unique_ptr<TFormImportData> dlg(TFormImportData::CreateForGrid(owner, grid, key));
+    dlg->exec();
+  };
 }
 
 }  // namespace
