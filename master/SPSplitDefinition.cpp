@@ -27,6 +27,13 @@ GoodsDefinition::GoodsDefinition(DefinitionKind kind, const QString& goods, QWid
       m_owner(owner) {
   rows.setOnSetText(codeField(), [this](DataSet&, const QString&, QString& text) {
     if (text.isEmpty() || m_entering) return !text.isEmpty();
+    if (later) {
+      const QString typed = text;
+      later([this, typed] {
+        if (enterCode(typed) != CodeEntry::Taken && onMiss) onMiss();
+      });
+      return false;
+    }
     const CodeEntry r = enterCode(text);
     if (r != CodeEntry::Taken) {
       if (onMiss) onMiss();

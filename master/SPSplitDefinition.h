@@ -42,6 +42,10 @@ class GoodsDefinition {
   // Called after a typed code found nothing or the choice was cancelled, to send the
   // focus back to the code column.
   std::function<void()> onMiss;
+  // When set, a typed code is looked up after the grid has finished taking the text (the
+  // window passes a zero-delay timer), so the look-up's boxes never open inside the cell
+  // editor's commit.
+  std::function<void(std::function<void()>)> later;
   // The look-up of a code text among enabled goods (code, barcode, initials); one match
   // or the chosen one fills the current row (made when there is none) with quantity 1.
   CodeEntry enterCode(const QString& text);

@@ -91,7 +91,8 @@ TGoodsDefinitionDialog::TGoodsDefinitionDialog(QWidget* owner, DefinitionKind ki
     DBGridEh1Columns0EditButtonClick();
     return true;
   });
-  m_logic->onMiss = [this] { QTimer::singleShot(0, this, [this] { focusCodeColumn(); }); };
+  m_logic->later = [this](std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); };
+  m_logic->onMiss = [this] { focusCodeColumn(); };
   connect(tbSave, &QPushButton::clicked, this, &TGoodsDefinitionDialog::tbSaveClick);
   connect(tbExit, &QPushButton::clicked, this, &QDialog::reject);
 
