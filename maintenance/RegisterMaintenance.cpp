@@ -1,12 +1,22 @@
 #include "maintenance/RegisterMaintenance.h"
 
+#include <memory>
+
 #include "core/app/Connection.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "maintenance/ChangeZTForm.h"
+#include "maintenance/FxqForm.h"
+#include "maintenance/SetupQxForm.h"
+#include "maintenance/SystemLogForm.h"
+#include "maintenance/ZT_BackupForm.h"
+#include "maintenance/ZT_ClearForm.h"
 #include "maintenance/ZT_CreateDB.h"
+#include "maintenance/ZT_InOutForm.h"
 #include "maintenance/ZT_OptionForm.h"
+#include "maintenance/ZT_RestoreForm.h"
 #include "maintenance/ZT_SetupForm.h"
+#include "maintenance/ZT_UpdateDBForm.h"
 
 namespace jxc {
 
@@ -22,6 +32,29 @@ void RegisterMaintenanceWindows() {
     dlg.exec();
     return dlg.switchResult();
   });
+  RegisterModalFactory(QStringLiteral("XT_Backup"), [](QWidget* owner) {
+    TFormZT_Backup dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("XT_Restore"), [](QWidget* owner) {
+    TFormZT_Restore dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("XT_UpdateDB"), [](QWidget* owner) {
+    std::unique_ptr<TFormZT_UpdateDB> dlg(TFormZT_UpdateDB::CreateForCurrentUser(owner));
+    return dlg->exec();
+  });
+  RegisterModalFactory(QStringLiteral("XT_InOut"), [](QWidget* owner) {
+    TFormZT_InOut dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("ZT_Clear"), [](QWidget* owner) {
+    TFormZT_Clear dlg(owner);
+    return dlg.exec();
+  });
+  RegisterMdiFactory(QStringLiteral("XT_QX"), [] { return new TFormSetupQX; });
+  RegisterMdiFactory(QStringLiteral("FZ_SystemLog"), [] { return new TFormSystemLog; });
+  RegisterMdiFactory(QStringLiteral("FZ_FXQ"), [] { return new TFormFxq; });
   WindowSlots().showAccountSetManager = [](QWidget* owner) {
     TFormZT_Setup dlg(owner);
     dlg.exec();

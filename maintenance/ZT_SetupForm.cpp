@@ -24,6 +24,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
 #include "maintenance/UserManagerForm.h"
+#include "maintenance/ZT_UpdateDBForm.h"
 
 namespace jxc {
 
@@ -238,7 +239,6 @@ TFormZT_Setup::TFormZT_Setup(QWidget* owner) : QDialog(owner) {
   btDemo = button(QStringLiteral("btDemo"), QStringLiteral("创建演示数据库"), 1);
   btPublic = button(QStringLiteral("btPublic"), QStringLiteral("压缩修复数据库"), 0);
   btUpdate = button(QStringLiteral("btUpdate"), QStringLiteral("升级数据库"), 0);
-  btUpdate->setEnabled(false);  // the upgrade window is not part of this program yet
   pl->addStretch();
 
   connect(nbFirst, &QToolButton::clicked, this, [this] { setCurrentRow(0); });
@@ -496,7 +496,14 @@ void TFormZT_Setup::btPublicClick() {
 }
 
 void TFormZT_Setup::btUpdateClick() {
-  ShowBox(this, QStringLiteral("[数据库升级]窗口尚未安装，不能使用！"), QStringLiteral("提示"));
+  const int row = currentRow();
+  if (row < 0) return;
+  const bool connected = btPublic->property("tag").toInt() == 0
+                             ? m_manager->ConnectAccessDB(DBEdit_DBName1->text(), true)
+                             : m_manager->ConnectSQLServerDB(row, 2);
+  if (!connected) return;
+  TFormZT_UpdateDB dlg(this, &m_manager->connection(), &DM().ZTConnection);
+  dlg.exec();
 }
 
 void TFormZT_Setup::btUserManagerClick() {

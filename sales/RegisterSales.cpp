@@ -2,6 +2,8 @@
 
 #include "core/app/DocKinds.h"
 #include "core/app/WindowFactories.h"
+#include "sales/HYForm.h"
+#include "sales/InputCardForm.h"
 #include "sales/XS_THDForm.h"
 #include "sales/XS_XSDForm.h"
 
@@ -10,6 +12,8 @@ namespace jxc {
 void RegisterSalesWindows() {
   RegisterMdiFactory(QStringLiteral("XS_XSD"), [] { return new TFormXS_XSD; });
   RegisterMdiFactory(QStringLiteral("XS_THD"), [] { return new TFormXS_THD; });
+  RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });
+  RegisterInputMemberCard();
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);
   });

@@ -11,7 +11,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools \
   qt6-translations-l10n qt6-l10n-tools \
   libsqlite3-dev unixodbc unixodbc-dev tdsodbc libsodium-dev \
-  libxlsxwriter-dev libfreexl-dev libshp-dev libzint-dev libjpeg62-turbo-dev libcups2-dev \
+  libxlsxwriter-dev libfreexl-dev libminizip-dev libshp-dev libzint-dev libjpeg62-turbo-dev libcups2-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang-format \
   fonts-wqy-microhei adwaita-icon-theme xvfb xauth socat poppler-utils unzip x11-apps imagemagick >/dev/null

@@ -99,7 +99,7 @@ class MaintenanceWindowsTest : public QObject {
     QVERIFY(!mgr.PageControl1->isTabVisible(1));
     QCOMPARE(mgr.btPublic->text(), QStringLiteral("压缩修复数据库"));
     QCOMPARE(mgr.Panel_Buttons->parentWidget(), mgr.TabSheet_Access);
-    QVERIFY(!mgr.btUpdate->isEnabled());
+    QVERIFY(mgr.btUpdate->isEnabled());  // the upgrade window is part of the program
     QCOMPARE(mgr.DBEdit_DBName1->text(), QStringLiteral("demo.mdb"));
     // Ticking SQLServer moves the buttons to that page.
     QVERIFY(mgr.gridModel->setData(mgr.gridModel->index(0, RegistryGridModel::SqlServer),

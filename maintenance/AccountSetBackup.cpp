@@ -1,0 +1,397 @@
+#include "maintenance/AccountSetBackup.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <cstdio>
+
+#include "core/base/LoginState.h"
+#include "core/db/Database.h"
+#include "core/db/Transaction.h"
+#include "core/settings/ProgramFolder.h"
+
+namespace jxc {
+
+namespace {
+
+QString BracketName(const QString& name) {
+  QString n = name;
+  n.replace(QLatin1Char(']'), QStringLiteral("]]"));
+  return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+QString WithSeparator(QString folder) {
+  folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+QString SqliteMessage(sqlite3* h, int rc) {
+  if (h) return QString::fromUtf8(sqlite3_errmsg(h));
+  return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// A connection of our own to a file, closed when it goes out of scope.
+struct SqliteFile {
+  sqlite3* h = nullptr;
+  int rc = SQLITE_OK;
+  SqliteFile(const QString& path, int flags) {
+    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+  }
+  ~SqliteFile() {
+    if (h) sqlite3_close_v2(h);
+  }
+  SqliteFile(const SqliteFile&) = delete;
+  SqliteFile& operator=(const SqliteFile&) = delete;
+};
+
+// Every row's first column of a statement; false and the reason when it fails.
+bool FirstColumn(sqlite3* h, const char* sql, QStringList* out, QString* error) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = SqliteMessage(h, rc);
+    return false;
+  }
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    *out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    *error = SqliteMessage(h, rc);
+    return false;
+  }
+  return true;
+}
+
+bool Tables(sqlite3* h, QStringList* names, QString* error) {
+  return FirstColumn(h, "select name from sqlite_master where type='table'", names, error);
+}
+
+// Copies all of Source into Dest (both "main"); one step, so Dest changes whole or not.
+bool OnlineCopy(sqlite3* dest, sqlite3* source, QString* error) {
+  sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main");
+  if (!b) {
+    *error = SqliteMessage(dest, SQLITE_ERROR);
+    return false;
+  }
+  const int rc = sqlite3_backup_step(b, -1);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) {
+    const int code = sqlite3_errcode(dest);
+    *error = code != SQLITE_OK ? SqliteMessage(dest, code) : QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+  }
+  return true;
+}
+
+// Writes the file's data through to the disk.
+bool FlushToDisk(const QString& file) {
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+void RemoveWithSidecars(const QString& file) {
+  QFile::remove(file);
+  QFile::remove(file + QStringLiteral("-journal"));
+  QFile::remove(file + QStringLiteral("-wal"));
+  QFile::remove(file + QStringLiteral("-shm"));
+}
+
+}  // namespace
+
+QString ProposedBackupName(const QString& accountSetName, const QDateTime& serverTime) {
+  return accountSetName + QLatin1Char('(') + serverTime.toString(QStringLiteral("yyyyMMddHHmm")) +
+         QStringLiteral(").bak");
+}
+
+QString DefaultBackupFolder() { return WithSeparator(ProgramPath(QStringLiteral("backup"))); }
+
+bool IsPlainFileName(const QString& name) {
+  if (name.trimmed().isEmpty() || name.size() > 255) return false;
+  if (name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (const QChar c : name) {
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
+        c.unicode() == 0x7f)
+      return false;
+  }
+  return true;
+}
+
+bool BackupTargetFolder(const BackupChoice& choice, QString* folder, QString* message) {
+  QString f;
+  if (choice.local) {
+    if (choice.localFolder.trimmed().isEmpty()) {
+      f = DefaultBackupFolder();
+      QDir().mkpath(f);  // the program's own folder: made on first use
+    } else {
+      f = WithSeparator(choice.localFolder.trimmed());
+    }
+  } else {
+    if (choice.serverName.trimmed().isEmpty()) {
+      *message = QStringLiteral("[SQLServer服务器名称]还没有填写呢！");
+      return false;
+    }
+    if (choice.shareName.trimmed().isEmpty()) {
+      *message = QStringLiteral("[Backup 目录共享名称]还没有填写呢！");
+      return false;
+    }
+    f = QStringLiteral("//") + choice.serverName.trimmed() + QLatin1Char('/') +
+        choice.shareName.trimmed() + QLatin1Char('/');
+  }
+  if (!QFileInfo(f).isDir()) {
+    *message = QStringLiteral("备份文件存放位置[") + f + QStringLiteral("]不存在。");
+    return false;
+  }
+  *folder = f;
+  return true;
+}
+
+QString SqlServerBackupSql(const QString& database, const QString& path) {
+  return QStringLiteral("BACKUP DATABASE ") + BracketName(database) + QStringLiteral(" TO DISK =") +
+         QuotedStr(QDir::toNativeSeparators(path));
+}
+
+QString SqlServerFileNameSql(const QString& database) {
+  return QStringLiteral("select * from sysdatabases where name=") + QuotedStr(database);
+}
+
+QString SqlServerFileListSql(const QString& backupPath) {
+  return QStringLiteral("restore filelistonly from disk =") + QuotedStr(backupPath);
+}
+
+QString SqlServerRestoreSql(const QString& database, const QString& backupPath,
+                            const QString& dataLogicalName, const QString& logLogicalName,
+                            const QString& basePath) {
+  return QStringLiteral("restore database ") + BracketName(database) +
+         QStringLiteral(" from  disk = ") + QuotedStr(backupPath) +
+         QStringLiteral("\nwith replace,move ") + QuotedStr(dataLogicalName) +
+         QStringLiteral(" to ") + QuotedStr(basePath + QStringLiteral(".mdf")) +
+         QStringLiteral("\n,move ") + QuotedStr(logLogicalName) + QStringLiteral(" to ") +
+         QuotedStr(basePath + QStringLiteral(".ldf"));
+}
+
+const QStringList& AccountSetCoreTables() {
+  static const QStringList t{QStringLiteral("GG_TB_ZB"), QStringLiteral("GG_TB_MX"),
+                             QStringLiteral("GG_XTBL"), QStringLiteral("GG_LOG_BF"),
+                             QStringLiteral("BM_YG")};
+  return t;
+}
+
+bool VerifyAccountSetFile(const QString& file, const QStringList& required, QString* error) {
+  QFileInfo fi(file);
+  if (!fi.isFile()) {
+    *error = QStringLiteral("文件[") + file + QStringLiteral("]不存在！");
+    return false;
+  }
+  SqliteFile f(file, SQLITE_OPEN_READONLY);
+  if (f.rc != SQLITE_OK) {
+    *error = SqliteMessage(f.h, f.rc);
+    return false;
+  }
+  QStringList check;
+  QString why;
+  if (!FirstColumn(f.h, "pragma quick_check", &check, &why) || check.isEmpty() ||
+      check.first() != QLatin1String("ok")) {
+    *error = QStringLiteral("文件[") + file + QStringLiteral("]不是完好的账套数据库：") +
+             (why.isEmpty() ? check.join(QLatin1Char(' ')) : why);
+    return false;
+  }
+  QStringList names;
+  if (!Tables(f.h, &names, &why)) {
+    *error = why;
+    return false;
+  }
+  QSet<QString> have;
+  for (const QString& n : names) have.insert(n.toUpper());
+  QStringList missing;
+  for (const QString& t : required)
+    if (!have.contains(t.toUpper())) missing << t;
+  if (!missing.isEmpty()) {
+    *error = QStringLiteral("文件[") + file + QStringLiteral("]不是账套数据库，缺少数据表：") +
+             missing.join(QLatin1Char(','));
+    return false;
+  }
+  return true;
+}
+
+bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& required,
+                      QString* error) {
+  error->clear();
+  sqlite3* source = db.sqliteHandle();
+  if (!source) {
+    *error = QStringLiteral("账套数据库没有打开！");
+    return false;
+  }
+  QStringList need = required;
+  if (need.isEmpty() && !Tables(source, &need, error)) return false;
+  const QString temp = target + QStringLiteral(".part");
+  RemoveWithSidecars(temp);
+  {
+    SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (dest.rc != SQLITE_OK) {
+      *error = SqliteMessage(dest.h, dest.rc);
+      RemoveWithSidecars(temp);
+      return false;
+    }
+    // The temporary file needs no journal of its own: it is checked and flushed to disk
+    // before it replaces anything.
+    sqlite3_exec(dest.h, "pragma journal_mode=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(dest.h, "pragma synchronous=OFF", nullptr, nullptr, nullptr);
+    bool ok = OnlineCopy(dest.h, source, error);
+    // The copy is one self-contained file, whatever journal the live set uses.
+    if (ok && sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr) !=
+                  SQLITE_OK) {
+      *error = SqliteMessage(dest.h, SQLITE_ERROR);
+      ok = false;
+    }
+    if (!ok) {
+      sqlite3_close_v2(dest.h);
+      dest.h = nullptr;
+      RemoveWithSidecars(temp);
+      return false;
+    }
+  }
+  if (!FlushToDisk(temp) || !VerifyAccountSetFile(temp, need, error)) {
+    if (error->isEmpty()) *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
+    RemoveWithSidecars(temp);
+    return false;
+  }
+  // rename() replaces an older file of the name in one step.
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) !=
+      0) {
+    *error = QStringLiteral("无法写入文件[") + target + QStringLiteral("]");
+    RemoveWithSidecars(temp);
+    return false;
+  }
+  return true;
+}
+
+bool BackupAccountSet(Database& db, const BackupChoice& choice, const QString& host,
+                      const QString& operatorCode, QString* written, QString* error,
+                      bool* refused) {
+  if (refused) *refused = true;
+  const QString name = choice.fileName.trimmed();
+  if (name.isEmpty()) {
+    *error = QStringLiteral("[备份文件名称]还没有填写呢！");
+    return false;
+  }
+  if (!IsPlainFileName(name)) {
+    *error = QStringLiteral("[备份文件名称]只能是文件名，不能含路径！");
+    return false;
+  }
+  QString folder;
+  if (!BackupTargetFolder(db.dialect().backupIsServerSide() ? choice : [&] {
+        BackupChoice c = choice;
+        c.local = true;  // a file account set is always backed up here
+        return c;
+      }(),
+                          &folder, error))
+    return false;
+  const QString path = folder + name;
+  if (refused) *refused = false;
+  try {
+    if (db.dialect().backupIsServerSide()) {
+      // The server writes a temporary file that replaces the older one when complete.
+      const QString temp = path + QStringLiteral(".part");
+      QFile::remove(temp);
+      db.exec(SqlServerBackupSql(Pub_DBName, temp));
+      if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) !=
+          0) {
+        *error = QStringLiteral("无法写入文件[") + path + QStringLiteral("]");
+        return false;
+      }
+      if (!choice.local && choice.copyHere) {
+        const QString here = DefaultBackupFolder() + name;
+        QFile::remove(here + QStringLiteral(".part"));
+        if (!QFile::copy(path, here + QStringLiteral(".part")) ||
+            std::rename(QFile::encodeName(here + QStringLiteral(".part")).constData(),
+                        QFile::encodeName(here).constData()) != 0) {
+          QFile::remove(here + QStringLiteral(".part"));
+          *error = QStringLiteral("无法复制备份文件到[") + here + QStringLiteral("]");
+          return false;
+        }
+      }
+    } else if (!CopyOpenDatabase(db, path, {}, error)) {
+      return false;
+    }
+    db.exec(QStringLiteral("insert into GG_LOG_BF (BF_TIME,BF_FILE,JQH,CZY) values (?,?,?,?)"),
+            {QDateTime::currentDateTime(), QDir::toNativeSeparators(path), host, operatorCode});
+  } catch (const DbError& e) {
+    *error = e.text();
+    return false;
+  }
+  *written = path;
+  return true;
+}
+
+bool RestoreAccountSet(Database& db, const QString& backup, const QString& safetyFolder,
+                       const QString& accountSetName, QString* safetyCopy, QString* error) {
+  sqlite3* live = db.sqliteHandle();
+  if (!live) {
+    *error = QStringLiteral("账套数据库没有打开！");
+    return false;
+  }
+  if (QFileInfo(backup).canonicalFilePath() == QFileInfo(db.fileName()).canonicalFilePath()) {
+    *error = QStringLiteral("不能用当前账套的数据库文件恢复它自己！");
+    return false;
+  }
+  if (!VerifyAccountSetFile(backup, AccountSetCoreTables(), error)) return false;
+  QDir().mkpath(safetyFolder);
+  const QString safety = WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复前") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
+                         QStringLiteral(").bak");
+  if (!CopyOpenDatabase(db, safety, {}, error)) {
+    *error = QStringLiteral("当前账套的安全备份没有做成：") + *error;
+    return false;
+  }
+  *safetyCopy = safety;
+  SqliteFile source(backup, SQLITE_OPEN_READONLY);
+  if (source.rc != SQLITE_OK) {
+    *error = SqliteMessage(source.h, source.rc);
+    return false;
+  }
+  if (OnlineCopy(live, source.h, error)) return true;
+  // The open set is as before; a statement still reading it is the usual reason.
+  *error = QStringLiteral("当前账套正在被使用，请关闭所有已打开的窗口后再恢复。（") + *error +
+           QStringLiteral("）当前账套没有改变。");
+  return false;
+}
+
+void MarkAllBackupRows(Database& db, bool marked) {
+  db.exec(QStringLiteral("update GG_LOG_BF set XZ=?"),
+          {marked ? QStringLiteral("T") : QStringLiteral("F")});
+}
+
+int DeleteMarkedBackups(Database& db, QStringList* kept) {
+  const QueryResult r =
+      db.query(QStringLiteral("select ID,BF_FILE from GG_LOG_BF where XZ='T' order by BF_TIME"));
+  Transaction tx(db);
+  int n = 0;
+  QStringList files;
+  for (const QVariantList& row : r.rows) {
+    n += db.exec(QStringLiteral("delete from GG_LOG_BF where ID=?"), {row.at(0)});
+    files << QDir::fromNativeSeparators(row.at(1).toString());
+  }
+  tx.commit();
+  for (const QString& f : files) {
+    const QFileInfo fi(f);
+    if (!fi.exists() && !fi.isSymLink()) continue;
+    if (fi.isFile() && !fi.isSymLink() &&
+        fi.suffix().compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0) {
+      QFile::remove(f);
+    } else if (kept) {
+      *kept << f;
+    }
+  }
+  return n;
+}
+
+}  // namespace jxc

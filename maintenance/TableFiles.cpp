@@ -1,0 +1,360 @@
+#include "maintenance/TableFiles.h"
+
+#include <freexl.h>
+#include <minizip/unzip.h>
+#include <shapefil.h>
+#include <xlsxwriter.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include "core/db/Catalogue.h"
+#include "core/db/DatFile.h"
+#include "core/text/Gbk.h"
+
+namespace jxc {
+
+namespace {
+
+const CatalogueColumn* KindOf(const QList<CatalogueColumn>& kinds, const QString& name) {
+  for (const CatalogueColumn& c : kinds)
+    if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+  return nullptr;
+}
+
+QString TextOf(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDateTime)
+    return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return v.toString();
+}
+
+}  // namespace
+
+bool WriteDatTable(const QString& path, const QString& table, const QList<CatalogueColumn>& kinds,
+                   const TableRows& data, QString* error) {
+  DatFile f;
+  f.table = table;
+  for (const QString& c : data.columns) {
+    const CatalogueColumn* k = KindOf(kinds, c);
+    QString kind = k ? k->kind : QStringLiteral("varchar");
+    if (!DatFile::isKnownKind(kind)) kind = QStringLiteral("varchar");
+    f.columns.append({c, kind});
+  }
+  for (const QVariantList& row : data.rows) {
+    QVariantList out;
+    for (int i = 0; i < row.size(); ++i) {
+      const QVariant& v = row.at(i);
+      const QString& kind = f.columns.at(i).kind;
+      if (v.isNull())
+        out << QVariant();
+      else if (kind == QLatin1String("numeric"))
+        out << v.toDouble();
+      else if (kind == QLatin1String("int") || kind == QLatin1String("identity"))
+        out << v.toLongLong();
+      else if (kind == QLatin1String("image"))
+        out << v.toByteArray();
+      else
+        out << TextOf(v);
+    }
+    f.rows << out;
+  }
+  return f.write(path, error);
+}
+
+bool ReadDatTable(const QString& path, TableRows* data, QString* error) {
+  DatFile f;
+  if (!f.read(path, error)) return false;
+  data->columns.clear();
+  for (const DatColumn& c : f.columns) data->columns << c.name;
+  data->rows = f.rows;
+  return true;
+}
+
+bool WriteDbfTable(const QString& path, const QList<CatalogueColumn>& kinds, const TableRows& data,
+                   QString* error) {
+  QFile::remove(path);
+  DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
+  if (!h) {
+    *error = QStringLiteral("无法创建文件[") + path + QStringLiteral("]");
+    return false;
+  }
+  QList<int> fields;  // dBASE field of each column, -1 when it has none (images)
+  for (const QString& c : data.columns) {
+    const CatalogueColumn* k = KindOf(kinds, c);
+    const QString kind = k ? k->kind : QStringLiteral("varchar");
+    const QByteArray name = c.left(10).toLatin1();
+    int f = -1;
+    if (kind == QLatin1String("numeric"))
+      f = DBFAddField(h, name.constData(), FTDouble, 20, qBound(0, k ? k->scale : 4, 15));
+    else if (kind == QLatin1String("int") || kind == QLatin1String("identity"))
+      f = DBFAddField(h, name.constData(), FTInteger, 11, 0);
+    else if (kind == QLatin1String("datetime"))
+      f = DBFAddField(h, name.constData(), FTString, 19, 0);
+    else if (kind != QLatin1String("image"))
+      f = DBFAddField(
+          h, name.constData(), FTString,
+          kind == QLatin1String("varchar") && k && k->width > 0 ? qMin(k->width, 254) : 254, 0);
+    fields << f;
+  }
+  bool ok = true;
+  for (int r = 0; r < data.rows.size() && ok; ++r) {
+    const QVariantList& row = data.rows.at(r);
+    for (int i = 0; i < row.size() && ok; ++i) {
+      const int f = fields.at(i);
+      if (f < 0) continue;
+      const QVariant& v = row.at(i);
+      if (v.isNull()) {
+        ok = DBFWriteNULLAttribute(h, r, f);
+        continue;
+      }
+      switch (DBFGetFieldInfo(h, f, nullptr, nullptr, nullptr)) {
+        case FTDouble:
+          ok = DBFWriteDoubleAttribute(h, r, f, v.toDouble());
+          break;
+        case FTInteger:
+          ok = DBFWriteIntegerAttribute(h, r, f, v.toInt());
+          break;
+        default:
+          ok = DBFWriteStringAttribute(h, r, f, ToGbk(TextOf(v)).constData());
+      }
+    }
+  }
+  DBFClose(h);
+  if (!ok) *error = QStringLiteral("写入文件[") + path + QStringLiteral("]失败");
+  return ok;
+}
+
+bool ReadDbfTable(const QString& path, TableRows* data, QString* error) {
+  DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+  if (!h) {
+    *error = QStringLiteral("文件[") + path + QStringLiteral("]不是dBASE表");
+    return false;
+  }
+  const int n = DBFGetFieldCount(h);
+  data->columns.clear();
+  data->rows.clear();
+  QList<DBFFieldType> types;
+  for (int f = 0; f < n; ++f) {
+    char name[12] = {};
+    types << DBFGetFieldInfo(h, f, name, nullptr, nullptr);
+    data->columns << QString::fromLatin1(name);
+  }
+  const int count = DBFGetRecordCount(h);
+  for (int r = 0; r < count; ++r) {
+    if (DBFIsRecordDeleted(h, r)) continue;
+    QVariantList row;
+    for (int f = 0; f < n; ++f) {
+      if (DBFIsAttributeNULL(h, r, f))
+        row << QVariant();
+      else if (types[f] == FTDouble)
+        row << DBFReadDoubleAttribute(h, r, f);
+      else if (types[f] == FTInteger)
+        row << qlonglong(DBFReadIntegerAttribute(h, r, f));
+      else
+        row << FromGbk(QByteArray(DBFReadStringAttribute(h, r, f)));
+    }
+    data->rows << row;
+  }
+  DBFClose(h);
+  return true;
+}
+
+bool WriteXlsxTable(const QString& path, const TableRows& data, QString* error) {
+  QFile::remove(path);
+  const QByteArray file = QFile::encodeName(path);
+  lxw_workbook* wb = workbook_new(file.constData());
+  if (!wb) {
+    *error = QStringLiteral("无法创建文件[") + path + QStringLiteral("]");
+    return false;
+  }
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "sheet1");
+  for (int c = 0; c < data.columns.size(); ++c)
+    worksheet_write_string(ws, 0, lxw_col_t(c), data.columns[c].toUtf8().constData(), nullptr);
+  for (int r = 0; r < data.rows.size(); ++r) {
+    const QVariantList& row = data.rows[r];
+    for (int c = 0; c < row.size(); ++c) {
+      const QVariant& v = row[c];
+      if (v.isNull()) continue;
+      const auto t = v.typeId();
+      if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong ||
+          t == QMetaType::Float)
+        worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+      else
+        worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), TextOf(v).toUtf8().constData(),
+                               nullptr);
+    }
+  }
+  const lxw_error e = workbook_close(wb);
+  if (e != LXW_NO_ERROR) {
+    *error = QString::fromUtf8(lxw_strerror(e));
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool ZipEntry(unzFile z, const char* name, QByteArray* out) {
+  if (unzLocateFile(z, name, 2) != UNZ_OK) return false;  // 2: case-insensitive
+  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
+  out->clear();
+  char buf[65536];
+  int n = 0;
+  while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0) out->append(buf, n);
+  unzCloseCurrentFile(z);
+  return n == 0;
+}
+
+int ColumnOfRef(const QString& ref) {
+  int col = 0;
+  for (const QChar ch : ref) {
+    if (!ch.isLetter()) break;
+    col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
+  }
+  return col - 1;
+}
+
+// The text of the element the reader stands on, all its <t> runs joined.
+QString RunText(QXmlStreamReader& x) {
+  QString text;
+  const QString end = x.name().toString();
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == QLatin1String("t")) text += x.readElementText();
+    if (x.isEndElement() && x.name() == end) break;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool ReadXlsxTable(const QString& path, TableRows* data, QString* error) {
+  unzFile z = unzOpen64(QFile::encodeName(path).constData());
+  if (!z) {
+    *error = QStringLiteral("文件[") + path + QStringLiteral("]不是Excel工作簿");
+    return false;
+  }
+  QByteArray shared, sheet;
+  ZipEntry(z, "xl/sharedStrings.xml", &shared);
+  const bool haveSheet = ZipEntry(z, "xl/worksheets/sheet1.xml", &sheet);
+  unzClose(z);
+  if (!haveSheet) {
+    *error = QStringLiteral("文件[") + path + QStringLiteral("]没有工作表sheet1");
+    return false;
+  }
+  QStringList strings;
+  QXmlStreamReader sx(shared);
+  while (!sx.atEnd()) {
+    sx.readNext();
+    if (sx.isStartElement() && sx.name() == QLatin1String("si")) strings << RunText(sx);
+  }
+  QList<QVariantList> grid;
+  QXmlStreamReader x(sheet);
+  QVariantList row;
+  bool inRow = false;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == QLatin1String("row")) {
+      row.clear();
+      inRow = true;
+    } else if (x.isEndElement() && x.name() == QLatin1String("row")) {
+      grid << row;
+      inRow = false;
+    } else if (inRow && x.isStartElement() && x.name() == QLatin1String("c")) {
+      const int col = ColumnOfRef(x.attributes().value(QLatin1String("r")).toString());
+      const QString type = x.attributes().value(QLatin1String("t")).toString();
+      QVariant value;
+      if (type == QLatin1String("inlineStr")) {
+        value = RunText(x);
+      } else {
+        QString v;
+        while (!x.atEnd()) {
+          x.readNext();
+          if (x.isStartElement() && x.name() == QLatin1String("v")) v = x.readElementText();
+          if (x.isEndElement() && x.name() == QLatin1String("c")) break;
+        }
+        if (type == QLatin1String("s"))
+          value = strings.value(v.toInt());
+        else if (type == QLatin1String("str") || type == QLatin1String("b"))
+          value = v;
+        else if (!v.isEmpty())
+          value = v.toDouble();
+      }
+      if (col >= 0) {
+        while (row.size() <= col) row << QVariant();
+        row[col] = value;
+      }
+    }
+  }
+  if (x.hasError()) {
+    *error = x.errorString();
+    return false;
+  }
+  data->columns.clear();
+  data->rows.clear();
+  if (grid.isEmpty()) return true;
+  for (const QVariant& v : grid.first()) data->columns << v.toString();
+  for (int r = 1; r < grid.size(); ++r) {
+    QVariantList out = grid[r];
+    while (out.size() < data->columns.size()) out << QVariant();
+    out = out.mid(0, data->columns.size());
+    data->rows << out;
+  }
+  return true;
+}
+
+bool ReadXlsTable(const QString& path, TableRows* data, QString* error) {
+  const void* h = nullptr;
+  if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK) {
+    if (h) freexl_close(h);
+    *error = QStringLiteral("文件[") + path + QStringLiteral("]不是Excel 97工作簿");
+    return false;
+  }
+  unsigned int rows = 0;
+  unsigned short cols = 0;
+  if (freexl_select_active_worksheet(h, 0) != FREEXL_OK ||
+      freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
+    freexl_close(h);
+    *error = QStringLiteral("文件[") + path + QStringLiteral("]没有工作表");
+    return false;
+  }
+  data->columns.clear();
+  data->rows.clear();
+  for (unsigned int r = 0; r < rows; ++r) {
+    QVariantList row;
+    for (unsigned short c = 0; c < cols; ++c) {
+      FreeXL_CellValue v;
+      if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) {
+        row << QVariant();
+        continue;
+      }
+      switch (v.type) {
+        case FREEXL_CELL_INT:
+          row << qlonglong(v.value.int_value);
+          break;
+        case FREEXL_CELL_DOUBLE:
+          row << v.value.double_value;
+          break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+          row << QString::fromUtf8(v.value.text_value);
+          break;
+        default:
+          row << QVariant();
+      }
+    }
+    if (r == 0)
+      for (const QVariant& v : row) data->columns << v.toString();
+    else
+      data->rows << row;
+  }
+  freexl_close(h);
+  return true;
+}
+
+}  // namespace jxc

@@ -1,0 +1,45 @@
+#pragma once
+// "升级数据库(账套升级)": runs the upgrade script and the repairs (rules in
+// maintenance/DatabaseUpgrade.h) and lists the lines that did not run.
+#include <QDialog>
+
+class QAction;
+class QCheckBox;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace jxc {
+
+class Database;
+
+class TFormZT_UpdateDB : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The account-set manager's window on the database it connected (Db) and the
+  // registry: the script can be opened and edited. Without Db the current account set;
+  // without Registry the "[ZT]" lines are skipped.
+  explicit TFormZT_UpdateDB(QWidget* owner = nullptr, Database* db = nullptr,
+                            Database* registry = nullptr);
+  ~TFormZT_UpdateDB() override;
+  // The menu's window: for a login other than admin the script is read-only and
+  // "打开脚本[&O]" hidden.
+  static TFormZT_UpdateDB* CreateForCurrentUser(QWidget* owner);
+
+  QCheckBox* CheckBox1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPlainTextEdit* Memo_NotRun = nullptr;
+  QToolButton* tbOpen = nullptr;
+  QAction* tbOpenAction = nullptr;  // the toolbar's place of tbOpen (hidden with it)
+  QToolButton* tbStart = nullptr;
+  QToolButton* tbExit = nullptr;
+
+  void CheckBox1Click();
+  void tbStartClick();
+
+ private:
+  Database* m_db;
+  Database* m_registry;
+};
+
+}  // namespace jxc

@@ -1,0 +1,14 @@
+#pragma once
+// The 付款单 window.
+#include "stock/SettlementForm.h"
+
+namespace jxc {
+
+class TFormJS_FKD : public SettlementDocForm {
+  Q_OBJECT
+
+ public:
+  explicit TFormJS_FKD(QWidget* parent = nullptr);
+};
+
+}  // namespace jxc

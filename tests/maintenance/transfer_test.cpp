@@ -1,0 +1,152 @@
+// Table export, import and clearing on the demonstration set.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "maintenance/TableTransfer.h"
+#include "tests/maintenance/MaintenanceFixture.h"
+
+namespace jxc::test {
+namespace {
+
+class TransferTest : public MaintenanceTest {
+ protected:
+  void SetUp() override {
+    MaintenanceTest::SetUp();
+    DM().MainConnection.openSqlite(dataFile(QStringLiteral("demo.mdb")), false);
+    folder = root + QStringLiteral("io");
+    QDir().mkpath(folder);
+    // dBASE and Excel files have no empty text apart from an empty cell: the rows carry
+    // none, so every format must give them back exactly.
+    db().exec(QStringLiteral("delete from GG_LOG"));
+    const char* rows[][3] = {{"001", "张三", "进入系统(后台)"},
+                             {"002", "O'Neil", "退出系统(后台)"}};
+    for (const auto& r : rows)
+      db().exec(QStringLiteral("insert into GG_LOG (BM,MC,LOGIN_TIME,CONTENT,COMPUTER_NAME) "
+                               "values (?,?,'2026-03-06 10:00:00',?,'一台很长名字的计算机')"),
+                {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])});
+  }
+  Database& db() { return DM().MainConnection; }
+  QList<TransferTable> only(const QStringList& names) {
+    QList<TransferTable> t = LoadTransferTables(db());
+    for (TransferTable& x : t) x.ticked = names.contains(x.name, Qt::CaseInsensitive);
+    return t;
+  }
+  QString dump(const QString& table) {
+    QStringList out;
+    for (const QVariantList& row :
+         db().query(QStringLiteral("select * from ") + table + QStringLiteral(" order by 1"))
+             .rows) {
+      QStringList cells;
+      for (const QVariant& v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+      out << cells.join(QLatin1Char('|'));
+    }
+    return out.join(QLatin1Char('\n'));
+  }
+  QString folder;
+};
+
+TEST_F(TransferTest, RoundTripsInEveryFormat) {
+  const QStringList tables{QStringLiteral("GG_LOG"), QStringLiteral("BM_JSFS"),
+                           QStringLiteral("BM_HYJB")};
+  QString before;
+  for (const QString& t : tables) before += dump(t) + QLatin1Char('\n');
+  for (TransferFormat f : {TransferFormat::Dat, TransferFormat::Dbf, TransferFormat::Xls}) {
+    QString err;
+    ASSERT_TRUE(ExportTables(db(), only(tables), folder, f, {}, &err)) << err.toStdString();
+    for (const QString& t : tables) EXPECT_TRUE(QFile::exists(TransferFile(folder, t, f)));
+    ASSERT_TRUE(ImportTables(db(), only(tables), folder, f, ImportMode::Replace, {}, &err))
+        << int(f) << err.toStdString();
+    QString after;
+    for (const QString& t : tables) after += dump(t) + QLatin1Char('\n');
+    EXPECT_EQ(after.toStdString(), before.toStdString()) << int(f);
+  }
+  EXPECT_EQ(TransferFile(folder + QLatin1Char('/'), QStringLiteral("T"), TransferFormat::Dat),
+            TransferFile(folder, QStringLiteral("T"), TransferFormat::Dat));
+}
+
+TEST_F(TransferTest, FailingImportLeavesEveryTableAsBefore) {
+  QString err;
+  ASSERT_TRUE(ExportTables(db(), only({QStringLiteral("BM_JSFS"), QStringLiteral("BM_HYJB")}),
+                           folder, TransferFormat::Dat, {}, &err));
+  const QString jsfs = dump(QStringLiteral("BM_JSFS"));
+  const QString hyjb = dump(QStringLiteral("BM_HYJB"));
+  ASSERT_FALSE(hyjb.isEmpty());
+  // The second table's file breaks its key half way through: the first table, already
+  // replaced, comes back as it was.
+  QFile f(TransferFile(folder, QStringLiteral("BM_JSFS"), TransferFormat::Dat));
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  f.write("[\"X1\",\"甲\",0,\"T\"]\n[\"X1\",\"乙\",0,\"T\"]\n");
+  f.close();
+  QList<TransferTable> t = only({QStringLiteral("BM_HYJB"), QStringLiteral("BM_JSFS")});
+  EXPECT_FALSE(ImportTables(db(), t, folder, TransferFormat::Dat, ImportMode::Replace, {}, &err));
+  EXPECT_FALSE(err.isEmpty());
+  EXPECT_EQ(dump(QStringLiteral("BM_JSFS")), jsfs);
+  EXPECT_EQ(dump(QStringLiteral("BM_HYJB")), hyjb);
+  // Appending rows that are there already fails on the first duplicate, changing nothing.
+  QFile::remove(TransferFile(folder, QStringLiteral("BM_JSFS"), TransferFormat::Dat));
+  EXPECT_FALSE(ImportTables(db(), t, folder, TransferFormat::Dat, ImportMode::Append, {}, &err));
+  EXPECT_EQ(dump(QStringLiteral("BM_HYJB")), hyjb);
+}
+
+TEST_F(TransferTest, GroupsTicksAndCheckedNames) {
+  QList<TransferTable> t = LoadTransferTables(db());
+  TickGroup(t, QStringLiteral("1"), true);
+  int ticked = 0;
+  for (TransferTable& x : t) {
+    if (x.ticked) ++ticked;
+    if (x.name == QLatin1String("BM_JSFS")) x.ticked = false;
+  }
+  EXPECT_GT(ticked, 5);
+  QString err;
+  ASSERT_TRUE(ExportTables(db(), t, folder, TransferFormat::Dat, {}, &err)) << err.toStdString();
+  EXPECT_TRUE(QFile::exists(TransferFile(folder, QStringLiteral("BM_HYJB"), TransferFormat::Dat)));
+  EXPECT_FALSE(QFile::exists(TransferFile(folder, QStringLiteral("BM_JSFS"), TransferFormat::Dat)));
+  // Nothing ticked: success, no file.
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  EXPECT_TRUE(ExportTables(db(), LoadTransferTables(db()), folder, TransferFormat::Dat, {}, &err));
+  EXPECT_TRUE(QDir(folder).isEmpty());
+  // A name that is no table of the catalogue never reaches SQL.
+  QList<TransferTable> bad{
+      {QStringLiteral("BM_JSFS;drop table BM_SP"), {}, QStringLiteral("1"), true}};
+  EXPECT_FALSE(ClearTables(db(), bad, {}, &err));
+  EXPECT_EQ(err, QStringLiteral("表[BM_JSFS;drop table BM_SP]不是本账套的数据表！"));
+  EXPECT_FALSE(ExportTables(db(), bad, folder, TransferFormat::Dat, {}, &err));
+}
+
+TEST_F(TransferTest, ClearingIsOneTransaction) {
+  QList<TransferTable> t = LoadTransferTables(db(), true);
+  for (const TransferTable& x : t) EXPECT_NE(x.type, QStringLiteral("5"));
+  QString err;
+  const QString log = dump(QStringLiteral("GG_LOG"));
+  for (TransferTable& x : t) x.ticked = x.name == QLatin1String("GG_LOG");
+  t << TransferTable{QStringLiteral("NO_SUCH"), {}, QStringLiteral("2"), true};
+  EXPECT_FALSE(ClearTables(db(), t, {}, &err));
+  EXPECT_EQ(dump(QStringLiteral("GG_LOG")), log);
+  t.removeLast();
+  ASSERT_TRUE(ClearTables(db(), t, {}, &err)) << err.toStdString();
+  EXPECT_EQ(dump(QStringLiteral("GG_LOG")), QString());
+}
+
+TEST_F(TransferTest, DisabledGoodsInUseAnywhereAreKept) {
+  db().exec(QStringLiteral("delete from BM_SP"));
+  const char* goods[][2] = {
+      {"G_FREE", "F"}, {"G_HDR", "F"}, {"G_DEF", "F"}, {"G_KC0", "F"}, {"G_ON", "T"}};
+  for (const auto& g : goods)
+    db().exec(QStringLiteral("insert into BM_SP (BM,MC,QY_FLAG) values (?,?,?)"),
+              {QLatin1String(g[0]), QLatin1String(g[0]), QLatin1String(g[1])});
+  db().exec(QStringLiteral("insert into CLD_ZB (ID,SPBM) values ('CL1','G_HDR')"));
+  db().exec(QStringLiteral("insert into SP_SPLIT (SPBM,SPLIT_SPBM) values ('G_ON','G_DEF')"));
+  db().exec(QStringLiteral("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL) values ('01','G_KC0','',0)"));
+  db().exec(QStringLiteral("insert into SP_TMDY (ID,XH,SPBM) values ('T1',1,'G_FREE')"));
+  EXPECT_EQ(DeleteUnusedDisabledGoods(db()), 1);
+  EXPECT_EQ(dump(QStringLiteral("(select BM from BM_SP)")),
+            QStringLiteral("G_DEF\nG_HDR\nG_KC0\nG_ON"));
+  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from SP_TMDY where SPBM='G_FREE'")).toInt(),
+            0);
+}
+
+}  // namespace
+}  // namespace jxc::test
