@@ -104,8 +104,9 @@ void TFormImportData::fillSheetColumns() {
 }
 
 void TFormImportData::spBrowseClick() {
-  const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据源"), QString(),
-                                                    QStringLiteral("Excel files (*.xls)"));
+  const QString path = QFileDialog::getOpenFileName(
+      this, QStringLiteral("选择数据源"), QString(),
+      QStringLiteral("Excel files (*.xls);;Excel 2007 files (*.xlsx)"));
   if (path.isEmpty()) return;
   Edit_File->setText(path);
   m_logic->openFile(path);

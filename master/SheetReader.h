@@ -1,5 +1,6 @@
 #pragma once
-// Reads one worksheet of an Excel 97 workbook (.xls) whole: row 1 holds the column names,
+// Reads one worksheet of an Excel workbook whole, an Excel 97 file (.xls) through FreeXL or
+// an Excel 2007 file (.xlsx, told by its zip signature): row 1 holds the column names,
 // the data starts in row 2. Cells come back as the import copies them: a whole number as
 // an integer (a barcode 6901234567892 stays exact), other numbers as doubles, texts as
 // they are, dates and times as the system's date text, empty cells as null.

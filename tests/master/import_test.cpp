@@ -2,6 +2,8 @@
 // cell values, the column map of a key (built on first use, stored, refused rows), and the
 // import into the goods master's list with its own insert rules, over workbooks the test
 // writes itself.
+#include <xlsxwriter.h>
+
 #include <QDate>
 #include <QFile>
 
@@ -77,6 +79,31 @@ TEST_F(ImportTest, SheetCellsComeBackAsTheImportCopiesThem) {
   EXPECT_TRUE(d.rows[0][4].isNull());
   EXPECT_EQ(d.rows[1][0].toString(), "文本");
   EXPECT_TRUE(d.rows[1][1].isNull());
+
+  // The same cells from an Excel 2007 file, its sheet found by name.
+  const QString x = path("cells.xlsx");
+  {
+    lxw_workbook* wb = workbook_new(x.toUtf8().constData());
+    workbook_add_worksheet(wb, "Other");
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format(date, "yyyy-mm-dd");
+    const char* names[] = {"a", "b", "c", "d", "e"};
+    for (int c = 0; c < 5; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), names[c], nullptr);
+    worksheet_write_number(ws, 1, 0, 101, nullptr);
+    worksheet_write_number(ws, 1, 1, 6901234567892.0, nullptr);
+    worksheet_write_number(ws, 1, 2, 2.5, nullptr);
+    lxw_datetime dt = {2024, 3, 6, 0, 0, 0};
+    worksheet_write_datetime(ws, 1, 3, &dt, date);
+    worksheet_write_string(ws, 2, 0, "文本", nullptr);
+    worksheet_write_number(ws, 2, 2, -1, nullptr);
+    worksheet_write_string(ws, 2, 4, "x", nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+  }
+  SheetData dx;
+  ASSERT_TRUE(ReadWorksheet(x, "Sheet1", &dx, &error)) << error.toStdString();
+  EXPECT_EQ(dx.columns, d.columns);
+  EXPECT_EQ(dx.rows, d.rows);
 
   // Not a workbook, or no sheet of that name: a message, no data.
   QFile bad(path("bad.xls"));
@@ -175,6 +202,10 @@ TEST_F(ImportTest, BrokenFilesAndBadMapsAddNoRow) {
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(700, 'x'));
   bad.close();
+  QFile badZip(path("broken.xlsx"));
+  ASSERT_TRUE(badZip.open(QIODevice::WriteOnly));
+  badZip.write(QByteArray("PK\x03\x04", 4) + QByteArray(300, 'z'));
+  badZip.close();
   const QString noSheet = workbook("nosheet.xls", {{"编码"}, {1.0}}, "Data");
   const QString good = workbook("good.xls", GoodsSheet());
   const int before = rows();
@@ -185,6 +216,7 @@ TEST_F(ImportTest, BrokenFilesAndBadMapsAddNoRow) {
   } cases[] = {
       {path("broken.xls"), true, "打开数据源文件失败！"},
       {noSheet, true, "打开数据源文件失败！"},
+      {path("broken.xlsx"), true, "打开数据源文件失败！"},
       {path("missing.xls"), true, "[数据源文件]不存在！"},
       {path("broken.xls"), false, "导入失败！原因：["},  // typed into the box
       {noSheet, false, "导入失败！原因：["},

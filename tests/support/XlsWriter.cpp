@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QtEndian>
+#include <cstring>
 
 namespace jxc::test {
 
