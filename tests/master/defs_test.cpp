@@ -312,6 +312,11 @@ TEST_F(DefsTest, CheckReportsUnknownGoodsByTableAndSharedBarcodes) {
       "商品编码：B  商品名称：零件B  商品条码："));
   EXPECT_FALSE(text.contains("商品编码：C  "));
 
+  // A catalogue table the account set does not have is skipped, not reported as an error.
+  db().exec("drop table SP_PIC");
+  EXPECT_FALSE(GoodsCheck::Tables().contains("SP_PIC"));
+  EXPECT_EQ(GoodsCheck::Run().join('\n'), text);
+
   // A clean account set gives an empty report.
   db().exec("delete from RKD_MX where SPBM<>'A'");
   db().exec("delete from KC_KCDTB");

@@ -14,6 +14,7 @@
 
 #include "core/MainForm.h"
 #include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
 #include "master/CX_GHSForm.h"
@@ -59,6 +60,10 @@ class MasterDefsTest : public QObject {
     RegisterMasterWindows();
   }
   void cleanup() { fx.tearDown(); }
+
+  void stockDocumentsReachTheImportThroughTheirSlot() {
+    QVERIFY(IsSlotFilled(WindowSlot::ImportData));
+  }
 
   void importRunsOverTheGoodsGridInImportModeOnly() {
     TFormMain main;
