@@ -137,6 +137,12 @@ bool GoodsRowEditor::beforeInsert(DataSet& d) {
 }
 
 void GoodsRowEditor::newRecord(DataSet& d) {
+  if (importing) {
+    // The sheet fills the rest: an imported goods gets no generated code or defaults.
+    if (!m_newCategory.isEmpty()) d.setValue(QStringLiteral("LB"), m_newCategory);
+    d.setValue(QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+    return;
+  }
   if (!m_newCategory.isEmpty()) {
     QString code = m_seed;
     NextCode(code, m_newCategory, QStringLiteral("0001"), kTable, QStringLiteral("lb"));

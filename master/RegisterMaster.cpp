@@ -6,6 +6,7 @@
 
 #include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
 #include "core/ui/WindowServices.h"
 #include "master/ChoiceCodeForm.h"
 #include "master/ChoicePHForm.h"
@@ -13,6 +14,8 @@
 #include "master/ChoiceSP_KCForm.h"
 #include "master/ChoiceWldwForm.h"
 #include "master/DZCForm.h"
+#include "master/ImportDataForm.h"
+#include "master/PriceManagerForm.h"
 #include "master/PrintJQForm.h"
 #include "master/PrintTMForm.h"
 #include "master/SearchSPForm.h"
@@ -109,6 +112,12 @@ void registerWindows() {
   RegisterMdiFactory(QStringLiteral("FZ_PrintTM"), [] { return new TFormPrintTM; });
   RegisterMdiFactory(QStringLiteral("FZ_PrintJQ"), [] { return new TFormPrintJQ; });
   RegisterModalFactory(QStringLiteral("FZ_DZC"), runDialog<TFormDZC>);
+  RegisterMdiFactory(QStringLiteral("FZ_PriceManager"), [] { return new TFormPriceManager; });
+  // The Excel import of the stock documents' lines.
+  WindowSlots().importIntoGrid = [](QWidget* owner, DataGrid& grid, const QString& key) {
+    std::unique_ptr<TFormImportData> dlg(TFormImportData::CreateForGrid(owner, grid, key));
+    dlg->exec();
+  };
 }
 
 }  // namespace
