@@ -60,6 +60,8 @@ TFormKc004* TFormKc004::CreateForGoods(QWidget* owner, const QString& warehouse,
                                    c.field == QLatin1String("KCJE")));
     cols << c;
   }
+  for (const char* f : {"KCSL", "CBJJ", "KCJE"})
+    w->SQL_ZB.field(QString::fromLatin1(f)).displayFormat = QStringLiteral("0.00");
   w->SQL_ZB.field(QStringLiteral("SCRQ")).displayFormat = QStringLiteral("yyyy/mm/dd");
   w->SQL_ZB.field(QStringLiteral("BZQZ")).displayFormat = QStringLiteral("yyyy/mm/dd");
   w->DBGridEh1->setDataSet(&w->SQL_ZB);
