@@ -2,14 +2,23 @@
 
 #include "core/app/DocKinds.h"
 #include "core/app/WindowFactories.h"
+#include "sales/HYForm.h"
+#include "sales/InputCardForm.h"
 #include "sales/XS_THDForm.h"
 #include "sales/XS_XSDForm.h"
+#include "sales/XS_XSD_POSForm.h"
 
 namespace jxc {
 
 void RegisterSalesWindows() {
   RegisterMdiFactory(QStringLiteral("XS_XSD"), [] { return new TFormXS_XSD; });
   RegisterMdiFactory(QStringLiteral("XS_THD"), [] { return new TFormXS_THD; });
+  RegisterModalFactory(QStringLiteral("FZ_XS"), [](QWidget* owner) {
+    TFormXS_XSD_POS dlg(owner);
+    return dlg.exec();
+  });
+  RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });
+  RegisterInputMemberCard();
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);
   });

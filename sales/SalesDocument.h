@@ -166,6 +166,24 @@ class SalesDocument : public QObject {
   // The first card of the customer, or the entered card (print variable HYKH).
   QString printCardNumber() const;
 
+  // ---- For the counter sale, which enters its lines in its own way ----
+  // The line rules run only while this is on (lines filled by program switch it off).
+  bool recalculationOn() const { return m_recalc; }
+  void setRecalculation(bool on) { m_recalc = on; }
+  // The current line takes the goods of the goods query's current row (Shelf: also BZQX
+  // and HWBH), its batch and cost, quantity 1, discount and price; then Calculate.
+  void fillLineFromGoods(bool withShelf);
+  // A new line when the current one holds goods, else the current line in edit.
+  void newLineIfHolding();
+  bool lineHasGoods() const;
+  // The store and goods messages of the line rules; false after the message.
+  bool requireWarehouse();
+  bool requireGoods();
+  // After the counter's own save: the document is stored, no longer new.
+  void markSaved() { m_isNew = false; }
+  // The entered member card's check (expiry, state, password); false after the message.
+  bool checkMemberCard() { return checkCard(); }
+
  signals:
   void focusRequested(const QString& control);
   void backToGoodsColumn();  // the Shift+Tab replay of a failed typed look-up
@@ -184,11 +202,6 @@ class SalesDocument : public QObject {
   void openDocument(const QString& id);
   void reloadStored();
   void reloadPartner();
-  bool requireWarehouse();
-  bool requireGoods();
-  bool lineHasGoods() const;
-  void newLineIfHolding();
-  void fillLineFromGoods(bool withShelf);
   void onTotalChanged();
   void onTenderedChanged();
   void onPaidBackChanged();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
@@ -22,6 +23,8 @@ int g_timeoutMs = 3000;
 QHash<QString, QString> g_devicePaths;  // upper-case port name -> device path
 
 bool g_capture = false;
+// The capture is also written by the device output queue's worker.
+QMutex g_captureMutex;
 QHash<QString, QByteArray> g_captured;
 QSet<QString> g_captureMissing;
 
@@ -43,9 +46,12 @@ void SetError(QString* error, const QString& text) {
 
 class CapturePort final : public RawPort {
  public:
-  explicit CapturePort(const QString& name) : RawPort(name) { g_captured[name]; }
+  explicit CapturePort(const QString& name) : RawPort(name) {
+    QMutexLocker lock(&g_captureMutex);
+    g_captured[name];
+  }
   bool write(const QByteArray& bytes, QString*) override {
-    g_captured[name()].append(bytes);
+    CaptureAppend(name(), bytes);
     return true;
   }
   bool close(QString*) override { return true; }
@@ -310,9 +316,18 @@ void StopPortCapture() {
   g_captureMissing.clear();
 }
 bool PortCaptureActive() { return g_capture; }
-QByteArray CapturedBytes(const QString& portName) { return g_captured.value(portName); }
-QHash<QString, QByteArray> AllCapturedBytes() { return g_captured; }
-void ClearCapturedBytes() { g_captured.clear(); }
+QByteArray CapturedBytes(const QString& portName) {
+  QMutexLocker lock(&g_captureMutex);
+  return g_captured.value(portName);
+}
+QHash<QString, QByteArray> AllCapturedBytes() {
+  QMutexLocker lock(&g_captureMutex);
+  return g_captured;
+}
+void ClearCapturedBytes() {
+  QMutexLocker lock(&g_captureMutex);
+  g_captured.clear();
+}
 void SetCapturePortMissing(const QString& portName, bool missing) {
   if (missing)
     g_captureMissing.insert(portName);
@@ -322,6 +337,7 @@ void SetCapturePortMissing(const QString& portName, bool missing) {
 
 bool CaptureOpenAllowed(const QString& portName) { return !g_captureMissing.contains(portName); }
 void CaptureAppend(const QString& portName, const QByteArray& bytes) {
+  QMutexLocker lock(&g_captureMutex);
   g_captured[portName].append(bytes);
 }
 

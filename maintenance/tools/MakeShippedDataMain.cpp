@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "core/db/Database.h"
 #include "maintenance/ZT_CreateDB.h"
+#include "sales/CounterDemoStock.h"
 
 using namespace jxc;
 
@@ -44,6 +46,17 @@ int main(int argc, char** argv) {
     err << r.message() << "\n";
     QFile::remove(demoPath);
     return 1;
+  }
+  // The shipped demonstration set starts with stock in both warehouses.
+  {
+    Database demo;
+    if (!OpenSqliteFile(demo, demoPath, &why) || !PostDemoOpeningStock(demo, &why)) {
+      err << why << "\n";
+      demo.close();
+      QFile::remove(demoPath);
+      return 1;
+    }
+    demo.close();
   }
   return 0;
 }

@@ -1,0 +1,123 @@
+// The members window and the card dialogs in the main window on the shipped account set:
+// the menu item for admin, the single instance with its tab, the counter's modal variant
+// without a tab, and the card entry dialog behind Pickers().inputMemberCard.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include "core/MainForm.h"
+#include "core/app/Pickers.h"
+#include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/WindowServices.h"
+#include "counter/RegisterCounter.h"
+#include "sales/HYForm.h"
+#include "sales/InputCardForm.h"
+#include "sales/RegisterSales.h"
+#include "tests/core/mainwin_fixture.h"
+
+using namespace jxc;
+using namespace jxc::test;
+
+class SalesMembersTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(fx.setUp());
+    RegisterSalesWindows();
+    RegisterCounterWindows();
+  }
+  void cleanup() {
+    WindowSlots() = WindowSlotTable{};
+    Pickers() = PickerSlots{};
+    for (const char* item : {"XS_XSD", "XS_THD", "FZ_HY", "QT_HYGL"}) UnregisterWindowFactory(item);
+    fx.tearDown();
+  }
+
+  void menuOpensTheMembersWindowOnce() {
+    TFormMain w;
+    QAction* item = w.menuAction("FZ_HY");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("会员管理(&H)"));
+    QVERIFY(item->isEnabled());
+    QVERIFY(w.RunMenuItem("FZ_HY"));
+    auto* f = qobject_cast<TFormHY*>(OpenedWorkingWindow("FZ_HY"));
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("VIP会员管理"));
+    QCOMPARE(f->list().query.recordCount(), 1);  // the demo member
+    QCOMPARE(f->list().query.asString("BM"), QStringLiteral("20001"));
+    QVERIFY(!f->tbDF->isEnabled());
+    // The condition dialog belongs to the reports: disabled while its slot is empty.
+    QVERIFY(!f->tbTJ->isEnabled());
+    QVERIFY(w.RunMenuItem("FZ_HY"));
+    QCOMPARE(w.Pc->tabBar()->count(), 2);
+    QPointer<TFormHY> guard = f;
+    QVERIFY(f->close());
+    QTRY_VERIFY(!OpenedWorkingWindow("FZ_HY"));
+  }
+
+  void conditionSlotIsUsedByTheNextQuery() {
+    WindowSlots().chooseQueryConditions = [](QWidget*, const QString& key, DataSet*, QString& c) {
+      if (key != QLatin1String("HYGL")) return false;
+      c = QStringLiteral("BM='nobody'");
+      return true;
+    };
+    TFormHY f;
+    QVERIFY(f.tbTJ->isEnabled());
+    f.tbTJ->trigger();
+    QCOMPARE(f.list().query.recordCount(), 1);  // not run at once
+    f.tbHZ->trigger();
+    QCOMPARE(f.list().query.recordCount(), 0);
+  }
+
+  void counterVariantIsModalWithoutTab() {
+    TFormMain w;
+    bool seen = false;
+    QTimer::singleShot(100, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != QLatin1String("FormHY_POS") || !top->isVisible()) continue;
+        seen = true;
+        auto* form = top->findChild<TFormHY*>();
+        QVERIFY(form && form->place() == TFormHY::Place::Counter);
+        QVERIFY(top->windowState() & Qt::WindowMaximized);
+        QCOMPARE(w.Pc->tabBar()->count(), 1);
+        QVERIFY(!OpenedWorkingWindow("FZ_HY"));
+        form->tbExit->trigger();
+      }
+    });
+    RunModalFactory("QT_HYGL", &w);
+    QVERIFY(seen);
+    QCOMPARE(w.Pc->tabBar()->count(), 1);
+  }
+
+  void cardEntryTakesATypedCard() {
+    QString code, card;
+    QTimer::singleShot(100, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dlg = qobject_cast<TFormInputCard*>(top);
+        if (!dlg || !dlg->isVisible()) continue;
+        QVERIFY(dlg->Edit_Card->hasFocus() || dlg->Edit_Card->text().isEmpty());
+        QTest::keyClicks(dlg->Edit_Card, QStringLiteral(";88000001?"));
+        QTest::keyClick(dlg->Edit_Card, Qt::Key_Return);
+        QCOMPARE(dlg->Edit_HYMC->text(), QStringLiteral("李明"));
+        dlg->btOK->click();
+      }
+    });
+    QVERIFY(InputMemberCard(code, card));
+    QCOMPARE(code, QStringLiteral("20001"));
+    QCOMPARE(card, QStringLiteral("88000001"));
+    QVERIFY(fx.messages.isEmpty());  // no reader configured: no message
+  }
+
+ private:
+  MainWinFixture fx;
+};
+
+QTEST_MAIN(SalesMembersTest)
+#include "sales_members_qtest.moc"
