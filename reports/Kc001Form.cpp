@@ -247,7 +247,8 @@ void TStockListForm::tbHZClick() {
     r.categoryCode = QStringLiteral("%");
   r.brandKey = CodeBoxKey(DBLookupComboBox_PP);
   CategoryCode = r.categoryCode;
-  const QString kind = m_detail ? QStringLiteral("库存商品明细表") : QStringLiteral("库存商品汇总表");
+  const QString kind =
+      m_detail ? QStringLiteral("库存商品明细表") : QStringLiteral("库存商品汇总表");
   WarehouseKey = r.warehouseKey;
   WarehouseName = DBLookupComboBox_CK->currentText().trimmed();
   m_lastWarehouseKey = WarehouseKey;
@@ -354,8 +355,8 @@ void TStockListForm::KCFBClick() {
 
 void TStockListForm::PHMXClick() {
   if (!TakeCurrentGoods()) return;
-  if (SQL_KCDTB.asString(QStringLiteral("CB_FLAG")).compare(QLatin1String("A"),
-                                                             Qt::CaseInsensitive) != 0)
+  if (SQL_KCDTB.asString(QStringLiteral("CB_FLAG"))
+          .compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
     return;
   std::unique_ptr<TFormKc004> w(
       TFormKc004::CreateForGoods(this, WarehouseKey, GoodsCode, GoodsName));
@@ -365,8 +366,8 @@ void TStockListForm::PHMXClick() {
 void TStockListForm::KCTZClick() {
   if (!TakeCurrentGoods()) return;
   if (CheckOtherRight(this, QStringLiteral("KCTZ"))) return;
-  if (SQL_KCDTB.asString(QStringLiteral("CB_FLAG")).compare(QLatin1String("A"),
-                                                             Qt::CaseInsensitive) == 0) {
+  if (SQL_KCDTB.asString(QStringLiteral("CB_FLAG"))
+          .compare(QLatin1String("A"), Qt::CaseInsensitive) == 0) {
     ShowBox(this, QStringLiteral("该商品成本核算方式为[先进先出或批次法]，请在[批号明细]中调整！"),
             QStringLiteral("提示："), MsgIcon::Warning, MsgButtons::Ok);
     return;
@@ -375,8 +376,7 @@ void TStockListForm::KCTZClick() {
 }
 
 void TStockListForm::tbTZClick() {
-  if (Pub_DLMC != QLatin1String("admin") &&
-      !Pub_QX_CD.contains(QStringLiteral("'KC_TZ'")))
+  if (Pub_DLMC != QLatin1String("admin") && !Pub_QX_CD.contains(QStringLiteral("'KC_TZ'")))
     return;  // silent: the ledger is not among the user's menu items
   if (!TakeCurrentGoods()) return;
   QDate from = Pub_Today, to = Pub_Today;

@@ -156,9 +156,10 @@ TFormKc003::TFormKc003(QWidget* parent)
   });
   connect(tbPrint, &QToolButton::clicked, this, [this] {
     if (SQL_ZB.isOpen())
-      QuickPrintTable(windowTitle() + QLatin1Char('-') + AlarmKindText(), QString(),
-                      QStringLiteral("制表日期:") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
-                      &SQL_ZB, 9, true, 0, 0, this);
+      QuickPrintTable(
+          windowTitle() + QLatin1Char('-') + AlarmKindText(), QString(),
+          QStringLiteral("制表日期:") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")), &SQL_ZB,
+          9, true, 0, 0, this);
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (SQL_ZB.isOpen())
@@ -183,10 +184,10 @@ void TFormKc003::tbHZClick() {
     return;
   }
   LastKind = kind;
-  const char* titles[][2] = {{"BM", "商品编码"},   {"TM", "商品条码"},   {"MC", "商品名称"},
-                             {"XHGG", "型号规格"}, {"SCCJ", "厂家产地"}, {"FJTX", "附加特性"},
+  const char* titles[][2] = {{"BM", "商品编码"},   {"TM", "商品条码"},     {"MC", "商品名称"},
+                             {"XHGG", "型号规格"}, {"SCCJ", "厂家产地"},   {"FJTX", "附加特性"},
                              {"JLDW", "单位"},     {"MIN_KC", "最低库存"}, {"MAX_KC", "最高库存"},
-                             {"SL", "当前库存"},   {"CY", "差异数量"},   {"HWBH", "货位编号"}};
+                             {"SL", "当前库存"},   {"CY", "差异数量"},     {"HWBH", "货位编号"}};
   QList<GridColumn> cols;
   for (const auto& t : titles) {
     GridColumn c;
@@ -198,7 +199,8 @@ void TFormKc003::tbHZClick() {
   }
   for (int i = 0; i < SQL_ZB.fieldCount(); ++i) {
     bool shown = false;
-    for (const auto& t : titles) shown |= SQL_ZB.field(i).name.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0;
+    for (const auto& t : titles)
+      shown |= SQL_ZB.field(i).name.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0;
     if (!shown) SQL_ZB.field(i).visible = false;
   }
   if (DBGridEh1->dataSet() != &SQL_ZB) DBGridEh1->setDataSet(&SQL_ZB);
@@ -257,9 +259,10 @@ TFormKc009::TFormKc009(QWidget* parent, bool autoRun)
   });
   connect(tbPrint, &QToolButton::clicked, this, [this] {
     if (SQL_KCDTB.isOpen())
-      QuickPrintTable(PrintTitle, QString(),
-                      QStringLiteral("制表日期:") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
-                      &SQL_KCDTB, 8, true, 0, 0, this);
+      QuickPrintTable(
+          PrintTitle, QString(),
+          QStringLiteral("制表日期:") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
+          &SQL_KCDTB, 8, true, 0, 0, this);
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (SQL_KCDTB.isOpen())
@@ -307,9 +310,9 @@ void TFormKc009::tbHZClick() {
     ShowFailure(QStringLiteral("汇总"), e.text(), this);
     return;
   }
-  const char* titles[][2] = {{"BM", "商品编码"},   {"MC", "商品名称"}, {"XHGG", "型号规格"},
-                             {"SCCJ", "厂家产地"}, {"PH", "批号"},     {"SCRQ", "生产日期"},
-                             {"BZQZ", "保质期至"}, {"JLDW", "单位"},   {"KCSL", "数量"},
+  const char* titles[][2] = {{"BM", "商品编码"},   {"MC", "商品名称"},   {"XHGG", "型号规格"},
+                             {"SCCJ", "厂家产地"}, {"PH", "批号"},       {"SCRQ", "生产日期"},
+                             {"BZQZ", "保质期至"}, {"JLDW", "单位"},     {"KCSL", "数量"},
                              {"CBJJ", "成本均价"}, {"KCJE", "库存金额"}, {"HWBH", "货位编号"}};
   QList<GridColumn> cols;
   double qty = 0, amount = 0;
@@ -336,7 +339,8 @@ void TFormKc009::tbHZClick() {
   }
   for (int i = 0; i < SQL_KCDTB.fieldCount(); ++i) {
     bool shown = false;
-    for (const auto& t : titles) shown |= SQL_KCDTB.field(i).name.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0;
+    for (const auto& t : titles)
+      shown |= SQL_KCDTB.field(i).name.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0;
     if (!shown) SQL_KCDTB.field(i).visible = false;
   }
   for (const char* f : {"SCRQ", "BZQZ"})

@@ -47,8 +47,8 @@ TFormKc004* TFormKc004::CreateForGoods(QWidget* owner, const QString& warehouse,
     ShowFailure(QStringLiteral("批号明细"), e.text(), w);
     return w;
   }
-  const char* titles[][2] = {{"CKMC", "仓库"},       {"PH", "批号"},         {"SCRQ", "生产日期"},
-                             {"BZQZ", "保质期至"},   {"KCSL", "实际数量"},   {"CBJJ", "成本均价"},
+  const char* titles[][2] = {{"CKMC", "仓库"},     {"PH", "批号"},       {"SCRQ", "生产日期"},
+                             {"BZQZ", "保质期至"}, {"KCSL", "实际数量"}, {"CBJJ", "成本均价"},
                              {"KCJE", "库存金额"}};
   QList<GridColumn> cols;
   for (const auto& t : titles) {
@@ -56,8 +56,8 @@ TFormKc004* TFormKc004::CreateForGoods(QWidget* owner, const QString& warehouse,
     c.field = QString::fromLatin1(t[0]);
     c.title = QString::fromUtf8(t[1]);
     c.width = 90;
-    c.visible = !(Pub_HideCost && (c.field == QLatin1String("CBJJ") ||
-                                   c.field == QLatin1String("KCJE")));
+    c.visible =
+        !(Pub_HideCost && (c.field == QLatin1String("CBJJ") || c.field == QLatin1String("KCJE")));
     cols << c;
   }
   for (const char* f : {"KCSL", "CBJJ", "KCJE"})
@@ -148,7 +148,8 @@ void TFormKc006::Lookup(bool typed) {
     DBGridEh1->buildColumnsFromFields();
     DBGridEh1->setFooterVisible(true);
     double sum = 0;
-    for (int i = 0; i < SQL_KC.recordCount(); ++i) sum += SQL_KC.rowAt(i).asDouble(QStringLiteral("SL"));
+    for (int i = 0; i < SQL_KC.recordCount(); ++i)
+      sum += SQL_KC.rowAt(i).asDouble(QStringLiteral("SL"));
     for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
       GridColumn& col = DBGridEh1->column(c);
       col.visible = col.field != QLatin1String("BM");

@@ -18,8 +18,8 @@ class TFormKc004 : public QDialog {
   Q_OBJECT
 
  public:
-  static TFormKc004* CreateForGoods(QWidget* owner, const QString& warehouse,
-                                    const QString& goods, const QString& goodsName);
+  static TFormKc004* CreateForGoods(QWidget* owner, const QString& warehouse, const QString& goods,
+                                    const QString& goodsName);
   DataSet SQL_ZB;
   DataGrid* DBGridEh1 = nullptr;
   QString GoodsCode, GoodsName;

@@ -160,15 +160,14 @@ bool TFormKc005::runReport(QString* error) {
 }
 
 void TFormKc005::tbTZClick() {
-  if (Pub_DLMC != QLatin1String("admin") && !Pub_QX_CD.contains(QStringLiteral("'KC_TZ'")))
-    return;
+  if (Pub_DLMC != QLatin1String("admin") && !Pub_QX_CD.contains(QStringLiteral("'KC_TZ'"))) return;
   if (!ClientDataSet1.isOpen() || ClientDataSet1.isEmpty()) return;
   const QString goods = ClientDataSet1.asString(QStringLiteral("SPBM"));
   if (goods.isEmpty()) return;  // the total row
   QCoreApplication::processEvents();
-  TFormCX_TZ::OpenForGoods(LastRun.warehouseKey.isEmpty() ? CodeBoxKey(DBLookupComboBox_CK)
-                                                          : LastRun.warehouseKey,
-                           DateTimePicker1->date(), DateTimePicker2->date(), goods);
+  TFormCX_TZ::OpenForGoods(
+      LastRun.warehouseKey.isEmpty() ? CodeBoxKey(DBLookupComboBox_CK) : LastRun.warehouseKey,
+      DateTimePicker1->date(), DateTimePicker2->date(), goods);
 }
 
 // ---- stock increase and decrease ----
@@ -208,9 +207,11 @@ bool TFormKc007::runReport(QString* error) {
   if (!FillStockMovement(DM().MainConnection, LastRun, ClientDataSet1, mode, error)) return false;
   // Every decimal field shows the decimals of the mode.
   const int n = amounts ? Pub_DJ_XSW : Pub_SL_XSW;
-  const QString fmt = n > 0 ? QStringLiteral("0.") + QString(n, QLatin1Char('0')) : QStringLiteral("0");
+  const QString fmt =
+      n > 0 ? QStringLiteral("0.") + QString(n, QLatin1Char('0')) : QStringLiteral("0");
   for (int i = 0; i < ClientDataSet1.fieldCount(); ++i)
-    if (ClientDataSet1.field(i).kind == FieldKind::Number) ClientDataSet1.field(i).displayFormat = fmt;
+    if (ClientDataSet1.field(i).kind == FieldKind::Number)
+      ClientDataSet1.field(i).displayFormat = fmt;
   DBGridEh1->buildColumnsFromFields();
   ProgressBar1->setValue(24);
   return true;

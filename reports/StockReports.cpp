@@ -21,8 +21,10 @@ QString Key(const QString& code) { return code.toUpper(); }
 // ---- stock detail and summary ----
 
 QStringList StockTypeItems() {
-  return {QStringLiteral("显示全部商品"), QStringLiteral("不显示库存数量为零商品"),
-          QStringLiteral("仅显示库存数量为零商品"), QStringLiteral("仅显示库存数量为负商品"),
+  return {QStringLiteral("显示全部商品"),
+          QStringLiteral("不显示库存数量为零商品"),
+          QStringLiteral("仅显示库存数量为零商品"),
+          QStringLiteral("仅显示库存数量为负商品"),
           QStringLiteral("仅显示库存数量为零,金额不为零商品"),
           QStringLiteral("仅显示金额为零,库存数量不为零商品")};
 }
@@ -51,17 +53,19 @@ QString StockListSql(const StockListRequest& r) {
   cond += StockTypeCondition(r.typeIndex);
   const QString where = WhereClause(cond);
   const QString stock =
-      r.detail ? QStringLiteral("select CKBM,SPBM,sum(KCSL) as KCSL,sum(KCJE) as KCJE from KC_KCDTB") +
-                     where + QStringLiteral(" group by CKBM,SPBM")
-               : QStringLiteral("select SPBM,sum(KCSL) as KCSL,sum(KCJE) as KCJE from KC_KCDTB") +
-                     where + QStringLiteral(" group by SPBM");
+      r.detail
+          ? QStringLiteral("select CKBM,SPBM,sum(KCSL) as KCSL,sum(KCJE) as KCJE from KC_KCDTB") +
+                where + QStringLiteral(" group by CKBM,SPBM")
+          : QStringLiteral("select SPBM,sum(KCSL) as KCSL,sum(KCJE) as KCJE from KC_KCDTB") +
+                where + QStringLiteral(" group by SPBM");
   QString goodsCond;
   if (!r.categoryCode.isEmpty() && r.categoryCode != QLatin1String("%"))
     goodsCond = QStringLiteral("LB like ") + Q(r.categoryCode + QLatin1Char('%'));
   if (!r.brandKey.isEmpty() && r.brandKey != QLatin1String("%"))
     goodsCond += QStringLiteral(" and PPBM=") + Q(r.brandKey);
   const QString goods =
-      QStringLiteral("select BM,MC,XHGG,SCCJ,FJTX,PPMC,JLDW,LSJ,HYJ,HWBH,TM,JP,CB_FLAG,LB from BM_SP") +
+      QStringLiteral(
+          "select BM,MC,XHGG,SCCJ,FJTX,PPMC,JLDW,LSJ,HYJ,HWBH,TM,JP,CB_FLAG,LB from BM_SP") +
       WhereClause(goodsCond);
   return QStringLiteral("select * from (") + stock + QStringLiteral(") as C,(") + goods +
          QStringLiteral(") as S where C.SPBM=S.BM order by ") +
@@ -70,8 +74,9 @@ QString StockListSql(const StockListRequest& r) {
 
 StockTotals ComputeStockTotals(const DataSet& ds, int priceDecimals) {
   StockTotals t;
-  const int cQty = ds.fieldIndex(QStringLiteral("KCSL")), cAmt = ds.fieldIndex(QStringLiteral("KCJE")),
-            cL = ds.fieldIndex(QStringLiteral("LSJ")), cH = ds.fieldIndex(QStringLiteral("HYJ"));
+  const int cQty = ds.fieldIndex(QStringLiteral("KCSL")),
+            cAmt = ds.fieldIndex(QStringLiteral("KCJE")), cL = ds.fieldIndex(QStringLiteral("LSJ")),
+            cH = ds.fieldIndex(QStringLiteral("HYJ"));
   if (cQty < 0) return t;
   for (int i = 0; i < ds.recordCount(); ++i) {
     const double q = ds.valueAt(i, cQty).toDouble();
@@ -151,11 +156,10 @@ QString AlarmKindText(AlarmKind kind) {
 
 // ---- shelf-life alarm ----
 
-bool ShelfLifeSql(const SqlDialect& dialect, const ShelfLifeRequest& r, QString* sql,
-                  SqlArgs* args, QString* title, QString* error) {
+bool ShelfLifeSql(const SqlDialect& dialect, const ShelfLifeRequest& r, QString* sql, SqlArgs* args,
+                  QString* title, QString* error) {
   const QString today = dialect.today();
-  QString text =
-      QStringLiteral("select * from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL>0");
+  QString text = QStringLiteral("select * from KC_KCDTB K,BM_SP S where K.SPBM=S.BM and K.KCSL>0");
   QString t;
   if (r.warehouseKey != QLatin1String("%")) {
     text += QStringLiteral(" and K.CKBM like ") + Q(r.warehouseKey + QLatin1Char('%'));
@@ -176,8 +180,8 @@ bool ShelfLifeSql(const SqlDialect& dialect, const ShelfLifeRequest& r, QString*
                    QStringLiteral("]不是合法的整数！");
         return false;
       }
-      text += QStringLiteral(" and DateDiff(\"d\",") + today +
-              QStringLiteral(",BZQZ) between 0 and ?");
+      text +=
+          QStringLiteral(" and DateDiff(\"d\",") + today + QStringLiteral(",BZQZ) between 0 and ?");
       values << days;
     } else {
       text += QStringLiteral(" and DateDiff(\"d\",") + today + QStringLiteral(",BZQZ) >=0");
@@ -376,12 +380,11 @@ void CreateStockAnalysisResult(DataSet& result) {
   f.push_back(ReportTextField(QStringLiteral("XHGG"), QStringLiteral("型号规格"), 50, 15));
   f.push_back(ReportTextField(QStringLiteral("SCCJ"), QStringLiteral("厂家产地"), 50, 15));
   f.push_back(ReportTextField(QStringLiteral("JLDW"), QStringLiteral("单位"), 4, 4));
-  const char* num[][2] = {{"QCSL", "期初|数量"},     {"QCJE", "期初|金额"},
-                          {"RKSL", "本期增加|数量"}, {"RKJE", "本期增加|金额"},
-                          {"CKSL", "本期减少|数量"}, {"CKJE", "本期减少|金额"},
-                          {"JCSL", "结存|数量"},     {"CBJJ", "结存|均价"},
-                          {"JCJE", "结存|金额"},     {"KCSL", "当前库存|数量"},
-                          {"KCCY", "当前库存|差异"}};
+  const char* num[][2] = {
+      {"QCSL", "期初|数量"},     {"QCJE", "期初|金额"},     {"RKSL", "本期增加|数量"},
+      {"RKJE", "本期增加|金额"}, {"CKSL", "本期减少|数量"}, {"CKJE", "本期减少|金额"},
+      {"JCSL", "结存|数量"},     {"CBJJ", "结存|均价"},     {"JCJE", "结存|金额"},
+      {"KCSL", "当前库存|数量"}, {"KCCY", "当前库存|差异"}};
   for (const auto& n : num)
     f.push_back(ReportAmountField(QString::fromUtf8(n[0]), QString::fromUtf8(n[1])));
   f.push_back(ReportTextField(QStringLiteral("BZ"), QStringLiteral("备注"), 30, 20));
@@ -397,10 +400,10 @@ bool FillStockAnalysis(Database& db, MovementRun& run, DataSet& result, bool com
   QMap<QString, GoodsInfo> goods;
   try {
     if (compareStock) {
-      const QueryResult r = db.query(
-          QStringLiteral("select SPBM,sum(KCSL) from KC_KCDTB ") +
-          WhereClause(StripAliases(run.WarehouseCondition + run.CategoryCondition)) +
-          QStringLiteral(" group by SPBM having sum(KCSL)<>0"));
+      const QueryResult r =
+          db.query(QStringLiteral("select SPBM,sum(KCSL) from KC_KCDTB ") +
+                   WhereClause(StripAliases(run.WarehouseCondition + run.CategoryCondition)) +
+                   QStringLiteral(" group by SPBM having sum(KCSL)<>0"));
       for (const QVariantList& row : r.rows) {
         Row(run, row.value(0).toString());
         stock[Key(row.value(0).toString())] += row.value(1).toDouble();
@@ -495,8 +498,8 @@ namespace {
 // The result column of each movement kind.
 const char* const kMovementColumns[MvCount] = {"RK", "CR", "ZR", "XT", "BY", "XS",
                                                "TH", "PY", "PK", "BS", "CC", "ZC"};
-const char* const kMovementOrder[] = {"QC", "RK", "XT", "BY", "PY", "CR", "ZR", "XS",
-                                      "TH", "BS", "PK", "CC", "ZC", "QM"};
+const char* const kMovementOrder[] = {"QC", "RK", "XT", "BY", "PY", "CR", "ZR",
+                                      "XS", "TH", "BS", "PK", "CC", "ZC", "QM"};
 
 }  // namespace
 

@@ -22,7 +22,7 @@ QStringList StockTypeItems();
 QString StockTypeCondition(int index);
 
 struct StockListRequest {
-  bool detail = true;                    // one row per warehouse and goods, else per goods
+  bool detail = true;  // one row per warehouse and goods, else per goods
   QString warehouseKey = QStringLiteral("%");
   int typeIndex = 1;
   QString categoryCode = QStringLiteral("%");
@@ -70,8 +70,8 @@ struct ShelfLifeRequest {
 };
 // Builds the query and the print title; a day limit that is no whole number gives
 // "[离过期天数]的值[...]不是合法的整数！" in Error and false.
-bool ShelfLifeSql(const SqlDialect& dialect, const ShelfLifeRequest& r, QString* sql,
-                  SqlArgs* args, QString* title, QString* error);
+bool ShelfLifeSql(const SqlDialect& dialect, const ShelfLifeRequest& r, QString* sql, SqlArgs* args,
+                  QString* title, QString* error);
 
 // ---- stock analysis and increase/decrease ----
 // The twelve movement queries in their order, each adding to a movement column.

@@ -5,8 +5,8 @@
 // and the start-up shelf-life alarm is not the menu's instance.
 #include <QAbstractButton>
 #include <QAction>
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -56,13 +56,11 @@ class ReportsStockTest : public QObject {
   void detailPopupOpensItsWindows() {
     QStringList calls;
     WindowSlots().showSalesRecords = [&](QWidget*, const QString& ck, const QString&,
-                                         const QString& sp, const QString&) {
-      calls << "XSJL " + ck + " " + sp;
-    };
+                                         const QString& sp,
+                                         const QString&) { calls << "XSJL " + ck + " " + sp; };
     WindowSlots().showPurchaseRecords = [&](QWidget*, const QString& ck, const QString&,
-                                            const QString& sp, const QString&) {
-      calls << "RKJL " + ck + " " + sp;
-    };
+                                            const QString& sp,
+                                            const QString&) { calls << "RKJL " + ck + " " + sp; };
     auto* w = qobject_cast<TFormKc001*>(OpenWorkingWindow("KC_KCMX"));
     QVERIFY(w);
     QCOMPARE(w->objectName(), QStringLiteral("FormKc001"));
@@ -82,8 +80,8 @@ class ReportsStockTest : public QObject {
       d->reject();
     });
     w->PHMX->trigger();
-    QCOMPARE(opened, QStringLiteral("FormKc004 批号明细(品名:") +
-                         w->SQL_KCDTB.asString("MC") + ")");
+    QCOMPARE(opened,
+             QStringLiteral("FormKc004 批号明细(品名:") + w->SQL_KCDTB.asString("MC") + ")");
     MainWinFixture::onNextDialog([&](QDialog* d) {
       auto* dist = qobject_cast<TFormKc006*>(d);
       opened = dist ? dist->Edit_SPMC->text() + " " + QString::number(dist->SQL_KC.recordCount())

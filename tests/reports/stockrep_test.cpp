@@ -64,20 +64,24 @@ TEST_F(StockRepTest, TypeBoxSelectsStockRowsBeforeTheyAreSummed) {
   for (const char* g : {"A", "B", "C", "D", "E", "F"}) goods(g);
   stock("01", "A", "1", 5, 10);  // batches summing to 0
   stock("01", "A", "2", -5, -10);
-  stock("01", "B", "", 0, 3);     // zero quantity, amount left
-  stock("0101", "C", "", 2, 0);   // sub-warehouse, no amount
-  stock("01", "D", "", -1, -2);   // negative
-  stock("09", "E", "", 4, 8);     // another warehouse
+  stock("01", "B", "", 0, 3);    // zero quantity, amount left
+  stock("0101", "C", "", 2, 0);  // sub-warehouse, no amount
+  stock("01", "D", "", -1, -2);  // negative
+  stock("09", "E", "", 4, 8);    // another warehouse
   // F has no stock rows at all.
   struct Case {
     int type;
     QString warehouse;
     QStringList shown;
   } cases[] = {
-      {0, "%", {"A", "B", "C", "D", "E"}}, {1, "%", {"A", "C", "D", "E"}},
-      {2, "%", {"B"}},                     {3, "%", {"A", "D"}},
-      {4, "%", {"B"}},                     {5, "%", {"C"}},
-      {0, "01", {"A", "B", "C", "D"}},     {1, "09", {"E"}},
+      {0, "%", {"A", "B", "C", "D", "E"}},
+      {1, "%", {"A", "C", "D", "E"}},
+      {2, "%", {"B"}},
+      {3, "%", {"A", "D"}},
+      {4, "%", {"B"}},
+      {5, "%", {"C"}},
+      {0, "01", {"A", "B", "C", "D"}},
+      {1, "09", {"E"}},
   };
   for (const Case& c : cases) {
     StockListRequest r;
@@ -158,11 +162,11 @@ TEST_F(StockRepTest, DistributionLookupTypedFindsBarcodeAndPinyinProgramOnlyTheC
 }
 
 TEST_F(StockRepTest, StockAlarmLowerAndUpper) {
-  goods("A", "M", 10);            // no stock rows: missing 10
-  goods("B", "M", 0, 5);          // no minimum: never in the lower alarm
+  goods("A", "M", 10);             // no stock rows: missing 10
+  goods("B", "M", 0, 5);           // no minimum: never in the lower alarm
   goods("C", "M", 10, 0, 0, "F");  // disabled
   goods("D", "M", 4, 6);
-  goods("E", "M", 0, 5);          // upper without stock rows: never
+  goods("E", "M", 0, 5);  // upper without stock rows: never
   stock("01", "B", "", 8, 0);
   stock("01", "C", "", 1, 0);
   stock("01", "D", "", 3, 0);
@@ -234,7 +238,9 @@ class MovementTest : public StockRepTest {
     run.from = from;
     run.to = to;
     steps = 0;
-    if (!RunMovements(db(), run, [this](int) { ++steps; }, &error)) return false;
+    if (!RunMovements(
+            db(), run, [this](int) { ++steps; }, &error))
+      return false;
     CreateStockAnalysisResult(result);
     return FillStockAnalysis(db(), run, result, compare, 2, 2, &error);
   }
