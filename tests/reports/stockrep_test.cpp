@@ -2,11 +2,16 @@
 // sub-warehouse (0101) and another (02): the type box, totals, deletion of empty rows
 // limited to the user's warehouses, the stock and shelf-life alarms with their refusals,
 // the opening rules of the movement reports and the start-up alarm.
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 
 #include "core/app/Startup.h"
 #include "core/base/LoginState.h"
 #include "core/db/SqlDialect.h"
+#include "core/print/Report.h"
+#include "core/print/ReportData.h"
+#include "reports/ReportForm.h"
 #include "reports/StockReports.h"
 #include "tests/reports/ReportsFixture.h"
 
@@ -347,6 +352,30 @@ TEST_F(MovementTest, KindsLandInTheirColumns) {
   EXPECT_EQ(cell(result, "B", "ZC"), 2);
   EXPECT_EQ(cell(result, "A", "QM"), -3 + 4 - 1 + 1);
   EXPECT_EQ(cell(result, "B", "QM"), -5 + 10 - 2);
+}
+
+// ---- templates ----
+
+TEST_F(StockRepTest, ShippedTemplatesLoadAndPrintTheStockList) {
+  goods("A", "M", 0, 0, 0, "T", 2, 1);
+  stock("01", "A", "", 3, 6);
+  DataSet ds(&db());
+  StockListRequest r;
+  ds.open(StockListSql(r));
+  const QString bin = QCoreApplication::applicationDirPath();
+  for (const QString code : {"KC001", "KC002", "KC005", "KC007"}) {
+    const QueryResult row =
+        db().query("select FullName,FileName from GG_BB where ShortName=?", {code});
+    ASSERT_EQ(row.rows.size(), 1) << code.toStdString();
+    const QString file = bin + "/PrintFormatBB/" + row.rows[0][0].toString() + "/" +
+                         row.rows[0][1].toString();
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    Report rep;
+    ASSERT_TRUE(rep.loadFromFile(file)) << file.toStdString();
+    rep.addDataSource(DataSetReportSource("frDBDataSet1", ds));
+    rep.setVariableResolver([](const QString& n) -> QVariant { return n; });
+    EXPECT_GE(rep.prepare(), 1) << code.toStdString();
+  }
 }
 
 // ---- start-up ----
