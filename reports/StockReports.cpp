@@ -416,6 +416,7 @@ bool FillStockAnalysis(Database& db, MovementRun& run, DataSet& result, bool com
   }
   double sums[11] = {};
   DataSet::DisableControls off(result);
+  result.setIndexFieldNames(QString());  // rows are appended unsorted and sorted once
   for (auto it = run.goods.cbegin(); it != run.goods.cend(); ++it) {
     const GoodsMovement& g = it.value();
     const auto info = goods.constFind(it.key());
@@ -478,6 +479,7 @@ bool FillStockAnalysis(Database& db, MovementRun& run, DataSet& result, bool com
   for (int i = 0; i < 11; ++i)
     if (sums[i] != 0 && i != 7) result.setValue(QString::fromLatin1(kAnalysisSums[i]), sums[i]);
   result.post();
+  result.setIndexFieldNames(QStringLiteral("SPBM"));
   result.first();
   return true;
 }
@@ -539,6 +541,7 @@ bool FillStockMovement(Database& db, MovementRun& run, DataSet& result, int mode
   const bool amounts = mode == 2;
   QMap<QString, double> sums;
   DataSet::DisableControls off(result);
+  result.setIndexFieldNames(QString());
   for (auto it = run.goods.cbegin(); it != run.goods.cend(); ++it) {
     const GoodsMovement& g = it.value();
     const auto info = goods.constFind(it.key());
@@ -574,6 +577,7 @@ bool FillStockMovement(Database& db, MovementRun& run, DataSet& result, int mode
     if (sums.value(col) != 0) result.setValue(col, sums.value(col));
   }
   result.post();
+  result.setIndexFieldNames(QStringLiteral("SPBM"));
   result.first();
   return true;
 }

@@ -367,8 +367,8 @@ TEST_F(StockRepTest, ShippedTemplatesLoadAndPrintTheStockList) {
     const QueryResult row =
         db().query("select FullName,FileName from GG_BB where ShortName=?", {code});
     ASSERT_EQ(row.rows.size(), 1) << code.toStdString();
-    const QString file = bin + "/PrintFormatBB/" + row.rows[0][0].toString() + "/" +
-                         row.rows[0][1].toString();
+    const QString file =
+        bin + "/PrintFormatBB/" + row.rows[0][0].toString() + "/" + row.rows[0][1].toString();
     ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
     Report rep;
     ASSERT_TRUE(rep.loadFromFile(file)) << file.toStdString();
