@@ -704,6 +704,16 @@ TemplateCopy copyTemplate(const QDir& root, const QString& relative, QString* er
     return TemplateCopy::Failed;
   }
   QFile::setPermissions(part, QFile::permissions(part) | QFile::WriteOwner | QFile::ReadOwner);
+  // A write-ahead log left beside a deleted database belongs to that old file; opened with
+  // the fresh copy it would be replayed into it. Keep it aside under another name.
+  if (!QFileInfo::exists(to)) {
+    const QString wal = to + QStringLiteral("-wal");
+    if (QFileInfo::exists(wal)) {
+      QFile::remove(wal + QStringLiteral(".old"));
+      QFile::rename(wal, wal + QStringLiteral(".old"));
+    }
+    QFile::remove(to + QStringLiteral("-shm"));
+  }
   // QFile::rename never replaces: a file that appeared meanwhile stays as it is.
   const bool renamed = QFile::rename(part, to);
   if (!renamed) QFile::remove(part);

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -157,6 +158,7 @@ void StockDocForm::buildUi() {
   tbPrint = toolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
   tbExit = toolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
   for (QToolButton* b : {tbSave, tbADD, tbDelete, tbDC, tbPrint, tbExit}) bar->addWidget(b);
+  tbPrint->setVisible(spec.print);
   bar->addSpacing(24);
   tbSZBL = toolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
   tbHotKey = toolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
@@ -202,7 +204,8 @@ void StockDocForm::buildUi() {
   DBLookupComboboxEh_CK = codeBox(this, QStringLiteral("DBLookupComboboxEh_CK"));
   head->addWidget(DBLookupComboboxEh_CK, 0, 5);
 
-  label(spec.partnerCaption + QStringLiteral("："), 1, 0);
+  auto* partnerLabel = new QLabel(spec.partnerCaption + QStringLiteral("："), this);
+  head->addWidget(partnerLabel, 1, 0, Qt::AlignRight);
   auto* dw = new QHBoxLayout;
   DBEdit_DW = new QLineEdit(this);
   DBEdit_DW->setObjectName(QStringLiteral("DBEdit_DW"));
@@ -215,9 +218,15 @@ void StockDocForm::buildUi() {
   dw->addWidget(btTS);
   dw->addWidget(lbDWMC, 1);
   head->addLayout(dw, 1, 1, 1, 3);
-  label(QStringLiteral("经办人："), 1, 4);
+  auto* handlerLabel = new QLabel(QStringLiteral("经办人："), this);
+  head->addWidget(handlerLabel, 1, 4, Qt::AlignRight);
   DBLookupComboboxEh_JBR = codeBox(this, QStringLiteral("DBLookupComboboxEh_JBR"));
   head->addWidget(DBLookupComboboxEh_JBR, 1, 5);
+  // Kinds without a partner or handler show neither box.
+  for (QWidget* w : std::initializer_list<QWidget*>{partnerLabel, DBEdit_DW, btTS, lbDWMC})
+    w->setVisible(spec.partner);
+  handlerLabel->setVisible(spec.handler);
+  DBLookupComboboxEh_JBR->setVisible(spec.handler);
 
   label(QStringLiteral("备注："), 2, 0);
   DBMemo_BZ = new QPlainTextEdit(this);
@@ -379,13 +388,17 @@ void StockDocForm::buildUi() {
       runCommand(hk::ChooseBatch);
   });
   // Moving past the last line adds one (when the last holds goods).
+  // The line is added once the grid has closed its editor and finished the key, so the
+  // new line's defaults (number, reason) land on the new line and not on the one left.
   connect(DBGridEh1, &DataGrid::enterPastEnd, this, [this] {
-    StockDocument& d = *m_doc;
-    if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
-    d.lines.last();
-    if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
-    d.lines.append();
-    focusControl(StockControl::GoodsColumn);
+    QTimer::singleShot(0, this, [this] {
+      StockDocument& d = *m_doc;
+      if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
+      d.lines.last();
+      if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
+      d.lines.append();
+      focusControl(StockControl::GoodsColumn);
+    });
   });
   connect(DBGridEh1, &DataGrid::editRefused, this, [this](const QString& m) {
     if (!m.isEmpty()) ShowWarning(m, kTitle, this);
@@ -469,7 +482,8 @@ void StockDocForm::refreshHeader() {
   StockDocument& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
-    return open ? d.header.asString(QString::fromLatin1(f)) : QString();
+    const QString field = QString::fromLatin1(f);
+    return open && d.header.fieldIndex(field) >= 0 ? d.header.asString(field) : QString();
   };
   auto money = [&](QWidget* w, const char* f) {
     const bool unbound = w->property("unbound").toBool();
@@ -618,7 +632,7 @@ void StockDocForm::LoadPrintFormat() {
 
 void StockDocForm::tbPrintClick() {
   StockDocument& d = *m_doc;
-  if (!d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Print"))) return;
+  if (!d.spec().print || !d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Print"))) return;
   if (!d.SaveDJ(true)) return;
   SetSHState();
   if (m_printFile.isEmpty()) return;
@@ -628,7 +642,7 @@ void StockDocForm::tbPrintClick() {
   b.header = &d.header;
   b.detail = &d.lines;
   b.title = d.caption();
-  b.amount = d.header.asDouble(QStringLiteral("YJS"));
+  b.amount = d.header.asDouble(d.spec().printAmount);
   BindReportValues(report, b);
   if (m_preview) {
     report.showPreview(this);
@@ -690,6 +704,7 @@ void StockDocForm::tbCKClick() {
 }
 
 void StockDocForm::runCommand(int command) {
+  if (!acceptsCommand(command)) return;
   StockDocument& d = *m_doc;
   switch (command) {
     case hk::FocusDocNo:

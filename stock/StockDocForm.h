@@ -97,6 +97,11 @@ class StockDocForm : public QWidget {
   void finishSetup();
   // The line grid's columns (the purchase grid, columns 0-14); a kind adds or changes.
   virtual QList<GridColumn> gridColumns() const;
+  // The hot-key commands the window handles (every one of the frame's by default).
+  virtual bool acceptsCommand(int command) const {
+    Q_UNUSED(command);
+    return true;
+  }
   // The window's own step when it closes (after the question).
   virtual void onClosing() {}
   // The row under the number box where a kind puts its own controls.

@@ -45,9 +45,15 @@ StockDocument::StockDocument(StockDocSpec spec, Database& db, QObject* parent)
     ds.setValue(QStringLiteral("XH"), ds.recordCount());
     if (!m_docId.isEmpty()) ds.setValue(QStringLiteral("ID"), m_docId);
   });
-  header.setOnChange(QStringLiteral("ZJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  header.setOnChange(QStringLiteral("TJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  header.setOnChange(QStringLiteral("XJS"), [this](DataSet&, const QString&) { onPaidChanged(); });
+  // The money boxes follow the total only on partner documents.
+  if (m_spec.partner) {
+    header.setOnChange(QStringLiteral("ZJE"),
+                       [this](DataSet&, const QString&) { onTotalChanged(); });
+    header.setOnChange(QStringLiteral("TJE"),
+                       [this](DataSet&, const QString&) { onTotalChanged(); });
+    header.setOnChange(QStringLiteral("XJS"),
+                       [this](DataSet&, const QString&) { onPaidChanged(); });
+  }
 }
 
 StockDocument::~StockDocument() = default;
@@ -103,14 +109,16 @@ void StockDocument::wireDatasets() {
   lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
   lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
   HookNumericSetText(header, DecimalTextHandler());
-  header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
-    setWriteOffText(text);
-    return false;
-  });
-  header.setOnSetText(QStringLiteral("XJS"), [this](DataSet&, const QString&, QString& text) {
-    setPaidText(text);
-    return false;
-  });
+  if (m_spec.partner) {
+    header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
+      setWriteOffText(text);
+      return false;
+    });
+    header.setOnSetText(QStringLiteral("XJS"), [this](DataSet&, const QString&, QString& text) {
+      setPaidText(text);
+      return false;
+    });
+  }
   wireLines();
 }
 
@@ -171,7 +179,7 @@ bool StockDocument::load(const QString& rawId) {
 
   if (header.isEmpty()) {
     m_isNew = true;
-    m_docDate = Pub_Today;
+    if (!m_spec.keepDateOnNew || !m_docDate.isValid()) m_docDate = Pub_Today;
     header.append();
     header.setValue(QStringLiteral("ID"), id);
     header.setValue(QStringLiteral("ZDR"), Pub_CZYMC);
@@ -622,7 +630,7 @@ bool StockDocument::CheckZB() {
     return missing(m_spec.partnerCaption, StockControl::Partner);
   if (header.asString(QStringLiteral("CKBM")).isEmpty())
     return missing(QStringLiteral("仓库"), StockControl::Warehouse);
-  if (header.asString(QStringLiteral("JBRBM")).isEmpty())
+  if (m_spec.handler && header.asString(QStringLiteral("JBRBM")).isEmpty())
     return missing(QStringLiteral("经办人"), StockControl::Handler);
   if (m_spec.partner && header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), StockControl::Payment);
@@ -642,9 +650,7 @@ bool StockDocument::CheckMX() {
       continue;
     }
     const QString cb = lines.asString(QStringLiteral("CB"));
-    QString item;
-    if (needsQuantity(cb) && lines.asDouble(QStringLiteral("SL")) == 0)
-      item = QStringLiteral("数量");
+    QString item = quantityMark(cb, lines.asDouble(QStringLiteral("SL")));
     if (cb == QLatin1String("A") && lines.asString(QStringLiteral("PH")).isEmpty())
       item = QStringLiteral("批号");
     if (!item.isEmpty()) {

@@ -42,7 +42,11 @@ struct StockDocSpec {
   QString referenceTable;         // "RKD_ZB"; empty: no reference copy
   QString referenceTitle;         // "采购入库单"
   bool balancesNeedCost = false;  // the balances are shown only with the right SEE_CB
-  QString extraHidden() const {   // the hidden columns beside the cost columns
+  bool handler = true;            // JBRBM on the header: "还没有填写[经办人]呢！"
+  bool keepDateOnNew = false;     // a new document keeps the date picker's date
+  bool print = true;              // the document prints
+  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount
+  QString extraHidden() const {                 // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
 };
@@ -188,6 +192,10 @@ class StockDocument : public QObject {
   virtual void completeImportedLine(const QueryResult& goodsRow) { Q_UNUSED(goodsRow); }
   // Lines that need a quantity (the frame: all but 'N').
   virtual bool needsQuantity(const QString& method) const { return method != QLatin1String("N"); }
+  // The mark of a line the save stops at for its quantity ("" when the quantity is fine).
+  virtual QString quantityMark(const QString& method, double quantity) const {
+    return needsQuantity(method) && quantity == 0 ? QStringLiteral("数量") : QString();
+  }
   // The posting's step per line before its stock step (audit Mode 1 or un-audit 0).
   virtual std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)>
   lineStep(int mode) {

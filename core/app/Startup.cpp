@@ -58,12 +58,12 @@ void CheckSingleInstance(const QString& partName) {
 }
 
 bool EnsureShippedFiles(const StartupOptions& options, QString* error) {
+  // The creator is asked at every start: it adds only what is missing (the registry, or
+  // the demo account set a user deleted) and never touches a file that exists.
+  if (options.createShippedFiles) return options.createShippedFiles(ProgramFolder(), error);
   if (QFileInfo::exists(ProgramPath(QStringLiteral("data/zt.mdb")))) return true;
-  if (!options.createShippedFiles) {
-    if (error) *error = QStringLiteral("账套配置文件[data/zt.mdb]不存在！");
-    return false;
-  }
-  return options.createShippedFiles(ProgramFolder(), error);
+  if (error) *error = QStringLiteral("账套配置文件[data/zt.mdb]不存在！");
+  return false;
 }
 
 QString ShelfLifeAlarmSql(const SqlDialect& dialect) {

@@ -122,3 +122,28 @@ TEST(ShippedDataBuild, StartCopiesMissingFilesFromTemplatesOnly) {
   EXPECT_EQ(digest(demo), changed);
   EXPECT_EQ(runSql(demo, QStringLiteral("select count(*) from XSD_ZB")).toInt(), 1);
 }
+
+// A demo account set the user deleted is made again from its template at the next start;
+// a write-ahead log the deleted file left behind is kept aside, not replayed into the copy.
+TEST(ShippedDataBuild, DeletedDemoSetComesBackFromItsTemplate) {
+  QTemporaryDir tmp;
+  const QDir root(tmp.path());
+  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/data")));
+  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/DATA")));
+  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/data/zt.mdb"),
+                          root.filePath(QStringLiteral("templates/data/zt.mdb"))));
+  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/DATA/demo.mdb"),
+                          root.filePath(QStringLiteral("templates/DATA/demo.mdb"))));
+  QString why;
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
+  const QString demo = root.filePath(QStringLiteral("DATA/demo.mdb"));
+  ASSERT_TRUE(QFile::remove(demo));
+  QFile stale(demo + QStringLiteral("-wal"));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("not a log of this file");
+  stale.close();
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
+  EXPECT_EQ(digest(demo), digest(root.filePath(QStringLiteral("templates/DATA/demo.mdb"))));
+  EXPECT_FALSE(QFileInfo::exists(demo + QStringLiteral("-wal")));
+  EXPECT_TRUE(QFileInfo::exists(demo + QStringLiteral("-wal.old")));
+}

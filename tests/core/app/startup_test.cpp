@@ -79,7 +79,9 @@ TEST(SingleInstance, TwoProcesses) {
 
 class StartupTest : public ProgramFolderTest {};
 
-TEST_F(StartupTest, ShippedFilesCreatedOnlyWhenMissing) {
+TEST_F(StartupTest, ShippedFilesCreatorAskedAtEveryStart) {
+  // The creator decides file by file what is missing, so it runs whether or not the
+  // registry exists; without one, only a missing registry is an error.
   int calls = 0;
   StartupOptions opt;
   opt.createShippedFiles = [&](const QString& folder, QString*) {
@@ -88,10 +90,11 @@ TEST_F(StartupTest, ShippedFilesCreatedOnlyWhenMissing) {
     return true;
   };
   EXPECT_TRUE(EnsureShippedFiles(opt, nullptr));
-  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(EnsureShippedFiles(StartupOptions{}, nullptr));
   QFile::remove(root() + "data/zt.mdb");
   EXPECT_TRUE(EnsureShippedFiles(opt, nullptr));
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(calls, 2);
   QString why;
   EXPECT_FALSE(EnsureShippedFiles(StartupOptions{}, &why));
   EXPECT_FALSE(why.isEmpty());
