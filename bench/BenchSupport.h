@@ -12,8 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "core/app/DMForm.h"
+#include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
+#include "maintenance/ZT_CreateDB.h"
 
 namespace jxc::bench {
 
@@ -53,6 +56,49 @@ struct ScratchDatabase {
 // The ShareDATA folder laid beside the benchmark programs at build.
 inline QString ShippedShareData() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/ShareDATA");
+}
+
+// The demo account set made from the shipped catalogue in a temporary folder of its own and
+// opened as the main connection; open() says whether both went through.
+class DemoAccountSet {
+ public:
+  bool open() {
+    Catalogue cat;
+    if (!LoadShippedCatalogue(&cat, nullptr)) return false;
+    AccountSetFileOptions o;
+    o.demo = true;
+    o.shareDataFolder = ShippedShareData();
+    const QString file = m_dir.filePath(QStringLiteral("bench.mdb"));
+    if (!CreateAccountSetFile(file, cat, o).ok) return false;
+    DM().MainConnection.openSqlite(file, false);
+    return true;
+  }
+
+ private:
+  QTemporaryDir m_dir;
+};
+
+// The operator the document benchmarks sign in as.
+inline void SignInBenchOperator() {
+  Pub_CZYBM = QStringLiteral("001");
+  Pub_CZYMC = QStringLiteral("张三");
+  Pub_DLMC = QStringLiteral("admin");
+}
+
+// The i-th goods the document benchmarks make.
+inline QString BenchGoodsCode(int i) {
+  return QStringLiteral("9%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+// Goods BenchGoodsCode(i) ("测试商品i", bought at 2, sold at 5) with a stock row in
+// warehouse 01 of the quantity and amount given, at a cost of 2.
+inline void InsertBenchGoods(Database& db, int i, double quantity, double amount) {
+  db.exec(
+      "insert into BM_SP (BM,TM,MC,LB,JLDW,JJ,LSJ,HYJ,CB_FLAG,DZ_FLAG,JF_FLAG,QY_FLAG) values "
+      "(?,?,?,'0101','个',2,5,4.5,'M','T','T','T')",
+      {BenchGoodsCode(i), BenchGoodsCode(i), QStringLiteral("测试商品%1").arg(i)});
+  db.exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',?,?,2)",
+          {BenchGoodsCode(i), quantity, amount});
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -7,7 +7,6 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -16,7 +15,6 @@
 #include "core/db/Transaction.h"
 #include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"
-#include "maintenance/ZT_CreateDB.h"
 #include "sales/CounterDevices.h"
 #include "sales/CounterSale.h"
 
@@ -111,18 +109,9 @@ BENCHMARK(BM_KeystrokeUnpluggedDisplay)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
-  QTemporaryDir dir;
-  Catalogue cat;
-  if (!LoadShippedCatalogue(&cat, nullptr)) return 1;
-  AccountSetFileOptions o;
-  o.demo = true;
-  o.shareDataFolder = bench::ShippedShareData();
-  const QString file = dir.filePath(QStringLiteral("bench.mdb"));
-  if (!CreateAccountSetFile(file, cat, o).ok) return 1;
-  DM().MainConnection.openSqlite(file, false);
-  Pub_CZYBM = QStringLiteral("001");
-  Pub_CZYMC = QStringLiteral("张三");
-  Pub_DLMC = QStringLiteral("admin");
+  bench::DemoAccountSet accountSet;
+  if (!accountSet.open()) return 1;
+  bench::SignInBenchOperator();
   Pub_JSFS = QStringLiteral("1");
   Pub_MRCK = QStringLiteral("01");
   Pub_DEFAULT_KH = QStringLiteral("30001");

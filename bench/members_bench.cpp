@@ -3,7 +3,6 @@
 // goal within 10x for the first and for a deep page; neither loads the whole table.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -11,7 +10,6 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
-#include "maintenance/ZT_CreateDB.h"
 #include "sales/MemberCards.h"
 #include "sales/MemberList.h"
 
@@ -89,15 +87,8 @@ BENCHMARK(BM_CardListPage)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
-  QTemporaryDir dir;
-  Catalogue cat;
-  if (!LoadShippedCatalogue(&cat, nullptr)) return 1;
-  AccountSetFileOptions o;
-  o.demo = true;
-  o.shareDataFolder = bench::ShippedShareData();
-  const QString file = dir.filePath(QStringLiteral("bench.mdb"));
-  if (!CreateAccountSetFile(file, cat, o).ok) return 1;
-  DM().MainConnection.openSqlite(file, false);
+  bench::DemoAccountSet accountSet;
+  if (!accountSet.open()) return 1;
   Pub_DLMC = QStringLiteral("admin");
   Pub_Today = QDate(2024, 3, 6);
   Prepare(DM().MainConnection);

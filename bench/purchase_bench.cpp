@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -14,7 +13,6 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
-#include "maintenance/ZT_CreateDB.h"
 #include "stock/LossOverageDocuments.h"
 #include "stock/PurchaseDocuments.h"
 
@@ -25,18 +23,9 @@ namespace {
 constexpr int kLines = 50;
 const QString kDoc = QStringLiteral("P0001");
 
-QString goodsCode(int i) { return QStringLiteral("9%1").arg(i, 7, 10, QLatin1Char('0')); }
-
 void Prepare(Database& db) {
   Transaction tx(db);
-  for (int i = 0; i < kLines; ++i) {
-    db.exec(
-        "insert into BM_SP (BM,TM,MC,LB,JLDW,JJ,LSJ,HYJ,CB_FLAG,DZ_FLAG,JF_FLAG,QY_FLAG) values "
-        "(?,?,?,'0101','个',2,5,4.5,'M','T','T','T')",
-        {goodsCode(i), goodsCode(i), QStringLiteral("测试商品%1").arg(i)});
-    db.exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',100,200,2)",
-            {goodsCode(i)});
-  }
+  for (int i = 0; i < kLines; ++i) bench::InsertBenchGoods(db, i, 100, 200);
   tx.commit();
 }
 
@@ -66,9 +55,9 @@ void BM_RawReceiptStatements(benchmark::State& state) {
           "insert into RKD_MX (ID,XH,SPBM,SPMC,JLDW,SL,DJ,JE,CB,PH,YJ,ZK,LSJ,HYJ) "
           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
       for (int i = 0; i < kLines; ++i)
-        db.execPrepared(
-            ins, {kDoc, i + 1, goodsCode(i), QStringLiteral("测试商品"), QStringLiteral("个"), 1.0,
-                  2.0, 2.0, QStringLiteral("M"), QString(""), 2.0, 100.0, 5.0, 4.5});
+        db.execPrepared(ins, {kDoc, i + 1, bench::BenchGoodsCode(i), QStringLiteral("测试商品"),
+                              QStringLiteral("个"), 1.0, 2.0, 2.0, QStringLiteral("M"), QString(""),
+                              2.0, 100.0, 5.0, 4.5});
       db.exec("delete from RKD_JS where ID=?", {kDoc});
       db.exec("insert into RKD_JS (ID,XH,BM,MC,JSJE) values (?,1,'1','现金',0)", {kDoc});
       tx.commit();
@@ -81,17 +70,17 @@ void BM_RawReceiptStatements(benchmark::State& state) {
       for (int i = kLines - 1; i >= 0; --i) {
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
-        db.query("select CB_FLAG from BM_SP where BM=?", {goodsCode(i)});
-        db.exec("update BM_SP set JJ=? where BM=?", {2.0, goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
+        db.query("select CB_FLAG from BM_SP where BM=?", {bench::BenchGoodsCode(i)});
+        db.exec("update BM_SP set JJ=? where BM=?", {2.0, bench::BenchGoodsCode(i)});
         db.exec(
             "update KC_KCDTB set KCSL=round(coalesce(KCSL,0)+?,4), "
             "KCJE=round(coalesce(KCJE,0)+?,4), SCRQ=?, "
             "BZQZ=? where CKBM='01' and SPBM=? and PH=''",
-            {1.0, 2.0, QVariant(), QVariant(), goodsCode(i)});
+            {1.0, 2.0, QVariant(), QVariant(), bench::BenchGoodsCode(i)});
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
       }
       db.query("select DWBM,WJS from RKD_ZB where ID=?", {kDoc});
       db.query("select * from BM_WLDW where BM='10002'");
@@ -131,9 +120,9 @@ void BM_RawLossStatements(benchmark::State& state) {
       QSqlQuery ins = db.prepare(
           "insert into BSD_MX (ID,XH,SPBM,SPMC,JLDW,SL,DJ,JE,CB,PH) values (?,?,?,?,?,?,?,?,?,?)");
       for (int i = 0; i < kLines; ++i)
-        db.execPrepared(
-            ins, {kLoss, i + 1, goodsCode(i), QStringLiteral("测试商品"), QStringLiteral("个"), 1.0,
-                  2.0, 2.0, QStringLiteral("M"), QString("")});
+        db.execPrepared(ins,
+                        {kLoss, i + 1, bench::BenchGoodsCode(i), QStringLiteral("测试商品"),
+                         QStringLiteral("个"), 1.0, 2.0, 2.0, QStringLiteral("M"), QString("")});
       tx.commit();
     }
     {
@@ -144,15 +133,15 @@ void BM_RawLossStatements(benchmark::State& state) {
       for (int i = kLines - 1; i >= 0; --i) {
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
         db.exec(
             "update KC_KCDTB set KCSL=round(coalesce(KCSL,0)+?,4), "
             "KCJE=round(coalesce(KCJE,0)+?,4), SCRQ=?, "
             "BZQZ=? where CKBM='01' and SPBM=? and PH=''",
-            {-1.0, -2.0, QVariant(), QVariant(), goodsCode(i)});
+            {-1.0, -2.0, QVariant(), QVariant(), bench::BenchGoodsCode(i)});
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
       }
       tx.commit();
     }
@@ -167,18 +156,9 @@ BENCHMARK(BM_RawLossStatements)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
-  QTemporaryDir dir;
-  Catalogue cat;
-  if (!LoadShippedCatalogue(&cat, nullptr)) return 1;
-  AccountSetFileOptions o;
-  o.demo = true;
-  o.shareDataFolder = bench::ShippedShareData();
-  const QString file = dir.filePath(QStringLiteral("bench.mdb"));
-  if (!CreateAccountSetFile(file, cat, o).ok) return 1;
-  DM().MainConnection.openSqlite(file, false);
-  Pub_CZYBM = QStringLiteral("001");
-  Pub_CZYMC = QStringLiteral("张三");
-  Pub_DLMC = QStringLiteral("admin");
+  bench::DemoAccountSet accountSet;
+  if (!accountSet.open()) return 1;
+  bench::SignInBenchOperator();
   Pub_JSFS = QStringLiteral("1");
   Pub_MRCK = QStringLiteral("01");
   Pub_DEFAULT_GHS = QStringLiteral("10002");
@@ -191,7 +171,7 @@ int main(int argc, char** argv) {
   doc.load(kDoc);
   for (int i = 0; i < kLines; ++i) {
     if (i > 0) doc.lines.append();
-    doc.AddSP(goodsCode(i), 1);
+    doc.AddSP(bench::BenchGoodsCode(i), 1);
   }
   if (!doc.SaveDJ(true)) return 1;
   g_doc = &doc;
@@ -199,7 +179,7 @@ int main(int argc, char** argv) {
   loss.load(kLoss);
   for (int i = 0; i < kLines; ++i) {
     if (i > 0) loss.lines.append();
-    loss.AddSP(goodsCode(i), 1);
+    loss.AddSP(bench::BenchGoodsCode(i), 1);
   }
   if (!loss.SaveDJ(true)) return 1;
   g_loss = &loss;

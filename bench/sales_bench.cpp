@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -12,7 +11,6 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
-#include "maintenance/ZT_CreateDB.h"
 #include "sales/SalesDocument.h"
 
 using namespace jxc;
@@ -22,19 +20,9 @@ namespace {
 constexpr int kLines = 50;
 const QString kDoc = QStringLiteral("B0001");
 
-QString goodsCode(int i) { return QStringLiteral("9%1").arg(i, 7, 10, QLatin1Char('0')); }
-
 void Prepare(Database& db) {
   Transaction tx(db);
-  for (int i = 0; i < kLines; ++i) {
-    db.exec(
-        "insert into BM_SP (BM,TM,MC,LB,JLDW,JJ,LSJ,HYJ,CB_FLAG,DZ_FLAG,JF_FLAG,QY_FLAG) values "
-        "(?,?,?,'0101','个',2,5,4.5,'M','T','T','T')",
-        {goodsCode(i), goodsCode(i), QStringLiteral("测试商品%1").arg(i)});
-    db.exec(
-        "insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',1000000,2000000,2)",
-        {goodsCode(i)});
-  }
+  for (int i = 0; i < kLines; ++i) bench::InsertBenchGoods(db, i, 1000000, 2000000);
   tx.commit();
 }
 
@@ -68,9 +56,9 @@ void BM_RawStatements(benchmark::State& state) {
           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
       for (int i = 0; i < lines.rows.size(); ++i)
         db.execPrepared(
-            ins, {kDoc, i + 1, goodsCode(i), QStringLiteral("测试商品"), QStringLiteral("个"), 1.0,
-                  5.0, 5.0, QStringLiteral("M"), QString(""), 5.0, 100.0, 0.0, 2.0, 2.0, 3.0,
-                  QStringLiteral("T"), QStringLiteral("T")});
+            ins, {kDoc, i + 1, bench::BenchGoodsCode(i), QStringLiteral("测试商品"),
+                  QStringLiteral("个"), 1.0, 5.0, 5.0, QStringLiteral("M"), QString(""), 5.0, 100.0,
+                  0.0, 2.0, 2.0, 3.0, QStringLiteral("T"), QStringLiteral("T")});
       db.exec("delete from XSD_JS where ID=?", {kDoc});
       db.exec("insert into XSD_JS (ID,XH,BM,MC,LX,JSJE) values (?,1,'1','现金',0,0)", {kDoc});
       tx.commit();
@@ -83,15 +71,15 @@ void BM_RawStatements(benchmark::State& state) {
       for (int i = kLines - 1; i >= 0; --i) {
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
         db.exec(
             "update KC_KCDTB set KCSL=round(coalesce(KCSL,0)+?,4), "
             "KCJE=round(coalesce(KCJE,0)+?,4), SCRQ=?, "
             "BZQZ=? where CKBM='01' and SPBM=? and PH=''",
-            {-1.0, -2.0, QVariant(), QVariant(), goodsCode(i)});
+            {-1.0, -2.0, QVariant(), QVariant(), bench::BenchGoodsCode(i)});
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
       }
       db.query("select WJS,YJS,BCJF from XSD_ZB where ID=?", {kDoc});
       db.exec("update BM_WLDW set YINSYE=round(coalesce(YINSYE,0)+?,4) where BM='30001'", {250.0});
@@ -109,18 +97,9 @@ BENCHMARK(BM_RawStatements)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
-  QTemporaryDir dir;
-  Catalogue cat;
-  if (!LoadShippedCatalogue(&cat, nullptr)) return 1;
-  AccountSetFileOptions o;
-  o.demo = true;
-  o.shareDataFolder = bench::ShippedShareData();
-  const QString file = dir.filePath(QStringLiteral("bench.mdb"));
-  if (!CreateAccountSetFile(file, cat, o).ok) return 1;
-  DM().MainConnection.openSqlite(file, false);
-  Pub_CZYBM = QStringLiteral("001");
-  Pub_CZYMC = QStringLiteral("张三");
-  Pub_DLMC = QStringLiteral("admin");
+  bench::DemoAccountSet accountSet;
+  if (!accountSet.open()) return 1;
+  bench::SignInBenchOperator();
   Pub_JSFS = QStringLiteral("1");
   Pub_MRCK = QStringLiteral("01");
   Pub_DEFAULT_KH = QStringLiteral("30001");
@@ -132,7 +111,7 @@ int main(int argc, char** argv) {
   doc.load(kDoc);
   for (int i = 0; i < kLines; ++i) {
     if (i > 0) doc.lines.append();
-    doc.FillSP(goodsCode(i), 1);
+    doc.FillSP(bench::BenchGoodsCode(i), 1);
   }
   if (!doc.Save(true)) return 1;
   g_doc = &doc;

@@ -5,14 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
-#include "maintenance/ZT_CreateDB.h"
 #include "stock/Settlement.h"
 
 using namespace jxc;
@@ -94,18 +92,9 @@ BENCHMARK(BM_RawSettlementStatements)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
-  QTemporaryDir dir;
-  Catalogue cat;
-  if (!LoadShippedCatalogue(&cat, nullptr)) return 1;
-  AccountSetFileOptions o;
-  o.demo = true;
-  o.shareDataFolder = bench::ShippedShareData();
-  const QString file = dir.filePath(QStringLiteral("bench.mdb"));
-  if (!CreateAccountSetFile(file, cat, o).ok) return 1;
-  DM().MainConnection.openSqlite(file, false);
-  Pub_CZYBM = QStringLiteral("001");
-  Pub_CZYMC = QStringLiteral("张三");
-  Pub_DLMC = QStringLiteral("admin");
+  bench::DemoAccountSet accountSet;
+  if (!accountSet.open()) return 1;
+  bench::SignInBenchOperator();
   Pub_JSFS = QStringLiteral("1");
   Pub_Today = QDate(2024, 3, 6);
   Prepare(DM().MainConnection);

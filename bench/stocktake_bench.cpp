@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
@@ -14,7 +13,6 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
-#include "maintenance/ZT_CreateDB.h"
 #include "stock/StocktakeDocument.h"
 
 using namespace jxc;
@@ -24,19 +22,10 @@ namespace {
 constexpr int kRows = 10000;
 const QString kDoc = QStringLiteral("PD0001");
 
-QString goodsCode(int i) { return QStringLiteral("9%1").arg(i, 7, 10, QLatin1Char('0')); }
-
 void Prepare(Database& db) {
   Transaction tx(db);
   db.exec("delete from KC_KCDTB");
-  for (int i = 0; i < kRows; ++i) {
-    db.exec(
-        "insert into BM_SP (BM,TM,MC,LB,JLDW,JJ,LSJ,HYJ,CB_FLAG,DZ_FLAG,JF_FLAG,QY_FLAG) values "
-        "(?,?,?,'0101','个',2,5,4.5,'M','T','T','T')",
-        {goodsCode(i), goodsCode(i), QStringLiteral("测试商品%1").arg(i)});
-    db.exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01',?,'',100,200,2)",
-            {goodsCode(i)});
-  }
+  for (int i = 0; i < kRows; ++i) bench::InsertBenchGoods(db, i, 100, 200);
   tx.commit();
 }
 
@@ -96,7 +85,7 @@ void BM_RawAuditStatements(benchmark::State& state) {
           "insert into PDD_MX (ID,XH,SPBM,SPMC,JLDW,ZMSL,SPSL,SL,DJ,JE,KCJE,CB,PH,FLAG) "
           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
       for (int i = 0; i < kRows; ++i)
-        db.execPrepared(ins, {kDoc, i + 1, goodsCode(i), QStringLiteral("测试商品"),
+        db.execPrepared(ins, {kDoc, i + 1, bench::BenchGoodsCode(i), QStringLiteral("测试商品"),
                               QStringLiteral("个"), 100.0, 99.0, -1.0, 2.0, -2.0, 200.0,
                               QStringLiteral("M"), QString(""), QStringLiteral("T")});
       tx.commit();
@@ -109,15 +98,15 @@ void BM_RawAuditStatements(benchmark::State& state) {
       for (int i = kRows - 1; i >= 0; --i) {
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
         db.exec(
             "update KC_KCDTB set KCSL=round(coalesce(KCSL,0)+?,4), "
             "KCJE=round(coalesce(KCJE,0)+?,4), SCRQ=?, "
             "BZQZ=? where CKBM='01' and SPBM=? and PH=''",
-            {-1.0, -2.0, QVariant(), QVariant(), goodsCode(i)});
+            {-1.0, -2.0, QVariant(), QVariant(), bench::BenchGoodsCode(i)});
         db.query(
             "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
-            {goodsCode(i)});
+            {bench::BenchGoodsCode(i)});
       }
       tx.rollback();
     }
@@ -132,18 +121,9 @@ BENCHMARK(BM_RawAuditStatements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
-  QTemporaryDir dir;
-  Catalogue cat;
-  if (!LoadShippedCatalogue(&cat, nullptr)) return 1;
-  AccountSetFileOptions o;
-  o.demo = true;
-  o.shareDataFolder = bench::ShippedShareData();
-  const QString file = dir.filePath(QStringLiteral("bench.mdb"));
-  if (!CreateAccountSetFile(file, cat, o).ok) return 1;
-  DM().MainConnection.openSqlite(file, false);
-  Pub_CZYBM = QStringLiteral("001");
-  Pub_CZYMC = QStringLiteral("张三");
-  Pub_DLMC = QStringLiteral("admin");
+  bench::DemoAccountSet accountSet;
+  if (!accountSet.open()) return 1;
+  bench::SignInBenchOperator();
   Pub_MRCK = QStringLiteral("01");
   Pub_Today = QDate(2024, 3, 6);
   Pub_DJ_XSW = 2;
