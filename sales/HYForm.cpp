@@ -22,6 +22,7 @@
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -34,12 +35,6 @@
 namespace jxc {
 
 namespace {
-
-QAction* Tool(QToolBar* bar, const char* name, const QString& caption) {
-  QAction* a = bar->addAction(caption);
-  a->setObjectName(QString::fromLatin1(name));
-  return a;
-}
 
 struct BusyCursor {
   BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -59,19 +54,19 @@ TFormHY::TFormHY(Place place, QWidget* parent)
 
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  tbSave = Tool(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
-  tbImport = Tool(ToolBar1, "tbImport", QStringLiteral("导入[&I]"));
-  tbExcel = Tool(ToolBar1, "tbExcel", QStringLiteral("导出[&O]"));
-  tbPrint = Tool(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
-  tbBL = Tool(ToolBar1, "tbBL", QStringLiteral("表栏[&B]"));
-  tbTJ = Tool(ToolBar1, "tbTJ", QStringLiteral("条件[&T]"));
-  tbHZ = Tool(ToolBar1, "tbHZ", QStringLiteral("汇总[&H]"));
+  tbSave = AddToolAction(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
+  tbImport = AddToolAction(ToolBar1, "tbImport", QStringLiteral("导入[&I]"));
+  tbExcel = AddToolAction(ToolBar1, "tbExcel", QStringLiteral("导出[&O]"));
+  tbPrint = AddToolAction(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
+  tbBL = AddToolAction(ToolBar1, "tbBL", QStringLiteral("表栏[&B]"));
+  tbTJ = AddToolAction(ToolBar1, "tbTJ", QStringLiteral("条件[&T]"));
+  tbHZ = AddToolAction(ToolBar1, "tbHZ", QStringLiteral("汇总[&H]"));
   ToolBar1->addSeparator();
-  tbCard_Sale = Tool(ToolBar1, "tbCard_Sale", QStringLiteral("发卡[&F]"));
-  tbDF = Tool(ToolBar1, "tbDF", QStringLiteral("兑分[&D]"));
-  tbCard_List = Tool(ToolBar1, "tbCard_List", QStringLiteral("清单[&L]"));
+  tbCard_Sale = AddToolAction(ToolBar1, "tbCard_Sale", QStringLiteral("发卡[&F]"));
+  tbDF = AddToolAction(ToolBar1, "tbDF", QStringLiteral("兑分[&D]"));
+  tbCard_List = AddToolAction(ToolBar1, "tbCard_List", QStringLiteral("清单[&L]"));
   ToolBar1->addSeparator();
-  tbExit = Tool(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
+  tbExit = AddToolAction(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
   EnableForSlot(tbTJ, WindowSlot::QueryConditions);
   EnableForSlot(tbImport, WindowSlot::ImportData);
 

@@ -15,20 +15,11 @@
 #include "core/print/QuickPrint.h"
 #include "core/text/DateText.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
 #include "sales/CardHelper.h"
 
 namespace jxc {
-
-namespace {
-
-QAction* Tool(QToolBar* bar, const char* name, const QString& caption) {
-  QAction* a = bar->addAction(caption);
-  a->setObjectName(QString::fromLatin1(name));
-  return a;
-}
-
-}  // namespace
 
 TFormHY_Card_List::TFormHY_Card_List(QWidget* owner, const QString& condition)
     : QDialog(owner), m_list(std::make_unique<MemberCardList>()) {
@@ -36,12 +27,12 @@ TFormHY_Card_List::TFormHY_Card_List(QWidget* owner, const QString& condition)
   setWindowTitle(QStringLiteral("会员卡清单"));
   m_list->owner = this;
   ToolBar1 = new QToolBar(this);
-  tbSave = Tool(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
-  tbWrite = Tool(ToolBar1, "tbWrite", QStringLiteral("写卡[&W]"));
-  tbExcel = Tool(ToolBar1, "tbExcel", QStringLiteral("导出[&O]"));
-  tbPrint = Tool(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
-  tbBL = Tool(ToolBar1, "tbBL", QStringLiteral("表栏[&B]"));
-  tbExit = Tool(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
+  tbSave = AddToolAction(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
+  tbWrite = AddToolAction(ToolBar1, "tbWrite", QStringLiteral("写卡[&W]"));
+  tbExcel = AddToolAction(ToolBar1, "tbExcel", QStringLiteral("导出[&O]"));
+  tbPrint = AddToolAction(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
+  tbBL = AddToolAction(ToolBar1, "tbBL", QStringLiteral("表栏[&B]"));
+  tbExit = AddToolAction(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
   ComboBox_FilterItems = new QComboBox(this);
   ComboBox_FilterItems->setObjectName(QStringLiteral("ComboBox_FilterItems"));
   FillPartnerFilterItems(ComboBox_FilterItems, 1);

@@ -17,20 +17,11 @@
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/WindowServices.h"
 #include "sales/CardHelper.h"
 
 namespace jxc {
-
-namespace {
-
-QAction* Tool(QToolBar* bar, const char* name, const QString& caption) {
-  QAction* a = bar->addAction(caption);
-  a->setObjectName(QString::fromLatin1(name));
-  return a;
-}
-
-}  // namespace
 
 TFormHY_Card_Sale::TFormHY_Card_Sale(QWidget* owner, const QString& DWBM)
     : QDialog(owner), m_issue(std::make_unique<MemberCardIssue>()) {
@@ -38,11 +29,11 @@ TFormHY_Card_Sale::TFormHY_Card_Sale(QWidget* owner, const QString& DWBM)
   setWindowTitle(QStringLiteral("发放会员卡"));
   m_issue->owner = this;
   ToolBar1 = new QToolBar(this);
-  tbSave = Tool(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
-  tbWrite = Tool(ToolBar1, "tbWrite", QStringLiteral("写卡[&W]"));
-  tbPrint = Tool(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
-  tbFormat = Tool(ToolBar1, "tbFormat", QStringLiteral("格式[&G]"));
-  tbExit = Tool(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
+  tbSave = AddToolAction(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
+  tbWrite = AddToolAction(ToolBar1, "tbWrite", QStringLiteral("写卡[&W]"));
+  tbPrint = AddToolAction(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
+  tbFormat = AddToolAction(ToolBar1, "tbFormat", QStringLiteral("格式[&G]"));
+  tbExit = AddToolAction(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
 
   Edit_BM = new QLineEdit(this);
   Edit_BM->setObjectName(QStringLiteral("Edit_BM"));

@@ -24,6 +24,7 @@
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "master/PickerParts.h"
@@ -32,12 +33,6 @@
 namespace jxc {
 
 namespace {
-
-QAction* Tool(QToolBar* bar, const char* name, const QString& caption) {
-  QAction* a = bar->addAction(caption);
-  a->setObjectName(QString::fromLatin1(name));
-  return a;
-}
 
 QLineEdit* Box(QWidget* parent, const char* name, bool readOnly = false, int tag = 0) {
   auto* e = new QLineEdit(parent);
@@ -72,13 +67,13 @@ TFormHY_DFD::TFormHY_DFD(QWidget* owner, const QString& member, const QString& i
 
   ToolBar1 = new QToolBar(this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  tbSave = Tool(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
-  tbNew = Tool(ToolBar1, "tbNew", QStringLiteral("新增[&A]"));
-  tbDelete = Tool(ToolBar1, "tbDelete", QStringLiteral("删除[&D]"));
-  tbPrint = Tool(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
-  tbExit = Tool(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
+  tbSave = AddToolAction(ToolBar1, "tbSave", QStringLiteral("保存[&S]"));
+  tbNew = AddToolAction(ToolBar1, "tbNew", QStringLiteral("新增[&A]"));
+  tbDelete = AddToolAction(ToolBar1, "tbDelete", QStringLiteral("删除[&D]"));
+  tbPrint = AddToolAction(ToolBar1, "tbPrint", QStringLiteral("打印[&P]"));
+  tbExit = AddToolAction(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
   ToolBar1->addSeparator();
-  tbHotKey = Tool(ToolBar1, "tbHotKey", QStringLiteral("热键[&H]"));
+  tbHotKey = AddToolAction(ToolBar1, "tbHotKey", QStringLiteral("热键[&H]"));
 
   Edit_ID = Box(this, "Edit_ID");
   Edit_ID->setMaxLength(16);

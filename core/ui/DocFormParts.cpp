@@ -1,10 +1,18 @@
 #include "core/ui/DocFormParts.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace jxc {
+
+QAction* AddToolAction(QToolBar* bar, const char* name, const QString& caption) {
+  QAction* a = bar->addAction(caption);
+  a->setObjectName(QString::fromLatin1(name));
+  return a;
+}
 
 QToolButton* TextToolButton(QWidget* parent, const QString& objectName, const QString& text) {
   auto* b = new QToolButton(parent);

@@ -4,12 +4,17 @@
 #include <QList>
 #include <QString>
 
+class QAction;
 class QBoxLayout;
 class QLabel;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
 namespace jxc {
+
+// A text action added to Bar, named Name (the window's tbSave, tbExit, ...).
+QAction* AddToolAction(QToolBar* bar, const char* name, const QString& caption);
 
 // A flat text-only tool button.
 QToolButton* TextToolButton(QWidget* parent, const QString& objectName, const QString& text);
