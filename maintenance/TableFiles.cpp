@@ -1,18 +1,15 @@
 #include "maintenance/TableFiles.h"
 
-#include <freexl.h>
-#include <minizip/unzip.h>
 #include <shapefil.h>
 #include <xlsxwriter.h>
 
 #include <QDateTime>
 #include <QFile>
-#include <QHash>
-#include <QXmlStreamReader>
 
 #include "core/db/Catalogue.h"
 #include "core/db/DatFile.h"
 #include "core/text/Gbk.h"
+#include "master/SheetReader.h"
 
 namespace jxc {
 
@@ -194,166 +191,11 @@ bool WriteXlsxTable(const QString& path, const TableRows& data, QString* error) 
   return true;
 }
 
-namespace {
-
-bool ZipEntry(unzFile z, const char* name, QByteArray* out) {
-  if (unzLocateFile(z, name, 2) != UNZ_OK) return false;  // 2: case-insensitive
-  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
-  out->clear();
-  char buf[65536];
-  int n = 0;
-  while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0) out->append(buf, n);
-  unzCloseCurrentFile(z);
-  return n == 0;
-}
-
-int ColumnOfRef(const QString& ref) {
-  int col = 0;
-  for (const QChar ch : ref) {
-    if (!ch.isLetter()) break;
-    col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
-  }
-  return col - 1;
-}
-
-// The text of the element the reader stands on, all its <t> runs joined.
-QString RunText(QXmlStreamReader& x) {
-  QString text;
-  const QString end = x.name().toString();
-  while (!x.atEnd()) {
-    x.readNext();
-    if (x.isStartElement() && x.name() == QLatin1String("t")) text += x.readElementText();
-    if (x.isEndElement() && x.name() == end) break;
-  }
-  return text;
-}
-
-}  // namespace
-
-bool ReadXlsxTable(const QString& path, TableRows* data, QString* error) {
-  unzFile z = unzOpen64(QFile::encodeName(path).constData());
-  if (!z) {
-    *error = QStringLiteral("文件[") + path + QStringLiteral("]不是Excel工作簿");
-    return false;
-  }
-  QByteArray shared, sheet;
-  ZipEntry(z, "xl/sharedStrings.xml", &shared);
-  const bool haveSheet = ZipEntry(z, "xl/worksheets/sheet1.xml", &sheet);
-  unzClose(z);
-  if (!haveSheet) {
-    *error = QStringLiteral("文件[") + path + QStringLiteral("]没有工作表sheet1");
-    return false;
-  }
-  QStringList strings;
-  QXmlStreamReader sx(shared);
-  while (!sx.atEnd()) {
-    sx.readNext();
-    if (sx.isStartElement() && sx.name() == QLatin1String("si")) strings << RunText(sx);
-  }
-  QList<QVariantList> grid;
-  QXmlStreamReader x(sheet);
-  QVariantList row;
-  bool inRow = false;
-  while (!x.atEnd()) {
-    x.readNext();
-    if (x.isStartElement() && x.name() == QLatin1String("row")) {
-      row.clear();
-      inRow = true;
-    } else if (x.isEndElement() && x.name() == QLatin1String("row")) {
-      grid << row;
-      inRow = false;
-    } else if (inRow && x.isStartElement() && x.name() == QLatin1String("c")) {
-      const int col = ColumnOfRef(x.attributes().value(QLatin1String("r")).toString());
-      const QString type = x.attributes().value(QLatin1String("t")).toString();
-      QVariant value;
-      if (type == QLatin1String("inlineStr")) {
-        value = RunText(x);
-      } else {
-        QString v;
-        while (!x.atEnd()) {
-          x.readNext();
-          if (x.isStartElement() && x.name() == QLatin1String("v")) v = x.readElementText();
-          if (x.isEndElement() && x.name() == QLatin1String("c")) break;
-        }
-        if (type == QLatin1String("s"))
-          value = strings.value(v.toInt());
-        else if (type == QLatin1String("str") || type == QLatin1String("b"))
-          value = v;
-        else if (!v.isEmpty())
-          value = v.toDouble();
-      }
-      if (col >= 0) {
-        while (row.size() <= col) row << QVariant();
-        row[col] = value;
-      }
-    }
-  }
-  if (x.hasError()) {
-    *error = x.errorString();
-    return false;
-  }
-  data->columns.clear();
-  data->rows.clear();
-  if (grid.isEmpty()) return true;
-  for (const QVariant& v : grid.first()) data->columns << v.toString();
-  for (int r = 1; r < grid.size(); ++r) {
-    QVariantList out = grid[r];
-    while (out.size() < data->columns.size()) out << QVariant();
-    out = out.mid(0, data->columns.size());
-    data->rows << out;
-  }
-  return true;
-}
-
-bool ReadXlsTable(const QString& path, TableRows* data, QString* error) {
-  const void* h = nullptr;
-  if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK) {
-    if (h) freexl_close(h);
-    *error = QStringLiteral("文件[") + path + QStringLiteral("]不是Excel 97工作簿");
-    return false;
-  }
-  unsigned int rows = 0;
-  unsigned short cols = 0;
-  if (freexl_select_active_worksheet(h, 0) != FREEXL_OK ||
-      freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
-    freexl_close(h);
-    *error = QStringLiteral("文件[") + path + QStringLiteral("]没有工作表");
-    return false;
-  }
-  data->columns.clear();
-  data->rows.clear();
-  for (unsigned int r = 0; r < rows; ++r) {
-    QVariantList row;
-    for (unsigned short c = 0; c < cols; ++c) {
-      FreeXL_CellValue v;
-      if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) {
-        row << QVariant();
-        continue;
-      }
-      switch (v.type) {
-        case FREEXL_CELL_INT:
-          row << qlonglong(v.value.int_value);
-          break;
-        case FREEXL_CELL_DOUBLE:
-          row << v.value.double_value;
-          break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-          row << QString::fromUtf8(v.value.text_value);
-          break;
-        default:
-          row << QVariant();
-      }
-    }
-    if (r == 0)
-      for (const QVariant& v : row) data->columns << v.toString();
-    else
-      data->rows << row;
-  }
-  freexl_close(h);
+bool ReadExcelTable(const QString& path, TableRows* data, QString* error) {
+  SheetData sheet;
+  if (!ReadWorksheet(path, QStringLiteral("sheet1"), &sheet, error)) return false;
+  data->columns = std::move(sheet.columns);
+  data->rows = std::move(sheet.rows);
   return true;
 }
 

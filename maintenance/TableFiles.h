@@ -2,9 +2,9 @@
 // Whole tables as files, one file a table: ".dat" (core/db/DatFile.h), dBASE ".dbf"
 // (shapelib, texts in GBK, names cut to dBASE's ten characters) and Excel (".xlsx"
 // written with libxlsxwriter, sheet "sheet1", the first row the column names; read back
-// from ".xlsx" and from Excel 97 ".xls" through FreeXL). An empty text comes back from
-// dBASE and Excel as null, as those formats do not tell the two apart; images are not
-// written to dBASE.
+// from ".xlsx" and from Excel 97 ".xls" by the one worksheet reader). An empty text comes
+// back from dBASE and Excel as null, as those formats do not tell the two apart; images are
+// not written to dBASE.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,7 +26,8 @@ bool WriteDbfTable(const QString& path, const QList<CatalogueColumn>& kinds, con
                    QString* error);
 bool ReadDbfTable(const QString& path, TableRows* data, QString* error);
 bool WriteXlsxTable(const QString& path, const TableRows& data, QString* error);
-bool ReadXlsxTable(const QString& path, TableRows* data, QString* error);
-bool ReadXlsTable(const QString& path, TableRows* data, QString* error);
+// Sheet "sheet1" of an ".xlsx" or Excel 97 ".xls" workbook, read as the goods import reads
+// a worksheet (master/SheetReader.h).
+bool ReadExcelTable(const QString& path, TableRows* data, QString* error);
 
 }  // namespace jxc

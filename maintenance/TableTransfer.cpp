@@ -51,10 +51,10 @@ bool ReadSource(const QString& folder, const QString& table, TransferFormat form
       if (QFileInfo(file).isFile()) return ReadDbfTable(file, rows, error);
       break;
     case TransferFormat::Xls: {
-      if (QFileInfo(file).isFile()) return ReadXlsxTable(file, rows, error);
+      if (QFileInfo(file).isFile()) return ReadExcelTable(file, rows, error);
       QString xls = file;
       xls.chop(1);  // ".xlsx" -> ".xls"
-      if (QFileInfo(xls).isFile()) return ReadXlsTable(xls, rows, error);
+      if (QFileInfo(xls).isFile()) return ReadExcelTable(xls, rows, error);
       break;
     }
   }
