@@ -44,6 +44,7 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "sales/AssignJE2Form.h"
+#include "sales/CounterVoice.h"
 #include "sales/XS_TDForm.h"
 
 namespace jxc {
@@ -410,6 +411,9 @@ void TFormXS_XSD_POS::buildUi() {
 
 bool TFormXS_XSD_POS::Settle() {
   SalesDocument& d = m_sale->document();
+  // Spoken only while paying, not when a committed sale's payments are shown.
+  const bool speak = cbSound->isChecked() && !m_sale->isCommitted();
+  if (speak) SpeakAmount(QStringLiteral("总计"), d.header.asDouble(QStringLiteral("YJS")));
   std::unique_ptr<TFormAssignJE2> dlg(TFormAssignJE2::CreateForDoc(
       this, d.header, d.payments, d.payMethods,
       [this](int mode, double amount) { m_display.show(mode, amount); }, true));
@@ -417,6 +421,10 @@ bool TFormXS_XSD_POS::Settle() {
   refresh();
   if (!ok) return false;
   if (!m_sale->isCommitted()) m_display.show(4, d.header.asDouble(QStringLiteral("ZL")));
+  if (speak) {
+    SpeakAmount(QStringLiteral("收款"), d.header.asDouble(QStringLiteral("SK")));
+    SpeakAmount(QStringLiteral("找零"), d.header.asDouble(QStringLiteral("ZL")));
+  }
   return true;
 }
 
