@@ -1,7 +1,8 @@
 // Audit of a 50-line purchase receipt (silent save, guarded state change, per stored line
 // the goods' purchase price and the stock row moved relatively with the cost read back,
 // then the supplier's payable) against the same statements written by hand in one
-// transaction each (goal: within 3x).
+// transaction each (goal: within 3x); the same for a 50-line loss document (no partner
+// step, stock out).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
 #include "maintenance/ZT_CreateDB.h"
+#include "stock/LossOverageDocuments.h"
 #include "stock/PurchaseDocuments.h"
 
 using namespace jxc;
@@ -104,6 +106,63 @@ void BM_RawReceiptStatements(benchmark::State& state) {
 }
 BENCHMARK(BM_RawReceiptStatements)->Unit(benchmark::kMillisecond);
 
+const QString kLoss = QStringLiteral("S0001");
+LossDocument* g_loss = nullptr;
+
+void BM_AuditFiftyLineLoss(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!g_loss->audit()) state.SkipWithError("audit failed");
+    state.PauseTiming();
+    g_loss->unaudit();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AuditFiftyLineLoss)->Unit(benchmark::kMillisecond);
+
+// The loss audit's statements by hand: the save, then the posting.
+void BM_RawLossStatements(benchmark::State& state) {
+  Database& db = DM().MainConnection;
+  for (auto _ : state) {
+    {
+      Transaction tx(db);
+      db.exec("update BSD_ZB set RQ=?, ZY=? where ID=?",
+              {QStringLiteral("2024-03-06 00:00:00"), QStringLiteral("x"), kLoss});
+      db.exec("delete from BSD_MX where ID=?", {kLoss});
+      QSqlQuery ins = db.prepare(
+          "insert into BSD_MX (ID,XH,SPBM,SPMC,JLDW,SL,DJ,JE,CB,PH) values (?,?,?,?,?,?,?,?,?,?)");
+      for (int i = 0; i < kLines; ++i)
+        db.execPrepared(
+            ins, {kLoss, i + 1, goodsCode(i), QStringLiteral("测试商品"), QStringLiteral("个"), 1.0,
+                  2.0, 2.0, QStringLiteral("M"), QString("")});
+      tx.commit();
+    }
+    {
+      Transaction tx(db);
+      db.exec("update BSD_ZB set SH='T', SHR=? where ID=? and SH='F'", {Pub_CZYMC, kLoss});
+      db.query("select XH,CB,SPBM,PH,SCRQ,BZQZ,SL,JE,DJ from BSD_MX where ID=? order by XH",
+               {kLoss});
+      for (int i = kLines - 1; i >= 0; --i) {
+        db.query(
+            "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
+            {goodsCode(i)});
+        db.exec(
+            "update KC_KCDTB set KCSL=round(coalesce(KCSL,0)+?,4), "
+            "KCJE=round(coalesce(KCJE,0)+?,4), SCRQ=?, "
+            "BZQZ=? where CKBM='01' and SPBM=? and PH=''",
+            {-1.0, -2.0, QVariant(), QVariant(), goodsCode(i)});
+        db.query(
+            "select PH,SCRQ,BZQZ,KCSL,KCJE,CBJJ from KC_KCDTB where CKBM='01' and SPBM=? and PH=''",
+            {goodsCode(i)});
+      }
+      tx.commit();
+    }
+    state.PauseTiming();
+    db.exec("update BSD_ZB set SH='F' where ID=?", {kLoss});
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RawLossStatements)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +195,14 @@ int main(int argc, char** argv) {
   }
   if (!doc.SaveDJ(true)) return 1;
   g_doc = &doc;
+  LossDocument loss(DM().MainConnection);
+  loss.load(kLoss);
+  for (int i = 0; i < kLines; ++i) {
+    if (i > 0) loss.lines.append();
+    loss.AddSP(goodsCode(i), 1);
+  }
+  if (!loss.SaveDJ(true)) return 1;
+  g_loss = &loss;
 
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
@@ -143,7 +210,12 @@ int main(int argc, char** argv) {
   if (r > 0)
     std::printf("\n%-26s / %-26s = %.2fx (goal <= 3.0x) %s\n", "BM_AuditFiftyLineReceipt",
                 "BM_RawReceiptStatements", r, r <= 3.0 ? "ok" : "OVER");
+  const double l = rep.ratio("BM_AuditFiftyLineLoss", "BM_RawLossStatements");
+  if (l > 0)
+    std::printf("%-26s / %-26s = %.2fx (goal <= 3.0x) %s\n", "BM_AuditFiftyLineLoss",
+                "BM_RawLossStatements", l, l <= 3.0 ? "ok" : "OVER");
   g_doc = nullptr;
+  g_loss = nullptr;
   FreeDM();
   return 0;
 }

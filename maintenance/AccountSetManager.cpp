@@ -10,6 +10,7 @@
 #include "core/app/DMForm.h"
 #include "core/app/Login.h"
 #include "core/app/PasswordForms.h"
+#include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Catalogue.h"
@@ -28,25 +29,6 @@ const QString kEmptyText = QStringLiteral("");  // an empty text, not null: MC i
 void warn(const QString& text, const QString& title = kTip) { ShowWarning(text, title); }
 
 bool hasGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
-
-// The hourglass while a long step runs; nothing without a user interface.
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (hasGui()) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      m_on = true;
-    }
-  }
-  ~WaitCursor() {
-    if (m_on) QApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool m_on = false;
-};
 
 QString text(const QueryResult& r, const QVariantList& row, const char* c) {
   const int i = r.columnIndex(QLatin1String(c));
@@ -379,7 +361,7 @@ bool AccountSetManager::ConnectSQLServerDB(int rowIndex, int mode) {
     return false;
   }
   m_conn.close();
-  WaitCursor wait;
+  BusyCursor wait;
   SetServiceLine(row.lineNo);
   QString server = row.serverName;
   if (ResolveServerName(server)) return false;
@@ -475,7 +457,7 @@ bool AccountSetManager::createAccessDB(int rowIndex, bool demo, const Catalogue&
   };
   CreateResult r;
   {
-    WaitCursor wait;
+    BusyCursor wait;
     r = CreateAccountSetFile(temp, cat, opt);
   }
   if (r.stopped) {  // declined after a failure: its question was the message
@@ -558,7 +540,7 @@ bool AccountSetManager::createSqlServerDB(int rowIndex, bool demo, const Catalog
       }
       m_conn.exec(DropDatabaseSql(row.dbName2));
     }
-    WaitCursor wait;
+    BusyCursor wait;
     m_conn.exec(CreateDatabaseSql(row.dbName2, ProgramFolder() + QStringLiteral("DATA")));
   } catch (const DbError& e) {
     ShowWarning(QStringLiteral("创建数据库失败！原因：") + e.text(), kTip);
@@ -570,13 +552,13 @@ bool AccountSetManager::createSqlServerDB(int rowIndex, bool demo, const Catalog
   creator.setContinueQuestion([this](const QString& m) { return ask(m); });
   CreateResult r;
   {
-    WaitCursor wait;
+    BusyCursor wait;
     r = creator.CreateTable();
   }
   if (r.stopped) return false;
   CreateResult s;
   {
-    WaitCursor wait;
+    BusyCursor wait;
     s = creator.InputData(demo, ProgramFolder() + QStringLiteral("ShareDATA"));
   }
   if (s.stopped) return false;
@@ -629,7 +611,7 @@ bool AccountSetManager::CompactAccessDB(int rowIndex) {
     m_conn.close();
     return false;
   }
-  WaitCursor wait;
+  BusyCursor wait;
   removeSqliteFile(temp);
   try {
     m_conn.exec(QStringLiteral("VACUUM INTO ?"), {temp});
@@ -669,7 +651,7 @@ bool AccountSetManager::ClearSqlServerLog(int rowIndex) {
   if (!ConnectSQLServerDB(rowIndex, 0)) return false;
   if (!ask(QStringLiteral("您确信客户端已经全部退出了吗?"), kTip)) return false;
   try {
-    WaitCursor wait;
+    BusyCursor wait;
     for (const QString& s : ClearLogSql(row.dbName2)) m_conn.exec(s);
   } catch (const DbError& e) {
     ShowWarning(QStringLiteral("清除数据库日志失败！原因：") + e.text(), kTip);

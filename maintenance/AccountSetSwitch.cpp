@@ -60,33 +60,15 @@ SwitchOutcome AccountSetSwitch::Login(const QString& name, int index, const QStr
   }
   const bool admin = loginName.toLower() == QLatin1String("admin");
   try {
-    QString stored, bm, mc, qxCd, qxDj, qxCk, qxQt, mrck;
+    EmployeeLogin e;
     if (admin) {
-      stored = m_main.scalar(QStringLiteral("select AdminPassword as MM from GG_XTBL")).toString();
-      bm = QStringLiteral("000");
-    } else {
-      const QueryResult r =
-          m_main.query(QStringLiteral("select * from BM_YG where DLMC=?"), {loginName});
-      if (r.rows.isEmpty()) {
-        warn(QStringLiteral("[登录名称]不存在,请重新填写!"));
-        return SwitchOutcome::Refused;
-      }
-      const QVariantList& row = r.rows.first();
-      const int qy = r.columnIndex(QStringLiteral("QY_FLAG"));
-      if (!FlagValue(qy < 0 ? QVariant() : row[qy])) {
-        warn(QStringLiteral("员工[") + col(r, row, "MC") + QStringLiteral("]已停止使用!"));
-        return SwitchOutcome::Refused;
-      }
-      stored = col(r, row, "MM");
-      bm = col(r, row, "BM");
-      mc = col(r, row, "MC");
-      qxCd = col(r, row, "QX_CD");
-      qxDj = col(r, row, "QX_DJ");
-      qxCk = col(r, row, "QX_CK");
-      qxQt = col(r, row, "QX_QT");
-      mrck = col(r, row, "MRCK");
+      e.mm = m_main.scalar(QStringLiteral("select AdminPassword as MM from GG_XTBL")).toString();
+      e.bm = QStringLiteral("000");
+    } else if (!ReadEmployeeLogin(m_main, QStringLiteral("select * from BM_YG where DLMC=?"),
+                                  {loginName}, e)) {
+      return SwitchOutcome::Refused;
     }
-    if (!MatchLoginPassword(m_main, admin, bm, password, stored)) {
+    if (!MatchLoginPassword(m_main, admin, e.bm, password, e.mm)) {
       if (++m_failed >= 4) return SwitchOutcome::EndProgram;
       warn(QStringLiteral("[登录密码]不正确,请重新填写!"));
       return SwitchOutcome::WrongPassword;
@@ -97,14 +79,8 @@ SwitchOutcome AccountSetSwitch::Login(const QString& name, int index, const QStr
       Pub_CZYMC = QStringLiteral("管理员");
       Pub_DLMC = QStringLiteral("admin");
     } else {
-      Pub_CZYBM = bm;
-      Pub_CZYMC = mc;
+      ApplyEmployeeLogin(e);
       Pub_DLMC = loginName;
-      Pub_QX_CD = qxCd;
-      Pub_QX_DJ = qxDj;
-      Pub_QX_CK = qxCk;
-      Pub_QX_QT = qxQt;
-      Pub_MRCK = mrck;
     }
   } catch (const DbError& e) {
     warn(e.text());

@@ -1,13 +1,13 @@
 #include "master/BLL_1.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTreeWidget>
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/base/BusyCursor.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/ui/WindowServices.h"
@@ -17,22 +17,6 @@ namespace jxc {
 namespace {
 
 Database& mainDb() { return DM().MainConnection; }
-
-// Hourglass while a routine works, when there is a screen at all.
-class WaitCursor {
- public:
-  WaitCursor() : m_on(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (m_on) QApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool m_on;
-};
 
 struct FilterColumn {
   const char* item;
@@ -420,7 +404,7 @@ bool RegenerateJP(const QString& sourceColumn, const QString& pinyinColumn, Data
   if (!AskYesNo(QStringLiteral("您确信要重新生成简拼吗？"), QStringLiteral("提示"), owner))
     return false;
   if (!query.isOpen()) return false;
-  WaitCursor wait;
+  BusyCursor wait;
   try {
     const QString t = CheckedTableName(table);
     {
@@ -514,6 +498,11 @@ QString IncrementDigits(const QString& digits) {
     out[i] = QLatin1Char('0');
   }
   return QLatin1Char('1') + out;
+}
+
+QString LastRowCode(DataSet& rows) {
+  rows.last();
+  return rows.currentRow() >= 0 ? rows.asString(QStringLiteral("BM")) : QString();
 }
 
 void NextCode(QString& code, const QString& filterValue, const QString& firstCode,

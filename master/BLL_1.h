@@ -139,6 +139,9 @@ QString IncrementDigits(const QString& digits);
 // as a seed and goes out as the code, or "" when none can be made.
 void NextCode(QString& code, const QString& filterValue, const QString& firstCode,
               const QString& table, const QString& selector);
+// Moves to the last row of Rows and answers its BM ("" without rows): the seed NextCode
+// goes on from when a row is added to a list.
+QString LastRowCode(DataSet& rows);
 
 // ---- Pinyin initials ----
 // Initial of one double-byte GBK character; 0 when it has none. Lead bytes B0-D7 and

@@ -13,6 +13,7 @@
 
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -20,22 +21,6 @@
 #include "master/PickerParts.h"
 
 namespace jxc {
-
-namespace {
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QPushButton* toolButton(QWidget* parent, QBoxLayout* lay, const char* name, const char* text) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  lay->addWidget(b);
-  return b;
-}
-
-int pixelsOf(int chars) { return qMin(chars, 24) * 8 + 8; }
-
-}  // namespace
 
 // ---- code picker ----
 
@@ -64,10 +49,10 @@ TFormChoiceCode::TFormChoiceCode(QWidget* owner, const QString& title, const QSt
   top->addWidget(Edit_Filter, 1);
 
   auto* tools = new QHBoxLayout;
-  tbSave = toolButton(this, tools, "tbSave", "保存[&S]");
-  tbChoose = toolButton(this, tools, "tbChoose", "选中[&O]");
-  tbJP = toolButton(this, tools, "tbJP", "简拼[&J]");
-  tbExit = toolButton(this, tools, "tbExit", "退出[&E]");
+  tbSave = AddPickerButton(this, tools, "tbSave", "保存[&S]");
+  tbChoose = AddPickerButton(this, tools, "tbChoose", "选中[&O]");
+  tbJP = AddPickerButton(this, tools, "tbJP", "简拼[&J]");
+  tbExit = AddPickerButton(this, tools, "tbExit", "退出[&E]");
   tools->addStretch();
   CheckBox_DblClick = new QCheckBox(QStringLiteral("双击选中"), this);
   CheckBox_DblClick->setObjectName(QStringLiteral("CheckBox_DblClick"));
@@ -95,10 +80,10 @@ TFormChoiceCode::TFormChoiceCode(QWidget* owner, const QString& title, const QSt
     GridColumn c;
     c.field = QString::fromLatin1(field);
     c.title = QString::fromUtf8(titleText);
-    c.width = pixelsOf(m_logic->widths().value(c.field, chars));
+    c.width = PickerColumnPixels(m_logic->widths().value(c.field, chars));
     if (c.field == QLatin1String("QY_FLAG")) {
       c.editor = ColumnEditor::CheckBox;
-      c.width = pixelsOf(4);
+      c.width = PickerColumnPixels(4);
     }
     cols << c;
   }
@@ -168,7 +153,7 @@ bool TFormChoiceCode::onKey(QWidget* w, QKeyEvent* k) {
       DBGrid1->view()->setFocus();
       return true;
     }
-    if (isEnter(k)) {
+    if (IsEnterKeyPress(k)) {
       if (!Edit_Filter->text().isEmpty())
         tbChooseClick();
       else

@@ -13,6 +13,7 @@
 
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -20,12 +21,6 @@
 #include "master/PickerParts.h"
 
 namespace jxc {
-
-namespace {
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-}  // namespace
 
 // ---- batch picker ----
 
@@ -39,22 +34,11 @@ TFormChoicePH::TFormChoicePH(QWidget* owner, const QString& warehouse, const QSt
     : QDialog(owner) {
   setObjectName(QStringLiteral("FormChoicePH"));
   setWindowTitle(QStringLiteral("<<批号>>选择"));
-  DBGrid1 = new DataGrid(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setReadOnly(true);
-  Panel_Hint = new QLabel(QStringLiteral("双击.回车或+ => 选中"), this);
-  Panel_Hint->setObjectName(QStringLiteral("Panel_Hint"));
-  btOK = new QPushButton(QStringLiteral("选中(&O)"), this);
-  btOK->setObjectName(QStringLiteral("btOK"));
-  btOK->setAutoDefault(false);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(Panel_Hint, 1);
-  bottom->addWidget(btOK);
-  auto* lay = new QVBoxLayout(this);
-  lay->addWidget(DBGrid1, 1);
-  lay->addLayout(bottom);
-  resize(480, 320);
-  CentreOnMainWindow(this);
+  const ChoiceListParts parts =
+      LayOutChoiceList(this, QStringLiteral("双击.回车或+ => 选中"), 480, 320);
+  DBGrid1 = parts.grid;
+  Panel_Hint = parts.hint;
+  btOK = parts.ok;
 
   RunReported(this, [&] { m_logic.open(warehouse, goods); });
   DBGrid1->setDataSet(&m_logic.query);
@@ -78,7 +62,7 @@ TFormChoicePH::TFormChoicePH(QWidget* owner, const QString& warehouse, const QSt
   connect(btOK, &QPushButton::clicked, this, &TFormChoicePH::btOKClick);
   connect(DBGrid1->view(), &QTableView::doubleClicked, this, &TFormChoicePH::btOKClick);
   m_keys = new PickerKeyFilter(this, [this](QWidget*, QKeyEvent* k) {
-    if (k->text() == QLatin1String("+") || isEnter(k)) {
+    if (k->text() == QLatin1String("+") || IsEnterKeyPress(k)) {
       btOKClick();
       return true;
     }

@@ -19,6 +19,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/SlotControls.h"
@@ -31,16 +32,6 @@ namespace jxc {
 namespace {
 
 const QString kFormName = QStringLiteral("FormChoiceSP");
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QPushButton* button(QWidget* parent, QBoxLayout* lay, const char* name, const char* text) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  lay->addWidget(b);
-  return b;
-}
 
 }  // namespace
 
@@ -64,21 +55,21 @@ TFormChoiceSP::TFormChoiceSP(QWidget* owner, QStringList& list)
   Edit_Filter = new QLineEdit(this);
   Edit_Filter->setObjectName(QStringLiteral("Edit_Filter"));
   top->addWidget(Edit_Filter, 1);
-  btSelectAll = button(this, top, "btSelectAll", "全选(&C)");
-  btUnselectAll = button(this, top, "btUnselectAll", "全撤(&R)");
-  btCopyRow = button(this, top, "btCopyRow", "整行复制(&F)");
-  btPasteRow = button(this, top, "btPasteRow", "整行粘贴(&N)");
+  btSelectAll = AddPickerButton(this, top, "btSelectAll", "全选(&C)");
+  btUnselectAll = AddPickerButton(this, top, "btUnselectAll", "全撤(&R)");
+  btCopyRow = AddPickerButton(this, top, "btCopyRow", "整行复制(&F)");
+  btPasteRow = AddPickerButton(this, top, "btPasteRow", "整行粘贴(&N)");
   DBNavigator1 = new TNavigatorBar(this);
   DBNavigator1->setDataSet(&m_logic->query);
   top->addWidget(DBNavigator1);
 
   auto* tools = new QHBoxLayout;
-  tbSave = button(this, tools, "tbSave", "保存[&S]");
-  tbChoose = button(this, tools, "tbChoose", "选中[&O]");
-  tbJP = button(this, tools, "tbJP", "简拼[&J]");
-  tbColumns = button(this, tools, "tbColumns", "表栏[&B]");
-  tbHelp = button(this, tools, "tbHelp", "帮助[&H]");
-  tbExit = button(this, tools, "tbExit", "退出[&E]");
+  tbSave = AddPickerButton(this, tools, "tbSave", "保存[&S]");
+  tbChoose = AddPickerButton(this, tools, "tbChoose", "选中[&O]");
+  tbJP = AddPickerButton(this, tools, "tbJP", "简拼[&J]");
+  tbColumns = AddPickerButton(this, tools, "tbColumns", "表栏[&B]");
+  tbHelp = AddPickerButton(this, tools, "tbHelp", "帮助[&H]");
+  tbExit = AddPickerButton(this, tools, "tbExit", "退出[&E]");
   tools->addStretch();
 
   TreeView1 = new QTreeWidget(this);
@@ -313,28 +304,10 @@ bool TFormChoiceSP::onKey(QWidget* w, QKeyEvent* k) {
     default:
       break;
   }
-  if (w == Edit_Filter) {
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-      DataSet& q = m_logic->query;
-      if (q.isOpen()) k->key() == Qt::Key_Up ? q.prior() : q.next();
-      return true;
-    }
-    if (isEnter(k)) {
-      if (m_logic->pages.pageSize > 0)
-        loadList(1);
-      else if (!Edit_Filter->text().isEmpty())
-        tbChooseClick();
-      else
-        FocusNextControl(this, w);
-      return true;
-    }
-    return false;
-  }
-  if (isEnter(k) && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
-    FocusNextControl(this, w);
-    return true;
-  }
-  return false;
+  return HandlePickerListKey(
+      {this, Edit_Filter, DBGrid1, &m_logic->query, m_logic->pages.pageSize > 0,
+       [this] { loadList(1); }, [this] { tbChooseClick(); }},
+      w, k);
 }
 
 }  // namespace jxc

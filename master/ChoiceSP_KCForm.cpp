@@ -17,6 +17,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -30,31 +31,19 @@ namespace {
 
 const QString kFormName = QStringLiteral("FormChoiceSP_KC");
 
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QPushButton* button(QWidget* parent, QBoxLayout* lay, const char* name, const char* text) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  lay->addWidget(b);
-  return b;
-}
-
-int pixelsOf(int chars) { return qMin(chars, 24) * 8 + 8; }
-
 QList<GridColumn> stockColumns() {
   QList<GridColumn> cols;
   GridColumn xz;
   xz.field = QStringLiteral("XZ");
   xz.title = QStringLiteral("选择");
-  xz.width = pixelsOf(4);
+  xz.width = PickerColumnPixels(4);
   xz.editor = ColumnEditor::CheckBox;
   cols << xz;
   for (const GoodsColumnDef& s : StockGoodsColumns()) {
     GridColumn c;
     c.field = QString::fromLatin1(s.field);
     c.title = QString::fromUtf8(s.label);
-    c.width = pixelsOf(s.chars);
+    c.width = PickerColumnPixels(s.chars);
     c.visible = s.visible;
     if (c.field == QLatin1String("DZ_FLAG") || c.field == QLatin1String("JF_FLAG"))
       c.editor = ColumnEditor::CheckBox;
@@ -86,8 +75,8 @@ TFormChoiceSP_KC::TFormChoiceSP_KC(QWidget* owner, QStringList& list)
   Edit_Filter = new QLineEdit(this);
   Edit_Filter->setObjectName(QStringLiteral("Edit_Filter"));
   top->addWidget(Edit_Filter, 1);
-  btSelectAll = button(this, top, "btSelectAll", "全选(&C)");
-  btUnselectAll = button(this, top, "btUnselectAll", "全撤(&R)");
+  btSelectAll = AddPickerButton(this, top, "btSelectAll", "全选(&C)");
+  btUnselectAll = AddPickerButton(this, top, "btUnselectAll", "全撤(&R)");
   DBNavigator1 = new TNavigatorBar(this);
   DBNavigator1->setDataSet(&m_logic->query);
   DBNavigator1->btInsert->hide();
@@ -95,10 +84,10 @@ TFormChoiceSP_KC::TFormChoiceSP_KC(QWidget* owner, QStringList& list)
   top->addWidget(DBNavigator1);
 
   auto* tools = new QHBoxLayout;
-  tbChoose = button(this, tools, "tbChoose", "选中[&O]");
-  tbColumns = button(this, tools, "tbColumns", "表栏[&B]");
-  tbHelp = button(this, tools, "tbHelp", "帮助[&H]");
-  tbExit = button(this, tools, "tbExit", "退出[&E]");
+  tbChoose = AddPickerButton(this, tools, "tbChoose", "选中[&O]");
+  tbColumns = AddPickerButton(this, tools, "tbColumns", "表栏[&B]");
+  tbHelp = AddPickerButton(this, tools, "tbHelp", "帮助[&H]");
+  tbExit = AddPickerButton(this, tools, "tbExit", "退出[&E]");
   tools->addStretch();
 
   TreeView1 = new QTreeWidget(this);
@@ -265,28 +254,10 @@ bool TFormChoiceSP_KC::onKey(QWidget* w, QKeyEvent* k) {
     default:
       break;
   }
-  if (w == Edit_Filter) {
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-      DataSet& q = m_logic->query;
-      if (q.isOpen()) k->key() == Qt::Key_Up ? q.prior() : q.next();
-      return true;
-    }
-    if (isEnter(k)) {
-      if (m_logic->pages.pageSize > 0)
-        loadList(1);
-      else if (!Edit_Filter->text().isEmpty())
-        tbChooseClick();
-      else
-        FocusNextControl(this, w);
-      return true;
-    }
-    return false;
-  }
-  if (isEnter(k) && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
-    FocusNextControl(this, w);
-    return true;
-  }
-  return false;
+  return HandlePickerListKey(
+      {this, Edit_Filter, DBGrid1, &m_logic->query, m_logic->pages.pageSize > 0,
+       [this] { loadList(1); }, [this] { tbChooseClick(); }},
+      w, k);
 }
 
 }  // namespace jxc

@@ -1,6 +1,5 @@
 #include "master/ChoiceWldwForm.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +12,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "core/base/BusyCursor.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/HotKeys.h"
 #include "master/PickerParts.h"
@@ -49,8 +50,6 @@ QList<GridColumn> partnerColumns() {
   }
   return cols;
 }
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -184,10 +183,7 @@ void TFormChoiceWldw::selectKindButton() {
 
 void TFormChoiceWldw::showKind(const QString& kind) {
   RunReported(this, [&] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-      ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor wait;
     m_logic->setKind(kind);
   });
   selectKindButton();
@@ -197,10 +193,7 @@ void TFormChoiceWldw::showKind(const QString& kind) {
 
 void TFormChoiceWldw::loadList() {
   RunReported(this, [&] {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-      ~Restore() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor wait;
     m_logic->load();
   });
   applyPersonColumns();
@@ -267,31 +260,14 @@ bool TFormChoiceWldw::onKey(QWidget* w, QKeyEvent* k) {
     default:
       break;
   }
-  if (w == Edit_Filter) {
-    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-      DataSet& q = m_logic->query;
-      if (q.isOpen()) k->key() == Qt::Key_Up ? q.prior() : q.next();
-      DBGrid1->view()->setFocus();
-      return true;
-    }
-    if (isEnter(k)) {
-      if (m_logic->pages.pageSize > 0) {
-        m_logic->pages.page = 1;
-        loadList();
-      } else if (!Edit_Filter->text().isEmpty()) {
-        tbChooseClick();
-      } else {
-        FocusNextControl(this, w);
-      }
-      return true;
-    }
-    return false;
-  }
-  if (isEnter(k) && !DBGrid1->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
-    FocusNextControl(this, w);
-    return true;
-  }
-  return false;
+  return HandlePickerListKey(
+      {this, Edit_Filter, DBGrid1, &m_logic->query, m_logic->pages.pageSize > 0,
+       [this] {
+         m_logic->pages.page = 1;
+         loadList();
+       },
+       [this] { tbChooseClick(); }, DBGrid1->view()},
+      w, k);
 }
 
 }  // namespace jxc

@@ -12,8 +12,7 @@ namespace jxc {
 CodePicker::CodePicker(const QString& table, QWidget* owner)
     : query(&DM().MainConnection), m_owner(owner), m_table(table) {
   query.setBeforeInsert([this](DataSet& d) {
-    d.last();
-    m_seed = d.currentRow() >= 0 ? d.asString(QStringLiteral("BM")) : QString();
+    m_seed = LastRowCode(d);
     return true;
   });
   query.setOnNewRecord([this](DataSet& d) {

@@ -6,19 +6,13 @@
 
 namespace jxc {
 
-namespace {
-
-int pixelsOf(int chars) { return qMin(chars, 24) * 8 + 8; }
-
-}  // namespace
-
 void SetUpGoodsGrid(DataGrid& grid, GoodsRowEditor& rows, bool withMark) {
   QList<GridColumn> cols;
   if (withMark) {
     GridColumn c;
     c.field = QStringLiteral("XZ");
     c.title = QStringLiteral("选择");
-    c.width = pixelsOf(4);
+    c.width = PickerColumnPixels(4);
     c.editor = ColumnEditor::CheckBox;
     cols << c;
   }
@@ -26,7 +20,7 @@ void SetUpGoodsGrid(DataGrid& grid, GoodsRowEditor& rows, bool withMark) {
     GridColumn c;
     c.field = QString::fromLatin1(s.field);
     c.title = QString::fromUtf8(s.label);
-    c.width = pixelsOf(s.chars);
+    c.width = PickerColumnPixels(s.chars);
     c.visible = s.visible;
     if (IsGoodsFlagField(c.field)) c.editor = ColumnEditor::CheckBox;
     if (IsGoodsLookupField(c.field)) c.editor = ColumnEditor::Ellipsis;

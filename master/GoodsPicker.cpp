@@ -1,30 +1,13 @@
 #include "master/GoodsPicker.h"
 
-#include <QApplication>
-
 #include "core/app/DMForm.h"
+#include "core/base/BusyCursor.h"
 
 namespace jxc {
 
 namespace {
 
 const QString kTable = QStringLiteral("BM_SP");
-
-// Hourglass while the list loads, when there is a screen at all.
-class WaitCursor {
- public:
-  WaitCursor() : m_on(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (m_on) QApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool m_on;
-};
 
 }  // namespace
 
@@ -129,7 +112,7 @@ bool GoodsPicker::load(int page) {
 }
 
 void GoodsPicker::reload(int page) {
-  WaitCursor wait;
+  BusyCursor wait;
   const SqlCondition c = condition();
   if (page < 1) page = 1;
   if (mode == Mode::AddNewCode) {

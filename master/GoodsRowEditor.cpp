@@ -132,12 +132,17 @@ bool GoodsRowEditor::beforeInsert(DataSet& d) {
   const bool real =
       !node.key.isEmpty() && node.key != QLatin1String("%") && node.key != QLatin1String("*");
   m_newCategory = real ? node.key : QString();
-  d.last();  // takes the remembered values of the last row
-  m_seed = d.currentRow() >= 0 ? d.asString(QStringLiteral("BM")) : QString();
+  m_seed = LastRowCode(d);  // also takes the remembered values of the last row
   return true;
 }
 
 void GoodsRowEditor::newRecord(DataSet& d) {
+  if (importing) {
+    // The sheet fills the rest: an imported goods gets no generated code or defaults.
+    if (!m_newCategory.isEmpty()) d.setValue(QStringLiteral("LB"), m_newCategory);
+    d.setValue(QStringLiteral("QY_FLAG"), QStringLiteral("T"));
+    return;
+  }
   if (!m_newCategory.isEmpty()) {
     QString code = m_seed;
     NextCode(code, m_newCategory, QStringLiteral("0001"), kTable, QStringLiteral("lb"));

@@ -50,8 +50,8 @@ class GoodsRowEditor {
 
   using CategorySource = std::function<CategoryNode()>;
   void setCategorySource(CategorySource source) { m_category = std::move(source); }
-  // While set, new rows skip the category checks and take the category and code only from
-  // a real category (the goods master's import fills them itself).
+  // While set (the goods master's import), new rows skip the category checks and get only
+  // the selected category (none for the root) and QY_FLAG 'T': the sheet fills the rest.
   bool importing = false;
 
   // The values of the row that was current last (texts), defaults of the next new goods.

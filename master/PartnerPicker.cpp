@@ -28,8 +28,7 @@ PartnerPicker::PartnerPicker(QWidget* owner)
   }
 
   query.setBeforeInsert([this](DataSet& d) {
-    d.last();
-    m_seed = d.currentRow() >= 0 ? d.asString(QStringLiteral("BM")) : QString();
+    m_seed = LastRowCode(d);
     return true;
   });
   query.setOnNewRecord([this](DataSet& d) {

@@ -7,11 +7,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
+#include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "master/BLL_1.h"
 
@@ -152,6 +156,63 @@ void TNavigatorBar::deleteRow() {
 void TNavigatorBar::run(const std::function<void(DataSet&)>& action) {
   if (!m_ds || !m_ds->isOpen()) return;
   RunReported(window(), [&] { action(*m_ds); });
+}
+
+QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* name,
+                             const char* text) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  layout->addWidget(b);
+  return b;
+}
+
+ChoiceListParts LayOutChoiceList(QWidget* dialog, const QString& hintText, int width, int height) {
+  ChoiceListParts p;
+  p.grid = new DataGrid(dialog);
+  p.grid->setObjectName(QStringLiteral("DBGrid1"));
+  p.grid->setReadOnly(true);
+  p.hint = new QLabel(hintText, dialog);
+  p.hint->setObjectName(QStringLiteral("Panel_Hint"));
+  p.ok = new QPushButton(QStringLiteral("选中(&O)"), dialog);
+  p.ok->setObjectName(QStringLiteral("btOK"));
+  p.ok->setAutoDefault(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(p.hint, 1);
+  bottom->addWidget(p.ok);
+  auto* lay = new QVBoxLayout(dialog);
+  lay->addWidget(p.grid, 1);
+  lay->addLayout(bottom);
+  dialog->resize(width, height);
+  CentreOnMainWindow(dialog);
+  return p;
+}
+
+int PickerColumnPixels(int chars) { return qMin(chars, 24) * 8 + 8; }
+
+bool HandlePickerListKey(const PickerListKeys& keys, QWidget* w, QKeyEvent* k) {
+  const bool enter = IsEnterKeyPress(k);
+  if (w == keys.filter) {
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+      DataSet& q = *keys.query;
+      if (q.isOpen()) k->key() == Qt::Key_Up ? q.prior() : q.next();
+      if (keys.focusAfterMove) keys.focusAfterMove->setFocus();
+      return true;
+    }
+    if (!enter) return false;
+    if (keys.paging)
+      keys.firstPage();
+    else if (!keys.filter->text().isEmpty())
+      keys.choose();
+    else
+      FocusNextControl(keys.window, w);
+    return true;
+  }
+  if (enter && !keys.grid->isAncestorOf(w) && !qobject_cast<QPushButton*>(w)) {
+    FocusNextControl(keys.window, w);
+    return true;
+  }
+  return false;
 }
 
 PickerKeyFilter::PickerKeyFilter(QWidget* window, Handler handler)

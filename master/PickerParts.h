@@ -10,6 +10,7 @@
 
 #include "master/BLL_1.h"
 
+class QBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -17,6 +18,7 @@ class QPushButton;
 
 namespace jxc {
 
+class DataGrid;
 class DataSet;
 
 // Page state of a paging window (page size 0 = no paging).
@@ -112,6 +114,41 @@ class PickerKeyFilter : public QObject {
   Handler m_handler;
   const QEvent* m_seen = nullptr;
 };
+
+// A push button named Name with the (UTF-8) Text, never a default button, added to Layout.
+QPushButton* AddPickerButton(QWidget* parent, QBoxLayout* layout, const char* name,
+                             const char* text);
+
+// The body of a read-only choice list: the grid DBGrid1 above a row with the hint label
+// Panel_Hint and the button "选中(&O)" (btOK, never a default button); Width x Height,
+// centred over the main window.
+struct ChoiceListParts {
+  DataGrid* grid;
+  QLabel* hint;
+  QPushButton* ok;
+};
+ChoiceListParts LayOutChoiceList(QWidget* dialog, const QString& hintText, int width, int height);
+
+// The pixel width of a list column Chars characters wide (at most 24 are counted).
+int PickerColumnPixels(int chars);
+
+// The list keys every picker window shares after its own: in the filter box Filter, Up
+// and Down move the cursor of Query (then the focus goes to FocusAfterMove when given) and
+// Enter reads page 1 when paging (FirstPage), chooses when a filter is typed (Choose) or
+// goes on to the next control; elsewhere, outside Grid and the push buttons, Enter goes on
+// to the next control.
+struct PickerListKeys {
+  QWidget* window;
+  QLineEdit* filter;
+  QWidget* grid;
+  DataSet* query;
+  bool paging;
+  std::function<void()> firstPage;
+  std::function<void()> choose;
+  QWidget* focusAfterMove = nullptr;
+};
+// True when the key pressed in W was taken.
+bool HandlePickerListKey(const PickerListKeys& keys, QWidget* w, QKeyEvent* k);
 
 // Moves the dialog over the centre of the main window (or the screen).
 void CentreOnMainWindow(QWidget* dialog);

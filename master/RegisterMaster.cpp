@@ -1,17 +1,25 @@
 #include "master/RegisterMaster.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <memory>
 
 #include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
+#include "core/app/WindowSlots.h"
 #include "core/ui/WindowServices.h"
 #include "master/ChoiceCodeForm.h"
 #include "master/ChoicePHForm.h"
 #include "master/ChoiceSPForm.h"
 #include "master/ChoiceSP_KCForm.h"
 #include "master/ChoiceWldwForm.h"
+#include "master/DZCForm.h"
+#include "master/ImportDataForm.h"
+#include "master/PriceManagerForm.h"
+#include "master/PrintJQForm.h"
+#include "master/PrintTMForm.h"
 #include "master/SearchSPForm.h"
+#include "master/ShowPictureForm.h"
 #include "master/ShowSPForm.h"
 #include "master/ShowWLDWForm.h"
 #include "master/ZL_CKForm.h"
@@ -76,6 +84,12 @@ void registerPickers() {
     TFormShowWLDW dlg(pickerOwner(), partners);
     return dlg.exec() == QDialog::Accepted;
   };
+  p.showGoodsPicture = [](const QString& goods, const QString& warehouse) {
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : pickerOwner();
+    std::unique_ptr<TFormShowPicture> dlg(
+        TFormShowPicture::CreateForGoods(owner, goods, warehouse));
+    dlg->exec();
+  };
 }
 
 template <class Dialog>
@@ -94,6 +108,16 @@ void registerWindows() {
   RegisterModalFactory(QStringLiteral("ZL_JSFS"), runDialog<TFormZL_JSFS>);
   RegisterModalFactory(QStringLiteral("ZL_HYJB"), runDialog<TFormZL_HYJB>);
   RegisterModalFactory(QStringLiteral("ZL_PY"), runDialog<TFormZL_PY>);
+  // Labels, price tags and the scale of the 辅助功能 menu.
+  RegisterMdiFactory(QStringLiteral("FZ_PrintTM"), [] { return new TFormPrintTM; });
+  RegisterMdiFactory(QStringLiteral("FZ_PrintJQ"), [] { return new TFormPrintJQ; });
+  RegisterModalFactory(QStringLiteral("FZ_DZC"), runDialog<TFormDZC>);
+  RegisterMdiFactory(QStringLiteral("FZ_PriceManager"), [] { return new TFormPriceManager; });
+  // The Excel import of the stock documents' lines.
+  WindowSlots().importIntoGrid = [](QWidget* owner, DataGrid& grid, const QString& key) {
+    std::unique_ptr<TFormImportData> dlg(TFormImportData::CreateForGrid(owner, grid, key));
+    dlg->exec();
+  };
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -21,12 +22,6 @@
 
 namespace jxc {
 
-namespace {
-
-bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-}  // namespace
-
 // ---- match windows ----
 
 TFormShowRows::TFormShowRows(QWidget* owner, DataSet& rows, const char* formName,
@@ -34,27 +29,16 @@ TFormShowRows::TFormShowRows(QWidget* owner, DataSet& rows, const char* formName
     : QDialog(owner), m_rows(rows), m_row(rows.currentRow()) {
   setObjectName(QString::fromLatin1(formName));
   setWindowTitle(QString::fromUtf8(caption));
-  DBGrid1 = new DataGrid(this);
-  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-  DBGrid1->setReadOnly(true);
+  const ChoiceListParts parts =
+      LayOutChoiceList(this, QStringLiteral("双击.回车或+ =>选中  Esc=>退出"), 720, 360);
+  DBGrid1 = parts.grid;
+  Panel_Hint = parts.hint;
+  btOK = parts.ok;
   DBGrid1->setDataSet(&rows);
-  Panel_Hint = new QLabel(QStringLiteral("双击.回车或+ =>选中  Esc=>退出"), this);
-  Panel_Hint->setObjectName(QStringLiteral("Panel_Hint"));
-  btOK = new QPushButton(QStringLiteral("选中(&O)"), this);
-  btOK->setObjectName(QStringLiteral("btOK"));
-  btOK->setAutoDefault(false);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(Panel_Hint, 1);
-  bottom->addWidget(btOK);
-  auto* lay = new QVBoxLayout(this);
-  lay->addWidget(DBGrid1, 1);
-  lay->addLayout(bottom);
-  resize(720, 360);
-  CentreOnMainWindow(this);
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(DBGrid1->view(), &QTableView::doubleClicked, this, &QDialog::accept);
   m_keys = new PickerKeyFilter(this, [this](QWidget*, QKeyEvent* k) {
-    if (k->text() == QLatin1String("+") || isEnter(k)) {
+    if (k->text() == QLatin1String("+") || IsEnterKeyPress(k)) {
       accept();
       return true;
     }

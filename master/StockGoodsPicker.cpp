@@ -1,32 +1,12 @@
 #include "master/StockGoodsPicker.h"
 
-#include <QApplication>
-
 #include "core/app/DMForm.h"
 #include "core/app/Rights.h"
+#include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
 #include "core/ui/GridServices.h"
 
 namespace jxc {
-
-namespace {
-
-class WaitCursor {
- public:
-  WaitCursor() : m_on(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~WaitCursor() {
-    if (m_on) QApplication::restoreOverrideCursor();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool m_on;
-};
-
-}  // namespace
 
 const QList<GoodsColumnDef>& StockGoodsColumns() {
   static const QList<GoodsColumnDef> cols{{"BM", "商品编码", 14, true},
@@ -72,6 +52,8 @@ QString StockGoodsPicker::ExtraHiddenColumns(const Params& p) {
 StockGoodsPicker::StockGoodsPicker(const Params& p)
     : params(p), allowNegative(Pub_ALLOW_FKC), query(&DM().MainConnection) {
   AddChosenMark(query, chosen, multi());
+  ApplyDecimalFormats(
+      query);  // quantities and prices in the system's decimals, from the first page on
   pages.pageSize = ReadPageSize(QStringLiteral("FormChoiceSP_KC"));
   query.setFieldProvider([](Field& f) {
     f.readOnly = true;
@@ -136,7 +118,7 @@ QString StockGoodsPicker::pageSql(const PageSeek& seek, QVariantList& args) cons
 }
 
 void StockGoodsPicker::load(int page) {
-  WaitCursor wait;
+  BusyCursor wait;
   if (page < 1) page = 1;
   QVariantList countArgs;
   const QString count = countSql(countArgs);
@@ -158,10 +140,6 @@ void StockGoodsPicker::load(int page) {
   const QString sql = pageSql(seek, args);
   query.close();
   query.open(sql, args);
-  if (!m_formatted) {
-    ApplyDecimalFormats(query);  // quantities and prices in the system's decimals
-    m_formatted = true;
-  }
   if (query.isEmpty()) {
     pages.pageCount = 0;
     pages.recordCount = 0;

@@ -61,7 +61,6 @@ class StockGoodsPicker {
   QString fromWhere(QVariantList& args) const;
   QString startCodeOfPage(int page) const;
   CountKeeper m_counts;
-  bool m_formatted = false;
 };
 
 }  // namespace jxc

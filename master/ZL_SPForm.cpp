@@ -17,9 +17,14 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowServices.h"
+#include "master/CX_GHSForm.h"
+#include "master/CheckErrorForm.h"
 #include "master/GoodsGrid.h"
+#include "master/ImportDataForm.h"
 #include "master/MasterLists.h"
 #include "master/PickerParts.h"
+#include "master/SPAssembleForm.h"
+#include "master/SPSplitForm.h"
 
 namespace jxc {
 
@@ -41,9 +46,6 @@ TFormZL_SP::TFormZL_SP()
   tbBL = AddToolButton(this, ToolBar1, "tbBL", "表栏[&B]");
   tbExit = AddToolButton(this, ToolBar1, "tbExit", "退出[&E]");
   ToolBar1->addStretch();
-  // Their dialogs (import, split and assembly definitions, goods check, suppliers of a
-  // goods) are not part of this build yet.
-  for (QPushButton* b : {tbImport, tbSplit, tbAssemble, tbCheck}) b->setEnabled(false);
 
   auto* filter = new QHBoxLayout;
   filter->addWidget(new QLabel(QStringLiteral("过滤(F1)："), this));
@@ -58,7 +60,6 @@ TFormZL_SP::TFormZL_SP()
   btPasteRow = AddToolButton(this, filter, "btPasteRow", "整行粘贴(&N)");
   btPasteRow->setEnabled(false);
   btSupplier = AddToolButton(this, filter, "btSupplier", "供货商(&G)");
-  btSupplier->setEnabled(false);
   DBNavigator1 = new TNavigatorBar(this);
   DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
   DBNavigator1->setDataSet(&m_logic->query);
@@ -98,6 +99,11 @@ TFormZL_SP::TFormZL_SP()
   lay->addWidget(split, 1);
 
   connect(tbSave, &QPushButton::clicked, this, &TFormZL_SP::tbSaveClick);
+  connect(tbImport, &QPushButton::clicked, this, &TFormZL_SP::tbImportClick);
+  connect(tbSplit, &QPushButton::clicked, this, &TFormZL_SP::tbSplitClick);
+  connect(tbAssemble, &QPushButton::clicked, this, &TFormZL_SP::tbAssembleClick);
+  connect(tbCheck, &QPushButton::clicked, this, &TFormZL_SP::tbCheckClick);
+  connect(btSupplier, &QPushButton::clicked, this, &TFormZL_SP::btSupplierClick);
   connect(tbDC, &QPushButton::clicked, this, &TFormZL_SP::tbDCClick);
   connect(tbPrint, &QPushButton::clicked, this, &TFormZL_SP::tbPrintClick);
   connect(tbJP, &QPushButton::clicked, this, &TFormZL_SP::tbJPClick);
@@ -195,6 +201,53 @@ void TFormZL_SP::tv_lbClick(QTreeWidgetItem* node) {
 }
 
 bool TFormZL_SP::tbSaveClick() { return m_logic->save(); }
+
+void TFormZL_SP::tbImportClick() {
+  // Import mode lasts exactly as long as the dialog, however it ends.
+  struct ImportMode {
+    GoodsList& list;
+    explicit ImportMode(GoodsList& l) : list(l) { list.setImporting(true); }
+    ~ImportMode() { list.setImporting(false); }
+  } mode(*m_logic);
+  std::unique_ptr<TFormImportData> dlg(
+      TFormImportData::CreateForGrid(this, *DBGrid1, QStringLiteral("ZL_SP")));
+  dlg->exec();
+}
+
+bool TFormZL_SP::currentGoods(QString& code, QString& name, QString& method) const {
+  const DataSet& q = m_logic->query;
+  if (!q.isOpen() || q.currentRow() < 0) return false;
+  code = q.asString(QStringLiteral("BM"));
+  name = q.asString(QStringLiteral("MC"));
+  method = q.asString(QStringLiteral("CB_FLAG"));
+  return true;
+}
+
+void TFormZL_SP::tbSplitClick() {
+  QString code, name, method;
+  if (!currentGoods(code, name, method) || code.isEmpty() || method == QLatin1String("N")) return;
+  std::unique_ptr<TFormSPSplit> dlg(TFormSPSplit::CreateForGoods(this, code));
+  dlg->exec();
+}
+
+void TFormZL_SP::tbAssembleClick() {
+  QString code, name, method;
+  if (!currentGoods(code, name, method) || code.isEmpty() || method == QLatin1String("N")) return;
+  std::unique_ptr<TFormSPAssemble> dlg(TFormSPAssemble::CreateForGoods(this, code));
+  dlg->exec();
+}
+
+void TFormZL_SP::tbCheckClick() {
+  TFormCheckError dlg(this);
+  dlg.exec();
+}
+
+void TFormZL_SP::btSupplierClick() {
+  QString code, name, method;
+  if (!currentGoods(code, name, method)) return;
+  std::unique_ptr<TFormCX_GHS> dlg(TFormCX_GHS::CreateForGoods(this, code, name));
+  dlg->exec();
+}
 
 void TFormZL_SP::tbDCClick() {
   GridOutputFields shown(*DBGrid1);

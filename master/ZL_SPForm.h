@@ -51,6 +51,11 @@ class TFormZL_SP : public TMasterWindow {
   // Reloads the current page of the selected node (false: a wanted save failed).
   bool ShowSPInfo();
   bool tbSaveClick();
+  void tbImportClick();
+  void tbSplitClick();
+  void tbAssembleClick();
+  void tbCheckClick();
+  void btSupplierClick();
   void tbDCClick();
   void tbPrintClick();
   void tbJPClick();
@@ -65,6 +70,8 @@ class TFormZL_SP : public TMasterWindow {
 
  private:
   void takeNode(QTreeWidgetItem* node);
+  // The goods under the cursor (false when there is none).
+  bool currentGoods(QString& code, QString& name, QString& method) const;
   std::unique_ptr<GoodsList> m_logic;
   bool m_reverting = false;
 };

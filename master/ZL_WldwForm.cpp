@@ -22,6 +22,7 @@
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
+#include "master/ImportDataForm.h"
 #include "master/MasterLists.h"
 #include "master/PickerParts.h"
 
@@ -86,7 +87,6 @@ TFormZL_WLDW::TFormZL_WLDW()
     : TMasterWindow("FormZL_WLDW", "往来单位"), m_logic(std::make_unique<PartnerList>(this)) {
   tbSave = AddToolButton(this, ToolBar1, "tbSave", "保存[&S]");
   tbImport = AddToolButton(this, ToolBar1, "tbImport", "导入[&I]");
-  tbImport->setEnabled(false);  // the Excel import dialog is not part of this build yet
   tbDC = AddToolButton(this, ToolBar1, "tbDC", "导出[&O]");
   tbPrint = AddToolButton(this, ToolBar1, "tbPrint", "打印[&P]");
   tbJP = AddToolButton(this, ToolBar1, "tbJP", "简拼[&J]");
@@ -151,6 +151,7 @@ TFormZL_WLDW::TFormZL_WLDW()
   lay->addLayout(bottom);
 
   connect(tbSave, &QPushButton::clicked, this, &TFormZL_WLDW::tbSaveClick);
+  connect(tbImport, &QPushButton::clicked, this, &TFormZL_WLDW::tbImportClick);
   connect(tbDC, &QPushButton::clicked, this, &TFormZL_WLDW::tbDCClick);
   connect(tbPrint, &QPushButton::clicked, this, &TFormZL_WLDW::tbPrintClick);
   connect(tbJP, &QPushButton::clicked, this, &TFormZL_WLDW::tbJPClick);
@@ -340,6 +341,18 @@ bool TFormZL_WLDW::tbSaveClick() { return m_logic->save(); }
 
 QString TFormZL_WLDW::OutputTitle() const {
   return windowTitle() + QLatin1Char('-') + PartnerList::KindName(m_logic->listedKind);
+}
+
+void TFormZL_WLDW::tbImportClick() {
+  // Import mode lasts exactly as long as the dialog, however it ends.
+  struct ImportMode {
+    PartnerList& list;
+    explicit ImportMode(PartnerList& l) : list(l) { list.importing = true; }
+    ~ImportMode() { list.importing = false; }
+  } mode(*m_logic);
+  std::unique_ptr<TFormImportData> dlg(
+      TFormImportData::CreateForGrid(this, *DBGrid1, QStringLiteral("WLDW")));
+  dlg->exec();
 }
 
 void TFormZL_WLDW::tbDCClick() {

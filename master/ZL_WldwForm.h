@@ -56,6 +56,7 @@ class TFormZL_WLDW : public TMasterWindow {
   bool ShowWldwInfo();
   void RB1Click(QRadioButton* button);
   bool tbSaveClick();
+  void tbImportClick();
   void tbDCClick();
   void tbPrintClick();
   void tbJPClick();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/app/Startup.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "core/base/LoginState.h"
@@ -10,12 +11,24 @@
 #include "reports/CX_TJForm.h"
 #include "reports/CX_TZForm.h"
 #include "reports/CX_XSJLForm.h"
+#include "reports/Kc001Form.h"
+#include "reports/Kc003Form.h"
+#include "reports/Kc004Form.h"
+#include "reports/Kc005Form.h"
 
 namespace jxc {
 
 void RegisterReportWindows() {
   RegisterMdiFactory(QStringLiteral("KC_TZ"), [] { return new TFormCX_TZ; });
   RegisterMdiFactory(QStringLiteral("CG_JJFX"), [] { return new TFormCG103; });
+  RegisterMdiFactory(QStringLiteral("KC_KCMX"), [] { return new TFormKc001; });
+  RegisterMdiFactory(QStringLiteral("KC_KCHZ"), [] { return new TFormKc002; });
+  RegisterMdiFactory(QStringLiteral("KC_KCBJ"), [] { return new TFormKc003; });
+  RegisterMdiFactory(QStringLiteral("KC_BZQBJ"), [] { return new TFormKc009; });
+  RegisterMdiFactory(QStringLiteral("KC_KCFX"), [] { return new TFormKc005; });
+  RegisterMdiFactory(QStringLiteral("KC_ZJBDB"), [] { return new TFormKc007; });
+  // The start-up alarm opens beside the menu's instance, never as it.
+  SetShelfLifeAlarmOpener([] { TFormKc009::CreateForAlarm(nullptr); });
 
   WindowSlotTable& table = WindowSlots();
   table.showPurchaseRecords = [](QWidget* owner, const QString& warehouse,
@@ -31,6 +44,10 @@ void RegisterReportWindows() {
                               const QString& goodsName) {
     std::unique_ptr<TFormCX_XSJL> w(
         TFormCX_XSJL::CreateForGoods(owner, warehouse, warehouseName, goods, goodsName));
+    w->exec();
+  };
+  table.showStockDistribution = [](QWidget* owner, const QString& goods) {
+    std::unique_ptr<TFormKc006> w(TFormKc006::CreateForGoods(owner, goods));
     w->exec();
   };
   table.chooseQueryConditions = [](QWidget* owner, const QString& reportKey, DataSet* query,

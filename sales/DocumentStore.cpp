@@ -2,6 +2,7 @@
 
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
@@ -35,6 +36,61 @@ const QString& DocumentStore::AuditedText() {
 const QString& DocumentStore::SettledText() {
   static const QString t = QStringLiteral("该单已有其它相关结算记录，不能取消审核！");
   return t;
+}
+
+bool DocumentStore::checkLines(DataSet& header, DataSet& lines, const QString& docId,
+                               const std::function<bool(const QString& method)>& needsQuantity,
+                               QWidget* owner) const {
+  const QString title = QStringLiteral("提示：");
+  if (lines.state() != DataSetState::Browse) lines.post();
+  DataSet::DisableControls freeze(lines);
+  int i = 0;
+  while (i < lines.recordCount()) {
+    lines.setCurrentRow(i);
+    if (lines.asString(QStringLiteral("SPBM")).isEmpty()) {
+      lines.deleteRecord();
+      continue;
+    }
+    const QString cb = lines.asString(QStringLiteral("CB"));
+    QString item;
+    if (cb == QLatin1String("A") && lines.asString(QStringLiteral("PH")).isEmpty())
+      item = QStringLiteral("批号");
+    else if (needsQuantity(cb) && lines.asDouble(QStringLiteral("SL")) == 0)
+      item = QStringLiteral("数量");
+    if (!item.isEmpty()) {
+      ShowWarning(QStringLiteral("当前行的[%1]还没有填写呢！").arg(item), title, owner);
+      return false;
+    }
+    if (lines.isNull(QStringLiteral("XH")) || lines.asInteger(QStringLiteral("XH")) != i + 1)
+      lines.setValue(QStringLiteral("XH"), i + 1);
+    if (lines.asString(QStringLiteral("ID")) != docId) lines.setValue(QStringLiteral("ID"), docId);
+    if (lines.state() != DataSetState::Browse) lines.post();
+    if (i == 0) {
+      SetDocSummary(m_tables.kind, header, lines.asString(QStringLiteral("SPMC")));
+      if (header.state() != DataSetState::Browse) header.post();
+    }
+    ++i;
+  }
+  if (lines.isEmpty()) {
+    ShowWarning(QStringLiteral("还没有填写商品明细呢！"), title, owner);
+    return false;
+  }
+  lines.first();
+  return true;
+}
+
+bool DocumentStore::saveReported(DataSet& header, DataSet& lines, DataSet* payments, bool isNew,
+                                 bool silent, QWidget* owner, QString* error) {
+  const QString title = QStringLiteral("提示：");
+  const SaveResult r = save(header, lines, payments, isNew, owner);
+  if (r.outcome == SaveOutcome::Refused) return false;
+  if (!r.ok()) {
+    if (error) *error = r.error;
+    ShowBox(owner, QStringLiteral("保存失败！原因：") + r.error, title, MsgIcon::Warning);
+    return false;
+  }
+  if (!silent) ShowBox(owner, QStringLiteral("保存成功！"), title);
+  return true;
 }
 
 QString DocumentStore::storedState(const QString& id) const {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -25,8 +26,10 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/SlotControls.h"
+#include "sales/CX_XFJLForm.h"
 #include "sales/HY_Card_ListForm.h"
 #include "sales/HY_Card_SaleForm.h"
+#include "sales/HY_DFDForm.h"
 
 namespace jxc {
 
@@ -69,9 +72,6 @@ TFormHY::TFormHY(Place place, QWidget* parent)
   tbCard_List = Tool(ToolBar1, "tbCard_List", QStringLiteral("清单[&L]"));
   ToolBar1->addSeparator();
   tbExit = Tool(ToolBar1, "tbExit", QStringLiteral("退出[&E]"));
-  // The points redemption window is not part of this program yet.
-  tbDF->setEnabled(false);
-  tbDF->setToolTip(QStringLiteral("[会员积分兑现]窗口尚未安装，不能使用！"));
   EnableForSlot(tbTJ, WindowSlot::QueryConditions);
   EnableForSlot(tbImport, WindowSlot::ImportData);
 
@@ -168,6 +168,25 @@ TFormHY::TFormHY(Place place, QWidget* parent)
     RunReported(this, [&] {
       TFormHY_Card_Sale dlg(this, code);
       dlg.exec();
+    });
+  });
+  connect(tbDF, &QAction::triggered, this, [this] {
+    if (CheckOtherRight(this, QStringLiteral("HY_DXJF"))) return;
+    const QString code = m_list->query.isOpen() && !m_list->query.isEmpty()
+                             ? m_list->query.asString(QStringLiteral("BM"))
+                             : QString();
+    RunReported(this, [&] {
+      std::unique_ptr<TFormHY_DFD> dlg(TFormHY_DFD::CreateForMember(this, code));
+      dlg->exec();
+    });
+  });
+  connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] {
+    if (!m_list->query.isOpen() || m_list->query.isEmpty()) return;
+    const QString code = m_list->query.asString(QStringLiteral("BM"));
+    if (code.isEmpty()) return;
+    RunReported(this, [&] {
+      std::unique_ptr<TFormCX_XFJL> dlg(TFormCX_XFJL::CreateForCustomer(this, code));
+      dlg->exec();
     });
   });
   connect(tbCard_List, &QAction::triggered, this, [this] {

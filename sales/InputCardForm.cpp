@@ -17,6 +17,7 @@
 #include "master/PickerParts.h"
 #include "sales/CardHelper.h"
 #include "sales/HY_Card_SaleForm.h"
+#include "sales/HY_DFDForm.h"
 
 namespace jxc {
 
@@ -66,8 +67,6 @@ TFormInputCard::TFormInputCard(QWidget* parent) : QDialog(parent) {
   btChangeMM = Button(this, "btChangeMM", QStringLiteral("修改密码[&X]"));
   btClearMM = Button(this, "btClearMM", QStringLiteral("清空密码[&Q]"));
   // The points redemption window is not part of this program yet.
-  btDF->setEnabled(false);
-  btDF->setToolTip(QStringLiteral("[会员积分兑现]窗口尚未安装，不能使用！"));
 
   auto* grid = new QGridLayout;
   const std::pair<const char*, QLineEdit*> rows[] = {
@@ -111,6 +110,16 @@ TFormInputCard::TFormInputCard(QWidget* parent) : QDialog(parent) {
   connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btExit, &QPushButton::clicked, this, &QDialog::reject);
   connect(btRead, &QPushButton::clicked, this, [this] { readCard(); });
+  connect(btDF, &QPushButton::clicked, this, [this] {
+    if (CheckOtherRight(this, QStringLiteral("HY_DXJF"))) return;
+    RunReported(this, [&] {
+      std::unique_ptr<TFormHY_DFD> dlg(TFormHY_DFD::CreateForMember(this, Edit_HYBM->text()));
+      dlg->exec();
+      // The points shown are read again after a redemption.
+      if (!Edit_HYBM->text().isEmpty()) m_entry.lookUpMember(Edit_HYBM->text());
+    });
+    showEntry();
+  });
   connect(btFK, &QPushButton::clicked, this, [this] {
     if (CheckOtherRight(this, QStringLiteral("HY_FK"))) return;
     RunReported(this, [&] {

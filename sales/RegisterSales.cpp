@@ -5,8 +5,12 @@
 #include "core/app/DocKinds.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
+#include "master/PickerParts.h"
+#include "sales/CX_XFJLForm.h"
 #include "sales/HYForm.h"
+#include "sales/HY_DFDForm.h"
 #include "sales/InputCardForm.h"
+#include "sales/Sms.h"
 #include "sales/XS_QDYHForm.h"
 #include "sales/XS_THDForm.h"
 #include "sales/XS_XSDForm.h"
@@ -30,6 +34,20 @@ void RegisterSalesWindows() {
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);
   });
+  RegisterDocumentDialog(QStringLiteral("DFD"), [](const QString& id) {
+    std::unique_ptr<TFormHY_DFD> dlg(TFormHY_DFD::CreateForDoc(nullptr, id));
+    dlg->exec();
+  });
+  WindowSlots().sendConsumptionSms = [](DataSet& member, const QString& cardNo, double amount,
+                                        double points) {
+    SendConsumptionSms(member, cardNo, amount, points);
+  };
+  WindowSlots().consumptionRecords = [](QWidget* owner, const QString& customer) {
+    RunReported(owner, [&] {
+      std::unique_ptr<TFormCX_XFJL> dlg(TFormCX_XFJL::CreateForCustomer(owner, customer));
+      dlg->exec();
+    });
+  };
   RegisterDocumentLoader(QStringLiteral("XTD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_THD*>(w)) f->openDocument(id);
   });

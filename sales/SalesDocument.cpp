@@ -201,16 +201,7 @@ bool SalesDocument::load(const QString& rawId) {
   const QString t = docType();
   if (CheckDocRight(t, QStringLiteral("See"))) return false;
   openDocument(id);
-  if (!header.isEmpty()) {
-    if (header.asString(QStringLiteral("ZDR")) != Pub_CZYMC &&
-        CheckOtherRight(m_owner, QStringLiteral("SEE_ALL_DJ"))) {
-      header.close();
-      return false;
-    }
-  } else if (CheckDocRight(t, QStringLiteral("Add"))) {
-    header.close();
-    return false;
-  }
+  if (CheckOpenedDocRight(header, t, m_owner)) return false;
   m_docId = id;
   lines.open(QStringLiteral("select * from %1_MX where ID=? order by XH").arg(t), {id});
   payments.open(QStringLiteral("select * from %1_JS where ID=? order by XH").arg(t), {id});
@@ -740,7 +731,9 @@ void SalesDocument::scanBarcode(const QString& raw) {
 void SalesDocument::chooseGoods() {
   if (!headerEditable()) return;
   if (!isReturn() && !requireWarehouse()) return;
+  // The stock picker lists the goods of the header's warehouse with the window's price.
   QStringList codes;
+  if (!isReturn()) codes = QStringList{header.asString(QStringLiteral("CKBM")), m_priceColumn};
   const bool ok = isReturn() ? ChooseGoods(codes) : ChooseStockGoods(codes);
   if (!ok) return;
   for (int i = 0; i < codes.size(); ++i) {
@@ -1015,58 +1008,16 @@ bool SalesDocument::CheckZB() {
 
 bool SalesDocument::CheckMX() {
   if (!lines.isOpen()) return false;
-  if (lines.state() != DataSetState::Browse) lines.post();
-  DataSet::DisableControls freeze(lines);
-  int i = 0;
-  while (i < lines.recordCount()) {
-    lines.setCurrentRow(i);
-    if (lines.asString(QStringLiteral("SPBM")).isEmpty()) {
-      lines.deleteRecord();
-      continue;
-    }
-    const QString cb = lines.asString(QStringLiteral("CB"));
-    QString item;
-    if (cb == QLatin1String("A") && lines.asString(QStringLiteral("PH")).isEmpty())
-      item = QStringLiteral("批号");
-    else if (cb != QLatin1String("N") && lines.asDouble(QStringLiteral("SL")) == 0)
-      item = QStringLiteral("数量");
-    if (!item.isEmpty()) {
-      ShowWarning(QStringLiteral("当前行的[%1]还没有填写呢！").arg(item), kTitle, m_owner);
-      return false;
-    }
-    if (lines.asInteger(QStringLiteral("XH")) != i + 1 || lines.isNull(QStringLiteral("XH")))
-      lines.setValue(QStringLiteral("XH"), i + 1);
-    if (lines.asString(QStringLiteral("ID")) != m_docId)
-      lines.setValue(QStringLiteral("ID"), m_docId);
-    if (lines.state() != DataSetState::Browse) lines.post();
-    if (i == 0) {
-      const QString zy = header.asString(QStringLiteral("ZY"));
-      SetDocSummary(docType(), header, lines.asString(QStringLiteral("SPMC")));
-      if (header.state() != DataSetState::Browse) header.post();
-      Q_UNUSED(zy);
-    }
-    ++i;
-  }
-  if (lines.isEmpty()) {
-    ShowWarning(QStringLiteral("还没有填写商品明细呢！"), kTitle, m_owner);
-    return false;
-  }
-  lines.first();
-  return true;
+  return m_store->checkLines(
+      header, lines, m_docId, [](const QString& cb) { return cb != QLatin1String("N"); }, m_owner);
 }
 
 bool SalesDocument::Save(bool silent) {
   if (!isOpen()) return false;
   if (!CheckZB() || !CheckMX()) return false;
-  const SaveResult r = m_store->save(header, lines, &payments, m_isNew, m_owner);
-  if (r.outcome == SaveOutcome::Refused) return false;
-  if (!r.ok()) {
-    m_lastError = r.error;
-    ShowBox(m_owner, QStringLiteral("保存失败！原因：") + r.error, kTitle, MsgIcon::Warning);
+  if (!m_store->saveReported(header, lines, &payments, m_isNew, silent, m_owner, &m_lastError))
     return false;
-  }
   m_isNew = false;
-  if (!silent) ShowBox(m_owner, QStringLiteral("保存成功！"), kTitle);
   return true;
 }
 

@@ -31,6 +31,7 @@
 #include "core/print/ReportValues.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -43,23 +44,7 @@ namespace {
 
 constexpr int kEditorTag = 6;
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setAutoRaise(true);
-  return b;
-}
-
-QLabel* valueLabel(QWidget* parent, const QString& name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setMinimumWidth(80);
-  l->setFrameShape(QFrame::StyledPanel);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
+QLabel* valueLabel(QWidget* parent, const QString& name) { return ValueLabel(parent, name, 80); }
 
 QString amountText(double v) { return QString::number(v, 'f', 2); }
 
@@ -125,21 +110,21 @@ void SalesDocumentForm::buildUi() {
   root->setContentsMargins(4, 4, 4, 4);
 
   auto* bar = new QHBoxLayout;
-  tbSave = toolButton(this, QStringLiteral("tbSave"), QStringLiteral("保存[&S]"));
-  tbADD = toolButton(this, QStringLiteral("tbADD"), QStringLiteral("新增[&A]"));
-  tbDelete = toolButton(this, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]"));
-  tbDC = toolButton(this, QStringLiteral("tbDC"), QStringLiteral("导出[&O]"));
-  tbPrint = toolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
-  tbExit = toolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
+  tbSave = TextToolButton(this, QStringLiteral("tbSave"), QStringLiteral("保存[&S]"));
+  tbADD = TextToolButton(this, QStringLiteral("tbADD"), QStringLiteral("新增[&A]"));
+  tbDelete = TextToolButton(this, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]"));
+  tbDC = TextToolButton(this, QStringLiteral("tbDC"), QStringLiteral("导出[&O]"));
+  tbPrint = TextToolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
+  tbExit = TextToolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
   for (QToolButton* b : {tbSave, tbADD, tbDelete, tbDC, tbPrint, tbExit}) bar->addWidget(b);
   bar->addSpacing(24);
-  tbSZBL = toolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
-  tbHotKey = toolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
-  tbXF = toolButton(this, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
-  tbCK = toolButton(this, QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
+  tbSZBL = TextToolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
+  tbHotKey = TextToolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
+  tbXF = TextToolButton(this, QStringLiteral("tbXF"), QStringLiteral("消费[&X]"));
+  tbCK = TextToolButton(this, QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
   for (QToolButton* b : {tbSZBL, tbHotKey, tbXF}) bar->addWidget(b);
   if (!ret) {
-    tbCL = toolButton(this, QStringLiteral("tbCL"), QStringLiteral("拆零[&C]"));
+    tbCL = TextToolButton(this, QStringLiteral("tbCL"), QStringLiteral("拆零[&C]"));
     bar->addWidget(tbCL);
   }
   bar->addWidget(tbCK);
@@ -165,7 +150,7 @@ void SalesDocumentForm::buildUi() {
   auto* dw = new QHBoxLayout;
   DBEdit_DW = new QLineEdit(this);
   DBEdit_DW->setObjectName(QStringLiteral("DBEdit_DW"));
-  btTS = toolButton(this, QStringLiteral("btTS"), QStringLiteral("…"));
+  btTS = TextToolButton(this, QStringLiteral("btTS"), QStringLiteral("…"));
   lbDWMC = new QLabel(this);
   lbDWMC->setObjectName(QStringLiteral("lbDWMC"));
   lbDWMC->setMinimumWidth(140);
@@ -221,20 +206,7 @@ void SalesDocumentForm::buildUi() {
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
   DBGridEh1->setToolTip(QStringLiteral("双击－显示商品图例（片） 、库存数量"));
   root->addWidget(DBGridEh1, 1);
-  auto* nav = new QHBoxLayout;
-  const QStringList navTexts{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
-                             QStringLiteral(">|"), QStringLiteral("+"), QStringLiteral("-")};
-  const QStringList navHints{QStringLiteral("第一条"), QStringLiteral("上一条"),
-                             QStringLiteral("下一条"), QStringLiteral("最后一条"),
-                             QStringLiteral("增加"),   QStringLiteral("删除")};
-  for (int i = 0; i < navTexts.size(); ++i) {
-    QToolButton* b = toolButton(this, QStringLiteral("nav%1").arg(i), navTexts[i]);
-    b->setToolTip(navHints[i]);
-    navigator << b;
-    nav->addWidget(b);
-  }
-  nav->addStretch();
-  root->addLayout(nav);
+  navigator = AddLineNavigator(this, root, QStringLiteral("nav%1"));
 
   auto* foot = new QHBoxLayout;
   auto footLabel = [&](const QString& t) { foot->addWidget(new QLabel(t, this)); };

@@ -1,9 +1,7 @@
 #include "sales/StockPosting.h"
 
-#include <QApplication>
-#include <QCursor>
-
 #include "core/app/DataModuleUtils.h"
+#include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
@@ -45,23 +43,6 @@ StockRow rowFrom(const QueryResult& r, int i) {
 
 // The stored quantity figures are kept to the column's four decimals.
 double stored(double v) { return RoundTo(4, v); }
-
-// Cursor while the transaction is open (only with a running application).
-class BusyCursor {
- public:
-  explicit BusyCursor(bool on)
-      : m_on(on && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    if (m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~BusyCursor() { release(); }
-  void release() {
-    if (m_on) QApplication::restoreOverrideCursor();
-    m_on = false;
-  }
-
- private:
-  bool m_on;
-};
 
 }  // namespace
 
@@ -260,7 +241,9 @@ std::vector<PostingLine> ReadStoredLines(Database& db, const QString& linesTable
 PostingResult RunPosting(Database& db, const PostingFrame& frame, bool showMessages,
                          QWidget* owner) {
   PostingResult result;
-  BusyCursor cursor(showMessages);
+  // The busy cursor while the transaction is open.
+  std::optional<BusyCursor> cursor;
+  if (showMessages) cursor.emplace();
   int current = -1;
   try {
     Transaction tx(db);
@@ -297,7 +280,7 @@ PostingResult RunPosting(Database& db, const PostingFrame& frame, bool showMessa
     result.error = QString::fromUtf8(e.what());
     result.failedRow = current;
   }
-  cursor.release();
+  cursor.reset();
   if (showMessages && !result.cancelled) {
     if (result.ok)
       ShowBox(owner, frame.verb + QStringLiteral("成功！"), QStringLiteral("提示："));

@@ -1,8 +1,10 @@
 #include "stock/RegisterStock.h"
 
 #include <QLineEdit>
+#include <memory>
 
 #include "core/app/DocKinds.h"
+#include "core/app/Rights.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "stock/CG_RKDForm.h"
@@ -10,6 +12,11 @@
 #include "stock/CX_JSLCForm.h"
 #include "stock/JS_FKDForm.h"
 #include "stock/JS_SKDForm.h"
+#include "stock/KC_BSDForm.h"
+#include "stock/KC_BYDForm.h"
+#include "stock/KC_KCTZForm.h"
+#include "stock/KC_PDDForm.h"
+#include "stock/QC_KCDForm.h"
 
 namespace jxc {
 
@@ -21,6 +28,11 @@ void loadInto(QWidget* w, const QString& id) {
   if (!form) return;
   form->Edit_ID->setText(id);
   form->Edit_IDExit();
+}
+
+// The number into the box as a change, then its exit (the opening stock's combo box).
+void openInto(QWidget* w, const QString& id) {
+  if (auto* form = qobject_cast<StockDocForm*>(w)) form->openDocument(id);
 }
 
 void loadSettlement(QWidget* w, const QString& id) {
@@ -42,11 +54,33 @@ void RegisterStockWindows() {
   RegisterMdiFactory(QStringLiteral("CG_THD"), [] { return new TFormCG_THD; });
   RegisterDocumentLoader(QStringLiteral("RKD"), loadInto);
   RegisterDocumentLoader(QStringLiteral("THD"), loadInto);
+
+  RegisterMdiFactory(QStringLiteral("ZT_SPKC"), [] { return new TFormQC_KCD; });
+  RegisterMdiFactory(QStringLiteral("KC_BSD"), [] { return new TFormKC_BSD; });
+  RegisterMdiFactory(QStringLiteral("KC_BYD"), [] { return new TFormKC_BYD; });
+  RegisterDocumentLoader(QStringLiteral("QCKCD"), openInto);
+  RegisterDocumentLoader(QStringLiteral("BSD"), openInto);
+  RegisterDocumentLoader(QStringLiteral("BYD"), openInto);
+
+  // The adjustment changes stock rows outside documents: its entry asks for the right
+  // KCTZ whoever opens it.
+  WindowSlots().showStockAdjustment = [](QWidget* owner, const QString& warehouse,
+                                         const QString& warehouseName, const QString& goods,
+                                         const QString& goodsName, const QString& batch) {
+    if (CheckOtherRight(owner, QStringLiteral("KCTZ"))) return;
+    std::unique_ptr<TFormKC_KCTZ> dlg(
+        TFormKC_KCTZ::CreateForStock(owner, warehouse, warehouseName, goods, goodsName, batch));
+    dlg->exec();
+  };
+
   RegisterMdiFactory(QStringLiteral("JS_SKD"), [] { return new TFormJS_SKD; });
   RegisterMdiFactory(QStringLiteral("JS_FKD"), [] { return new TFormJS_FKD; });
   RegisterDocumentLoader(QStringLiteral("SKD"), loadSettlement);
   RegisterDocumentLoader(QStringLiteral("FKD"), loadSettlement);
   WindowSlots().showSettlementHistory = showHistory;
+
+  RegisterMdiFactory(QStringLiteral("KC_PDD"), [] { return new TFormKC_PDD; });
+  RegisterDocumentLoader(QStringLiteral("PDD"), loadInto);
 }
 
 }  // namespace jxc

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +32,7 @@
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -44,23 +46,7 @@ namespace {
 constexpr int kStateTag = 9;
 const QString kTitle = QStringLiteral("提示：");
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setAutoRaise(true);
-  return b;
-}
-
-QLabel* valueLabel(QWidget* parent, const QString& name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setMinimumWidth(90);
-  l->setFrameShape(QFrame::StyledPanel);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
+QLabel* valueLabel(QWidget* parent, const QString& name) { return ValueLabel(parent, name, 90); }
 
 QComboBox* codeBox(QWidget* parent, const QString& name) {
   auto* b = new QComboBox(parent);
@@ -150,24 +136,25 @@ void StockDocForm::buildUi() {
   root->setContentsMargins(4, 4, 4, 4);
 
   auto* bar = new QHBoxLayout;
-  tbSave = toolButton(this, QStringLiteral("tbSave"), QStringLiteral("保存[&S]"));
-  tbADD = toolButton(this, QStringLiteral("tbADD"), QStringLiteral("新增[&A]"));
-  tbDelete = toolButton(this, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]"));
-  tbDC = toolButton(this, QStringLiteral("tbDC"), QStringLiteral("导出[&O]"));
-  tbPrint = toolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
-  tbExit = toolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
+  tbSave = TextToolButton(this, QStringLiteral("tbSave"), QStringLiteral("保存[&S]"));
+  tbADD = TextToolButton(this, QStringLiteral("tbADD"), QStringLiteral("新增[&A]"));
+  tbDelete = TextToolButton(this, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]"));
+  tbDC = TextToolButton(this, QStringLiteral("tbDC"), QStringLiteral("导出[&O]"));
+  tbPrint = TextToolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
+  tbExit = TextToolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
   for (QToolButton* b : {tbSave, tbADD, tbDelete, tbDC, tbPrint, tbExit}) bar->addWidget(b);
+  tbPrint->setVisible(spec.print);
   bar->addSpacing(24);
-  tbSZBL = toolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
-  tbHotKey = toolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
+  tbSZBL = TextToolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
+  tbHotKey = TextToolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
   bar->addWidget(tbSZBL);
   bar->addWidget(tbHotKey);
   if (!spec.importKey.isEmpty()) {
-    tbImport = toolButton(this, QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));
+    tbImport = TextToolButton(this, QStringLiteral("tbImport"), QStringLiteral("导入[&I]"));
     bar->addWidget(tbImport);
   }
   if (!spec.referenceTable.isEmpty()) {
-    tbCK = toolButton(this, QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
+    tbCK = TextToolButton(this, QStringLiteral("tbCK"), QStringLiteral("参考[&K]"));
     bar->addWidget(tbCK);
   }
   bar->addStretch();
@@ -202,12 +189,13 @@ void StockDocForm::buildUi() {
   DBLookupComboboxEh_CK = codeBox(this, QStringLiteral("DBLookupComboboxEh_CK"));
   head->addWidget(DBLookupComboboxEh_CK, 0, 5);
 
-  label(spec.partnerCaption + QStringLiteral("："), 1, 0);
+  auto* partnerLabel = new QLabel(spec.partnerCaption + QStringLiteral("："), this);
+  head->addWidget(partnerLabel, 1, 0, Qt::AlignRight);
   auto* dw = new QHBoxLayout;
   DBEdit_DW = new QLineEdit(this);
   DBEdit_DW->setObjectName(QStringLiteral("DBEdit_DW"));
   DBEdit_DW->setMaximumWidth(110);
-  btTS = toolButton(this, QStringLiteral("btTS"), QStringLiteral("…"));
+  btTS = TextToolButton(this, QStringLiteral("btTS"), QStringLiteral("…"));
   lbDWMC = new QLabel(this);
   lbDWMC->setObjectName(QStringLiteral("lbDWMC"));
   lbDWMC->setMinimumWidth(150);
@@ -215,9 +203,15 @@ void StockDocForm::buildUi() {
   dw->addWidget(btTS);
   dw->addWidget(lbDWMC, 1);
   head->addLayout(dw, 1, 1, 1, 3);
-  label(QStringLiteral("经办人："), 1, 4);
+  auto* handlerLabel = new QLabel(QStringLiteral("经办人："), this);
+  head->addWidget(handlerLabel, 1, 4, Qt::AlignRight);
   DBLookupComboboxEh_JBR = codeBox(this, QStringLiteral("DBLookupComboboxEh_JBR"));
   head->addWidget(DBLookupComboboxEh_JBR, 1, 5);
+  // Kinds without a partner or handler show neither box.
+  for (QWidget* w : std::initializer_list<QWidget*>{partnerLabel, DBEdit_DW, btTS, lbDWMC})
+    w->setVisible(spec.partner);
+  handlerLabel->setVisible(spec.handler);
+  DBLookupComboboxEh_JBR->setVisible(spec.handler);
 
   label(QStringLiteral("备注："), 2, 0);
   DBMemo_BZ = new QPlainTextEdit(this);
@@ -267,20 +261,7 @@ void StockDocForm::buildUi() {
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
   DBGridEh1->setToolTip(QStringLiteral("双击－显示商品图例（片） 、库存数量"));
   root->addWidget(DBGridEh1, 1);
-  auto* nav = new QHBoxLayout;
-  const QStringList navTexts{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
-                             QStringLiteral(">|"), QStringLiteral("+"), QStringLiteral("-")};
-  const QStringList navHints{QStringLiteral("第一条"), QStringLiteral("上一条"),
-                             QStringLiteral("下一条"), QStringLiteral("最后一条"),
-                             QStringLiteral("增加"),   QStringLiteral("删除")};
-  for (int i = 0; i < navTexts.size(); ++i) {
-    QToolButton* b = toolButton(this, QStringLiteral("DBNavigator1_%1").arg(i), navTexts[i]);
-    b->setToolTip(navHints[i]);
-    navigator << b;
-    nav->addWidget(b);
-  }
-  nav->addStretch();
-  root->addLayout(nav);
+  navigator = AddLineNavigator(this, root, QStringLiteral("DBNavigator1_%1"));
 
   auto* foot = new QHBoxLayout;
   auto footLabel = [&](const QString& t) { foot->addWidget(new QLabel(t, this)); };
@@ -379,13 +360,17 @@ void StockDocForm::buildUi() {
       runCommand(hk::ChooseBatch);
   });
   // Moving past the last line adds one (when the last holds goods).
+  // The line is added once the grid has closed its editor and finished the key, so the
+  // new line's defaults (number, reason) land on the new line and not on the one left.
   connect(DBGridEh1, &DataGrid::enterPastEnd, this, [this] {
-    StockDocument& d = *m_doc;
-    if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
-    d.lines.last();
-    if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
-    d.lines.append();
-    focusControl(StockControl::GoodsColumn);
+    QTimer::singleShot(0, this, [this] {
+      StockDocument& d = *m_doc;
+      if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
+      d.lines.last();
+      if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
+      d.lines.append();
+      focusControl(StockControl::GoodsColumn);
+    });
   });
   connect(DBGridEh1, &DataGrid::editRefused, this, [this](const QString& m) {
     if (!m.isEmpty()) ShowWarning(m, kTitle, this);
@@ -424,6 +409,9 @@ void StockDocForm::buildUi() {
 void StockDocForm::finishSetup() {
   StockDocument& d = *m_doc;
   d.initialize();
+  // Quantities, prices and amounts in the system's decimals, from the first open on.
+  ApplyDecimalFormats(d.header);
+  ApplyDecimalFormats(d.lines);
   DBGridEh1->setColumns(gridColumns());
   DBGridEh1->setFooterVisible(true);
   DBGridEh1->setDataSet(&d.lines);
@@ -469,7 +457,8 @@ void StockDocForm::refreshHeader() {
   StockDocument& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
-    return open ? d.header.asString(QString::fromLatin1(f)) : QString();
+    const QString field = QString::fromLatin1(f);
+    return open && d.header.fieldIndex(field) >= 0 ? d.header.asString(field) : QString();
   };
   auto money = [&](QWidget* w, const char* f) {
     const bool unbound = w->property("unbound").toBool();
@@ -501,7 +490,10 @@ void StockDocForm::refreshHeader() {
   if (d.lines.isOpen()) {
     const int fsl = d.lines.fieldIndex(QStringLiteral("SL"));
     const int fje = d.lines.fieldIndex(QStringLiteral("JE"));
+    // Documents whose lines are selected (FLAG) total the selected ones only.
+    const int fflag = d.lines.fieldIndex(QStringLiteral("FLAG"));
     for (int i = 0; i < d.lines.recordCount(); ++i) {
+      if (fflag >= 0 && d.lines.valueAt(i, fflag).toString() != QLatin1String("T")) continue;
       sl += d.lines.valueAt(i, fsl).toDouble();
       je += d.lines.valueAt(i, fje).toDouble();
     }
@@ -528,11 +520,9 @@ void StockDocForm::SetSHState() {
   const bool open = d.isOpen();
   const bool audited = d.isAudited();
   if (DBGridEh1->dataSet() != &d.lines) DBGridEh1->setDataSet(&d.lines);
-  if (!m_formatsApplied && d.lines.fieldCount() > 0) {
-    // The fields exist from the first open on and keep their formats.
-    m_formatsApplied = true;
-    ApplyDecimalFormats(d.header);
-    ApplyDecimalFormats(d.lines);
+  if (!m_layoutApplied && d.lines.fieldCount() > 0) {
+    // The grid's formats reach the fields once they exist (from the first open on).
+    m_layoutApplied = true;
     ApplyGridLayout(*DBGridEh1, d.docType(), d.spec().extraHidden());
   }
   btOK->setEnabled(open && !audited);
@@ -618,7 +608,7 @@ void StockDocForm::LoadPrintFormat() {
 
 void StockDocForm::tbPrintClick() {
   StockDocument& d = *m_doc;
-  if (!d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Print"))) return;
+  if (!d.spec().print || !d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Print"))) return;
   if (!d.SaveDJ(true)) return;
   SetSHState();
   if (m_printFile.isEmpty()) return;
@@ -628,7 +618,7 @@ void StockDocForm::tbPrintClick() {
   b.header = &d.header;
   b.detail = &d.lines;
   b.title = d.caption();
-  b.amount = d.header.asDouble(QStringLiteral("YJS"));
+  b.amount = d.header.asDouble(d.spec().printAmount);
   BindReportValues(report, b);
   if (m_preview) {
     report.showPreview(this);
@@ -648,6 +638,8 @@ void StockDocForm::tbDCClick() {
 void StockDocForm::tbSZBLClick() {
   ShowColumnSetup(*DBGridEh1, m_doc->docType(), m_doc->spec().extraHidden(), this);
 }
+
+void StockDocForm::searchGoods() { SearchGoods(m_doc->lines, 0); }
 
 void StockDocForm::tbHotKeyClick() {
   DefineHotKeys(DM().MainConnection, m_doc->docType(), &m_hotKeys, this);
@@ -690,6 +682,7 @@ void StockDocForm::tbCKClick() {
 }
 
 void StockDocForm::runCommand(int command) {
+  if (!acceptsCommand(command)) return;
   StockDocument& d = *m_doc;
   switch (command) {
     case hk::FocusDocNo:
@@ -718,7 +711,7 @@ void StockDocForm::runCommand(int command) {
                          d.header.asString(QStringLiteral("CKBM")));
       return;
     case hk::SearchGoods:
-      SearchGoods(d.lines, 0);
+      searchGoods();
       return;
     case hk::Unaudit:
       if (d.isAudited() && btNotOK->isEnabled()) btNotOKClick();

@@ -97,8 +97,15 @@ class StockDocForm : public QWidget {
   void finishSetup();
   // The line grid's columns (the purchase grid, columns 0-14); a kind adds or changes.
   virtual QList<GridColumn> gridColumns() const;
+  // The hot-key commands the window handles (every one of the frame's by default).
+  virtual bool acceptsCommand(int command) const {
+    Q_UNUSED(command);
+    return true;
+  }
   // The window's own step when it closes (after the question).
   virtual void onClosing() {}
+  // Hot key 405: the goods search over the lines.
+  virtual void searchGoods();
   // The row under the number box where a kind puts its own controls.
   QHBoxLayout* ownRow() const { return m_ownRow; }
   void refreshHeader();
@@ -118,7 +125,7 @@ class StockDocForm : public QWidget {
   HotKeyFilter* m_filter = nullptr;
   QHBoxLayout* m_ownRow = nullptr;
   bool m_idChanged = false;
-  bool m_formatsApplied = false;
+  bool m_layoutApplied = false;
   bool m_refreshing = false;
   QString m_printFile;
   bool m_preview = false;

@@ -45,9 +45,15 @@ StockDocument::StockDocument(StockDocSpec spec, Database& db, QObject* parent)
     ds.setValue(QStringLiteral("XH"), ds.recordCount());
     if (!m_docId.isEmpty()) ds.setValue(QStringLiteral("ID"), m_docId);
   });
-  header.setOnChange(QStringLiteral("ZJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  header.setOnChange(QStringLiteral("TJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  header.setOnChange(QStringLiteral("XJS"), [this](DataSet&, const QString&) { onPaidChanged(); });
+  // The money boxes follow the total only on partner documents.
+  if (m_spec.partner) {
+    header.setOnChange(QStringLiteral("ZJE"),
+                       [this](DataSet&, const QString&) { onTotalChanged(); });
+    header.setOnChange(QStringLiteral("TJE"),
+                       [this](DataSet&, const QString&) { onTotalChanged(); });
+    header.setOnChange(QStringLiteral("XJS"),
+                       [this](DataSet&, const QString&) { onPaidChanged(); });
+  }
 }
 
 StockDocument::~StockDocument() = default;
@@ -103,14 +109,16 @@ void StockDocument::wireDatasets() {
   lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
   lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
   HookNumericSetText(header, DecimalTextHandler());
-  header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
-    setWriteOffText(text);
-    return false;
-  });
-  header.setOnSetText(QStringLiteral("XJS"), [this](DataSet&, const QString&, QString& text) {
-    setPaidText(text);
-    return false;
-  });
+  if (m_spec.partner) {
+    header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
+      setWriteOffText(text);
+      return false;
+    });
+    header.setOnSetText(QStringLiteral("XJS"), [this](DataSet&, const QString&, QString& text) {
+      setPaidText(text);
+      return false;
+    });
+  }
   wireLines();
 }
 
@@ -151,16 +159,7 @@ bool StockDocument::load(const QString& rawId) {
   const QString kind = docType();
   if (CheckDocRight(kind, QStringLiteral("See"))) return false;
   openDocument(id);
-  if (!header.isEmpty()) {
-    if (header.asString(QStringLiteral("ZDR")) != Pub_CZYMC &&
-        CheckOtherRight(m_owner, QStringLiteral("SEE_ALL_DJ"))) {
-      header.close();
-      return false;
-    }
-  } else if (CheckDocRight(kind, QStringLiteral("Add"))) {
-    header.close();
-    return false;
-  }
+  if (CheckOpenedDocRight(header, kind, m_owner)) return false;
   m_docId = id;
   lines.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_MX")),
              QVariantMap{{QStringLiteral("ID"), id}});
@@ -171,7 +170,7 @@ bool StockDocument::load(const QString& rawId) {
 
   if (header.isEmpty()) {
     m_isNew = true;
-    m_docDate = Pub_Today;
+    if (!m_spec.keepDateOnNew || !m_docDate.isValid()) m_docDate = Pub_Today;
     header.append();
     header.setValue(QStringLiteral("ID"), id);
     header.setValue(QStringLiteral("ZDR"), Pub_CZYMC);
@@ -188,7 +187,7 @@ bool StockDocument::load(const QString& rawId) {
     }
     newDocumentDefaults();
     if (header.state() != DataSetState::Browse) header.post();
-    lines.append();
+    if (appendsFirstLine()) lines.append();
     emit focusRequested(StockControl::GoodsColumn);
   } else {
     m_isNew = false;
@@ -319,8 +318,10 @@ void StockDocument::ShowYE() {
 void StockDocument::setWarehouse(const QString& code) {
   if (!editable() || code.isEmpty()) return;
   Pub_MRCK = code;
+  const bool changed = header.asString(QStringLiteral("CKBM")) != code;
   setHeader(QStringLiteral("CKBM"), code);
   setHeader(QStringLiteral("CKMC"), warehouseName(code));
+  if (changed) onWarehouseChanged();
 }
 
 void StockDocument::setHandler(const QString& code) {
@@ -622,7 +623,7 @@ bool StockDocument::CheckZB() {
     return missing(m_spec.partnerCaption, StockControl::Partner);
   if (header.asString(QStringLiteral("CKBM")).isEmpty())
     return missing(QStringLiteral("仓库"), StockControl::Warehouse);
-  if (header.asString(QStringLiteral("JBRBM")).isEmpty())
+  if (m_spec.handler && header.asString(QStringLiteral("JBRBM")).isEmpty())
     return missing(QStringLiteral("经办人"), StockControl::Handler);
   if (m_spec.partner && header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), StockControl::Payment);
@@ -642,9 +643,7 @@ bool StockDocument::CheckMX() {
       continue;
     }
     const QString cb = lines.asString(QStringLiteral("CB"));
-    QString item;
-    if (needsQuantity(cb) && lines.asDouble(QStringLiteral("SL")) == 0)
-      item = QStringLiteral("数量");
+    QString item = quantityMark(cb, lines.asDouble(QStringLiteral("SL")));
     if (cb == QLatin1String("A") && lines.asString(QStringLiteral("PH")).isEmpty())
       item = QStringLiteral("批号");
     if (!item.isEmpty()) {
@@ -672,17 +671,11 @@ bool StockDocument::CheckMX() {
 
 bool StockDocument::SaveDJ(bool silent) {
   if (!isOpen()) return false;
-  if (!CheckZB() || !CheckMX()) return false;
-  const SaveResult r =
-      m_store->save(header, lines, m_spec.partner ? &payments : nullptr, m_isNew, m_owner);
-  if (r.outcome == SaveOutcome::Refused) return false;
-  if (!r.ok()) {
-    m_lastError = r.error;
-    ShowBox(m_owner, QStringLiteral("保存失败！原因：") + r.error, kTitle, MsgIcon::Warning);
+  if (!CheckZB() || !checkLinesForSave(silent)) return false;
+  if (!m_store->saveReported(header, lines, m_spec.partner ? &payments : nullptr, m_isNew, silent,
+                             m_owner, &m_lastError))
     return false;
-  }
   m_isNew = false;
-  if (!silent) ShowBox(m_owner, QStringLiteral("保存成功！"), kTitle);
   emit stateChanged();
   return true;
 }
@@ -728,6 +721,7 @@ bool StockDocument::AuditDJ(int mode) {
   f.linesAfterGuard = [this](Database& db) { return storedPostingLines(db); };
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
+  f.postMethodN = postsMethodN();
   if (m_spec.partner && !m_spec.balanceField.isEmpty()) {
     const QString field = m_spec.balanceField;
     f.steps = [this, id, headerTable, field, auditing](Database& db) {

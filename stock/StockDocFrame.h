@@ -42,7 +42,11 @@ struct StockDocSpec {
   QString referenceTable;         // "RKD_ZB"; empty: no reference copy
   QString referenceTitle;         // "采购入库单"
   bool balancesNeedCost = false;  // the balances are shown only with the right SEE_CB
-  QString extraHidden() const {   // the hidden columns beside the cost columns
+  bool handler = true;            // JBRBM on the header: "还没有填写[经办人]呢！"
+  bool keepDateOnNew = false;     // a new document keeps the date picker's date
+  bool print = true;              // the document prints
+  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount
+  QString extraHidden() const {                 // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
 };
@@ -136,7 +140,8 @@ class StockDocument : public QObject {
   virtual bool setBatchText(const QString& text);
   // The batch picker (hot key 403); only documents that pick batches.
   virtual void chooseBatch() {}
-  void SumMX();
+  // The totals of the lines into ZSL and ZJE (a kind may total only some lines).
+  virtual void SumMX();
   void deleteCurrentLine();
   // The reference copy of the chosen source document; false when nothing was copied.
   bool copyReference(const QString& sourceId);
@@ -188,6 +193,10 @@ class StockDocument : public QObject {
   virtual void completeImportedLine(const QueryResult& goodsRow) { Q_UNUSED(goodsRow); }
   // Lines that need a quantity (the frame: all but 'N').
   virtual bool needsQuantity(const QString& method) const { return method != QLatin1String("N"); }
+  // The mark of a line the save stops at for its quantity ("" when the quantity is fine).
+  virtual QString quantityMark(const QString& method, double quantity) const {
+    return needsQuantity(method) && quantity == 0 ? QStringLiteral("数量") : QString();
+  }
   // The posting's step per line before its stock step (audit Mode 1 or un-audit 0).
   virtual std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)>
   lineStep(int mode) {
@@ -197,6 +206,17 @@ class StockDocument : public QObject {
   virtual bool lineStepOnMethodN() const { return false; }
   // Extra columns read with the stored lines for the posting (after the frame's).
   virtual QString postingExtraColumns() const { return QString(); }
+  // The line checks of a save (the frame: CheckMX for both forms).
+  virtual bool checkLinesForSave(bool silent) {
+    Q_UNUSED(silent);
+    return CheckMX();
+  }
+  // A new document starts with one empty line.
+  virtual bool appendsFirstLine() const { return true; }
+  // After the header's warehouse changed to another code.
+  virtual void onWarehouseChanged() {}
+  // The audit also posts lines of costing method 'N'.
+  virtual bool postsMethodN() const { return false; }
 
   // ---- For the kinds ----
   bool requireWarehouse();

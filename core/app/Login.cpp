@@ -28,6 +28,40 @@ QString InitialAdminPassword() {
                                     QStringLiteral("586"));
 }
 
+bool ReadEmployeeLogin(Database& db, const QString& sql, const QVariantList& args,
+                       EmployeeLogin& out) {
+  const QueryResult r = db.query(sql, args);
+  if (r.rows.isEmpty()) {
+    warn(QStringLiteral("[登录名称]不存在,请重新填写!"));
+    return false;
+  }
+  const QVariantList& row = r.rows.first();
+  const int qy = r.columnIndex(QStringLiteral("QY_FLAG"));
+  if (!FlagValue(qy < 0 ? QVariant() : row[qy])) {
+    warn(QStringLiteral("员工[") + colText(r, row, "MC") + QStringLiteral("]已停止使用!"));
+    return false;
+  }
+  out.bm = colText(r, row, "BM");
+  out.mc = colText(r, row, "MC");
+  out.qxCd = colText(r, row, "QX_CD");
+  out.qxDj = colText(r, row, "QX_DJ");
+  out.qxCk = colText(r, row, "QX_CK");
+  out.qxQt = colText(r, row, "QX_QT");
+  out.mrck = colText(r, row, "MRCK");
+  out.mm = colText(r, row, "MM");
+  return true;
+}
+
+void ApplyEmployeeLogin(const EmployeeLogin& e) {
+  Pub_CZYBM = e.bm;
+  Pub_CZYMC = e.mc;
+  Pub_QX_CD = e.qxCd;
+  Pub_QX_DJ = e.qxDj;
+  Pub_QX_CK = e.qxCk;
+  Pub_QX_QT = e.qxQt;
+  Pub_MRCK = e.mrck;
+}
+
 bool MatchLoginPassword(Database& db, bool admin, const QString& bm, const QString& typed,
                         const QString& stored) {
   if (admin && stored.isEmpty()) return typed == InitialAdminPassword();
@@ -199,26 +233,12 @@ LoginOutcome LoginLogic::checkUser(const QString& loginName, const QString& pass
     QString stored;
     bool isAdminLogin = loginName.toLower() == QLatin1String("admin");
     if (!isAdminLogin) {
-      const QueryResult r = db.query(QStringLiteral("select * from BM_YG where DLMC=? or BM=?"),
-                                     {loginName, loginName});
-      if (r.rows.isEmpty()) {
-        warn(QStringLiteral("[登录名称]不存在,请重新填写!"));
+      EmployeeLogin e;
+      if (!ReadEmployeeLogin(db, QStringLiteral("select * from BM_YG where DLMC=? or BM=?"),
+                             {loginName, loginName}, e))
         return LoginOutcome::Refused;
-      }
-      const QVariantList& row = r.rows.first();
-      const int qy = r.columnIndex(QStringLiteral("QY_FLAG"));
-      if (!FlagValue(qy < 0 ? QVariant() : row[qy])) {
-        warn(QStringLiteral("员工[") + colText(r, row, "MC") + QStringLiteral("]已停止使用!"));
-        return LoginOutcome::Refused;
-      }
-      Pub_CZYBM = colText(r, row, "BM");
-      Pub_CZYMC = colText(r, row, "MC");
-      Pub_QX_CD = colText(r, row, "QX_CD");
-      Pub_QX_DJ = colText(r, row, "QX_DJ");
-      Pub_QX_CK = colText(r, row, "QX_CK");
-      Pub_QX_QT = colText(r, row, "QX_QT");
-      Pub_MRCK = colText(r, row, "MRCK");
-      stored = colText(r, row, "MM");
+      ApplyEmployeeLogin(e);
+      stored = e.mm;
     } else {
       stored = db.scalar(QStringLiteral("select AdminPassword as MM from GG_XTBL")).toString();
       Pub_CZYBM = QStringLiteral("000");

@@ -3,6 +3,7 @@
 // the remembered logins, the connect, the password check and the login state it fills.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 namespace jxc {
@@ -18,6 +19,20 @@ QString InitialAdminPassword();
 // matched clear-text value is rewritten in the stored form. Throws DbError.
 bool MatchLoginPassword(Database& db, bool admin, const QString& bm, const QString& typed,
                         const QString& stored);
+
+// The login row of an employee in BM_YG: code, name, rights texts, default warehouse and
+// stored password.
+struct EmployeeLogin {
+  QString bm, mc, qxCd, qxDj, qxCk, qxQt, mrck, mm;
+};
+// The employee row that Sql (over BM_YG, with Args) finds first. None: "[登录名称]不存在,请
+// 重新填写!"; one not in use: "员工[<MC>]已停止使用!" (warnings titled "提示"); false then.
+// Throws DbError.
+bool ReadEmployeeLogin(Database& db, const QString& sql, const QVariantList& args,
+                       EmployeeLogin& out);
+// The login state of that employee: Pub_CZYBM, Pub_CZYMC, the four rights texts and
+// Pub_MRCK.
+void ApplyEmployeeLogin(const EmployeeLogin& e);
 
 struct RememberedLogin {
   QString bm;

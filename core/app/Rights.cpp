@@ -7,6 +7,7 @@
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
+#include "core/db/DataSet.h"
 #include "core/db/Database.h"
 
 namespace jxc {
@@ -81,6 +82,14 @@ bool CheckDocRight(const QString& docType, const QString& action) {
                       QStringLiteral("\r\r") +
                       QStringLiteral("请在[系统维护->权限设置->单据]中设置！"));
   return true;
+}
+
+bool CheckOpenedDocRight(DataSet& header, const QString& docType, QWidget* owner) {
+  const bool refused = header.isEmpty() ? CheckDocRight(docType, QStringLiteral("Add"))
+                                        : header.asString(QStringLiteral("ZDR")) != Pub_CZYMC &&
+                                              CheckOtherRight(owner, QStringLiteral("SEE_ALL_DJ"));
+  if (refused) header.close();
+  return refused;
 }
 
 QStringList ParseQuotedCodes(const QString& rightsText) {

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace jxc {
 
+class DataSet;
+
 // Other right Code ('SEE_CB' ...) in Pub_QX_QT. With an owner window a refusal shows
 // "对不起，您没有[" + caption from GG_QX + "]！..."; without one it is silent. A database
 // error while reading the caption reaches the caller (DbError).
@@ -17,6 +19,11 @@ bool CheckOtherRight(QWidget* owner, const QString& code);
 // Document kind ("XSD", "XSD_POS" counts as "XSD") and action word "See", "Add",
 // "Delete", "Export", "Print", "OK", "Not OK".
 bool CheckDocRight(const QString& docType, const QString& action);
+
+// The rights over a document whose header query was just opened on its number: one made
+// by another operator (ZDR) needs SEE_ALL_DJ, a new one (empty header) the right to add
+// (docType, "Add"). A refusal shows its message and closes Header; true then, as above.
+bool CheckOpenedDocRight(DataSet& header, const QString& docType, QWidget* owner);
 
 // The digit and the right name of an action word; false for an unknown word.
 bool DocActionDigit(const QString& action, QChar* digit, QString* rightName);

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 
+#include "core/base/BusyCursor.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
@@ -173,20 +173,15 @@ QByteArray utf8Cell(const QString& s) {
 
 QString xlsxError(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 
+// The busy cursor while the rows are written, with the dataset's controls held still; the
+// controls come back before the cursor goes.
 struct CursorAndControls {
   std::unique_ptr<DataSet::DisableControls> controls;
-  bool cursor = false;
+  BusyCursor cursor;
   explicit CursorAndControls(DataSet* ds) {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-      cursor = true;
-    }
     if (ds) controls = std::make_unique<DataSet::DisableControls>(*ds);
   }
-  ~CursorAndControls() {
-    controls.reset();
-    if (cursor) QGuiApplication::restoreOverrideCursor();
-  }
+  ~CursorAndControls() { controls.reset(); }
 };
 
 bool runExport(DataSet* ds, const ExportTable& table, const QString& fileName, const QString& title,

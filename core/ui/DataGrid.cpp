@@ -143,6 +143,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
       if (m_grid->isRowGrey(index.row())) return QColor(0xD8, 0xD8, 0xD8);
       return QVariant();
+    case Qt::ForegroundRole:
+      if (m_grid->isRowRed(index.row())) return QColor(Qt::red);
+      return QVariant();
     default:
       return QVariant();
   }
@@ -425,6 +428,17 @@ void DataGrid::setGreyRows(RowPredicate pred) {
 bool DataGrid::isRowGrey(int row) const {
   DataSet* ds = dataSet();
   return m_grey && ds && row >= 0 && row < ds->recordCount() && m_grey(ds->rowAt(row));
+}
+
+void DataGrid::setRedRows(RowPredicate pred) {
+  m_red = std::move(pred);
+  m_view->viewport()->update();
+  m_frozenView->viewport()->update();
+}
+
+bool DataGrid::isRowRed(int row) const {
+  DataSet* ds = dataSet();
+  return m_red && ds && row >= 0 && row < ds->recordCount() && m_red(ds->rowAt(row));
 }
 
 void DataGrid::triggerEllipsis(int column) {

@@ -139,6 +139,9 @@ class DataGrid : public QWidget {
   // Rows for which the predicate holds are painted grey.
   void setGreyRows(RowPredicate pred);
   bool isRowGrey(int row) const;
+  // Rows for which the predicate holds are written in red.
+  void setRedRows(RowPredicate pred);
+  bool isRowRed(int row) const;
 
   // Title click sorts by the column (SortByColumn); off = only the signal.
   void setTitleClickSorts(bool on) { m_titleSorts = on; }
@@ -190,6 +193,7 @@ class DataGrid : public QWidget {
   bool m_syncing = false;
   QColor m_footerColor;
   RowPredicate m_grey;
+  RowPredicate m_red;
   std::function<void(DataGrid&, int)> m_ellipsis;
   QMetaObject::Connection m_currentLink;
 };

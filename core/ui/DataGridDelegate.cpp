@@ -106,6 +106,24 @@ bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model,
   return QStyledItemDelegate::editorEvent(e, model, option, index);
 }
 
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && object->isWidgetType()) {
+    const auto* ke = static_cast<QKeyEvent*>(event);
+    const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+    const bool plain =
+        !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+    auto* editor = static_cast<QWidget*>(object);
+    if (enter && plain) {
+      for (GridView* v : {m_grid->m_view, m_grid->m_frozenView}) {
+        if (!v->ownsEditor(editor)) continue;
+        v->commitAndMoveOn(editor);
+        return true;
+      }
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
   QWidget* ed = makeEditor(parent, option, index);

@@ -50,6 +50,21 @@ class GridView : public QTableView {
   bool editHere(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     return QTableView::edit(index, trigger, event);
   }
+  // The delegate is shared by both views, so each of its commit and close signals reaches
+  // both: only the view whose editor it is (and still open) acts on it.
+  bool ownsEditor(QWidget* editor) const {
+    return editor && editor == m_editor && state() == EditingState;
+  }
+  // Enter in this view's cell editor: the text is written, the editor closed and the
+  // cursor goes on to the next editable cell, once; a refused text stays where it is.
+  void commitAndMoveOn(QWidget* editor) {
+    if (!ownsEditor(editor)) return;
+    m_grid->m_model->setProperty("refused", false);
+    QTableView::commitData(editor);
+    const bool refused = m_grid->m_model->property("refused").toBool();
+    closeOwnEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!refused) m_grid->moveToNextEditableCell();
+  }
 
  protected:
   // Frozen columns are drawn by the overlay on top of the main view, so their editor opens
@@ -75,16 +90,23 @@ class GridView : public QTableView {
     QTableView::keyPressEvent(e);
   }
 
+  void commitData(QWidget* editor) override {
+    if (ownsEditor(editor)) QTableView::commitData(editor);
+  }
+
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-    const bool next = hint == QAbstractItemDelegate::SubmitModelCache;
-    QTableView::closeEditor(editor, next ? QAbstractItemDelegate::NoHint : hint);
-    // Keys always go to the main view, also after an edit in the frozen overlay.
-    if (this != m_grid->m_view) m_grid->m_view->setFocus();
+    if (!ownsEditor(editor)) return;
+    // A cell left by moving the cursor (a click elsewhere) stays where the user went.
+    const bool next = hint == QAbstractItemDelegate::SubmitModelCache && !m_cursorMoving;
+    closeOwnEditor(editor, hint);
     if (next && !m_grid->m_model->property("refused").toBool()) m_grid->moveToNextEditableCell();
   }
 
   void currentChanged(const QModelIndex& cur, const QModelIndex& prev) override {
+    const bool wasMoving = m_cursorMoving;
+    m_cursorMoving = true;
     QTableView::currentChanged(cur, prev);
+    m_cursorMoving = wasMoving;
     if (this == m_grid->m_view) m_grid->syncCurrentFromView(cur);
     viewport()->update();
   }
@@ -111,7 +133,15 @@ class GridView : public QTableView {
   }
 
  private:
+  void closeOwnEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool next = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, next ? QAbstractItemDelegate::NoHint : hint);
+    // Keys always go to the main view, also after an edit in the frozen overlay.
+    if (this != m_grid->m_view) m_grid->m_view->setFocus();
+  }
+
   DataGrid* m_grid;
+  bool m_cursorMoving = false;  // inside currentChanged, which closes a running editor
 };
 
 class GridHeader : public QHeaderView {
@@ -154,6 +184,10 @@ class GridDelegate : public QStyledItemDelegate {
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model,
                     const QModelIndex& index) const override;
+
+ protected:
+  // Plain Enter in a cell editor is handled by the view owning the editor, at once.
+  bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
   DataGrid* m_grid;

@@ -14,6 +14,12 @@ bool containsName(const QString& list, const QString& name) {
   return !name.isEmpty() && list.contains(name, Qt::CaseInsensitive);
 }
 
+bool hasDataFields(const DataSet& ds) {
+  for (int i = 0; i < ds.fieldCount(); ++i)
+    if (ds.field(i).isData()) return true;
+  return false;
+}
+
 void applyFormats(DataSet& ds, const QueryResult& xs) {
   for (int i = 0; i < ds.fieldCount(); ++i) {
     Field& f = ds.field(i);
@@ -49,13 +55,19 @@ void ApplyDecimalFormats(DataSet& ds) {
   Database* db = ds.database();
   if (!db) return;
   const QueryResult xs = db->query(QStringLiteral("select * from GG_TB_XS"));
-  if (ds.fieldCount() > 0) {
+  if (hasDataFields(ds)) {
     applyFormats(ds, xs);
     return;
   }
-  // Fields appear at the first open and keep their metadata on later opens.
-  QObject::connect(
-      &ds, &DataSet::dataReset, &ds, [&ds, xs] { applyFormats(ds, xs); }, Qt::SingleShotConnection);
+  // Data fields appear at the first open and keep their metadata on later opens. Resets
+  // before it (the close() ahead of an open, calculated fields alone) leave the hook waiting.
+  // The hook lives in a guard object that goes once the formats are applied.
+  auto* guard = new QObject(&ds);
+  QObject::connect(&ds, &DataSet::dataReset, guard, [&ds, xs, guard] {
+    if (!hasDataFields(ds)) return;
+    applyFormats(ds, xs);
+    delete guard;
+  });
 }
 
 void SetColumnsReadOnly(DataGrid& grid, const QString& fieldList, bool readOnly,

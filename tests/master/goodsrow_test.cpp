@@ -121,6 +121,13 @@ TEST_F(GoodsRowTest, InsertNeedsALeafCategory) {
   EXPECT_EQ(goods->recordCount(), 13);
   EXPECT_TRUE(goods->asString("LB").isEmpty());
   EXPECT_TRUE(goods->asString("BM").isEmpty());
+  // ... and no defaults beyond the in-use flag (under a leaf: its category too).
+  node = {QStringLiteral("0101"), QStringLiteral("0101.饮料"), false};
+  goods->append();
+  EXPECT_EQ(goods->asString("LB"), "0101");
+  EXPECT_EQ(goods->asString("QY_FLAG"), "T");
+  for (const char* f : {"BM", "CB_FLAG", "DZ_FLAG", "JF_FLAG", "CZ_FLAG", "JLDW", "BZQX"})
+    EXPECT_TRUE(goods->isNull(f)) << f;
 }
 
 TEST_F(GoodsRowTest, MakerTextMatchingOneNoneOrSeveralRows) {

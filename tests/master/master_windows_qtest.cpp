@@ -225,7 +225,7 @@ class MasterWindowsTest : public QObject {
     TFormMain main;
     auto* sp = qobject_cast<TFormZL_SP*>(OpenWorkingWindow("ZL_SPZL"));
     QVERIFY(sp);
-    QVERIFY(!sp->tbImport->isEnabled());
+    QVERIFY(sp->tbImport->isEnabled());
     const int all = sp->logic().query.recordCount();
     QVERIFY(all > 0);
     QTreeWidgetItem* add = childWithKey(sp->tv_lb->invisibleRootItem(), "AddNewCode");

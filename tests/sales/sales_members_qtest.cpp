@@ -52,7 +52,7 @@ class SalesMembersTest : public QObject {
     QCOMPARE(f->windowTitle(), QStringLiteral("VIP会员管理"));
     QCOMPARE(f->list().query.recordCount(), 1);  // the demo member
     QCOMPARE(f->list().query.asString("BM"), QStringLiteral("20001"));
-    QVERIFY(!f->tbDF->isEnabled());
+    QVERIFY(f->tbDF->isEnabled());
     // The condition dialog belongs to the reports: disabled while its slot is empty.
     QVERIFY(!f->tbTJ->isEnabled());
     QVERIFY(w.RunMenuItem("FZ_HY"));

@@ -88,6 +88,9 @@ class SalesWindowsTest : public QObject {
   }
 
   void emptySlotsDisableTheirButtons() {
+    // The sales module fills the consumption records itself; emptied here to see the rule.
+    QVERIFY(WindowSlots().consumptionRecords);
+    WindowSlots().consumptionRecords = nullptr;
     TFormMain w;
     QVERIFY(w.RunMenuItem("XS_XSD"));
     auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));

@@ -10,6 +10,7 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
+#include "core/app/Pickers.h"
 #include "core/db/Transaction.h"
 #include "tests/sales/SalesFixture.h"
 
@@ -30,6 +31,7 @@ class SalesDocumentTest : public test::SalesTest {
     Pub_JSFS.clear();
     Pub_DEFAULT_KH.clear();
     SetInputTextHook(nullptr);
+    Pickers() = PickerSlots{};
     SalesTest::TearDown();
   }
 
@@ -587,6 +589,45 @@ TEST_F(SalesDocumentTest, ReturnByCodeAndPaidBack) {
   EXPECT_FALSE(r->unaudit());
   EXPECT_EQ(texts().last(), "取消审核失败！原因：取消审核后，当前行商品的库存数量(0)将为负数！");
   EXPECT_DOUBLE_EQ(partnerValue("30002", "YINFYE"), 13);
+}
+
+// The sale's picker lists the stock of the header's warehouse priced by the window's price
+// column; the return picks from all goods. Every chosen code gets its own line.
+TEST_F(SalesDocumentTest, GoodsPickersGetTheWarehouseAndPriceColumn) {
+  putStock(kA, "B1", 5, 10);
+  QStringList stockAsked{"untouched"}, plainAsked{"untouched"};
+  Pickers().chooseStockGoods = [&](QStringList& codes) {
+    stockAsked = codes;
+    codes = QStringList{kA, kN};
+    return true;
+  };
+  Pickers().chooseGoods = [&](QStringList& codes) {
+    plainAsked = codes;
+    codes = QStringList{kA};
+    return true;
+  };
+  db().exec("update BM_WLDW set DWLX=2, SYJG=?, SYZK=0 where BM='20001'",
+            {QStringLiteral("会员价")});
+  auto d = open(SalesKind::Sale, "D1");
+  d->chooseGoods();
+  EXPECT_EQ(stockAsked, QStringList({"01", "LSJ"}));
+  ASSERT_EQ(d->lines.recordCount(), 2);
+  d->lines.first();
+  EXPECT_EQ(d->lines.asString("SPBM"), kA);
+  d->setCustomer("20001", false);
+  d->chooseGoods();
+  EXPECT_EQ(stockAsked, QStringList({"01", "HYJ"}));
+  // Without a warehouse the picker does not open.
+  stockAsked = QStringList{"untouched"};
+  d->header.setValue("CKBM", QString());
+  d->chooseGoods();
+  EXPECT_EQ(stockAsked, QStringList{"untouched"});
+  EXPECT_EQ(plainAsked, QStringList{"untouched"});
+
+  auto r = open(SalesKind::Return, "R1");
+  r->chooseGoods();
+  EXPECT_TRUE(plainAsked.isEmpty());
+  EXPECT_EQ(r->lines.asString("SPBM"), kA);
 }
 
 TEST_F(SalesDocumentTest, DeleteOfAnUnsavedAndASavedDocument) {

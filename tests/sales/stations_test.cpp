@@ -1,8 +1,8 @@
 // Several counters selling the same goods to the same customer at once, each in a process
 // of its own with its own connection: every sale is a whole sales-out document saved and
-// audited through the document logic, and stock and receivable come out exact.
+// audited through the document logic, and stock and receivable come out exact. The
+// counters are the program sales_station_child (SalesStationChildMain.cpp).
 #include <QProcess>
-#include <cstdio>
 
 #include "sales/SalesDocument.h"
 #include "tests/sales/SalesFixture.h"
@@ -10,40 +10,6 @@
 using namespace jxc;
 
 namespace {
-
-// The child side: this test program started again with JXC_SALES_FILE set. It sells
-// JXC_SALES_COUNT documents of one unit each and prints the number that failed.
-TEST(SalesStationChild, Run) {
-  const QString file = QString::fromUtf8(qgetenv("JXC_SALES_FILE"));
-  if (file.isEmpty()) GTEST_SKIP() << "child role of SalesStations.ProcessesSellingTheSameGoods";
-  const int count = qEnvironmentVariableIntValue("JXC_SALES_COUNT");
-  const QString station = QString::fromUtf8(qgetenv("JXC_SALES_STATION"));
-  SetMessageHook([](const MessageRecord& r) {
-    if (r.text != QStringLiteral("审核通过成功！"))
-      std::printf("MESSAGE:%s\n", r.text.toUtf8().constData());
-    return r.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
-  });
-  DM().MainConnection.openSqlite(file, false, 60000);
-  Pub_CZYBM = QStringLiteral("001");
-  Pub_CZYMC = QStringLiteral("张三");
-  Pub_DLMC = QStringLiteral("admin");
-  Pub_JSFS = QStringLiteral("1");
-  Pub_MRCK = QStringLiteral("01");
-  Pub_DEFAULT_KH = QStringLiteral("30001");
-  Pub_DJ_XSW = 2;
-  Pub_SL_XSW = 3;
-  int failed = 0;
-  for (int i = 0; i < count; ++i) {
-    SalesDocument d(SalesKind::Sale, DM().MainConnection);
-    const QString id = QStringLiteral("P%1-%2").arg(station).arg(i);
-    bool ok = d.load(id) && d.FillSP(QStringLiteral("01010001"), 1) && d.audit();
-    if (!ok) ++failed;
-  }
-  std::printf("FAILED:%d\n", failed);
-  std::fflush(stdout);
-  FreeDM();
-  SetMessageHook(nullptr);
-}
 
 class SalesStations : public test::SalesTest {};
 
@@ -61,7 +27,8 @@ TEST_F(SalesStations, ProcessesSellingTheSameGoodsLeaveStockAndReceivableExact) 
     env.insert("JXC_SALES_STATION", QString::number(s));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SalesStationChild.Run"});
+    p->start(QCoreApplication::applicationDirPath() + QStringLiteral("/sales_station_child"),
+             QStringList());
     children.push_back(std::move(p));
   }
   for (auto& p : children) {

@@ -64,6 +64,31 @@ class GridFooterTest : public QObject {
     QCOMPARE(ds.displayText(QStringLiteral("SL")), QStringLiteral("1.500"));
   }
 
+  // Documents close their datasets ahead of the first open and may add calculated fields
+  // first: the formats still reach the data fields of the first real open.
+  void decimalFormatsWaitForTheFirstOpen() {
+    for (bool withCalc : {false, true}) {
+      DataSet ds(&db);
+      ds.setSql(QStringLiteral("select SL,DJ from XSD_MX"));
+      if (withCalc) {
+        Field twice;
+        twice.name = QStringLiteral("SL2");
+        twice.kind = FieldKind::Number;
+        ds.addCalcField(twice, [](const DataRow& r) { return r.value(QStringLiteral("SL")); });
+      }
+      ApplyDecimalFormats(ds);
+      ds.close();
+      ds.open();
+      QCOMPARE(ds.field(QStringLiteral("SL")).displayFormat, QStringLiteral("0.000"));
+      QCOMPARE(ds.displayText(QStringLiteral("SL")), QStringLiteral("1.500"));
+      // Applied once: a format set afterwards survives the next open.
+      ds.field(QStringLiteral("DJ")).displayFormat = QStringLiteral("0.0");
+      ds.close();
+      ds.open();
+      QCOMPARE(ds.field(QStringLiteral("DJ")).displayFormat, QStringLiteral("0.0"));
+    }
+  }
+
   void footerFollowsEditsAndFilters() {
     DataSet ds;
     openLines(ds);
@@ -200,6 +225,52 @@ class GridFooterTest : public QObject {
     QCOMPARE(ds.valueAt(0, ds.fieldIndex(QStringLiteral("SPBM"))).toString(), QStringLiteral("X"));
     QCOMPARE(grid.currentRow(), 1);  // Enter went on to the next editable cell
     QCOMPARE(QApplication::focusWidget(), grid.view());
+  }
+
+  // Enter in a cell editor commits once and moves exactly one editable cell, whichever
+  // view (the main one or the frozen overlay) owns the editor, and says nothing about
+  // editors of the other view.
+  void enterInAnEditorMovesOneCell() {
+    DataSet ds;
+    openLines(ds);
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    const QStringList editable{"SPBM", "SPMC", "SL", "DJ", "JE"};
+    for (int i = 0; i < grid.columnCount(); ++i)
+      grid.column(i).readOnly = !editable.contains(grid.column(i).field);
+    grid.applyColumns();
+    grid.setFrozenColumns(grid.columnIndex(QStringLiteral("SPMC")) + 1);
+    grid.resize(500, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    static QStringList warnings;
+    warnings.clear();
+    struct Catch {
+      QtMessageHandler old = qInstallMessageHandler(
+          [](QtMsgType, const QMessageLogContext&, const QString& m) { warnings << m; });
+      ~Catch() { qInstallMessageHandler(old); }
+    } catchWarnings;
+    const struct Step {
+      const char* from;
+      const char* to;
+    } steps[] = {{"SPBM", "SPMC"}, {"SPMC", "SL"}, {"SL", "DJ"}, {"DJ", "JE"}};
+    for (const Step& st : steps) {
+      const QString from = QString::fromLatin1(st.from);
+      grid.setCurrentCell(0, grid.columnIndex(from));
+      grid.view()->setFocus();
+      QTest::keyClicks(grid.view(), QStringLiteral("7"));
+      QVERIFY2(grid.isEditing(), st.from);
+      auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      QVERIFY2(editor, st.from);
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      QVERIFY2(!grid.isEditing(), st.from);
+      QCOMPARE(ds.valueAt(0, ds.fieldIndex(from)).toString(), QStringLiteral("7"));
+      QCOMPARE(grid.currentRow(), 0);
+      QCOMPARE(grid.column(grid.currentColumn()).field, QString::fromLatin1(st.to));
+    }
+    QVERIFY2(warnings.filter(QStringLiteral("does not belong")).isEmpty(),
+             qPrintable(warnings.join('\n')));
   }
 
   void checkBoxesAndTwoLevelTitles() {

@@ -1,0 +1,267 @@
+#include "stock/LossOverageDocuments.h"
+
+#include "core/app/DataModuleUtils.h"
+#include "core/app/NumericFields.h"
+#include "core/app/Pickers.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/text/NumberText.h"
+#include "core/text/Rounding.h"
+#include "stock/OpeningStockDocument.h"
+
+namespace jxc {
+
+namespace {
+
+const QString kTitle = QStringLiteral("提示：");
+
+StockDocSpec adjustingSpec(const char* kind, const char* caption, int sign) {
+  StockDocSpec s;
+  s.kind = QString::fromLatin1(kind);
+  s.caption = QString::fromUtf8(caption);
+  s.partner = false;
+  s.stockSign = sign;
+  s.listPrice = false;
+  s.printAmount = QStringLiteral("ZJE");
+  return s;
+}
+
+QVariant dateOrNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+}  // namespace
+
+// ---- Shared ----
+
+void AdjustingDocument::wireLines() {
+  WireAmountRule(lines, m_recalc, [this] { SumMX(); });
+}
+
+void AdjustingDocument::newDocumentDefaults() { setHandler(Pub_CZYBM); }
+
+void AdjustingDocument::noGoodsFound(int mode) {
+  ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
+  if (mode == 2) emit backToGoodsColumn();
+}
+
+QString AdjustingDocument::quantityMark(const QString&, double quantity) const {
+  return quantity <= 0 ? QStringLiteral("数量(必须大于零)") : QString();
+}
+
+bool AdjustingDocument::setBatchText(const QString& raw) {
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
+  if (!batchWarehouse()) return false;
+  if (!lineHasGoods()) {
+    ShowWarning(QStringLiteral("请先输入商品编码！"), kTitle, m_owner);
+    emit focusRequested(StockControl::GoodsColumn);
+    return false;
+  }
+  if (lines.asString(QStringLiteral("CB")) != QLatin1String("A")) return false;
+  const QString batch = raw.trimmed();
+  const QString code = lines.asString(QStringLiteral("SPBM"));
+  // The batch reaches the statement bound.
+  const std::optional<StockRow> row =
+      ReadStockRow(m_db, header.asString(QStringLiteral("CKBM")), code, batch);
+  double cost = row ? row->CBJJ : 0;
+  if (cost == 0) cost = LastPurchasePrice(m_db, code);
+  m_recalc = false;
+  lines.edit();
+  setLine("PH", batch);
+  setLine("SCRQ", row ? row->SCRQ : QVariant());
+  setLine("BZQZ", row ? row->BZQZ : QVariant());
+  setPriceWithRule(cost);
+  lines.post();
+  return true;
+}
+
+void AdjustingDocument::chooseBatch() {
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return;
+  if (!batchWarehouse()) return;
+  if (!lineHasGoods()) {
+    ShowWarning(QStringLiteral("请先输入商品编码！"), kTitle, m_owner);
+    emit focusRequested(StockControl::GoodsColumn);
+    return;
+  }
+  if (lines.asString(QStringLiteral("CB")) != QLatin1String("A")) return;
+  QString ph, scrq, bzqz;
+  double cbjj = 0;
+  if (!ChooseBatch(ph, scrq, bzqz, cbjj, header.asString(QStringLiteral("CKBM")),
+                   lines.asString(QStringLiteral("SPBM")), true))
+    return;
+  m_recalc = false;
+  lines.edit();
+  setLine("PH", ph);
+  setLine("SCRQ", dateOrNull(scrq));
+  setLine("BZQZ", dateOrNull(bzqz));
+  setPriceWithRule(cbjj);  // the lot's cost, also when 0
+  lines.post();
+}
+
+// ---- Loss ----
+
+LossDocument::LossDocument(Database& db, QObject* parent)
+    : AdjustingDocument(adjustingSpec("BSD", "报损单", -1), db, parent) {
+  // A new line is numbered and starts with the last reason given.
+  lines.setOnNewRecord([this](DataSet& ds) {
+    ds.setValue(QStringLiteral("XH"), ds.recordCount());
+    if (!docId().isEmpty()) ds.setValue(QStringLiteral("ID"), docId());
+    if (ds.fieldIndex(QStringLiteral("BSYY")) >= 0 && !m_lastReason.isEmpty())
+      ds.setValue(QStringLiteral("BSYY"), m_lastReason);
+  });
+}
+
+void LossDocument::wireLines() {
+  AdjustingDocument::wireLines();
+  lines.setOnChange(QStringLiteral("BSYY"), [this](DataSet& ds, const QString&) {
+    m_lastReason = ds.asString(QStringLiteral("BSYY"));
+  });
+  lines.setOnSetText(QStringLiteral("BSYY"), [this](DataSet&, const QString&, QString& text) {
+    setReasonText(text);
+    return false;
+  });
+}
+
+bool LossDocument::openGoodsQuery(const QString& text, int mode) {
+  if (!requireWarehouse()) return false;
+  // Without negative stock only goods with stock in this warehouse are offered.
+  const QString positive = Pub_ALLOW_FKC ? QString() : QStringLiteral(" and KCSL>0");
+  const QString stockOnly = Pub_ALLOW_FKC ? QString() : QStringLiteral(" and K.SL>0");
+  const QString where =
+      mode == 1 ? QStringLiteral("S.BM=?") : QStringLiteral("(S.TM=? or S.BM=? or S.JP like ?)");
+  QVariantList args{header.asString(QStringLiteral("CKBM"))};
+  if (mode == 1)
+    args << text;
+  else
+    args << text << text << QStringLiteral("%") + text + QStringLiteral("%");
+  goods.open(QStringLiteral("select * from BM_SP S left join (select SPBM,sum(KCSL) as SL from "
+                            "KC_KCDTB where CKBM=?%1 group by SPBM) K on S.BM=K.SPBM where %2 "
+                            "and S.QY_FLAG='T'%3 order by S.LB,S.BM")
+                 .arg(positive, where, stockOnly),
+             args);
+  return true;
+}
+
+void LossDocument::fillLineFromGoods() {
+  setLine("SPBM", goods.value(QStringLiteral("BM")));
+  setLine("SPMC", goods.value(QStringLiteral("MC")));
+  for (const char* f : {"XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"})
+    setLine(f, goods.value(QString::fromLatin1(f)));
+  setLine("CB", goods.value(QStringLiteral("CB_FLAG")));
+  // The first stock row of the goods in the warehouse (the oldest batch).
+  const std::vector<StockRow> rows = BatchesWithStock(m_db, header.asString(QStringLiteral("CKBM")),
+                                                      goods.asString(QStringLiteral("BM")));
+  m_firstCost = rows.empty() ? 0 : rows.front().CBJJ;
+  setLine("PH", rows.empty() ? QString() : rows.front().PH);
+  setLine("SCRQ", rows.empty() ? QVariant() : rows.front().SCRQ);
+  setLine("BZQZ", rows.empty() ? QVariant() : rows.front().BZQZ);
+  setLine("SL", 1);
+}
+
+void LossDocument::priceRule() {
+  setLine("DJ", QVariant());
+  setPriceWithRule(m_firstCost != 0 ? m_firstCost : goods.asDouble(QStringLiteral("JJ")));
+}
+
+void LossDocument::chooseGoods() {
+  if (!editable() || !requireWarehouse()) return;
+  QStringList codes{header.asString(QStringLiteral("CKBM"))};
+  if (!ChooseStockGoods(codes)) return;
+  for (int i = 0; i < codes.size(); ++i) {
+    if (i > 0) lines.append();
+    AddSP(codes[i], 1);
+  }
+}
+
+bool LossDocument::setQuantityText(const QString& text) {
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
+  if (IsBadDecimalText(lines.field(QStringLiteral("SL")), text, QString())) return false;
+  if (!requireWarehouse() || !requireGoods()) return false;
+  if (lines.asString(QStringLiteral("CB")) != QLatin1String("A"))
+    return SetDecimalText(lines, QStringLiteral("SL"), text);
+  double q = 0;
+  if (!TryTextToFloat(text.trimmed(), q)) q = 0;
+  if (!(q > 0)) return false;
+  const QString code = lines.asString(QStringLiteral("SPBM"));
+  const std::vector<BatchPortion> portions = AllocateBatches(
+      m_db, header.asString(QStringLiteral("CKBM")), code, q, lines.asString(QStringLiteral("PH")));
+  if (portions.empty()) return false;
+  const char* keptFields[] = {"SPBM", "SPMC", "XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"};
+  QVariantList kept;
+  for (const char* f : keptFields) kept << lines.value(QString::fromLatin1(f));
+  m_recalc = false;
+  {
+    DataSet::DisableControls freeze(lines);
+    for (size_t k = 0; k < portions.size(); ++k) {
+      const BatchPortion& p = portions[k];
+      if (k == 0) {
+        lines.edit();
+      } else {
+        lines.append();  // numbered, with the last reason
+        for (int i = 0; i < int(std::size(keptFields)); ++i) setLine(keptFields[i], kept[i]);
+        setLine("CB", QStringLiteral("A"));
+      }
+      setLine("SL", p.SL);
+      if (p.fromStock) {
+        setLine("PH", p.PH);
+        setLine("SCRQ", p.SCRQ);
+        setLine("BZQZ", p.BZQZ);
+      } else {
+        // Beyond the stock: no batch on an appended line, so the save stops at it; the
+        // edited line keeps its own batch only while negative stock is allowed.
+        setLine("PH", k == 0 ? p.PH : QString());
+      }
+      setLine("DJ", p.CBJJ);
+      setLine("JE", RoundAmount(QStringLiteral("金额"), p.SL * p.CBJJ));
+      lines.post();
+    }
+  }
+  m_recalc = true;
+  SumMX();
+  return true;
+}
+
+void LossDocument::setReasonText(const QString& raw) {
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return;
+  const QString text = raw.trimmed();
+  if (text.isEmpty()) return;
+  const QString like = QStringLiteral("%") + text + QStringLiteral("%");
+  // The typed reason reaches the statement only bound.
+  const QueryResult r =
+      m_db.query(QStringLiteral("select MC from BM_BSYY where BM=? or MC like ? or JP like ?"),
+                 {text, like, like});
+  QString reason = text;
+  if (r.rows.size() == 1) {
+    reason = r.rows[0][0].toString();
+  } else if (r.rows.size() > 1) {
+    QString code, name;
+    if (!ChooseCode(code, name, QStringLiteral("报损原因"), QStringLiteral("BM_BSYY"), text))
+      return;
+    reason = name;
+  }
+  if (lines.state() == DataSetState::Browse) lines.edit();
+  lines.setValue(QStringLiteral("BSYY"), reason);
+  lines.post();
+}
+
+void LossDocument::chooseReason() {
+  if (!lines.isOpen() || lines.isEmpty()) return;
+  QString code, name;
+  if (!ChooseCode(code, name, QStringLiteral("报损原因"), QStringLiteral("BM_BSYY"), QString()))
+    return;
+  if (!editable()) return;  // audited: the lines stay as they are
+  if (lines.state() == DataSetState::Browse) lines.edit();
+  lines.setValue(QStringLiteral("BSYY"), name);
+  lines.post();
+}
+
+// ---- Overage ----
+
+OverageDocument::OverageDocument(Database& db, QObject* parent)
+    : AdjustingDocument(adjustingSpec("BYD", "报溢单", 1), db, parent) {}
+
+bool OverageDocument::batchWarehouse() {
+  if (!header.asString(QStringLiteral("CKBM")).isEmpty()) return true;
+  ShowWarning(QStringLiteral("请先填写[仓库]！"), kTitle, m_owner);
+  return false;
+}
+
+}  // namespace jxc

@@ -1,0 +1,73 @@
+#pragma once
+// The loss document (BSD, goods written off one warehouse's stock with a reason) and the
+// overage document (BYD, goods found in excess) on the stock document frame: a handler and
+// no partner, payment or settlement; the amount follows quantity and unit cost, a typed
+// amount stays. The loss takes its goods from the warehouse's stock (oldest batch first,
+// a typed quantity of batch goods split over the batches); the overage takes any goods in
+// use and proposes the working date as a new batch. Audit moves the stock out (loss) or
+// in (overage), un-audit reverses it.
+#include "stock/StockDocFrame.h"
+
+namespace jxc {
+
+// What the two share: handler default, the amount rule, the quantity mark, the batch
+// column's typed text and picker.
+class AdjustingDocument : public StockDocument {
+  Q_OBJECT
+
+ public:
+  using StockDocument::StockDocument;
+
+  bool setBatchText(const QString& text) override;
+  void chooseBatch() override;
+
+ protected:
+  void wireLines() override;
+  void newDocumentDefaults() override;
+  void noGoodsFound(int mode) override;
+  void copyLine(const QueryResult&, int) override {}
+  QString quantityMark(const QString& method, double quantity) const override;
+  // The warehouse check before a batch entry (the overage keeps the focus where it is).
+  virtual bool batchWarehouse() { return requireWarehouse(); }
+};
+
+class LossDocument : public AdjustingDocument {
+  Q_OBJECT
+
+ public:
+  LossDocument(Database& db, QObject* parent = nullptr);
+
+  void chooseGoods() override;
+  // A typed quantity of batch goods is split over the warehouse's batches.
+  bool setQuantityText(const QString& text) override;
+
+  // The reason typed into the current line: one match takes its name, several go through
+  // the code picker, none is kept as typed; empty text changes nothing.
+  void setReasonText(const QString& text);
+  // The reason column's button: the code picker "报损原因" over BM_BSYY.
+  void chooseReason();
+  // The reason every new line starts with (the last one given).
+  QString lastReason() const { return m_lastReason; }
+
+ protected:
+  void wireLines() override;
+  bool openGoodsQuery(const QString& text, int mode) override;
+  void fillLineFromGoods() override;
+  void priceRule() override;
+
+ private:
+  QString m_lastReason;
+  double m_firstCost = 0;
+};
+
+class OverageDocument : public AdjustingDocument {
+  Q_OBJECT
+
+ public:
+  OverageDocument(Database& db, QObject* parent = nullptr);
+
+ protected:
+  bool batchWarehouse() override;
+};
+
+}  // namespace jxc
