@@ -11,6 +11,7 @@
 #include "sales/HY_DFDForm.h"
 #include "sales/InputCardForm.h"
 #include "sales/Sms.h"
+#include "sales/XS_QDYHForm.h"
 #include "sales/XS_THDForm.h"
 #include "sales/XS_XSDForm.h"
 #include "sales/XS_XSD_POSForm.h"
@@ -18,6 +19,10 @@
 namespace jxc {
 
 void RegisterSalesWindows() {
+  WindowSlots().managerDiscount = [](QWidget* owner, const QString& docId) {
+    std::unique_ptr<TFormXS_QDYH> f(TFormXS_QDYH::CreateForDoc(owner, docId));
+    f->exec();
+  };
   RegisterMdiFactory(QStringLiteral("XS_XSD"), [] { return new TFormXS_XSD; });
   RegisterMdiFactory(QStringLiteral("XS_THD"), [] { return new TFormXS_THD; });
   RegisterModalFactory(QStringLiteral("FZ_XS"), [](QWidget* owner) {

@@ -65,7 +65,7 @@ void LoadSmsSettings(bool withTemplates) {
   s.userId = ini->ReadString(kSection, QStringLiteral("UserId"));
   s.userName = ini->ReadString(kSection, QStringLiteral("UserName"));
   const QString stored = ini->ReadString(kSection, QStringLiteral("Pwd"));
-  s.typedPassword = RevealSecret(stored, LegacySecret::Plain);
+  s.typedPassword = RevealSecret(stored, LegacySecret::Scrambled);
   s.providerType = ini->ReadInteger(kSection, QStringLiteral("ProviderType"), 0);
   const QString a = ini->ReadString(kSection, QStringLiteral("BaseA"));
   const QString b = ini->ReadString(kSection, QStringLiteral("BaseB"));

@@ -27,6 +27,7 @@
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
+#include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
@@ -34,6 +35,8 @@
 #include "core/devices/CashDrawer.h"
 #include "core/devices/DeviceQueue.h"
 #include "core/print/PrintFormat.h"
+#include "core/print/Report.h"
+#include "core/print/ReportValues.h"
 #include "core/text/NumberText.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
@@ -41,6 +44,7 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "sales/AssignJE2Form.h"
+#include "sales/CounterVoice.h"
 #include "sales/XS_TDForm.h"
 
 namespace jxc {
@@ -375,7 +379,7 @@ void TFormXS_XSD_POS::buildUi() {
   connect(btGD, &QPushButton::clicked, this, &TFormXS_XSD_POS::btGDClick);
   connect(btJS, &QPushButton::clicked, this, &TFormXS_XSD_POS::btJSClick);
   connect(btTD, &QPushButton::clicked, this, &TFormXS_XSD_POS::btTDClick);
-  connect(btDY, &QPushButton::clicked, this, [this] { runCommand(hk::Print); });
+  connect(btDY, &QPushButton::clicked, this, [this] { btDYClick(); });
   connect(btTC, &QPushButton::clicked, this, &QWidget::close);
 
   CounterSale& s = *m_sale;
@@ -407,6 +411,9 @@ void TFormXS_XSD_POS::buildUi() {
 
 bool TFormXS_XSD_POS::Settle() {
   SalesDocument& d = m_sale->document();
+  // Spoken only while paying, not when a committed sale's payments are shown.
+  const bool speak = cbSound->isChecked() && !m_sale->isCommitted();
+  if (speak) SpeakAmount(QStringLiteral("总计"), d.header.asDouble(QStringLiteral("YJS")));
   std::unique_ptr<TFormAssignJE2> dlg(TFormAssignJE2::CreateForDoc(
       this, d.header, d.payments, d.payMethods,
       [this](int mode, double amount) { m_display.show(mode, amount); }, true));
@@ -414,6 +421,10 @@ bool TFormXS_XSD_POS::Settle() {
   refresh();
   if (!ok) return false;
   if (!m_sale->isCommitted()) m_display.show(4, d.header.asDouble(QStringLiteral("ZL")));
+  if (speak) {
+    SpeakAmount(QStringLiteral("收款"), d.header.asDouble(QStringLiteral("SK")));
+    SpeakAmount(QStringLiteral("找零"), d.header.asDouble(QStringLiteral("ZL")));
+  }
   return true;
 }
 
@@ -425,10 +436,13 @@ void TFormXS_XSD_POS::btLDClick() {
     return;
   }
   SalesDocument& d = s.document();
+  // Drawer and receipt are only queued; the notice goes out after them, so neither the
+  // devices nor the gateway hold up the next customer.
+  if (s.settings.openDrawer) QueueCashDrawer();
+  if (s.settings.printReceipt) PrintSale();
   if (d.isMember())
     SendConsumptionNotice(d.partner, d.memberCard(), d.header.asDouble(QStringLiteral("ZJE")),
                           d.header.asDouble(QStringLiteral("BCJF")));
-  if (s.settings.openDrawer) OpenCashDrawer();
   auto money = [](double v) { return v == 0 ? QString() : QString::number(v, 'f', 2); };
   lbQDYS->setText(money(s.previous.due));
   lbQDSK->setText(money(s.previous.received));
@@ -465,6 +479,52 @@ void TFormXS_XSD_POS::btTDClick() {
   if (s.isOpen() && !s.isCommitted()) s.header().setValue(QStringLiteral("ZDR"), Pub_CZYMC);
 }
 
+void TFormXS_XSD_POS::GetPrintFormat() { m_print = GetCounterPrintFormat(); }
+
+bool TFormXS_XSD_POS::PrintSale() {
+  SalesDocument& d = m_sale->document();
+  if (m_print.file.isEmpty() || !d.isOpen()) return false;
+  if (m_print.isReceipt())
+    return QueueCounterReceipt(m_print, d, DM().MainConnection, d.memberCard());
+  Report report;
+  if (!report.loadFromFile(m_print.file)) return false;
+  ReportBinding b;
+  b.header = &d.header;
+  b.detail = &d.lines;
+  b.title = QStringLiteral("销售出库单");
+  b.amount = d.header.asDouble(QStringLiteral("YJS"));
+  const int rows = m_print.rows;
+  b.own = [this, rows](const QString& name, const ReportValueContext& ctx) -> QVariant {
+    SalesDocument& doc = m_sale->document();
+    if (name.compare(QLatin1String("AllRows"), Qt::CaseInsensitive) == 0) return rows;
+    if (name.compare(QLatin1String("CurrentXJ"), Qt::CaseInsensitive) == 0)
+      return CounterPageSubtotal(doc.lines, ctx.pageFirstRow, ctx.pageLastRow);
+    if (name.compare(QLatin1String("HYKH"), Qt::CaseInsensitive) == 0) return doc.printCardNumber();
+    return QVariant();
+  };
+  BindReportValues(report, b);
+  report.setRowsPerPage(rows);
+  if (m_print.preview) return report.showPreview(this);
+  return report.print(QString(), m_print.copies);
+}
+
+void TFormXS_XSD_POS::btDYClick() {
+  CounterSale& s = *m_sale;
+  if (!s.isOpen() || CheckDocRight(kLayoutKey, QStringLiteral("Print"))) return;
+  // A sale not yet committed prints only with the pre-print right, and saved first.
+  if (!s.isCommitted() &&
+      (CheckOtherRight(this, QStringLiteral("POS_PrePrint")) || !s.Save(false))) {
+    refresh();
+    return;
+  }
+  if (!PrintSale()) {
+    refresh();
+    return;
+  }
+  ShowBox(this, QStringLiteral("打印完成！"), kTitle);
+  refresh();
+}
+
 void TFormXS_XSD_POS::btJSClick() {
   if (m_sale->isOpen() && m_sale->isCommitted()) Settle();
 }
@@ -498,6 +558,7 @@ void TFormXS_XSD_POS::FormCreate() {
   DeviceOutputQueue::instance().setFailureHandler(
       [this](const QString&, const QString& error) { ShowWarning(error, kTitle, this); });
   SetCommandTimeouts(this);
+  GetPrintFormat();
   LoadHotKeys(kLayoutKey, m_hotKeys);
   m_filter = new HotKeyFilter(this, &m_hotKeys, [this](int c) { runCommand(c); });
   fillCombo(DBLookupComboboxEh_CK, s.document().warehouses);
@@ -799,6 +860,7 @@ void TFormXS_XSD_POS::runCommand(int command) {
       return;
     case hk::PrintFormatSetup:
       ShowPrintFormatSetup(QStringLiteral("DJ"), kLayoutKey, this);
+      GetPrintFormat();
       return;
     case hk::LockScreen: {
       TFormLockScreen lock(this);
@@ -806,7 +868,7 @@ void TFormXS_XSD_POS::runCommand(int command) {
       return;
     }
     case hk::OpenCashDrawer:
-      OpenCashDrawer();
+      QueueCashDrawer();
       return;
     case hk::PriorDocument:
     case hk::NextDocument: {
@@ -875,7 +937,7 @@ void TFormXS_XSD_POS::runCommand(int command) {
         ShowStockDistribution(this, d.lines.asString(QStringLiteral("SPBM")));
       break;
     case hk::ManagerDiscount:
-      if (WindowSlots().managerDiscount && d.Save(true)) {
+      if (WindowSlots().managerDiscount && s.Save(false)) {
         WindowSlots().managerDiscount(this, d.docId());
         s.load(d.docId());
       }
@@ -894,8 +956,8 @@ void TFormXS_XSD_POS::runCommand(int command) {
       btTDClick();
       return;
     case hk::Print:
-      // Printing is not installed yet.
-      break;
+      btDYClick();
+      return;
     default:
       break;
   }

@@ -9,6 +9,7 @@
 
 #include "core/db/DataSet.h"
 #include "sales/CounterDevices.h"
+#include "sales/CounterPrint.h"
 #include "sales/CounterSale.h"
 
 class QCheckBox;
@@ -82,8 +83,12 @@ class TFormXS_XSD_POS : public QDialog {
   void btJSClick();
   // 提单: a hung sale chosen in the picker replaces the shown one.
   void btTDClick();
+  void btDYClick();
   // The payment step: the payment split dialog, then the change on the display.
   bool Settle();
+  void GetPrintFormat();
+  bool PrintSale();
+  const CounterPrintFormat& printFormat() const { return m_print; }
   // The scale's bytes from a source of the caller (tests, another line).
   void attachScale(ScaleSource* source);
   bool scaleOpen() const { return m_scaleOpen; }
@@ -113,6 +118,7 @@ class TFormXS_XSD_POS : public QDialog {
 
   std::unique_ptr<CounterSale> m_sale;
   CustomerDisplay m_display;
+  CounterPrintFormat m_print;
   ScaleReader m_scale;
   SerialScale* m_serialScale = nullptr;
   bool m_scaleOpen = false;

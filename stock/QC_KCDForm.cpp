@@ -17,7 +17,8 @@ TFormQC_KCD::TFormQC_KCD(QWidget* parent)
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   ComboBox1->setMinimumWidth(180);
-  layout()->replaceWidget(Edit_ID, ComboBox1);
+  // The layout hands back the number box's old item; it is ours to free.
+  delete layout()->replaceWidget(Edit_ID, ComboBox1, Qt::FindChildrenRecursively);
   ComboBox1->setLineEdit(Edit_ID);
   ComboBox1->setCompleter(nullptr);
   ComboBox1->addItems(opening().storedNumbers());

@@ -7,6 +7,7 @@
 
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
+#include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"
 #include "core/devices/SerialLines.h"
 
@@ -119,6 +120,51 @@ bool OpenCashDrawerWith(const QString& route, const QString& baud, const QString
     ShowDrawerFailure(QStringLiteral("钱箱端口[") + r +
                       QStringLiteral("]无效，请在系统选项中重新设置！"));
   return false;
+}
+
+bool QueueCashDrawer() { return QueueCashDrawerWith(Pub_QXFS, Pub_QXBTL, Pub_QXSTR); }
+
+bool QueueCashDrawerWith(const QString& route, const QString& baud, const QString& item) {
+  const QString r = route.trimmed();
+  if (r == kDrawerCommandRoute) return RunDrawerCommand(item);
+  const PortAddress address = ParsePortName(r);
+  PortOptions options;
+  options.jobTitle = QStringLiteral("cash drawer");
+  switch (address.kind) {
+    case PortKind::Unknown:
+      if (r.isEmpty())
+        ShowDrawerFailure(QStringLiteral("没有设置钱箱端口，请在系统选项中设置！"));
+      else
+        ShowDrawerFailure(QStringLiteral("钱箱端口[") + r +
+                          QStringLiteral("]无效，请在系统选项中重新设置！"));
+      return false;
+    case PortKind::Serial: {
+      bool ok = false;
+      options.baud = baud.trimmed().toInt(&ok);
+      if (!ok || options.baud <= 0) {
+        ShowDrawerFailure(QStringLiteral("钱箱波特率[") + baud +
+                          QStringLiteral("]不是有效的数字！"));
+        return false;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  DeviceOutputQueue& queue = DeviceOutputQueue::instance();
+  QString error;
+  // A serial line opened by the customer display is kept as it is and shared.
+  const bool wasOpen = queue.isOpen(r);
+  if (!queue.open(r, options, &error)) {
+    if (address.kind == PortKind::Usb)
+      ShowBox(QStringLiteral("打印机联机失败！"));  // the printer the drawer hangs on is off
+    else
+      ShowDrawerFailure(error);
+    return false;
+  }
+  queue.write(r, CashDrawerPulse(item));
+  if (!wasOpen && address.kind != PortKind::Serial) queue.close(r);
+  return true;
 }
 
 }  // namespace jxc

@@ -23,6 +23,13 @@ bool OpenCashDrawer();
 // The same with explicit settings (the options dialog's test button, tests).
 bool OpenCashDrawerWith(const QString& route, const QString& baud, const QString& item);
 
+// The same through the device output queue (DeviceQueue.h): the port is opened (waiting
+// at most the port time limit) and the pulse queued, so a slow device never holds up the
+// cashier. The command route starts its command detached. True when the pulse was queued
+// or the command started.
+bool QueueCashDrawer();
+bool QueueCashDrawerWith(const QString& route, const QString& baud, const QString& item);
+
 // Splits a command line into program and arguments without a shell: double quotes group
 // words; ";", "|", "&&", "$(...)" and the like stay literal arguments.
 QStringList SplitDrawerCommand(const QString& commandLine);

@@ -7,6 +7,7 @@
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"
 #include "core/settings/IniFile.h"
 #include "core/text/DateText.h"
@@ -330,6 +331,28 @@ bool PrintReceiptFile(const ReceiptData& data, const IniFile& format, int copies
     }
   }
   if (!device->close(&error)) return fail(error);
+  return true;
+}
+
+bool QueueReceiptFile(const ReceiptData& data, const IniFile& format, int copies) {
+  auto fail = [](const QString& reason) {
+    ShowBox(QStringLiteral("打印失败！原因：") + reason, QStringLiteral("提示"), MsgIcon::Warning);
+    return false;
+  };
+  QString error;
+  const QByteArray receipt = BuildReceipt(data, format, &error);
+  if (receipt.isEmpty()) return fail(error);
+  QString port = format.ReadString(QStringLiteral("Public"), QStringLiteral("XPPort")).trimmed();
+  if (port.isEmpty()) port = QStringLiteral("LPT1");
+  PortOptions options;
+  options.printer = format.ReadString(QStringLiteral("Public"), QStringLiteral("XPPrinter"));
+  const QString id = ValueText(data.headerValue(QStringLiteral("ID")));
+  options.jobTitle = id.isEmpty() ? QStringLiteral("receipt") : id;
+  DeviceOutputQueue& queue = DeviceOutputQueue::instance();
+  if (!queue.open(port, options, &error)) return fail(error);
+  for (int i = 0; i < qMax(1, copies); ++i) queue.write(port, receipt);
+  // Released after the copies, so a print queue gets one job per receipt.
+  queue.close(port);
   return true;
 }
 

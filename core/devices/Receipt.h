@@ -72,4 +72,11 @@ QByteArray BuildReceipt(const ReceiptData& data, const IniFile& format, QString*
 // reason (title "提示"). True when everything was written.
 bool PrintReceiptFile(const ReceiptData& data, const IniFile& format, int copies = 1);
 
+// The same through the device output queue (DeviceQueue.h): the receipt is built and the
+// port opened (waiting at most the port time limit), then the copies are queued and the
+// call returns without waiting for the printer. Build and open failures show the same
+// message; a later write failure is reported by the queue. True when the copies were
+// queued.
+bool QueueReceiptFile(const ReceiptData& data, const IniFile& format, int copies = 1);
+
 }  // namespace jxc

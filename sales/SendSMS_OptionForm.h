@@ -1,0 +1,76 @@
+#pragma once
+// The SMS account dialog TFormSendSMS_Option and the phrase library TFormSendSMS_Choice.
+// Their rules are in sales/SmsPhrases.h.
+#include <QDialog>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTextEdit;
+
+namespace jxc {
+
+class DataGrid;
+class SmsPhraseLibrary;
+
+class TFormSendSMS_Option : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormSendSMS_Option(QWidget* owner = nullptr);
+  // Writes the settings (whatever way the dialog closes).
+  void done(int r) override;
+  // Inserts the placeholder at the caret of the template editor entered last.
+  void insertPlaceholder(const QString& item);
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QLineEdit *m_userId, *m_userName, *m_pwd;
+  QButtonGroup *m_provider, *m_way1, *m_way2;
+  QPlainTextEdit *m_content1, *m_content2, *m_target;
+  QListWidget* m_placeholders;
+};
+
+class TFormSendSMS_Choice : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormSendSMS_Choice(QWidget* owner = nullptr);
+  ~TFormSendSMS_Choice() override;
+  SmsPhraseLibrary& library() { return *m_lib; }
+  // The chosen text after OK.
+  QString Result;
+
+  void rebuildTree();
+  void chooseCategory(int row);
+  bool save();
+  void addCategory();
+  void deleteCategory();
+  void choose();
+  void done(int r) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void showMemo();
+  std::unique_ptr<SmsPhraseLibrary> m_lib;
+  QListWidget* m_tree;
+  QLineEdit* m_categoryBox;
+  DataGrid* m_grid;
+  QPlainTextEdit* m_memo;
+  QCheckBox* m_withCompany;
+  bool m_loadingMemo = false;
+  bool m_closing = false;
+};
+
+// Opens the account dialog modally.
+void ShowSmsOptions(QWidget* owner = nullptr);
+
+}  // namespace jxc
