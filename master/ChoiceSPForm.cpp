@@ -166,19 +166,9 @@ TFormChoiceSP::TFormChoiceSP(QWidget* owner, QStringList& list)
     const QString code = m_logic->query.isOpen() ? m_logic->query.asString("BM") : QString();
     if (!code.isEmpty()) ShowStockDistribution(this, code);
   });
-  connect(ComboBox_Filter, &QComboBox::currentTextChanged, this, [this](const QString& item) {
-    m_logic->filterItem = item;
-    Edit_Filter->clear();
-  });
-  connect(Edit_Filter, &QLineEdit::textChanged, this, [this](const QString& text) {
-    m_logic->filterText = text;
-    if (m_logic->pages.pageSize == 0) loadList(1);
-  });
-  connect(Panel_Page, &TPagingFooter::pageRequested, this, [this](int page) { loadList(page); });
-  connect(Panel_Page, &TPagingFooter::pageSizeEdited, this, [this](int size) {
-    m_logic->pages.pageSize = size;
-    loadList(1);
-  });
+  WireListFilterAndPaging(this, ComboBox_Filter, Edit_Filter, Panel_Page, m_logic->filterItem,
+                          m_logic->filterText, m_logic->pages,
+                          [this](int page) { loadList(page); });
   connect(TreeView1, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* node) { treeChanged(node); });
   connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*) {

@@ -262,4 +262,24 @@ bool RunReported(QWidget* owner, const std::function<void()>& action) {
   return false;
 }
 
+void WireListFilterAndPaging(QObject* context, QComboBox* filterItems, QLineEdit* filterText,
+                             TPagingFooter* footer, QString& filterItem, QString& filterValue,
+                             PageState& pages, std::function<void(int page)> reload) {
+  QObject::connect(filterItems, &QComboBox::currentTextChanged, context,
+                   [&filterItem, filterText](const QString& item) {
+                     filterItem = item;
+                     filterText->clear();
+                   });
+  QObject::connect(filterText, &QLineEdit::textChanged, context,
+                   [&filterValue, &pages, reload](const QString& text) {
+                     filterValue = text;
+                     if (pages.pageSize == 0) reload(1);
+                   });
+  QObject::connect(footer, &TPagingFooter::pageRequested, context, reload);
+  QObject::connect(footer, &TPagingFooter::pageSizeEdited, context, [&pages, reload](int size) {
+    pages.pageSize = size;
+    reload(1);
+  });
+}
+
 }  // namespace jxc

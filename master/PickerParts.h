@@ -2,6 +2,8 @@
 // Pieces the master-data lists and pickers are built from: the page state with its
 // Default.ini setting, the paging footer, the navigator bar over a dataset and the key
 // preview of a picker window.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,6 +72,14 @@ class TPagingFooter : public QWidget {
  private:
   PageState m_state;
 };
+
+// The filter and paging controls every paged list shares: choosing another filter item
+// clears the filter text; typing reloads page 1 while the list is not paged (page size
+// 0); the footer's buttons ask for their page and a new page size reloads page 1.
+// Reload(page) loads that page; the filter and page state belong to the window's logic.
+void WireListFilterAndPaging(QObject* context, QComboBox* filterItems, QLineEdit* filterText,
+                             TPagingFooter* footer, QString& filterItem, QString& filterValue,
+                             PageState& pages, std::function<void(int page)> reload);
 
 // First, prior, next, last, insert and delete over a dataset; insert appends a row and
 // delete removes the current one, both through the dataset's row hooks.

@@ -120,26 +120,12 @@ TFormZL_SP::TFormZL_SP()
     if (q.isOpen() && q.currentRow() >= 0)
       ShowGoodsPicture(q.asString(QStringLiteral("BM")), QString());
   });
-  connect(ComboBox_FilterItems, &QComboBox::currentTextChanged, this, [this](const QString& item) {
-    m_logic->filterItem = item;
-    Edit_FilterContent->clear();
-  });
-  connect(Edit_FilterContent, &QLineEdit::textChanged, this, [this](const QString& text) {
-    m_logic->filterText = text;
-    if (m_logic->pages.pageSize == 0) {
-      m_logic->pages.page = 1;
-      ShowSPInfo();
-    }
-  });
-  connect(Panel_Page, &TPagingFooter::pageRequested, this, [this](int page) {
-    m_logic->pages.page = page;
-    ShowSPInfo();
-  });
-  connect(Panel_Page, &TPagingFooter::pageSizeEdited, this, [this](int size) {
-    m_logic->pages.pageSize = size;
-    m_logic->pages.page = 1;
-    ShowSPInfo();
-  });
+  WireListFilterAndPaging(this, ComboBox_FilterItems, Edit_FilterContent, Panel_Page,
+                          m_logic->filterItem, m_logic->filterText, m_logic->pages,
+                          [this](int page) {
+                            m_logic->pages.page = page;
+                            ShowSPInfo();
+                          });
 
   Panel_Page->show(m_logic->pages);
   RunReported(this, [this] {

@@ -162,26 +162,12 @@ TFormZL_WLDW::TFormZL_WLDW()
     applyFooter();
   });
   connect(CheckBox2, &QCheckBox::toggled, this, &TFormZL_WLDW::CheckBox2Click);
-  connect(ComboBox_FilterItems, &QComboBox::currentTextChanged, this, [this](const QString& item) {
-    m_logic->filterItem = item;
-    Edit_FilterContent->clear();
-  });
-  connect(Edit_FilterContent, &QLineEdit::textChanged, this, [this](const QString& text) {
-    m_logic->filterText = text;
-    if (m_logic->pages.pageSize == 0) {
-      m_logic->pages.page = 1;
-      ShowWldwInfo();
-    }
-  });
-  connect(Panel_Page, &TPagingFooter::pageRequested, this, [this](int page) {
-    m_logic->pages.page = page;
-    ShowWldwInfo();
-  });
-  connect(Panel_Page, &TPagingFooter::pageSizeEdited, this, [this](int size) {
-    m_logic->pages.pageSize = size;
-    m_logic->pages.page = 1;
-    ShowWldwInfo();
-  });
+  WireListFilterAndPaging(this, ComboBox_FilterItems, Edit_FilterContent, Panel_Page,
+                          m_logic->filterItem, m_logic->filterText, m_logic->pages,
+                          [this](int page) {
+                            m_logic->pages.page = page;
+                            ShowWldwInfo();
+                          });
   for (QRadioButton* b : {RB1, RB2, RB3})
     connect(b, &QRadioButton::toggled, this, [this, b](bool on) {
       if (on && !m_switching) RB1Click(b);
