@@ -4,6 +4,7 @@
 
 #include "core/db/DataSet.h"
 #include "core/print/PrintFormat.h"
+#include "core/print/Report.h"
 #include "core/settings/IniFile.h"
 #include "sales/SalesDocument.h"
 
@@ -23,10 +24,10 @@ bool CounterPrintFormat::isReport() const { return !file.isEmpty() && IsReportTe
 
 bool CounterPrintFormat::isReceipt() const { return !file.isEmpty() && !isReport(); }
 
-CounterPrintFormat GetCounterPrintFormat() {
+CounterPrintFormat GetCounterPrintFormat(const QString& kind) {
   CounterPrintFormat f;
   PrintFormatRow row;
-  ResolveDocPrintFormat(f.file, f.preview, QStringLiteral("XSD_POS"), &row);
+  ResolveDocPrintFormat(f.file, f.preview, kind, &row);
   f.rows = row.rowsOrDefault(7);
   f.copies = row.copiesOrDefault();
   return f;
@@ -63,6 +64,24 @@ bool QueueCounterReceipt(const CounterPrintFormat& format, SalesDocument& doc, D
   const ReceiptData data = CounterReceiptData(doc, db, memberCard);
   IniFile file(format.file);
   return QueueReceiptFile(data, file, format.copies);
+}
+
+bool PrintCounterReport(const CounterPrintFormat& format, SalesDocument& doc, const QString& title,
+                        int rowsPerPage, int copies, const CounterReportValue& own,
+                        QWidget* owner) {
+  if (!format.isReport() || !doc.isOpen()) return false;
+  Report report;
+  if (!report.loadFromFile(format.file)) return false;
+  ReportBinding b;
+  b.header = &doc.header;
+  b.detail = &doc.lines;
+  b.title = title;
+  b.amount = doc.header.asDouble(QStringLiteral("YJS"));
+  b.own = own;
+  BindReportValues(report, b);
+  report.setRowsPerPage(rowsPerPage);
+  if (format.preview) return report.showPreview(owner);
+  return report.print(QString(), copies);
 }
 
 }  // namespace jxc

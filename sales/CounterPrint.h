@@ -1,10 +1,16 @@
 #pragma once
-// How a counter sale prints: the resolved format of "XSD_POS" (a report template or a
-// receipt format file), the receipt's data from the sale, and the receipt queued on the
-// device output queue so the printer never holds up the next customer.
+// How a counter document (sale or return) prints: the resolved format of its kind (a
+// report template or a receipt format file), the receipt's data from the document, and
+// the receipt queued on the device output queue so the printer never holds up the next
+// customer.
 #include <QString>
+#include <QVariant>
+#include <functional>
 
 #include "core/devices/Receipt.h"
+#include "core/print/ReportValues.h"
+
+class QWidget;
 
 namespace jxc {
 
@@ -22,8 +28,9 @@ struct CounterPrintFormat {
   bool isReceipt() const;  // any other file
 };
 
-// GetPrintFormat: resolves "XSD_POS" for this computer and operator.
-CounterPrintFormat GetCounterPrintFormat();
+// GetPrintFormat: resolves the counter kind ("XSD_POS", "XTD_POS") for this computer and
+// operator.
+CounterPrintFormat GetCounterPrintFormat(const QString& kind = QStringLiteral("XSD_POS"));
 
 // The receipt's data of the open sale. The member card remembered for the sale prints as
 // hykh; without one the account set's first card of the customer does.
@@ -36,5 +43,14 @@ double CounterPageSubtotal(const DataSet& lines, int first, int last);
 // the receipt cannot be built or the printer port not opened.
 bool QueueCounterReceipt(const CounterPrintFormat& format, SalesDocument& doc, Database& db,
                          const QString& memberCard);
+
+// A report-template format printed for the open document: the variables Own answers
+// (an invalid answer: none), every other one through GetReportValue with Title and the
+// amount due YJS; RowsPerPage rows a page; the preview when the format says so, else
+// Copies printed at once.
+using CounterReportValue =
+    std::function<QVariant(const QString& name, const ReportValueContext& ctx)>;
+bool PrintCounterReport(const CounterPrintFormat& format, SalesDocument& doc, const QString& title,
+                        int rowsPerPage, int copies, const CounterReportValue& own, QWidget* owner);
 
 }  // namespace jxc

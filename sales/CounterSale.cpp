@@ -24,8 +24,6 @@ namespace jxc {
 namespace {
 
 const QString kTitle = QStringLiteral("提示：");
-const QString kPos = QStringLiteral("POS");
-const QString kXsdPos = QStringLiteral("XSD_POS");
 
 bool validSlice(const QString& spec) {
   if (spec.trimmed().isEmpty()) return true;
@@ -39,25 +37,6 @@ bool validSlice(const QString& spec) {
 
 }  // namespace
 
-CounterSettings CounterSettings::Read(const IniFile* ini) {
-  CounterSettings s;
-  if (!ini) return s;
-  s.autoNumber = ini->ReadBool(kPos, QStringLiteral("DH"), true);
-  s.openDrawer = ini->ReadBool(kPos, QStringLiteral("QX"), false);
-  s.printReceipt = ini->ReadBool(kPos, QStringLiteral("DY"), false);
-  s.accumulate = ini->ReadBool(kPos, QStringLiteral("LJ"), false);
-  s.salespersonEachTime = ini->ReadBool(kPos, QStringLiteral("BX"), false);
-  s.sound = ini->ReadBool(kXsdPos, QStringLiteral("Sound"), true);
-  s.searchFast = ini->ReadBool(kXsdPos, QStringLiteral("SearchFast"), false);
-  return s;
-}
-
-void CounterSettings::writeBack(IniFile* ini) const {
-  if (!ini) return;
-  ini->WriteBool(kXsdPos, QStringLiteral("Sound"), sound);
-  ini->WriteBool(kXsdPos, QStringLiteral("SearchFast"), searchFast);
-}
-
 bool CheckWeighedLayout(const WeighedLayout& layout, QString* bad) {
   for (const QString* s : {&layout.code, &layout.qty, &layout.price, &layout.total}) {
     if (!validSlice(*s)) {
@@ -69,78 +48,32 @@ bool CheckWeighedLayout(const WeighedLayout& layout, QString* bad) {
 }
 
 CounterSale::CounterSale(Database& db, QObject* parent)
-    : QObject(parent),
-      m_db(db),
-      m_doc(SalesKind::Sale, db),
-      m_store(std::make_unique<DocumentStore>(db, DocumentTables::ForKind(QStringLiteral("XSD")))) {
+    : CounterDocument(SalesKind::Sale, db, parent) {
   // The payment split writes received, change and settled itself.
   m_doc.header.setOnChange(QStringLiteral("SK"), [](DataSet&, const QString&) {});
-  connect(&m_doc, &SalesDocument::focusRequested, this, &CounterSale::focusRequested);
-  connect(&m_doc, &SalesDocument::backToGoodsColumn, this, &CounterSale::backToGoodsColumn);
-  connect(&m_doc, &SalesDocument::totalsChanged, this, &CounterSale::totalsChanged);
-  connect(&m_doc, &SalesDocument::stateChanged, this, &CounterSale::stateChanged);
   // The amount due follows the total and the write-off, and the display shows it.
   m_doc.header.setOnChange(QStringLiteral("ZJE"),
                            [this](DataSet&, const QString&) { onAmountDue(); });
   m_doc.header.setOnChange(QStringLiteral("TJE"),
                            [this](DataSet&, const QString&) { onAmountDue(); });
-  // Lines are neither inserted into nor deleted from a committed sale; without the right
-  // a line with goods stays.
-  m_doc.lines.setBeforeInsert([this](DataSet&) { return !isCommitted(); });
-  m_doc.lines.setBeforeDelete([this](DataSet& l) {
-    if (isCommitted()) return false;
-    return !(m_deleteRefused && !l.asString(QStringLiteral("SPBM")).isEmpty());
-  });
 }
 
 CounterSale::~CounterSale() = default;
 
-void CounterSale::setOwner(QWidget* owner) {
-  m_owner = owner;
-  m_doc.setOwner(owner);
-}
-
 void CounterSale::initialize() {
   if (m_initialized) return;
-  m_initialized = true;
   m_seeStock = !CheckOtherRight(nullptr, QStringLiteral("POS_SEE_KCSL"));
   m_belowCostRefused = CheckOtherRight(nullptr, QStringLiteral("CanLowPrice"));
-  m_deleteRefused = CheckOtherRight(nullptr, QStringLiteral("POS_DeleteSP"));
   m_arrearsRefused = CheckOtherRight(nullptr, QStringLiteral("POS_AllowArrears"));
   m_salespersonEditable = !CheckOtherRight(nullptr, QStringLiteral("POS_ChangeYYY"));
-  settings = CounterSettings::Read(Pub_DefaultIni);
-  m_doc.initialize();
+  CounterDocument::initialize();
   m_layout = WeighedLayout::Read(m_db);
-  m_indexed = EnsureGoodsSearchIndex(m_db);
 }
 
 void CounterSale::finish() { settings.writeBack(Pub_DefaultIni); }
 
-void CounterSale::wire() {
-  // The code column's typed text goes through the counter's lookup.
-  m_doc.lines.setOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& t) {
-    if (!t.trimmed().isEmpty()) FillSP(t.trimmed(), LookupMode::TypedCode);
-    return false;
-  });
-}
-
-bool CounterSale::load(const QString& id) {
-  initialize();
-  const bool ok = m_doc.load(id);
-  if (!ok) return false;
-  wire();
-  if (m_doc.isNew()) {
-    // The salesperson is the operator unless each sale names its own.
-    const QString who = settings.salespersonEachTime ? QString() : Pub_CZYBM;
-    m_doc.setHandler(who);
-    // A new sale has no payment lines until the payment split gives them.
-    DataSet& p = m_doc.payments;
-    p.first();
-    while (p.isOpen() && !p.isEmpty()) p.deleteRecord();
-    onAmountDue();
-  }
-  emit stateChanged();
-  return true;
+void CounterSale::afterLoad() {
+  if (m_doc.isNew()) onAmountDue();
 }
 
 QString CounterSale::newSale() {
@@ -169,26 +102,10 @@ void CounterSale::onAmountDue() {
 
 // ---- Code entry ----
 
-CounterSale::Entry CounterSale::enterCode(const QString& raw) {
-  if (!isOpen()) return Entry::NoSale;
-  const QString t = raw.trimmed();
-  if (t.isEmpty())
-    return settings.salespersonEachTime ? Entry::FocusSalesperson : Entry::FocusCommit;
-  if (isCommitted()) return Entry::Done;
-  if (HasPrefix(m_layout.prefix, t)) {
-    enterWeighed(t);
-    return Entry::Done;
-  }
-  if (IsQtyInput(t)) {
-    if (m_doc.lines.isOpen() && !m_doc.lines.isEmpty()) m_doc.setQuantityText(t.mid(1));
-    return Entry::Done;
-  }
-  if (priceEditable() && IsPriceInput(t)) {
-    if (m_doc.lineHasGoods()) SetDecimalText(m_doc.lines, QStringLiteral("DJ"), t);
-    return Entry::Done;
-  }
-  FillSP(t, LookupMode::Barcode);
-  return Entry::Done;
+bool CounterSale::enterOwnCode(const QString& t) {
+  if (!HasPrefix(m_layout.prefix, t)) return false;
+  enterWeighed(t);
+  return true;
 }
 
 WeighedError CounterSale::enterWeighed(const QString& text) {
@@ -242,84 +159,11 @@ WeighedError CounterSale::enterWeighed(const QString& text) {
   return WeighedError::None;
 }
 
-bool CounterSale::lookup(const QString& code, LookupMode mode) {
-  const CounterGoodsQuery q =
-      BuildCounterGoodsQuery(m_db.dialect(), m_doc.header.asString(QStringLiteral("CKBM")), code,
-                             mode, settings.searchFast, Pub_ALLOW_FKC, m_indexed);
-  m_doc.goods.open(q.sql, q.params);
-  if (!m_seeStock && m_doc.goods.fieldIndex(QStringLiteral("SL")) >= 0)
-    m_doc.goods.field(QStringLiteral("SL")).visible = false;
-  return !m_doc.goods.isEmpty();
-}
-
-bool CounterSale::FillSP(const QString& code, LookupMode mode, double quantity) {
-  Q_UNUSED(quantity);  // every caller asks for one
-  if (!isEditable()) return false;
+bool CounterSale::pickGoods(QStringList& codes) {
   if (!m_doc.requireWarehouse()) return false;
-  DataSet& goods = m_doc.goods;
-  DataSet& l = m_doc.lines;
-  auto nothing = [&] {
-    if (mode == LookupMode::TypedCode) emit backToGoodsColumn();
-    goods.close();
-    return false;
-  };
-  if (!lookup(code, mode)) {
-    ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
-    return nothing();
-  }
-  if (ChooseGoodsRow(goods, m_doc.priceColumn()) == RowChoice::Cancelled) return nothing();
-  const QString bm = goods.asString(QStringLiteral("BM"));
-  if (mode == LookupMode::Barcode) {
-    if (settings.accumulate) {
-      for (int i = 0; i < l.recordCount(); ++i) {
-        if (l.rowAt(i).asString(QStringLiteral("SPBM")) != bm) continue;
-        l.setCurrentRow(i);
-        l.edit();
-        l.setValue(QStringLiteral("SL"), l.asDouble(QStringLiteral("SL")) + 1);
-        l.post();
-        goods.close();
-        return true;
-      }
-      if (!l.isEmpty()) l.last();
-    }
-    m_doc.newLineIfHolding();
-  } else if (l.isEmpty()) {
-    l.append();
-  } else {
-    l.edit();
-  }
-  m_doc.fillLineFromGoods(true);
-  goods.close();
-  return true;
-}
-
-void CounterSale::chooseGoods() {
-  if (!isEditable()) return;
-  if (!m_doc.requireWarehouse()) return;
-  QStringList codes{m_doc.header.asString(QStringLiteral("CKBM")), m_doc.priceColumn(),
-                    QStringLiteral("XSD")};
-  if (!ChooseStockGoods(codes)) return;
-  for (int i = 0; i < codes.size(); ++i) {
-    if (i > 0) m_doc.lines.append();
-    FillSP(codes[i], LookupMode::ExactCode);
-  }
-}
-
-void CounterSale::setCustomer(const QString& code) {
-  if (!isEditable() || code.isEmpty()) return;
-  // The customer sets prices and discounts; the salesperson is the cashier's choice.
-  const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
-  m_doc.setCustomer(code, false);
-  m_doc.setHandler(who.toString());
-  emit totalsChanged();
-}
-
-void CounterSale::setMemberCard(const QString& memberCode, const QString& cardNo) {
-  if (!isEditable() || memberCode.isEmpty()) return;
-  const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
-  m_doc.setMemberCard(memberCode, cardNo);
-  m_doc.setHandler(who.toString());
-  emit totalsChanged();
+  codes = QStringList{m_doc.header.asString(QStringLiteral("CKBM")), m_doc.priceColumn(),
+                      QStringLiteral("XSD")};
+  return ChooseStockGoods(codes);
 }
 
 void CounterSale::chooseBatch() {
@@ -354,48 +198,7 @@ void CounterSale::takeWeight(double weight) {
   l.post();
 }
 
-bool CounterSale::deleteCurrentLine() {
-  if (!isEditable() || !m_doc.lines.isOpen() || m_doc.lines.isEmpty()) return false;
-  const int before = m_doc.lines.recordCount();
-  m_doc.deleteCurrentLine();
-  return m_doc.lines.recordCount() < before;
-}
-
 // ---- Payment, commit, hang ----
-
-bool CounterSale::CheckZB() {
-  if (!isOpen()) return false;
-  DataSet& h = m_doc.header;
-  h.setValue(QStringLiteral("RQ"), ServerNow());
-  h.post();
-  auto missing = [this](const QString& item, const QString& control) {
-    ShowWarning(QStringLiteral("还没有填写[%1]呢！").arg(item), kTitle, m_owner);
-    emit focusRequested(control);
-    return false;
-  };
-  if (h.asString(QStringLiteral("CKBM")).isEmpty())
-    return missing(QStringLiteral("仓库"), SalesControl::Warehouse);
-  if (h.asString(QStringLiteral("JBRBM")).isEmpty())
-    return missing(QStringLiteral("营业员"), CounterControl::Salesperson);
-  return true;
-}
-
-bool CounterSale::CheckMX() { return m_doc.CheckMX(); }
-
-bool CounterSale::Save(bool skipChecks) {
-  if (!isOpen()) return false;
-  if (!skipChecks && (!CheckZB() || !CheckMX())) return false;
-  if (m_doc.header.state() != DataSetState::Browse) m_doc.header.post();
-  const SaveResult r =
-      m_store->save(m_doc.header, m_doc.lines, &m_doc.payments, m_doc.isNew(), m_owner);
-  if (r.outcome == SaveOutcome::Refused) return false;
-  if (!r.ok()) {
-    ShowWarning(QStringLiteral("保存失败！原因：") + r.error, kTitle, m_owner);
-    return false;
-  }
-  m_doc.markSaved();
-  return true;
-}
 
 bool CounterSale::askBelowCost() {
   if (m_belowCostRefused || !Pub_TS_Auto) return true;
@@ -481,15 +284,6 @@ bool CounterSale::commit() {
 bool CounterSale::hang() {
   if (!isEditable()) return false;
   return Save(false);
-}
-
-QString CounterSale::goodsText() const {
-  const DataSet& l = m_doc.lines;
-  if (!l.isOpen() || l.isEmpty() || l.asString(QStringLiteral("SPBM")).isEmpty()) return QString();
-  const double price = l.asDouble(QStringLiteral("DJ"));
-  QString text = l.asString(QStringLiteral("SPMC")) + QLatin1Char(' ') + Pub_MoneySign;
-  if (price != 0) text += QString::number(price, 'f', Pub_DJ_XSW);
-  return text;
 }
 
 }  // namespace jxc

@@ -651,15 +651,7 @@ void SalesDocumentForm::tbCLClick() {
   d.takeSplit(split, piece, batch);
 }
 
-void SalesDocumentForm::tbCKClick() {
-  SalesDocument& d = *m_doc;
-  if (!d.isOpen() || d.isAudited()) return;
-  if (d.header.state() != DataSetState::Browse) d.header.post();
-  if (!d.isReturn() && d.header.asString(QStringLiteral("CKBM")).isEmpty()) {
-    ShowWarning(QStringLiteral("请先填写[仓库]！"), QStringLiteral("提示："), this);
-    focusControl(SalesControl::Warehouse);
-    return;
-  }
+QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode) {
   // The picker fills this list of sales-out headers; its columns keep these captions.
   DataSet list(&DM().MainConnection);
   list.open(QStringLiteral("select * from XSD_ZB where 1=0"));
@@ -680,10 +672,23 @@ void SalesDocumentForm::tbCKClick() {
     list.field(name).label = label;
   }
   std::unique_ptr<TFormCX_CKDJ> dlg(TFormCX_CKDJ::CreateForKind(
-      this, d.header.asString(QStringLiteral("DWBM")), QStringLiteral("XSD_ZB"),
-      QStringLiteral("销售出库单"), &list, 0));
-  if (dlg->exec() != QDialog::Accepted || dlg->Result.isEmpty()) return;
-  d.FillData(dlg->Result);
+      owner, customer, QStringLiteral("XSD_ZB"), QStringLiteral("销售出库单"), &list, mode));
+  if (dlg->exec() != QDialog::Accepted) return QString();
+  return dlg->Result;
+}
+
+void SalesDocumentForm::tbCKClick() {
+  SalesDocument& d = *m_doc;
+  if (!d.isOpen() || d.isAudited()) return;
+  if (d.header.state() != DataSetState::Browse) d.header.post();
+  if (!d.isReturn() && d.header.asString(QStringLiteral("CKBM")).isEmpty()) {
+    ShowWarning(QStringLiteral("请先填写[仓库]！"), QStringLiteral("提示："), this);
+    focusControl(SalesControl::Warehouse);
+    return;
+  }
+  const QString id = ChooseSalesOutReference(this, d.header.asString(QStringLiteral("DWBM")), 0);
+  if (id.isEmpty()) return;
+  d.FillData(id);
   refreshHeader();
 }
 

@@ -23,6 +23,10 @@ namespace jxc {
 class DataGrid;
 class HotKeyFilter;
 
+// The reference-document picker over the audited sales-out documents (of Customer when the
+// picker's partner box is ticked), Mode as the picker takes it; the chosen number or "".
+QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode);
+
 class SalesDocumentForm : public QWidget {
   Q_OBJECT
 

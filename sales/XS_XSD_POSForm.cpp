@@ -45,6 +45,7 @@
 #include "core/ui/WindowServices.h"
 #include "sales/AssignJE2Form.h"
 #include "sales/CounterVoice.h"
+#include "sales/CounterWindowParts.h"
 #include "sales/XS_TDForm.h"
 
 namespace jxc {
@@ -55,86 +56,6 @@ const QString kLayoutKey = QStringLiteral("XSD_POS");
 const QString kTitle = QStringLiteral("提示：");
 constexpr int kEditorTag = 6;
 constexpr int kSaleButtonTag = 9;
-
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  b->setAutoRaise(true);
-  return b;
-}
-
-QLabel* amountLabel(QWidget* parent, const QString& name, int pointSize) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setMinimumWidth(120);
-  l->setFrameShape(QFrame::Panel);
-  l->setFrameShadow(QFrame::Sunken);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont f = l->font();
-  f.setPointSize(pointSize);
-  f.setBold(true);
-  l->setFont(f);
-  return l;
-}
-
-// The title pictures are drawn by the program: a title, a band and a logo per index.
-QPixmap titlePicture(const QString& kind, int index, int width) {
-  static const QColor tones[] = {QColor(0, 84, 166), QColor(0, 128, 96), QColor(150, 40, 40)};
-  const QColor tone = tones[std::clamp(index, 0, 2)];
-  QPixmap p(width, 45);
-  QPainter g(&p);
-  QLinearGradient grad(0, 0, 0, 45);
-  grad.setColorAt(0, tone.lighter(160));
-  grad.setColorAt(1, tone);
-  g.fillRect(p.rect(), grad);
-  g.setPen(Qt::white);
-  QFont f = QApplication::font();
-  f.setBold(true);
-  if (kind == QLatin1String("qtxs")) {
-    f.setPointSize(16);
-    g.setFont(f);
-    g.drawText(p.rect().adjusted(12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("前台销售"));
-  } else if (kind == QLatin1String("logo_pos")) {
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setBrush(tone.darker(130));
-    g.drawEllipse(QRect(width / 2 - 19, 3, 38, 38));
-    f.setPointSize(10);
-    g.setFont(f);
-    g.drawText(QRect(width / 2 - 19, 3, 38, 38), Qt::AlignCenter, QStringLiteral("POS"));
-  }
-  return p;
-}
-
-// A colour named as the settings store it ("clGreen"), or a number.
-QColor namedColor(const QString& name) {
-  static const QHash<QString, QColor> colors = {{QStringLiteral("clblack"), QColor(0, 0, 0)},
-                                                {QStringLiteral("clmaroon"), QColor(128, 0, 0)},
-                                                {QStringLiteral("clgreen"), QColor(0, 128, 0)},
-                                                {QStringLiteral("clolive"), QColor(128, 128, 0)},
-                                                {QStringLiteral("clnavy"), QColor(0, 0, 128)},
-                                                {QStringLiteral("clpurple"), QColor(128, 0, 128)},
-                                                {QStringLiteral("clteal"), QColor(0, 128, 128)},
-                                                {QStringLiteral("clgray"), QColor(128, 128, 128)},
-                                                {QStringLiteral("clsilver"), QColor(192, 192, 192)},
-                                                {QStringLiteral("clred"), QColor(255, 0, 0)},
-                                                {QStringLiteral("cllime"), QColor(0, 255, 0)},
-                                                {QStringLiteral("clyellow"), QColor(255, 255, 0)},
-                                                {QStringLiteral("clblue"), QColor(0, 0, 255)},
-                                                {QStringLiteral("clfuchsia"), QColor(255, 0, 255)},
-                                                {QStringLiteral("claqua"), QColor(0, 255, 255)},
-                                                {QStringLiteral("clwhite"), QColor(255, 255, 255)}};
-  const QString key = name.trimmed().toLower();
-  if (colors.contains(key)) return colors.value(key);
-  bool ok = false;
-  const uint bgr = key.startsWith(QLatin1Char('$')) ? key.mid(1).toUInt(&ok, 16) : key.toUInt(&ok);
-  if (ok) return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-  return QColor();
-}
-
-QString footerAmount(double v, int decimals) { return FormatFloatText(12, decimals, false, v); }
 
 }  // namespace
 
@@ -172,30 +93,12 @@ void TFormXS_XSD_POS::buildUi() {
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(2);
 
-  Panel_Title = new QFrame(this);
-  Panel_Title->setObjectName(QStringLiteral("Panel_Title"));
-  Panel_Title->setFixedHeight(45);
-  auto* title = new QHBoxLayout(Panel_Title);
-  title->setContentsMargins(0, 0, 0, 0);
-  title->setSpacing(0);
-  imgLeft = new QLabel(Panel_Title);
-  imgLeft->setObjectName(QStringLiteral("imgLeft"));
-  imgMiddle = new QLabel(Panel_Title);
-  imgMiddle->setObjectName(QStringLiteral("imgMiddle"));
-  imgMiddle->setScaledContents(true);
-  imgMiddle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  auto* sep = new QFrame(Panel_Title);
-  sep->setFrameShape(QFrame::VLine);
-  imgLogo = new QLabel(Panel_Title);
-  imgLogo->setObjectName(QStringLiteral("imgLogo"));
-  title->addWidget(imgLeft);
-  title->addWidget(imgMiddle, 1);
-  title->addWidget(sep);
-  title->addWidget(imgLogo);
-  lbTitle = new QLabel(Panel_Title);
-  lbTitle->setObjectName(QStringLiteral("lbTitle"));
-  lbTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-  root->addWidget(Panel_Title);
+  m_title = BuildCounterTitlePanel(this, root);
+  Panel_Title = m_title.panel;
+  imgLeft = m_title.left;
+  imgMiddle = m_title.middle;
+  imgLogo = m_title.logo;
+  lbTitle = m_title.slogan;
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(6, 2, 6, 2);
@@ -223,9 +126,9 @@ void TFormXS_XSD_POS::buildUi() {
   lbCKMC->setMinimumWidth(100);
   top->addWidget(lbCKMC);
   top->addSpacing(20);
-  tbSZBL = toolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
-  tbHotKey = toolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
-  tbCL = toolButton(this, QStringLiteral("tbCL"), QStringLiteral("拆零[&C]"));
+  tbSZBL = CounterToolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));
+  tbHotKey = CounterToolButton(this, QStringLiteral("tbHotKey"), QStringLiteral("热键[&H]"));
+  tbCL = CounterToolButton(this, QStringLiteral("tbCL"), QStringLiteral("拆零[&C]"));
   for (QToolButton* b : {tbSZBL, tbHotKey, tbCL}) top->addWidget(b, 0, Qt::AlignVCenter);
   top->addStretch();
   root->addLayout(top);
@@ -285,16 +188,16 @@ void TFormXS_XSD_POS::buildUi() {
     totals->addWidget(new QLabel(caption, this), row, col);
     totals->addWidget(w, row, col + 1);
   };
-  lbZJE = amountLabel(this, QStringLiteral("lbZJE"), 14);
+  lbZJE = CounterAmountLabel(this, QStringLiteral("lbZJE"), 14);
   DBEdit_TJE = new QLineEdit(this);
   DBEdit_TJE->setObjectName(QStringLiteral("DBEdit_TJE"));
   DBEdit_TJE->setAlignment(Qt::AlignRight);
   DBEdit_TJE->setMaximumWidth(140);
-  lbYJS = amountLabel(this, QStringLiteral("lbYJS"), 18);
+  lbYJS = CounterAmountLabel(this, QStringLiteral("lbYJS"), 18);
   lbYJS->setStyleSheet(QStringLiteral("QLabel#lbYJS { color: #c00000; }"));
-  lbQDYS = amountLabel(this, QStringLiteral("lbQDYS"), 10);
-  lbQDSK = amountLabel(this, QStringLiteral("lbQDSK"), 10);
-  lbQDZL = amountLabel(this, QStringLiteral("lbQDZL"), 10);
+  lbQDYS = CounterAmountLabel(this, QStringLiteral("lbQDYS"), 10);
+  lbQDSK = CounterAmountLabel(this, QStringLiteral("lbQDSK"), 10);
+  lbQDZL = CounterAmountLabel(this, QStringLiteral("lbQDZL"), 10);
   addTotal(0, 0, QStringLiteral("总   计："), lbZJE);
   addTotal(1, 0, QStringLiteral("调   减："), DBEdit_TJE);
   addTotal(2, 0, QStringLiteral("应   收："), lbYJS);
@@ -486,26 +389,19 @@ bool TFormXS_XSD_POS::PrintSale() {
   if (m_print.file.isEmpty() || !d.isOpen()) return false;
   if (m_print.isReceipt())
     return QueueCounterReceipt(m_print, d, DM().MainConnection, d.memberCard());
-  Report report;
-  if (!report.loadFromFile(m_print.file)) return false;
-  ReportBinding b;
-  b.header = &d.header;
-  b.detail = &d.lines;
-  b.title = QStringLiteral("销售出库单");
-  b.amount = d.header.asDouble(QStringLiteral("YJS"));
   const int rows = m_print.rows;
-  b.own = [this, rows](const QString& name, const ReportValueContext& ctx) -> QVariant {
-    SalesDocument& doc = m_sale->document();
-    if (name.compare(QLatin1String("AllRows"), Qt::CaseInsensitive) == 0) return rows;
-    if (name.compare(QLatin1String("CurrentXJ"), Qt::CaseInsensitive) == 0)
-      return CounterPageSubtotal(doc.lines, ctx.pageFirstRow, ctx.pageLastRow);
-    if (name.compare(QLatin1String("HYKH"), Qt::CaseInsensitive) == 0) return doc.printCardNumber();
-    return QVariant();
-  };
-  BindReportValues(report, b);
-  report.setRowsPerPage(rows);
-  if (m_print.preview) return report.showPreview(this);
-  return report.print(QString(), m_print.copies);
+  return PrintCounterReport(
+      m_print, d, QStringLiteral("销售出库单"), rows, m_print.copies,
+      [this, rows](const QString& name, const ReportValueContext& ctx) -> QVariant {
+        SalesDocument& doc = m_sale->document();
+        if (name.compare(QLatin1String("AllRows"), Qt::CaseInsensitive) == 0) return rows;
+        if (name.compare(QLatin1String("CurrentXJ"), Qt::CaseInsensitive) == 0)
+          return CounterPageSubtotal(doc.lines, ctx.pageFirstRow, ctx.pageLastRow);
+        if (name.compare(QLatin1String("HYKH"), Qt::CaseInsensitive) == 0)
+          return doc.printCardNumber();
+        return QVariant();
+      },
+      this);
 }
 
 void TFormXS_XSD_POS::btDYClick() {
@@ -531,17 +427,9 @@ void TFormXS_XSD_POS::btJSClick() {
 
 void TFormXS_XSD_POS::FormCreate() {
   // 1. Wide screens show everything larger.
-  if (QScreen* screen = QApplication::primaryScreen()) {
-    const int w = screen->geometry().width();
-    if (w > 1024) {
-      QFont f = font();
-      f.setPointSizeF(f.pointSizeF() * w / 1024.0);
-      setFont(f);
-    }
-  }
+  ScaleCounterWindow(this);
   // 2. Caption.
-  setWindowTitle(Pub_SoftTitle + QStringLiteral(" Ver20.0913 － ") + Pub_DWMC +
-                 QStringLiteral("专用"));
+  setWindowTitle(CounterCaption());
   // 3.-6. Grid, title, rights and settings.
   CounterSale& s = *m_sale;
   s.initialize();
@@ -561,8 +449,8 @@ void TFormXS_XSD_POS::FormCreate() {
   GetPrintFormat();
   LoadHotKeys(kLayoutKey, m_hotKeys);
   m_filter = new HotKeyFilter(this, &m_hotKeys, [this](int c) { runCommand(c); });
-  fillCombo(DBLookupComboboxEh_CK, s.document().warehouses);
-  fillCombo(DBLookupComboboxEh_JBR, s.document().employees);
+  FillCodeCombo(DBLookupComboboxEh_CK, s.document().warehouses);
+  FillCodeCombo(DBLookupComboboxEh_JBR, s.document().employees);
   // 8. Scale.
   openScale();
   // 10. A given number opens that sale.
@@ -574,54 +462,14 @@ void TFormXS_XSD_POS::FormCreate() {
 }
 
 void TFormXS_XSD_POS::buildColumns() {
-  const bool prices = m_sale->priceEditable();
-  const bool dates = Pub_ALLOW_FKC;
-  auto col = [](const char* f, const char* title, int width, bool editable, bool visible = true) {
-    GridColumn c;
-    c.field = QString::fromLatin1(f);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.readOnly = !editable;
-    c.visible = visible;
-    if (editable) c.titleColor = kEditableTitleColor;
-    return c;
-  };
-  QList<GridColumn> cols;
-  cols << col("XH", "序号", 40, false);
-  GridColumn spbm = col("SPBM", "商品编码", 110, true);
-  spbm.editor = ColumnEditor::Ellipsis;
-  spbm.footer = FooterValue::Text;
-  spbm.footerText = QStringLiteral("合  计");
-  cols << spbm;
-  cols << col("SPMC", "商品名称", 160, false) << col("XHGG", "型号规格", 90, false)
-       << col("SCCJ", "厂家产地", 90, false) << col("FJTX", "附加特性", 80, false)
-       << col("JLDW", "单位", 50, false);
-  GridColumn ph = col("PH", "批号", 80, true);
-  ph.editor = ColumnEditor::Ellipsis;
-  cols << ph;
-  cols << col("BZQZ", "保质期至", 90, dates) << col("SCRQ", "生产日期", 90, dates, false);
-  GridColumn sl = col("SL", "数量", 70, true);
-  sl.footer = FooterValue::Text;
-  cols << sl;
-  cols << col("YJ", "原价", 70, prices) << col("ZK", "折扣(%)", 60, prices)
-       << col("DJ", "单价", 70, prices);
-  GridColumn je = col("JE", "金额", 80, prices);
-  je.footer = FooterValue::Text;
-  cols << je;
-  GridColumn dz = col("DZ", "打折", 40, prices, false);
-  dz.editor = ColumnEditor::CheckBox;
-  GridColumn jf = col("JF", "积分", 40, prices, false);
-  jf.editor = ColumnEditor::CheckBox;
-  cols << dz << jf;
-  GridColumn zkje = col("ZKJE", "折扣额", 80, false, false);
-  zkje.footer = FooterValue::Text;
-  cols << zkje << col("CBJJ", "成本均价", 80, false, false);
-  GridColumn xscb = col("XSCB", "销售成本", 80, false, false);
-  xscb.footer = FooterValue::Text;
-  GridColumn xsml = col("XSML", "销售毛利", 80, false, false);
-  xsml.footer = FooterValue::Text;
-  cols << xscb << xsml << col("HWBH", "货位编号", 80, false, false);
-  // Up-down buttons of the discount column are the cell editor's spin arrows.
+  QList<GridColumn> cols = CounterLineColumns(m_sale->priceEditable(), Pub_ALLOW_FKC);
+  GridColumn hwbh;
+  hwbh.field = QStringLiteral("HWBH");
+  hwbh.title = QStringLiteral("货位编号");
+  hwbh.width = 80;
+  hwbh.readOnly = true;
+  hwbh.visible = false;
+  cols << hwbh;
   DBGridEh1->setColumns(cols);
   DBGridEh1->setFooterVisible(true);
 }
@@ -636,35 +484,7 @@ void TFormXS_XSD_POS::applyRights() {
   }
 }
 
-void TFormXS_XSD_POS::loadTitle() {
-  const int index = Pub_TitlePicture;
-  if (index == 3) {
-    Panel_Title->hide();
-    return;
-  }
-  imgLeft->setPixmap(titlePicture(QStringLiteral("qtxs"), index, 200));
-  imgMiddle->setPixmap(titlePicture(QStringLiteral("qt_bkg"), index, 16));
-  imgLogo->setPixmap(titlePicture(QStringLiteral("logo_pos"), index, 90));
-  lbTitle->clear();
-  try {
-    const QueryResult r = DM().MainConnection.query(QStringLiteral(
-        "select top 1 Adv_Word,Adv_FontName,Adv_FontSize,Adv_FontColor from GG_XTBL"));
-    if (r.rows.isEmpty()) return;
-    const QString word = r.rows[0][0].toString();
-    lbTitle->setText(QStringLiteral(" - ") + (word.isEmpty() ? Pub_DWMC : word));
-    QFont f = lbTitle->font();
-    if (!r.rows[0][1].toString().isEmpty()) f.setFamily(r.rows[0][1].toString());
-    if (r.rows[0][2].toInt() > 0) f.setPointSize(r.rows[0][2].toInt());
-    lbTitle->setFont(f);
-    const QColor c = namedColor(r.rows[0][3].toString());
-    QPalette p = lbTitle->palette();
-    p.setColor(QPalette::WindowText, c.isValid() ? c : QColor(Qt::white));
-    lbTitle->setPalette(p);
-    lbTitle->adjustSize();
-  } catch (const DbError&) {
-    lbTitle->clear();
-  }
-}
+void TFormXS_XSD_POS::loadTitle() { LoadCounterTitle(m_title, QStringLiteral("前台销售")); }
 
 void TFormXS_XSD_POS::openScale() {
   if (Pub_DzcPort.trimmed().isEmpty()) return;
@@ -726,16 +546,6 @@ void TFormXS_XSD_POS::Edit_IDExit() {
   if (s.isOpen() && s.document().isNew()) focusControl(SalesControl::GoodsColumn);
 }
 
-void TFormXS_XSD_POS::fillCombo(QComboBox* box, DataSet& ds) {
-  box->clear();
-  box->addItem(QString(), QString());
-  if (!ds.isOpen()) return;
-  for (int i = 0; i < ds.recordCount(); ++i) {
-    const DataRow r = ds.rowAt(i);
-    box->addItem(r.asString(QStringLiteral("BM")), r.asString(QStringLiteral("BM")));
-  }
-}
-
 void TFormXS_XSD_POS::SetState() {
   CounterSale& s = *m_sale;
   const bool open = s.isOpen();
@@ -767,13 +577,9 @@ void TFormXS_XSD_POS::refresh() {
     const QString n = QString::fromLatin1(f);
     return open && !h.isNull(n) ? QString::number(h.asDouble(n), 'f', 2) : QString();
   };
-  auto select = [](QComboBox* box, const QString& code) {
-    const int i = box->findData(code);
-    box->setCurrentIndex(i < 0 ? 0 : i);
-  };
-  select(DBLookupComboboxEh_CK, text("CKBM"));
+  SelectComboCode(DBLookupComboboxEh_CK, text("CKBM"));
   lbCKMC->setText(text("CKMC"));
-  select(DBLookupComboboxEh_JBR, text("JBRBM"));
+  SelectComboCode(DBLookupComboboxEh_JBR, text("JBRBM"));
   lbJBRMC->setText(text("JBRMC"));
   if (open && s.document().docDate().isValid())
     Edit_RQ->setText(s.document().isNew()
@@ -790,34 +596,7 @@ void TFormXS_XSD_POS::refresh() {
 }
 
 void TFormXS_XSD_POS::refreshFooters() {
-  CounterSale& s = *m_sale;
-  const DataSet& l = s.lines();
-  double sl = 0, je = 0, zkje = 0, xscb = 0, xsml = 0;
-  if (s.isOpen() && l.isOpen()) {
-    for (int i = 0; i < l.recordCount(); ++i) {
-      const DataRow r = l.rowAt(i);
-      if (r.asString(QStringLiteral("SPBM")).isEmpty()) continue;
-      sl += r.asDouble(QStringLiteral("SL"));
-      je += r.asDouble(QStringLiteral("JE"));
-      zkje += r.asDouble(QStringLiteral("ZKJE"));
-      xscb += r.asDouble(QStringLiteral("XSCB"));
-      xsml += r.asDouble(QStringLiteral("XSML"));
-    }
-  }
-  const QList<QPair<QString, QString>> footers = {
-      {QStringLiteral("SL"), footerAmount(sl, Pub_SL_XSW)},
-      {QStringLiteral("JE"), footerAmount(je, 2)},
-      {QStringLiteral("ZKJE"), footerAmount(zkje, 2)},
-      {QStringLiteral("XSCB"), footerAmount(xscb, 2)},
-      {QStringLiteral("XSML"), footerAmount(xsml, 2)}};
-  bool changed = false;
-  for (const auto& [field, value] : footers) {
-    const int c = DBGridEh1->columnIndex(field);
-    if (c < 0 || DBGridEh1->column(c).footerText == value) continue;
-    DBGridEh1->column(c).footerText = value;
-    changed = true;
-  }
-  if (changed) DBGridEh1->applyColumns();
+  ShowCounterFooters(*DBGridEh1, m_sale->lines(), m_sale->isOpen());
 }
 
 void TFormXS_XSD_POS::focusControl(const QString& name) {
@@ -1018,11 +797,7 @@ bool TFormXS_XSD_POS::eventFilter(QObject* o, QEvent* e) {
 
 void TFormXS_XSD_POS::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  if (Panel_Title && lbTitle) {
-    lbTitle->adjustSize();
-    lbTitle->move(imgLeft->width(), (Panel_Title->height() - lbTitle->height()) / 2);
-    lbTitle->raise();
-  }
+  PlaceCounterSlogan(m_title);
 }
 
 void TFormXS_XSD_POS::closeEvent(QCloseEvent* e) {

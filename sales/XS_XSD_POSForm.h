@@ -11,6 +11,7 @@
 #include "sales/CounterDevices.h"
 #include "sales/CounterPrint.h"
 #include "sales/CounterSale.h"
+#include "sales/CounterWindowParts.h"
 
 class QCheckBox;
 class QComboBox;
@@ -111,12 +112,12 @@ class TFormXS_XSD_POS : public QDialog {
   void openScale();
   void refresh();
   void refreshFooters();
-  void fillCombo(QComboBox* box, DataSet& ds);
   void focusControl(const QString& name);
   void newSale();
   void escape();
 
   std::unique_ptr<CounterSale> m_sale;
+  CounterTitlePanel m_title;
   CustomerDisplay m_display;
   CounterPrintFormat m_print;
   ScaleReader m_scale;

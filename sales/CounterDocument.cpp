@@ -1,0 +1,258 @@
+#include "sales/CounterDocument.h"
+
+#include "core/app/DMForm.h"
+#include "core/app/DataModuleUtils.h"
+#include "core/app/NumericFields.h"
+#include "core/app/Pickers.h"
+#include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/db/Database.h"
+#include "core/db/SqlDialect.h"
+#include "core/settings/IniFile.h"
+#include "core/text/NumberText.h"
+#include "sales/DocumentStore.h"
+
+namespace jxc {
+
+namespace {
+
+const QString kTitle = QStringLiteral("提示：");
+const QString kPos = QStringLiteral("POS");
+const QString kXsdPos = QStringLiteral("XSD_POS");
+
+}  // namespace
+
+CounterSettings CounterSettings::Read(const IniFile* ini) {
+  CounterSettings s;
+  if (!ini) return s;
+  s.autoNumber = ini->ReadBool(kPos, QStringLiteral("DH"), true);
+  s.openDrawer = ini->ReadBool(kPos, QStringLiteral("QX"), false);
+  s.printReceipt = ini->ReadBool(kPos, QStringLiteral("DY"), false);
+  s.accumulate = ini->ReadBool(kPos, QStringLiteral("LJ"), false);
+  s.salespersonEachTime = ini->ReadBool(kPos, QStringLiteral("BX"), false);
+  s.sound = ini->ReadBool(kXsdPos, QStringLiteral("Sound"), true);
+  s.searchFast = ini->ReadBool(kXsdPos, QStringLiteral("SearchFast"), false);
+  return s;
+}
+
+void CounterSettings::writeBack(IniFile* ini) const {
+  if (!ini) return;
+  ini->WriteBool(kXsdPos, QStringLiteral("Sound"), sound);
+  ini->WriteBool(kXsdPos, QStringLiteral("SearchFast"), searchFast);
+}
+
+CounterDocument::CounterDocument(SalesKind kind, Database& db, QObject* parent)
+    : QObject(parent),
+      m_db(db),
+      m_doc(kind, db),
+      m_store(std::make_unique<DocumentStore>(db, DocumentTables::ForKind(m_doc.docType()))) {
+  connect(&m_doc, &SalesDocument::focusRequested, this, &CounterDocument::focusRequested);
+  connect(&m_doc, &SalesDocument::backToGoodsColumn, this, &CounterDocument::backToGoodsColumn);
+  connect(&m_doc, &SalesDocument::totalsChanged, this, &CounterDocument::totalsChanged);
+  connect(&m_doc, &SalesDocument::stateChanged, this, &CounterDocument::stateChanged);
+  // Lines are neither inserted into nor deleted from a committed document; without the
+  // right a line with goods stays.
+  m_doc.lines.setBeforeInsert([this](DataSet&) { return !isCommitted(); });
+  m_doc.lines.setBeforeDelete([this](DataSet& l) {
+    if (isCommitted()) return false;
+    return !(m_deleteRefused && !l.asString(QStringLiteral("SPBM")).isEmpty());
+  });
+}
+
+CounterDocument::~CounterDocument() = default;
+
+void CounterDocument::setOwner(QWidget* owner) {
+  m_owner = owner;
+  m_doc.setOwner(owner);
+}
+
+void CounterDocument::initialize() {
+  if (m_initialized) return;
+  m_initialized = true;
+  m_deleteRefused = CheckOtherRight(nullptr, QStringLiteral("POS_DeleteSP"));
+  settings = CounterSettings::Read(Pub_DefaultIni);
+  m_doc.initialize();
+  m_indexed = EnsureGoodsSearchIndex(m_db);
+}
+
+void CounterDocument::wire() {
+  // The code column's typed text goes through the counter's lookup.
+  m_doc.lines.setOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& t) {
+    if (!t.trimmed().isEmpty()) FillSP(t.trimmed(), LookupMode::TypedCode);
+    return false;
+  });
+}
+
+bool CounterDocument::load(const QString& id) {
+  initialize();
+  const bool ok = m_doc.load(id);
+  if (!ok) return false;
+  wire();
+  if (m_doc.isNew()) {
+    // The salesperson is the operator unless each document names its own.
+    const QString who = settings.salespersonEachTime ? QString() : Pub_CZYBM;
+    m_doc.setHandler(who);
+    // A new document has no payment lines until the payment split gives them.
+    DataSet& p = m_doc.payments;
+    p.first();
+    while (p.isOpen() && !p.isEmpty()) p.deleteRecord();
+  }
+  afterLoad();
+  emit stateChanged();
+  return true;
+}
+
+// ---- Code entry ----
+
+CounterDocument::Entry CounterDocument::enterCode(const QString& raw) {
+  if (!isOpen()) return Entry::NoSale;
+  const QString t = raw.trimmed();
+  if (t.isEmpty())
+    return settings.salespersonEachTime ? Entry::FocusSalesperson : Entry::FocusCommit;
+  if (isCommitted()) return Entry::Done;
+  if (enterOwnCode(t)) return Entry::Done;
+  if (IsQtyInput(t)) {
+    if (m_doc.lines.isOpen() && !m_doc.lines.isEmpty()) m_doc.setQuantityText(t.mid(1));
+    return Entry::Done;
+  }
+  if (priceEditable() && IsPriceInput(t)) {
+    if (m_doc.lineHasGoods()) SetDecimalText(m_doc.lines, QStringLiteral("DJ"), t);
+    return Entry::Done;
+  }
+  FillSP(t, LookupMode::Barcode);
+  return Entry::Done;
+}
+
+bool CounterDocument::lookup(const QString& code, LookupMode mode) {
+  const bool inStock = m_lookupInStock;
+  const CounterGoodsQuery q = BuildCounterGoodsQuery(
+      m_db.dialect(), m_doc.header.asString(QStringLiteral("CKBM")), code, mode,
+      inStock && settings.searchFast, !inStock || Pub_ALLOW_FKC, m_indexed);
+  m_doc.goods.open(q.sql, q.params);
+  if (m_doc.goods.fieldIndex(QStringLiteral("SL")) >= 0)
+    m_doc.goods.field(QStringLiteral("SL")).visible = inStock && m_seeStock;
+  return !m_doc.goods.isEmpty();
+}
+
+bool CounterDocument::FillSP(const QString& code, LookupMode mode, double quantity) {
+  Q_UNUSED(quantity);  // every caller asks for one
+  if (!isEditable()) return false;
+  if (m_lookupInStock && !m_doc.requireWarehouse()) return false;
+  DataSet& goods = m_doc.goods;
+  DataSet& l = m_doc.lines;
+  auto nothing = [&] {
+    if (mode == LookupMode::TypedCode) emit backToGoodsColumn();
+    goods.close();
+    return false;
+  };
+  if (!lookup(code, mode)) {
+    ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
+    return nothing();
+  }
+  if (ChooseGoodsRow(goods, m_doc.priceColumn()) == RowChoice::Cancelled) return nothing();
+  const QString bm = goods.asString(QStringLiteral("BM"));
+  if (mode == LookupMode::Barcode) {
+    if (settings.accumulate) {
+      for (int i = 0; i < l.recordCount(); ++i) {
+        if (l.rowAt(i).asString(QStringLiteral("SPBM")) != bm) continue;
+        l.setCurrentRow(i);
+        l.edit();
+        l.setValue(QStringLiteral("SL"), l.asDouble(QStringLiteral("SL")) + 1);
+        l.post();
+        goods.close();
+        return true;
+      }
+      if (!l.isEmpty()) l.last();
+    }
+    m_doc.newLineIfHolding();
+  } else if (l.isEmpty()) {
+    l.append();
+  } else {
+    l.edit();
+  }
+  m_doc.fillLineFromGoods(true);
+  goods.close();
+  return true;
+}
+
+void CounterDocument::chooseGoods() {
+  if (!isEditable()) return;
+  QStringList codes;
+  if (!pickGoods(codes)) return;
+  for (int i = 0; i < codes.size(); ++i) {
+    if (i > 0) m_doc.lines.append();
+    FillSP(codes[i], LookupMode::ExactCode);
+  }
+}
+
+void CounterDocument::setCustomer(const QString& code) {
+  if (!isEditable() || code.isEmpty()) return;
+  // The customer sets prices and discounts; the salesperson is the cashier's choice.
+  const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
+  m_doc.setCustomer(code, false);
+  m_doc.setHandler(who.toString());
+  emit totalsChanged();
+}
+
+void CounterDocument::setMemberCard(const QString& memberCode, const QString& cardNo) {
+  if (!isEditable() || memberCode.isEmpty()) return;
+  const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
+  m_doc.setMemberCard(memberCode, cardNo);
+  m_doc.setHandler(who.toString());
+  emit totalsChanged();
+}
+
+bool CounterDocument::deleteCurrentLine() {
+  if (!isEditable() || !m_doc.lines.isOpen() || m_doc.lines.isEmpty()) return false;
+  const int before = m_doc.lines.recordCount();
+  m_doc.deleteCurrentLine();
+  return m_doc.lines.recordCount() < before;
+}
+
+QString CounterDocument::goodsText() const {
+  const DataSet& l = m_doc.lines;
+  if (!l.isOpen() || l.isEmpty() || l.asString(QStringLiteral("SPBM")).isEmpty()) return QString();
+  const double price = l.asDouble(QStringLiteral("DJ"));
+  QString text = l.asString(QStringLiteral("SPMC")) + QLatin1Char(' ') + Pub_MoneySign;
+  if (price != 0) text += QString::number(price, 'f', Pub_DJ_XSW);
+  return text;
+}
+
+// ---- Checks and save ----
+
+bool CounterDocument::CheckZB() {
+  if (!isOpen()) return false;
+  DataSet& h = m_doc.header;
+  h.setValue(QStringLiteral("RQ"), ServerNow());
+  h.post();
+  auto missing = [this](const QString& item, const QString& control) {
+    ShowWarning(QStringLiteral("还没有填写[%1]呢！").arg(item), kTitle, m_owner);
+    emit focusRequested(control);
+    return false;
+  };
+  if (h.asString(QStringLiteral("CKBM")).isEmpty())
+    return missing(QStringLiteral("仓库"), SalesControl::Warehouse);
+  if (h.asString(QStringLiteral("JBRBM")).isEmpty())
+    return missing(QStringLiteral("营业员"), SalesControl::Handler);
+  return true;
+}
+
+bool CounterDocument::CheckMX() { return m_doc.CheckMX(); }
+
+bool CounterDocument::Save(bool skipChecks) {
+  if (!isOpen()) return false;
+  if (!skipChecks && (!CheckZB() || !CheckMX())) return false;
+  if (m_doc.header.state() != DataSetState::Browse) m_doc.header.post();
+  const SaveResult r =
+      m_store->save(m_doc.header, m_doc.lines, &m_doc.payments, m_doc.isNew(), m_owner);
+  if (r.outcome == SaveOutcome::Refused) return false;
+  if (!r.ok()) {
+    ShowWarning(QStringLiteral("保存失败！原因：") + r.error, kTitle, m_owner);
+    return false;
+  }
+  m_doc.markSaved();
+  return true;
+}
+
+}  // namespace jxc
