@@ -25,6 +25,19 @@ PaymentSplit::PaymentSplit(DataSet& header, DataSet& payments, DataSet& methods,
       m_callback(std::move(callback)),
       m_counterMode(counterMode) {}
 
+PaymentSplit::PaymentSplit(DataSet& header, DataSet& payments, DataSet& methods,
+                           const QString& kind)
+    : m_header(header),
+      m_payments(payments),
+      m_methods(methods),
+      m_counterMode(kind == QLatin1String("XTD_POS")),
+      m_settlesOnly(true),
+      m_copyKind(kind.contains(QLatin1String("XTD"))) {}
+
+QString PaymentSplit::amountField() const {
+  return m_settlesOnly ? QStringLiteral("JSJE") : QStringLiteral("SK");
+}
+
 PaymentSplit::~PaymentSplit() {
   if (m_open) lock(false);
 }
@@ -56,7 +69,7 @@ void PaymentSplit::FillPaymentLines() {
     m_payments.setValue(QStringLiteral("XH"), ++xh);
     m_payments.setValue(QStringLiteral("BM"), r.value(QStringLiteral("BM")));
     m_payments.setValue(QStringLiteral("MC"), r.value(QStringLiteral("MC")));
-    m_payments.setValue(QStringLiteral("LX"), r.value(QStringLiteral("LX")));
+    if (m_copyKind) m_payments.setValue(QStringLiteral("LX"), r.value(QStringLiteral("LX")));
     m_payments.post();
   }
 }
@@ -73,6 +86,10 @@ void PaymentSplit::open() {
   m_method = m_header.asString(QStringLiteral("JSFSBM"));
   m_committed = m_header.asString(QStringLiteral("SH")) == QLatin1String("T");
   if (m_committed) {
+    if (m_settlesOnly) {
+      m_settled = m_header.asDouble(QStringLiteral("XJS"));
+      return;
+    }
     m_received = m_header.asDouble(QStringLiteral("SK"));
     m_change = m_header.asDouble(QStringLiteral("ZL"));
     m_settled = m_header.asDouble(QStringLiteral("XJS"));
@@ -106,8 +123,32 @@ bool PaymentSplit::setReceivedText(const QString& text) {
   return true;
 }
 
+bool PaymentSplit::setSettledText(const QString& text) {
+  if (m_committed || m_payments.isEmpty() || !m_settlesOnly) return false;
+  double v = 0;
+  if (ParseDecimalText(m_payments.field(QStringLiteral("JSJE")), text, QString(), v)) return false;
+  // A negative amount would pay the customer less than nothing and raise the balance.
+  if (v < 0) {
+    ShowWarning(QStringLiteral("[结算金额]不能为负数！"), kTitle);
+    return false;
+  }
+  if (!SetDecimalText(m_payments, QStringLiteral("JSJE"), text)) return false;
+  RecalcPayments();
+  return true;
+}
+
 void PaymentSplit::RecalcPayments() {
   if (m_payments.state() != DataSetState::Browse) m_payments.post();
+  if (m_settlesOnly) {
+    long double s = 0;
+    for (int i = 0; i < m_payments.recordCount(); ++i)
+      s += m_payments.rowAt(i).asDouble(QStringLiteral("JSJE"));
+    m_settled = cents(double(s));
+    m_header.setValue(QStringLiteral("XJS"), m_settled);
+    m_header.setValue(QStringLiteral("EJS"), m_settled);
+    m_header.setValue(QStringLiteral("WJS"), cents(m_due - m_settled));
+    return;
+  }
   const int pos = m_payments.currentRow();
   long double r = 0;
   for (int i = 0; i < m_payments.recordCount(); ++i)
@@ -147,6 +188,10 @@ double PaymentSplit::unpaid() const { return cents(m_due - m_settled); }
 QString PaymentSplit::footer(const QString& field, int row) const {
   auto f = [](double v) { return FormatFloatText(12, 2, false, v); };
   if (row == 0) {
+    if (m_settlesOnly) {
+      if (field != QLatin1String("JSJE")) return QString();
+      return f(row == 0 ? m_settled : unpaid());
+    }
     if (field == QLatin1String("SK")) return f(m_received);
     if (field == QLatin1String("ZL")) return f(m_change);
     if (field == QLatin1String("JSJE")) return f(m_settled);
@@ -159,15 +204,22 @@ QString PaymentSplit::footer(const QString& field, int row) const {
 bool PaymentSplit::confirm() {
   if (m_committed) return true;
   if (m_payments.state() != DataSetState::Browse) m_payments.post();
-  if (cents(m_due) > 0 && cents(m_nonCash) > cents(m_due)) {
+  if (m_settlesOnly) {
+    RecalcPayments();
+    if (m_counterMode && unpaid() < 0) {
+      ShowWarning(QStringLiteral("[结算金额]合计不能大于[应付]！"), kTitle);
+      return false;
+    }
+  } else if (cents(m_due) > 0 && cents(m_nonCash) > cents(m_due)) {
     ShowWarning(QStringLiteral("所有非现金的[结算方式]，其[实收]合计不能大于[应收金额]！"), kTitle);
     return false;
   }
   lock(false);
+  const QString amount = amountField();
   int i = 0;
   while (i < m_payments.recordCount()) {
     m_payments.setCurrentRow(i);
-    if (cents(m_payments.asDouble(QStringLiteral("SK"))) == 0) {
+    if (cents(m_payments.asDouble(amount)) == 0) {
       m_payments.deleteRecord();
       continue;
     }

@@ -76,8 +76,9 @@ class DocumentStore {
   void markAudited(Database& db, const QString& id, const QString& auditor) const;
   void markUnaudited(Database& db, const QString& id, const QString& auditor) const;
 
-  // Deletes payment lines, lines and header in one transaction; false with the reason
-  // when the stored header is audited ("该单已审核通过，不能删除！") or a statement failed.
+  // Deletes header, payment lines and lines in one transaction, the header only while it is
+  // stored unaudited; false with the reason when it is audited ("该单已审核通过，不能删除！")
+  // or a statement failed.
   bool remove(const QString& id, QString* error) const;
 
   static const QString& AuditedText();  // "该单已审核通过，不能删除！"

@@ -13,6 +13,7 @@
 #include "sales/Sms.h"
 #include "sales/XS_QDYHForm.h"
 #include "sales/XS_THDForm.h"
+#include "sales/XS_THD_POSForm.h"
 #include "sales/XS_XSDForm.h"
 #include "sales/XS_XSD_POSForm.h"
 
@@ -27,6 +28,10 @@ void RegisterSalesWindows() {
   RegisterMdiFactory(QStringLiteral("XS_THD"), [] { return new TFormXS_THD; });
   RegisterModalFactory(QStringLiteral("FZ_XS"), [](QWidget* owner) {
     TFormXS_XSD_POS dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("FZ_TH"), [](QWidget* owner) {
+    TFormXS_THD_POS dlg(owner);
     return dlg.exec();
   });
   RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });

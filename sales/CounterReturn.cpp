@@ -1,0 +1,198 @@
+#include "sales/CounterReturn.h"
+
+#include "core/app/Balances.h"
+#include "core/app/DocNumbers.h"
+#include "core/app/NumericFields.h"
+#include "core/app/Pickers.h"
+#include "core/app/Rights.h"
+#include "core/base/LoginState.h"
+#include "core/base/Messages.h"
+#include "core/db/Database.h"
+#include "core/settings/IniFile.h"
+#include "core/text/Rounding.h"
+#include "sales/DocumentStore.h"
+#include "sales/StockPosting.h"
+
+namespace jxc {
+
+namespace {
+
+const QString kTitle = QStringLiteral("提示：");
+const QString kXtdPos = QStringLiteral("XTD_POS");
+
+// The line columns that never hold a negative value on a return: the direction of a
+// return lies in its kind, so a negative quantity or price would post stock out.
+const char* const kUnsignedColumns[] = {"SL", "YJ", "DJ", "JE"};
+
+QString negativeText(const DataSet& lines, const QString& field) {
+  QString label = lines.field(field).label;
+  if (label.isEmpty()) label = field;
+  return QStringLiteral("当前行的[%1]不能为负数！").arg(label);
+}
+
+}  // namespace
+
+CounterReturn::CounterReturn(Database& db, QObject* parent)
+    : CounterDocument(SalesKind::Return, db, parent) {
+  // Every enabled goods can be taken back, whatever the store holds.
+  m_lookupInStock = false;
+  // The refund split writes the refunded and unrefunded amounts and the payment lines;
+  // the total and the write-off move the amount due.
+  m_doc.header.setOnChange(QStringLiteral("XJS"), [](DataSet&, const QString&) {});
+  m_doc.header.setOnChange(QStringLiteral("ZJE"),
+                           [this](DataSet&, const QString&) { onAmountDue(); });
+  m_doc.header.setOnChange(QStringLiteral("TJE"),
+                           [this](DataSet&, const QString&) { onAmountDue(); });
+}
+
+CounterReturn::~CounterReturn() = default;
+
+void CounterReturn::initialize() {
+  if (m_initialized) return;
+  CounterDocument::initialize();
+  if (Pub_DefaultIni)
+    printAfterAudit = Pub_DefaultIni->ReadBool(kXtdPos, QStringLiteral("PrintDJ"), false);
+}
+
+void CounterReturn::finish() {
+  if (Pub_DefaultIni)
+    Pub_DefaultIni->WriteBool(kXtdPos, QStringLiteral("PrintDJ"), printAfterAudit);
+}
+
+QString CounterReturn::newReturn() {
+  initialize();
+  const QString id = NewDocNumber(QStringLiteral("XTD"));
+  if (id.isEmpty()) return id;
+  load(id);
+  return id;
+}
+
+void CounterReturn::afterLoad() {
+  wireSigns();
+  if (m_doc.isNew()) onAmountDue();
+}
+
+void CounterReturn::wireSigns() {
+  DataSet& l = m_doc.lines;
+  for (const char* c : kUnsignedColumns) {
+    const QString field = QString::fromLatin1(c);
+    const bool quantity = field == QLatin1String("SL");
+    const DataSet::SetTextHook plain = DecimalTextHandler();
+    l.setOnSetText(field,
+                   [this, field, quantity, plain](DataSet& ds, const QString& f, QString& text) {
+                     if (text.trimmed().toDouble() < 0) {
+                       ShowWarning(negativeText(ds, field), kTitle, m_owner);
+                       return false;
+                     }
+                     if (quantity) {
+                       m_doc.setQuantityText(text);
+                       return false;
+                     }
+                     return plain(ds, f, text);
+                   });
+  }
+}
+
+void CounterReturn::onAmountDue() {
+  if (!isEditable()) return;
+  DataSet& h = m_doc.header;
+  const double due =
+      RoundTo(2, h.asDouble(QStringLiteral("ZJE")) - h.asDouble(QStringLiteral("TJE")));
+  const double paid = h.asDouble(QStringLiteral("XJS"));
+  auto put = [&h](const char* f, double v) {
+    const QString n = QString::fromLatin1(f);
+    if (h.isNull(n) || h.asDouble(n) != v) h.setValue(n, v);
+  };
+  put("YJS", due);
+  put("WJS", RoundTo(2, due - paid));
+  put("EJS", paid);
+}
+
+bool CounterReturn::pickGoods(QStringList& codes) {
+  codes.clear();
+  return ChooseGoods(codes);
+}
+
+void CounterReturn::chooseBatch() {
+  if (isEditable()) m_doc.chooseBatch();
+}
+
+bool CounterReturn::reference(const QString& saleId) {
+  if (!isEditable() || saleId.trimmed().isEmpty()) return false;
+  const bool ok = m_doc.FillData(saleId.trimmed());
+  emit totalsChanged();
+  return ok;
+}
+
+bool CounterReturn::CheckMX() {
+  DataSet& l = m_doc.lines;
+  if (!l.isOpen()) return false;
+  if (l.state() != DataSetState::Browse) l.post();
+  for (int i = 0; i < l.recordCount(); ++i) {
+    const DataRow r = l.rowAt(i);
+    if (r.asString(QStringLiteral("SPBM")).isEmpty()) continue;
+    for (const char* c : kUnsignedColumns) {
+      const QString field = QString::fromLatin1(c);
+      if (!(r.asDouble(field) < 0)) continue;
+      l.setCurrentRow(i);
+      ShowWarning(negativeText(l, field), kTitle, m_owner);
+      emit focusRequested(field);
+      return false;
+    }
+  }
+  return m_doc.CheckMX();
+}
+
+bool CounterReturn::audit() {
+  m_lastError.clear();
+  if (!isEditable()) return false;
+  // 1. Right, checks, refund split, save.
+  if (CheckDocRight(kXtdPos, QStringLiteral("OK"))) return false;
+  if (!CheckZB() || !CheckMX()) return false;
+  if (settle && !settle()) return false;
+  if (!Save(true)) return false;
+  // 2. Nothing refunded now: all of it goes onto the customer's payable balance.
+  if (RoundTo(2, m_doc.header.asDouble(QStringLiteral("XJS"))) == 0 &&
+      !AskYesNo(QStringLiteral("您确信[本次现付]为零吗？"), QStringLiteral("提示"), m_owner))
+    return false;
+  // 3. The member card entered for this return.
+  if (!m_doc.checkMemberCard()) return false;
+  // 4.-6. Stock in, payable, points and the audit mark in one posting, guarded by the
+  // stored state so two windows never post one return twice.
+  const QString id = m_doc.docId();
+  DocumentStore* store = m_store.get();
+  PostingFrame f;
+  f.verb = QStringLiteral("审核");
+  f.sign = 1;
+  f.warehouse = m_doc.header.asString(QStringLiteral("CKBM"));
+  f.negativeTest = false;
+  f.guard = [store, id](Database& db) { store->markAudited(db, id, Pub_CZYMC); };
+  f.linesAfterGuard = [id](Database& db) {
+    return ReadStoredLines(db, QStringLiteral("XTD_MX"), id, QStringLiteral("XSCB"), +1);
+  };
+  f.steps = [id](Database& db) {
+    const QueryResult h =
+        db.query(QStringLiteral("select WJS,YJS,BCJF,DWBM from XTD_ZB where ID=?"), {id});
+    if (h.rows.isEmpty()) return;
+    const QString customer = h.rows[0][3].toString();
+    AddToField(db, customer, QStringLiteral("YINFYE"), true, h.rows[0][0].toDouble());
+    AccruePoints(db, customer, h.rows[0][1].toDouble(), h.rows[0][2].toDouble(), false);
+  };
+  const PostingResult r = RunPosting(m_db, f, true, m_owner);
+  m_lastError = r.error;
+  if (!r.ok) {
+    // Rolled back: the window still shows the return as saved, unaudited.
+    if (r.failedRow >= 0 && r.failedRow < m_doc.lines.recordCount())
+      m_doc.lines.setCurrentRow(r.failedRow);
+    emit stateChanged();
+    return false;
+  }
+  // The audited return as stored (the entered card stays for its print).
+  m_doc.load(id);
+  wire();
+  wireSigns();
+  emit stateChanged();
+  return true;
+}
+
+}  // namespace jxc
