@@ -1,5 +1,7 @@
 #include "sales/CounterReturn.h"
 
+#include <QHash>
+
 #include "core/app/Balances.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
@@ -24,10 +26,12 @@ const QString kXtdPos = QStringLiteral("XTD_POS");
 // return lies in its kind, so a negative quantity or price would post stock out.
 const char* const kUnsignedColumns[] = {"SL", "YJ", "DJ", "JE"};
 
-QString negativeText(const DataSet& lines, const QString& field) {
-  QString label = lines.field(field).label;
-  if (label.isEmpty()) label = field;
-  return QStringLiteral("当前行的[%1]不能为负数！").arg(label);
+QString negativeText(const QString& field) {
+  static const QHash<QString, QString> names = {{QStringLiteral("SL"), QStringLiteral("数量")},
+                                                {QStringLiteral("YJ"), QStringLiteral("原价")},
+                                                {QStringLiteral("DJ"), QStringLiteral("单价")},
+                                                {QStringLiteral("JE"), QStringLiteral("金额")}};
+  return QStringLiteral("当前行的[%1]不能为负数！").arg(names.value(field, field));
 }
 
 }  // namespace
@@ -81,7 +85,7 @@ void CounterReturn::wireSigns() {
     l.setOnSetText(field,
                    [this, field, quantity, plain](DataSet& ds, const QString& f, QString& text) {
                      if (text.trimmed().toDouble() < 0) {
-                       ShowWarning(negativeText(ds, field), kTitle, m_owner);
+                       ShowWarning(negativeText(field), kTitle, m_owner);
                        return false;
                      }
                      if (quantity) {
@@ -135,7 +139,7 @@ bool CounterReturn::CheckMX() {
       const QString field = QString::fromLatin1(c);
       if (!(r.asDouble(field) < 0)) continue;
       l.setCurrentRow(i);
-      ShowWarning(negativeText(l, field), kTitle, m_owner);
+      ShowWarning(negativeText(field), kTitle, m_owner);
       emit focusRequested(field);
       return false;
     }

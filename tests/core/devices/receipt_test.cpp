@@ -283,7 +283,7 @@ TEST_F(ReceiptTest, ShippedFormatsFitThePaper) {
     d.header.insert(QString::fromLatin1(f), QStringLiteral("很长很长很长很长很长很长很长的名字"));
   d.header.insert(QStringLiteral("ID"), QStringLiteral("XS2403060010001"));
   d.header.insert(QStringLiteral("RQ"), QStringLiteral("2024-03-06 08:05:09"));
-  for (const char* f : {"TJE", "YJS", "SK", "ZL", "BCJF", "SL1", "SL2", "XJ1", "XJ2", "CSJE",
+  for (const char* f : {"TJE", "YJS", "SK", "XJS", "ZL", "BCJF", "SL1", "SL2", "XJ1", "XJ2", "CSJE",
                         "YYJE", "QXJE", "BBYE"})
     d.header.insert(QString::fromLatin1(f), 123456789012.5);
   d.lines = {
