@@ -86,6 +86,8 @@ void TFormAssignJE1::showEvent(QShowEvent* e) {
   if (!m_shown) {
     m_shown = true;
     m_split->open();
+    if (m_payments.fieldIndex(QStringLiteral("JSJE")) >= 0)
+      m_payments.field(QStringLiteral("JSJE")).displayFormat = QStringLiteral("0.00");
     if (!m_split->committed()) {
       m_payments.setOnSetText(QStringLiteral("JSJE"), [this](DataSet&, const QString&, QString& t) {
         m_split->setSettledText(t);

@@ -353,6 +353,7 @@ void DataGrid::applyColumns() {
   m_frozenView->horizontalHeader()->setFixedHeight(hh);
   m_view->horizontalHeader()->viewport()->update();
   setFrozenColumns(m_frozen);
+  m_footer->updateGeometry();
   m_footer->update();
 }
 

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <algorithm>
 
 #include "core/ui/DataGridParts.h"
 
@@ -111,7 +112,13 @@ GridFooter::GridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid) {
   setFont(footerFont());
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
-QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 8); }
+QSize GridFooter::sizeHint() const {
+  // A footer text of several lines ("合计\n余款") makes the footer as many rows high.
+  int rows = 1;
+  for (int i = 0; i < m_grid->columnCount(); ++i)
+    rows = std::max(rows, int(m_grid->column(i).footerText.count(QLatin1Char('\n'))) + 1);
+  return QSize(100, fontMetrics().height() * rows + 8);
+}
 
 void GridFooter::paintEvent(QPaintEvent*) {
   QPainter p(this);
