@@ -186,6 +186,10 @@ void CounterDocument::chooseGoods() {
   }
 }
 
+void CounterDocument::chooseBatch() {
+  if (isEditable()) m_doc.chooseBatch();
+}
+
 void CounterDocument::setCustomer(const QString& code) {
   if (!isEditable() || code.isEmpty()) return;
   // The customer sets prices and discounts; the salesperson is the cashier's choice.

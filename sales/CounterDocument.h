@@ -76,6 +76,8 @@ class CounterDocument : public QObject {
   bool FillSP(const QString& code, LookupMode mode, double quantity = 1);
   // Hot key 402 and the code column's button: the goods picker, each code into a line.
   void chooseGoods();
+  // Hot key 403 and the batch column's button: the batch picker for the current line.
+  virtual void chooseBatch();
   // Hot key 401 and 408: the customer (the salesperson stays).
   void setCustomer(const QString& code);
   void setMemberCard(const QString& memberCode, const QString& cardNo);

@@ -117,10 +117,6 @@ bool CounterReturn::pickGoods(QStringList& codes) {
   return ChooseGoods(codes);
 }
 
-void CounterReturn::chooseBatch() {
-  if (isEditable()) m_doc.chooseBatch();
-}
-
 bool CounterReturn::reference(const QString& saleId) {
   if (!isEditable() || saleId.trimmed().isEmpty()) return false;
   const bool ok = m_doc.FillData(saleId.trimmed());

@@ -30,8 +30,6 @@ class CounterReturn : public CounterDocument {
   // A new return under the next number of kind XTD ("" when none was given).
   QString newReturn();
 
-  // Hot key 403 and the batch column's button: the batch picker with quantities shown.
-  void chooseBatch();
   // "参考[&K]": the customer, salesperson and every line of the sales-out document SaleId,
   // at the sale's prices, costs and batches. False when nothing was copied.
   bool reference(const QString& saleId);

@@ -51,7 +51,7 @@ class CounterSale : public CounterDocument {
   WeighedError enterWeighed(const QString& text);
   // Hot key 403 and the batch column's button: the batch picker for the current line, with
   // stock shown only with POS_SEE_KCSL.
-  void chooseBatch();
+  void chooseBatch() override;
   // The live scale's weight into the current line.
   void takeWeight(double weight);
 
