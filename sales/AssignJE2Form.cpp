@@ -1,17 +1,16 @@
 #include "sales/AssignJE2Form.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "core/db/DataSet.h"
 #include "core/ui/DataGrid.h"
+#include "sales/CounterWindowParts.h"
 
 namespace jxc {
 
@@ -23,18 +22,16 @@ TFormAssignJE2* TFormAssignJE2::CreateForDoc(QWidget* owner, DataSet& header, Da
 
 TFormAssignJE2::TFormAssignJE2(QWidget* owner, DataSet& header, DataSet& payments, DataSet& methods,
                                PaymentSplit::Callback callback, bool counterMode)
-    : QDialog(owner),
-      m_header(header),
-      m_payments(payments),
-      m_split(std::make_unique<PaymentSplit>(
-          header, payments, methods,
-          [this, callback](int mode, double amount) {
-            if (callback) callback(mode, amount);
-            if (m_shown) refresh();  // the panel and footers follow every recalculation
-          },
-          counterMode)) {
+    : AssignJEDialog(owner, payments,
+                     std::make_unique<PaymentSplit>(
+                         header, payments, methods,
+                         [this, callback](int mode, double amount) {
+                           if (callback) callback(mode, amount);
+                           // The panel and footers follow every recalculation.
+                           if (m_shown) refresh();
+                         },
+                         counterMode)) {
   setObjectName(QStringLiteral("FormAssignJE2"));
-  setWindowTitle(QStringLiteral("结算金额分配"));
   auto* root = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;
   auto* panel = new QWidget(this);
@@ -61,8 +58,7 @@ TFormAssignJE2::TFormAssignJE2(QWidget* owner, DataSet& header, DataSet& payment
   lbZL = row(3, QStringLiteral("找零："), "lbZL");
   panel->setVisible(counterMode);
   body->addWidget(panel);
-  DBGridEh1 = new DataGrid(this);
-  DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+  makeGrid();
   QList<GridColumn> cols;
   auto col = [](const char* f, const char* title, int width, bool editable) {
     GridColumn c;
@@ -92,57 +88,16 @@ TFormAssignJE2::TFormAssignJE2(QWidget* owner, DataSet& header, DataSet& payment
   DBGridEh1->setDataSet(&payments);
   body->addWidget(DBGridEh1, 1);
   root->addLayout(body, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  btOK = new QPushButton(QStringLiteral("确定(F1或+)"), this);
-  btOK->setObjectName(QStringLiteral("btOK"));
-  btReset = new QPushButton(QStringLiteral("重置(F2)"), this);
-  btReset->setObjectName(QStringLiteral("btReset"));
-  btReset->hide();
-  for (QPushButton* b : {btOK, btReset}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
-  root->addLayout(buttons);
-  connect(btOK, &QPushButton::clicked, this, &TFormAssignJE2::btOKClick);
-  connect(btReset, &QPushButton::clicked, this, &TFormAssignJE2::btResetClick);
-  DBGridEh1->view()->installEventFilter(this);
+  addButtons(root);
   if (counterMode) {
-    if (QScreen* s = QApplication::primaryScreen(); s && s->geometry().width() > 1024) {
-      QFont f = font();
-      f.setPointSizeF(f.pointSizeF() * s->geometry().width() / 1024.0);
-      setFont(f);
-    }
+    ScaleCounterWindow(this);
   }
   resize(640, 320);
 }
 
-TFormAssignJE2::~TFormAssignJE2() {
-  m_payments.setOnSetText(QStringLiteral("SK"), {});
-  m_split->close(m_confirmed);
-}
+TFormAssignJE2::~TFormAssignJE2() = default;
 
-void TFormAssignJE2::showEvent(QShowEvent* e) {
-  if (!m_shown) {
-    m_shown = true;
-    m_split->open();
-    if (!m_split->committed()) {
-      m_payments.setOnSetText(QStringLiteral("SK"), [this](DataSet&, const QString&, QString& t) {
-        m_split->setReceivedText(t);
-        refresh();
-        return false;
-      });
-      btReset->show();
-    } else {
-      DBGridEh1->setReadOnly(true);
-    }
-    const int c = DBGridEh1->columnIndex(QStringLiteral("SK"));
-    DBGridEh1->setCurrentCell(std::max(0, m_payments.currentRow()), c);
-    DBGridEh1->view()->setFocus();
-    refresh();
-  }
-  QDialog::showEvent(e);
-}
+void TFormAssignJE2::setAmountText(const QString& text) { m_split->setReceivedText(text); }
 
 void TFormAssignJE2::refresh() {
   auto money = [](double v) { return QString::number(v, 'f', 2); };
@@ -157,73 +112,24 @@ void TFormAssignJE2::refresh() {
   DBGridEh1->applyColumns();
 }
 
-void TFormAssignJE2::btOKClick() {
-  if (!m_split->confirm()) {
-    DBGridEh1->view()->setFocus();
-    return;
-  }
-  m_confirmed = true;
-  accept();
-}
-
-void TFormAssignJE2::btResetClick() {
-  if (!btReset->isVisible()) return;
-  m_split->reset();
-  DBGridEh1->view()->setFocus();
-  refresh();
-}
-
-void TFormAssignJE2::done(int result) {
-  if (result != QDialog::Accepted) m_confirmed = false;
-  m_payments.setOnSetText(QStringLiteral("SK"), {});
-  m_split->close(m_confirmed);
-  QDialog::done(result);
-}
-
-void TFormAssignJE2::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_F1:
-    case Qt::Key_Plus:
-      if (e->key() == Qt::Key_Plus && !(e->modifiers() & Qt::KeypadModifier) &&
-          DBGridEh1->isEditing())
-        break;
-      btOKClick();
-      return;
-    case Qt::Key_F2:
-      btResetClick();
-      return;
-    default:
-      break;
-  }
-  QDialog::keyPressEvent(e);
+void TFormAssignJE2::enterInGrid() {
+  if (m_split->unpaid() == 0 &&
+      DBGridEh1->currentColumn() == DBGridEh1->columnIndex(QStringLiteral("SK")))
+    btOK->setFocus();
+  else
+    nextLine();
 }
 
 bool TFormAssignJE2::eventFilter(QObject* o, QEvent* e) {
   if (o == DBGridEh1->view() && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_Plus || k->key() == Qt::Key_F1) {
-      btOKClick();
-      return true;
-    }
     if (k->key() == Qt::Key_Asterisk && (k->modifiers() & Qt::KeypadModifier)) {
       DBGridEh1->setCurrentCell(std::max(0, m_payments.currentRow()),
                                 DBGridEh1->columnIndex(QStringLiteral("SK")));
       return true;
     }
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !DBGridEh1->isEditing()) {
-      if (m_split->unpaid() == 0 &&
-          DBGridEh1->currentColumn() == DBGridEh1->columnIndex(QStringLiteral("SK"))) {
-        btOK->setFocus();
-      } else {
-        const int next = m_payments.currentRow() + 1 >= m_payments.recordCount()
-                             ? 0
-                             : m_payments.currentRow() + 1;
-        DBGridEh1->setCurrentCell(next, DBGridEh1->columnIndex(QStringLiteral("SK")));
-      }
-      return true;
-    }
   }
-  return QDialog::eventFilter(o, e);
+  return AssignJEDialog::eventFilter(o, e);
 }
 
 }  // namespace jxc
