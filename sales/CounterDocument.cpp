@@ -2,6 +2,7 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
+#include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
@@ -11,6 +12,7 @@
 #include "core/db/SqlDialect.h"
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
+#include "core/text/Rounding.h"
 #include "sales/DocumentStore.h"
 
 namespace jxc {
@@ -101,6 +103,33 @@ bool CounterDocument::load(const QString& id) {
   afterLoad();
   emit stateChanged();
   return true;
+}
+
+QString CounterDocument::newDocument() {
+  initialize();
+  const QString id = NewDocNumber(m_doc.docType());
+  if (id.isEmpty()) return id;
+  load(id);
+  return id;
+}
+
+void CounterDocument::followAmountDue(const QString& paidField) {
+  m_doc.header.setOnChange(paidField, [](DataSet&, const QString&) {});
+  m_doc.header.setOnChange(QStringLiteral("ZJE"),
+                           [this](DataSet&, const QString&) { onAmountDue(); });
+  m_doc.header.setOnChange(QStringLiteral("TJE"),
+                           [this](DataSet&, const QString&) { onAmountDue(); });
+}
+
+double CounterDocument::amountDue() const {
+  const DataSet& h = m_doc.header;
+  return RoundTo(2, h.asDouble(QStringLiteral("ZJE")) - h.asDouble(QStringLiteral("TJE")));
+}
+
+void CounterDocument::putAmount(const char* field, double v) {
+  DataSet& h = m_doc.header;
+  const QString n = QString::fromLatin1(field);
+  if (h.isNull(n) || h.asDouble(n) != v) h.setValue(n, v);
 }
 
 // ---- Code entry ----

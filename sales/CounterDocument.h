@@ -62,6 +62,8 @@ class CounterDocument : public QObject {
   // The number box's load; a new document gets the operator as salesperson (unless each
   // one names its own) and no payment lines until the payment split gives them.
   bool load(const QString& id);
+  // A new document under the next number of its kind ("" when none was given).
+  QString newDocument();
   void close() { m_doc.close(); }
   bool isOpen() const { return m_doc.isOpen(); }
   bool isCommitted() const { return m_doc.isAudited(); }
@@ -111,6 +113,14 @@ class CounterDocument : public QObject {
   // The goods picker of the kind; false when cancelled.
   virtual bool pickGoods(QStringList& codes) = 0;
   virtual void afterLoad() {}
+  // The amount due follows the total and the write-off (onAmountDue); the payment split
+  // writes PaidField itself, so its own rule is switched off.
+  void followAmountDue(const QString& paidField);
+  virtual void onAmountDue() {}
+  // ZJE - TJE at two decimals.
+  double amountDue() const;
+  // Header Field := Value unless it holds it already.
+  void putAmount(const char* field, double value);
 
   Database& m_db;
   SalesDocument m_doc;

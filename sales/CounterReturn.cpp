@@ -42,11 +42,7 @@ CounterReturn::CounterReturn(Database& db, QObject* parent)
   m_lookupInStock = false;
   // The refund split writes the refunded and unrefunded amounts and the payment lines;
   // the total and the write-off move the amount due.
-  m_doc.header.setOnChange(QStringLiteral("XJS"), [](DataSet&, const QString&) {});
-  m_doc.header.setOnChange(QStringLiteral("ZJE"),
-                           [this](DataSet&, const QString&) { onAmountDue(); });
-  m_doc.header.setOnChange(QStringLiteral("TJE"),
-                           [this](DataSet&, const QString&) { onAmountDue(); });
+  followAmountDue(QStringLiteral("XJS"));
 }
 
 CounterReturn::~CounterReturn() = default;
@@ -61,14 +57,6 @@ void CounterReturn::initialize() {
 void CounterReturn::finish() {
   if (Pub_DefaultIni)
     Pub_DefaultIni->WriteBool(kXtdPos, QStringLiteral("PrintDJ"), printAfterAudit);
-}
-
-QString CounterReturn::newReturn() {
-  initialize();
-  const QString id = NewDocNumber(QStringLiteral("XTD"));
-  if (id.isEmpty()) return id;
-  load(id);
-  return id;
 }
 
 void CounterReturn::afterLoad() {
@@ -99,17 +87,11 @@ void CounterReturn::wireSigns() {
 
 void CounterReturn::onAmountDue() {
   if (!isEditable()) return;
-  DataSet& h = m_doc.header;
-  const double due =
-      RoundTo(2, h.asDouble(QStringLiteral("ZJE")) - h.asDouble(QStringLiteral("TJE")));
-  const double paid = h.asDouble(QStringLiteral("XJS"));
-  auto put = [&h](const char* f, double v) {
-    const QString n = QString::fromLatin1(f);
-    if (h.isNull(n) || h.asDouble(n) != v) h.setValue(n, v);
-  };
-  put("YJS", due);
-  put("WJS", RoundTo(2, due - paid));
-  put("EJS", paid);
+  const double due = amountDue();
+  const double paid = m_doc.header.asDouble(QStringLiteral("XJS"));
+  putAmount("YJS", due);
+  putAmount("WJS", RoundTo(2, due - paid));
+  putAmount("EJS", paid);
 }
 
 bool CounterReturn::pickGoods(QStringList& codes) {

@@ -28,7 +28,7 @@ class CounterReturn : public CounterDocument {
   bool printAfterAudit = false;  // [XTD_POS] PrintDJ: "审核通过后打印单据"
 
   // A new return under the next number of kind XTD ("" when none was given).
-  QString newReturn();
+  QString newReturn() { return newDocument(); }
 
   // "参考[&K]": the customer, salesperson and every line of the sales-out document SaleId,
   // at the sale's prices, costs and batches. False when nothing was copied.
@@ -48,9 +48,9 @@ class CounterReturn : public CounterDocument {
  protected:
   bool pickGoods(QStringList& codes) override;
   void afterLoad() override;
+  void onAmountDue() override;
 
  private:
-  void onAmountDue();
   void wireSigns();
 
   QString m_lastError;

@@ -49,13 +49,9 @@ bool CheckWeighedLayout(const WeighedLayout& layout, QString* bad) {
 
 CounterSale::CounterSale(Database& db, QObject* parent)
     : CounterDocument(SalesKind::Sale, db, parent) {
-  // The payment split writes received, change and settled itself.
-  m_doc.header.setOnChange(QStringLiteral("SK"), [](DataSet&, const QString&) {});
-  // The amount due follows the total and the write-off, and the display shows it.
-  m_doc.header.setOnChange(QStringLiteral("ZJE"),
-                           [this](DataSet&, const QString&) { onAmountDue(); });
-  m_doc.header.setOnChange(QStringLiteral("TJE"),
-                           [this](DataSet&, const QString&) { onAmountDue(); });
+  // The payment split writes received, change and settled itself; the amount due
+  // follows the total and the write-off, and the display shows it.
+  followAmountDue(QStringLiteral("SK"));
 }
 
 CounterSale::~CounterSale() = default;
@@ -76,27 +72,13 @@ void CounterSale::afterLoad() {
   if (m_doc.isNew()) onAmountDue();
 }
 
-QString CounterSale::newSale() {
-  initialize();
-  const QString id = NewDocNumber(QStringLiteral("XSD"));
-  if (id.isEmpty()) return id;
-  load(id);
-  return id;
-}
-
 void CounterSale::onAmountDue() {
   if (!isEditable()) return;
-  DataSet& h = m_doc.header;
-  const double due =
-      RoundTo(2, h.asDouble(QStringLiteral("ZJE")) - h.asDouble(QStringLiteral("TJE")));
-  auto put = [&h](const char* f, double v) {
-    const QString n = QString::fromLatin1(f);
-    if (h.isNull(n) || h.asDouble(n) != v) h.setValue(n, v);
-  };
-  put("YJS", due);
-  put("XJS", 0);
-  put("EJS", 0);
-  put("WJS", due);
+  const double due = amountDue();
+  putAmount("YJS", due);
+  putAmount("XJS", 0);
+  putAmount("EJS", 0);
+  putAmount("WJS", due);
   if (m_display) m_display->show(2, due);
 }
 

@@ -44,7 +44,7 @@ class CounterSale : public CounterDocument {
 
   // ---- The sale ----
   // A new sale under the next number of kind XSD ("" when none was given).
-  QString newSale();
+  QString newSale() { return newDocument(); }
 
   // ---- Code entry ----
   // The weighed barcode Text into a line.
@@ -75,9 +75,9 @@ class CounterSale : public CounterDocument {
   bool enterOwnCode(const QString& text) override;
   bool pickGoods(QStringList& codes) override;
   void afterLoad() override;
+  void onAmountDue() override;
 
  private:
-  void onAmountDue();
   bool askBelowCost();
 
   CustomerDisplay* m_display = nullptr;

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -171,6 +173,16 @@ QToolButton* CounterToolButton(QWidget* parent, const QString& name, const QStri
   b->setText(text);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   b->setAutoRaise(true);
+  return b;
+}
+
+QPushButton* CounterButton(QWidget* parent, QGridLayout* grid, const char* name, const char* text,
+                           int row, int col) {
+  auto* b = new QPushButton(QString::fromUtf8(text), parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  b->setMinimumHeight(34);
+  grid->addWidget(b, row, col);
   return b;
 }
 

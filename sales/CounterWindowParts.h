@@ -9,7 +9,9 @@
 
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -41,6 +43,9 @@ void ScaleCounterWindow(QWidget* window);
 QString CounterCaption();
 
 QToolButton* CounterToolButton(QWidget* parent, const QString& name, const QString& text);
+// A push button of the counter's button block at Row, Col of Grid (no default button).
+QPushButton* CounterButton(QWidget* parent, QGridLayout* grid, const char* name, const char* text,
+                           int row, int col);
 QLabel* CounterAmountLabel(QWidget* parent, const QString& name, int pointSize);
 
 // An empty first item, then the BM of every row (the item data is the code too).

@@ -60,12 +60,7 @@ void TFormXS_THD_POS::buildUi() {
   auto* buttons = new QGridLayout;
   buttons->setHorizontalSpacing(8);
   auto button = [&](const char* name, const char* text, int row, int col) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(34);
-    buttons->addWidget(b, row, col);
-    return b;
+    return CounterButton(this, buttons, name, text, row, col);
   };
   btOK = button("btOK", "审核通过(&T)", 0, 0);
   btAssignJE = button("btAssignJE", "结算(&J)", 0, 1);

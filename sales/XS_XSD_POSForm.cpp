@@ -91,12 +91,7 @@ void TFormXS_XSD_POS::buildUi() {
   auto* buttons = new QGridLayout;
   buttons->setHorizontalSpacing(8);
   auto button = [&](const char* name, const char* text, int row, int col) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(34);
-    buttons->addWidget(b, row, col);
-    return b;
+    return CounterButton(this, buttons, name, text, row, col);
   };
   btLD = button("btLD", "落单(&L)", 0, 0);
   btGD = button("btGD", "挂单(&G)", 0, 1);
