@@ -212,9 +212,19 @@ bool TFormCX_FindDJ::runReport(QString* error) {
     for (const QString& f : Layout.footerSums().split(QLatin1Char(',')))
       if (ClientDataSet1.fieldIndex(f) >= 0 && ClientDataSet1.field(f).kind == FieldKind::Number)
         sums << f;
-    Totals = ReadResultTotals(DM().MainConnection, st.sql, st.args, sums);
-    SetGridFooterTotals(*DBGridEh1, Layout.footerCount(), sums.join(QLatin1Char(',')), Totals.count,
-                        Totals.sums);
+    // The rows show at once; the footer follows when every row is counted.
+    Totals = ResultTotals();
+    SetGridFooterTotals(*DBGridEh1, QString(), QString(), 0, {});
+    const QString count = Layout.footerCount(), sumList = sums.join(QLatin1Char(','));
+    m_totals.start(DM().MainConnection, st.sql, st.args, sums,
+                   [this, count, sumList](const ResultTotals& t, const QString& error) {
+                     if (!error.isEmpty()) {
+                       ShowFailure(QStringLiteral("汇总"), error, this);
+                       return;
+                     }
+                     Totals = t;
+                     SetGridFooterTotals(*DBGridEh1, count, sumList, t.count, t.sums);
+                   });
     return true;
   } catch (const DbError& e) {
     ClientDataSet1.close();

@@ -26,7 +26,8 @@ class TFormCX_FindDJ : public TReportForm {
   QGroupBox* StatusBox = nullptr;  // "单据状态": 全部, 已审核, 待审核
   QButtonGroup* statusButtons = nullptr;
   FinderLayout Layout;
-  ResultTotals Totals;
+  ResultTotals Totals;  // the footer's, once read
+  bool totalsPending() const { return m_totals.running(); }
 
   void SQL_DJAfterScroll();
   void Edit_SPBMExit();
@@ -42,6 +43,7 @@ class TFormCX_FindDJ : public TReportForm {
   QString extraHidden() const override;
 
  private:
+  ResultTotalsReader m_totals;
   void showLayout();
   void selectWarehouse(const QString& key);
 };

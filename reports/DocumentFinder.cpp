@@ -1,6 +1,8 @@
 #include "reports/DocumentFinder.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
+#include <atomic>
 
 #include "core/app/DataModuleUtils.h"
 #include "core/app/Rights.h"
@@ -169,6 +171,62 @@ ResultTotals ReadResultTotals(Database& db, const QString& sql, const QVariantLi
   for (int i = 0; i < sumFields.size(); ++i)
     t.sums.insert(sumFields[i].toUpper(), row.value(i + 1).toDouble());
   return t;
+}
+
+struct ResultTotalsReader::State {
+  std::atomic<int> generation{0};
+  std::atomic<bool> alive{true};
+  std::atomic<bool> busy{false};
+};
+
+ResultTotalsReader::~ResultTotalsReader() {
+  if (m_state) m_state->alive = false;
+  if (m_thread.joinable()) m_thread.join();
+}
+
+bool ResultTotalsReader::running() const { return m_state && m_state->busy; }
+
+void ResultTotalsReader::start(Database& db, const QString& sql, const QVariantList& args,
+                               const QStringList& sumFields, Done done) {
+  if (!m_state) m_state = std::make_shared<State>();
+  const int generation = ++m_state->generation;
+  if (m_thread.joinable()) m_thread.join();
+  const QString file = db.fileName();
+  // A server database has no file to open a second connection on: read at once.
+  if (file.isEmpty() || !QCoreApplication::instance()) {
+    ResultTotals t;
+    QString error;
+    try {
+      t = ReadResultTotals(db, sql, args, sumFields);
+    } catch (const DbError& e) {
+      error = e.text();
+    }
+    done(t, error);
+    return;
+  }
+  m_state->busy = true;
+  std::shared_ptr<State> state = m_state;
+  m_thread = std::thread([state, generation, file, sql, args, sumFields, done] {
+    ResultTotals t;
+    QString error;
+    {
+      Database own;
+      try {
+        own.openSqlite(file, false);
+        t = ReadResultTotals(own, sql, args, sumFields);
+      } catch (const DbError& e) {
+        error = e.text();
+      }
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [state, generation, t, error, done] {
+          if (!state->alive || state->generation != generation) return;
+          state->busy = false;
+          done(t, error);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void AddDocStateField(DataSet& ds) {

@@ -9,6 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "core/db/Database.h"
 
@@ -72,6 +75,27 @@ struct ResultTotals {
 };
 ResultTotals ReadResultTotals(Database& db, const QString& sql, const QVariantList& args,
                               const QStringList& sumFields);
+
+// The totals of a long result read while its first rows are already shown: on an account
+// set file, on a connection of its own in another thread, Done then running on the GUI
+// thread; on a server database at once. A later start supersedes an earlier one; the
+// reader's end waits for a running read and drops its answer.
+class ResultTotalsReader {
+ public:
+  using Done = std::function<void(const ResultTotals& totals, const QString& error)>;
+  ResultTotalsReader() = default;
+  ~ResultTotalsReader();
+  ResultTotalsReader(const ResultTotalsReader&) = delete;
+  ResultTotalsReader& operator=(const ResultTotalsReader&) = delete;
+  void start(Database& db, const QString& sql, const QVariantList& args,
+             const QStringList& sumFields, Done done);
+  bool running() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_state;
+  std::thread m_thread;
+};
 
 // "已审核" for SH 'T', "待审核" otherwise: the finder's calculated state column.
 void AddDocStateField(DataSet& ds);

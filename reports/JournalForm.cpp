@@ -142,9 +142,19 @@ bool TJournalForm::runReport(QString* error) {
     DBGridEh1->buildColumnsFromFields();
     SyncColumnVisibility(*DBGridEh1);
     ApplyGridLayout(*DBGridEh1, objectName(), extraHidden());
+    // The lines show at once; the footer follows when every line is summed.
     const QString sums = JournalSums(m_kind);
-    Totals = ReadResultTotals(DM().MainConnection, st.sql, st.args, sums.split(QLatin1Char(',')));
-    SetGridFooterTotals(*DBGridEh1, QStringLiteral("DJID"), sums, Totals.count, Totals.sums);
+    Totals = ResultTotals();
+    SetGridFooterTotals(*DBGridEh1, QString(), QString(), 0, {});
+    m_totals.start(DM().MainConnection, st.sql, st.args, sums.split(QLatin1Char(',')),
+                   [this, sums](const ResultTotals& t, const QString& error) {
+                     if (!error.isEmpty()) {
+                       ShowFailure(QStringLiteral("汇总"), error, this);
+                       return;
+                     }
+                     Totals = t;
+                     SetGridFooterTotals(*DBGridEh1, QStringLiteral("DJID"), sums, t.count, t.sums);
+                   });
     return true;
   } catch (const DbError& e) {
     ClientDataSet1.close();

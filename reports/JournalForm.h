@@ -28,7 +28,8 @@ class TJournalForm : public TReportForm {
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckBox2 = nullptr;  // sales journal only
   QToolButton* tbBL = nullptr;
-  ResultTotals Totals;
+  ResultTotals Totals;  // the footer's, once read
+  bool totalsPending() const { return m_totals.running(); }
 
   void Edit_WLDWExit();
   void btWLDWClick();
@@ -42,6 +43,7 @@ class TJournalForm : public TReportForm {
   QVariant reportVariable(const QString& name) const override;
 
  private:
+  ResultTotalsReader m_totals;
   JournalKind m_kind;
   bool m_partnerTyped = false;
 };

@@ -81,7 +81,7 @@ class ReportsFinderTest : public QObject {
     QCOMPARE(w->ClientDataSet1.recordCount(), 200);
     QVERIFY(w->ClientDataSet1.canFetchMore());
     DataGrid* grid = w->DBGridEh1;
-    QCOMPARE(grid->footerText(grid->columnIndex("ID")), QStringLiteral("合计(记录:450)"));
+    QTRY_COMPARE(grid->footerText(grid->columnIndex("ID")), QStringLiteral("合计(记录:450)"));
     QCOMPARE(grid->footerText(grid->columnIndex("ZJE")), QStringLiteral("900.00"));
     QCOMPARE(w->ClientDataSet1.recordCount(), 200);  // the footer read none of the rest
     QCOMPARE(w->ClientDataSet1.rowAt(0).asString("SHMC"), QStringLiteral("已审核"));
@@ -110,7 +110,7 @@ class ReportsFinderTest : public QObject {
     w->tbHZ->click();
     QCOMPARE(w->ClientDataSet1.recordCount(), 1);
     DataGrid* grid = w->DBGridEh1;
-    QCOMPARE(grid->footerText(grid->columnIndex("JE")), QStringLiteral("50.00"));
+    QTRY_COMPARE(grid->footerText(grid->columnIndex("JE")), QStringLiteral("50.00"));
     QVERIFY(!grid->column(grid->columnIndex("Sort")).visible);
     QString opened;
     RegisterDocumentLoader("RKD", [&opened](QWidget*, const QString& id) { opened = id; });
