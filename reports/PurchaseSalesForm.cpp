@@ -1,0 +1,73 @@
+#include "reports/PurchaseSalesForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "core/app/DMForm.h"
+#include "core/ui/DataGrid.h"
+
+namespace jxc {
+
+TPurchaseSalesForm::TPurchaseSalesForm(const Options& o, const QString& headerCaption,
+                                       QWidget* parent)
+    : TReportForm(o, parent), m_headerCaption(headerCaption) {
+  if (ComboBox1)
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TPurchaseSalesForm::ComboBox1Change);
+}
+
+SalesReportRequest TPurchaseSalesForm::request() const {
+  SalesReportRequest r;
+  r.from = DateTimePicker1->date();
+  r.to = DateTimePicker2->date();
+  r.conditionText = ConditionText;
+  r.warehouseKey = CodeBoxKey(DBLookupComboBox_CK);
+  r.categoryKey = CodeBoxKey(DBLookupComboBox_LB);
+  r.brandKey = CodeBoxKey(DBLookupComboBox_PP);
+  r.grouping = groupingText();
+  return r;
+}
+
+void TPurchaseSalesForm::ComboBox1Change() {
+  const QString item = groupingText();
+  ClearReportResult(ClientDataSet1);
+  if (ClientDataSet1.fieldIndex(QStringLiteral("MC")) >= 0 && !item.isEmpty()) {
+    ApplyGroupingTitles(ClientDataSet1, item);
+    if (DBGridEh1->dataSet() == &ClientDataSet1) {
+      DBGridEh1->buildColumnsFromFields();
+      SyncColumnVisibility(*DBGridEh1);
+    }
+  }
+  if (item == QLatin1String("年月"))
+    ComboBox_sd->setCurrentIndex(ComboBox_sd->findText(QStringLiteral("上旬")));
+}
+
+bool TPurchaseSalesForm::runWith(bool (*run)(Database&, DataSet&, SalesReportRequest&, QString*),
+                                 QString* error) {
+  LastRun = request();
+  const bool ok = run(DM().MainConnection, ClientDataSet1, LastRun, error);
+  DateFromText = LastRun.DateFromText;
+  DateToText = LastRun.DateToText;
+  if (ok) {
+    if (DBGridEh1->dataSet() != &ClientDataSet1) DBGridEh1->setDataSet(&ClientDataSet1);
+    DBGridEh1->buildColumnsFromFields();
+  }
+  return ok;
+}
+
+QString TPurchaseSalesForm::printHeader() const {
+  return m_headerCaption + DateFromText + QStringLiteral("至") + DateToText;
+}
+
+void TPurchaseSalesForm::setCaption(const char* label, const QString& text) {
+  if (auto* l = findChild<QLabel*>(QString::fromLatin1(label))) l->setText(text);
+}
+
+void TPurchaseSalesForm::hideCriteria(const QList<QWidget*>& widgets,
+                                      const QList<const char*>& labels) {
+  for (QWidget* w : widgets)
+    if (w) w->hide();
+  for (const char* name : labels)
+    if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) l->hide();
+}
+
+}  // namespace jxc
