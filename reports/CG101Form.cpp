@@ -51,8 +51,8 @@ void TFormCG101::chartArguments(QString& title, QString& label, QString& value,
   label = QStringLiteral("MC");
   value = QStringLiteral("SRJE");
   filter = [](const DataRow& r) {
-    return r.asString(QStringLiteral("BM")) != QLatin1String("合计") &&
-           r.asString(QStringLiteral("MC")) != QLatin1String("合计");
+    return r.asString(QStringLiteral("BM")) != QStringLiteral("合计") &&
+           r.asString(QStringLiteral("MC")) != QStringLiteral("合计");
   };
 }
 

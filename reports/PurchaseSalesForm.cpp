@@ -37,7 +37,7 @@ void TPurchaseSalesForm::ComboBox1Change() {
       SyncColumnVisibility(*DBGridEh1);
     }
   }
-  if (item == QLatin1String("年月"))
+  if (item == QStringLiteral("年月"))
     ComboBox_sd->setCurrentIndex(ComboBox_sd->findText(QStringLiteral("上旬")));
 }
 

@@ -43,10 +43,10 @@ QString GroupingFields(const QString& item, const QString& partnerItem, const Sq
 
 // The joins a grouping item needs beside the customer join.
 void AddGroupingJoins(const QString& item, SummaryQuery& q) {
-  if (item == QLatin1String("类别")) {
+  if (item == QStringLiteral("类别")) {
     q.joinFrom += QStringLiteral(",BM_SPLB L");
     q.joinWhere += QStringLiteral(" and S.LB=L.BM");
-  } else if (item == QLatin1String("品牌")) {
+  } else if (item == QStringLiteral("品牌")) {
     q.joinFrom += QStringLiteral(",BM_PP P");
     q.joinWhere += QStringLiteral(" and S.PPBM=P.BM");
   }
@@ -55,6 +55,10 @@ void AddGroupingJoins(const QString& item, SummaryQuery& q) {
 void FillDateTexts(SalesReportRequest& r, bool withTimes) {
   ReportDateTexts(r.from, r.to, withTimes, r.DateFromText, r.DateToText);
 }
+
+// A bare date compared with a stored date-time means that day's midnight: documents of
+// the end date stamped 00:00:00 count, later times of that day do not.
+QString BareDateBound(const QString& date) { return date + QStringLiteral(" 00:00:00"); }
 
 QString BoxConditions(const SalesReportRequest& r, bool goodsBoxes, bool level) {
   QStringList boxes{ReportWarehouseCondition(r.warehouseKey)};
@@ -146,7 +150,7 @@ QList<QPair<QString, QString>> SummaryGroupings(const SqlDialect& d, const QStri
 }
 
 bool GroupingHidesName(const QString& item) {
-  return item == QLatin1String("日期") || item == QLatin1String("年月");
+  return item == QStringLiteral("日期") || item == QStringLiteral("年月");
 }
 
 void ApplyGroupingTitles(DataSet& result, const QString& item) {
@@ -197,8 +201,8 @@ bool RunPurchaseSummary(Database& db, DataSet& result, SalesReportRequest& r, QS
   s.nets = {{QStringLiteral("SRJE"), QStringLiteral("RKJE"), QStringLiteral("THJE")}};
   s.amountFields = {QStringLiteral("RKJE"), QStringLiteral("THJE"), QStringLiteral("SRJE")};
   ApplyGroupingTitles(result, r.grouping);
-  return RunSummary(db, result, s, r.DateFromText, r.DateToText, BoxConditions(r, false, false),
-                    error);
+  return RunSummary(db, result, s, BareDateBound(r.DateFromText), BareDateBound(r.DateToText),
+                    BoxConditions(r, false, false), error);
 }
 
 bool RunPurchaseDetail(Database& db, DataSet& result, SalesReportRequest& r, QString* error) {
@@ -214,8 +218,8 @@ bool RunPurchaseDetail(Database& db, DataSet& result, SalesReportRequest& r, QSt
             {QStringLiteral("SRJE"), QStringLiteral("RKJE"), QStringLiteral("THJE")}};
   s.amountFields = {QStringLiteral("RKSL"), QStringLiteral("RKJE"), QStringLiteral("THSL"),
                     QStringLiteral("THJE"), QStringLiteral("SRSL"), QStringLiteral("SRJE")};
-  return RunSummary(db, result, s, r.DateFromText, r.DateToText, BoxConditions(r, true, false),
-                    error);
+  return RunSummary(db, result, s, BareDateBound(r.DateFromText), BareDateBound(r.DateToText),
+                    BoxConditions(r, true, false), error);
 }
 
 // ---- sales summary and detail ----

@@ -96,7 +96,7 @@ SalesReportRequest TFormXS102::request() const {
 bool TFormXS102::runReport(QString* error) { return runWith(RunSalesDetail, error); }
 
 QVariant TFormXS102::reportVariable(const QString& name) const {
-  if (name == QLatin1String("名称")) return {};
+  if (name == QStringLiteral("名称")) return {};
   return TPurchaseSalesForm::reportVariable(name);
 }
 

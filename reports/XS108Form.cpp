@@ -65,7 +65,7 @@ void TFormXS108::chartArguments(QString& title, QString& label, QString& value,
 QString TFormXS108::printHeader() const { return QStringLiteral("开单日期:") + DateFromText; }
 
 QVariant TFormXS108::reportVariable(const QString& name) const {
-  if (name == QLatin1String("开单日期")) return DateFromText;
+  if (name == QStringLiteral("开单日期")) return DateFromText;
   return TPurchaseSalesForm::reportVariable(name);
 }
 
