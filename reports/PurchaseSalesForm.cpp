@@ -1,6 +1,10 @@
 #include "reports/PurchaseSalesForm.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 
 #include "core/app/DMForm.h"
@@ -11,6 +15,15 @@ namespace jxc {
 TPurchaseSalesForm::TPurchaseSalesForm(const Options& o, const QString& headerCaption,
                                        QWidget* parent)
     : TReportForm(o, parent), m_headerCaption(headerCaption) {
+  // The ranking items in two columns, so that the criteria fit the window's width.
+  if (RadioGroup1 && rankingButtons) {
+    delete RadioGroup1->layout();
+    auto* grid = new QGridLayout(RadioGroup1);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(0);
+    const QList<QAbstractButton*> buttons = rankingButtons->buttons();
+    for (int i = 0; i < buttons.size(); ++i) grid->addWidget(buttons[i], i / 2, i % 2);
+  }
   if (ComboBox1)
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TPurchaseSalesForm::ComboBox1Change);
 }

@@ -378,11 +378,14 @@ QString SlowMoversSql(const SlowMoversRequest& r, SqlArgs* args) {
 
 namespace {
 
-void Label(DataSet& ds, const char* name, const char* title, const QString& format = {}) {
+// Title, shown width (characters) and format of a field of a query's result.
+void Label(DataSet& ds, const char* name, const char* title, int width,
+           const QString& format = {}) {
   const int i = ds.fieldIndex(QString::fromLatin1(name));
   if (i < 0) return;
   Field& f = ds.field(i);
   f.label = QString::fromUtf8(title);
+  f.displayWidth = width;
   if (!format.isEmpty()) f.displayFormat = format;
   f.readOnly = true;
 }
@@ -393,15 +396,15 @@ void LabelSlowMovers(DataSet& ds, int quantityDecimals) {
   const QString q = quantityDecimals > 0
                         ? QStringLiteral("0.") + QString(quantityDecimals, QLatin1Char('0'))
                         : QStringLiteral("0.");
-  Label(ds, "BM", "商品编码");
-  Label(ds, "MC", "商品名称");
-  Label(ds, "XHGG", "型号规格");
-  Label(ds, "SCCJ", "厂家产地");
-  Label(ds, "FJTX", "附加特性");
-  Label(ds, "JLDW", "单位");
-  Label(ds, "XS_SL", "销售数量", q);
-  Label(ds, "KC_SL", "库存数量", q);
-  Label(ds, "KC_JE", "库存金额", QStringLiteral("0.00"));
+  Label(ds, "BM", "商品编码", 15);
+  Label(ds, "MC", "商品名称", 20);
+  Label(ds, "XHGG", "型号规格", 15);
+  Label(ds, "SCCJ", "厂家产地", 15);
+  Label(ds, "FJTX", "附加特性", 10);
+  Label(ds, "JLDW", "单位", 6);
+  Label(ds, "XS_SL", "销售数量", 10, q);
+  Label(ds, "KC_SL", "库存数量", 10, q);
+  Label(ds, "KC_JE", "库存金额", 10, QStringLiteral("0.00"));
 }
 
 // ---- sales flow ----
@@ -423,19 +426,19 @@ QString SalesFlowSql(const QDate& from, const QDate& to, const QString& goods, S
 
 void LabelSalesFlow(DataSet& ds) {
   const QString money = QStringLiteral("0.00");
-  Label(ds, "ID", "单据号码");
-  Label(ds, "RQ", "单据日期", QStringLiteral("yyyy/mm/dd"));
-  Label(ds, "DWBM", "客户编码");
-  Label(ds, "DWMC", "客户名称");
-  Label(ds, "DZ", "地址");
-  Label(ds, "DH", "电话");
-  Label(ds, "SJ", "手机");
-  Label(ds, "SL", "数量", money);
-  Label(ds, "DJ", "单价", money);
-  Label(ds, "JE", "金额", money);
-  Label(ds, "XSCB", "销售成本", money);
-  Label(ds, "XSML", "销售毛利", money);
-  Label(ds, "CKMC", "仓库");
+  Label(ds, "ID", "单据号码", 16);
+  Label(ds, "RQ", "单据日期", 10, QStringLiteral("yyyy/mm/dd"));
+  Label(ds, "DWBM", "客户编码", 10);
+  Label(ds, "DWMC", "客户名称", 20);
+  Label(ds, "DZ", "地址", 20);
+  Label(ds, "DH", "电话", 12);
+  Label(ds, "SJ", "手机", 12);
+  Label(ds, "SL", "数量", 10, money);
+  Label(ds, "DJ", "单价", 10, money);
+  Label(ds, "JE", "金额", 10, money);
+  Label(ds, "XSCB", "销售成本", 10, money);
+  Label(ds, "XSML", "销售毛利", 10, money);
+  Label(ds, "CKMC", "仓库", 12);
 }
 
 // ---- daily sales ----
