@@ -8,26 +8,18 @@ namespace jxc {
 namespace {
 
 TReportForm::Options SummaryOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormCG101");
-  o.caption = QStringLiteral("采购开单汇总表");
-  o.printCode = QStringLiteral("CG101");
-  o.conditionKey = QStringLiteral("CG_101");
-  o.buttons = TReportForm::HZ | TReportForm::Chart | TReportForm::TJ | TReportForm::DC |
-              TReportForm::Print | TReportForm::PrintFormat | TReportForm::Exit;
+  TReportForm::Options o = PurchaseSalesOptions(
+      QStringLiteral("FormCG101"), QStringLiteral("采购开单汇总表"), QStringLiteral("CG101"),
+      QStringLiteral("CG_101"), TReportForm::Chart | TReportForm::TJ | TReportForm::PrintFormat);
   o.withTimes = false;
   o.groupings = SummaryGroupings(DM().MainConnection.dialect(), QStringLiteral("供货商"));
   return o;
 }
 
 TReportForm::Options DetailOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormCG102");
-  o.caption = QStringLiteral("采购开单明细表");
-  o.printCode = QStringLiteral("CG102");
-  o.conditionKey = QStringLiteral("CG_102");
-  o.buttons = TReportForm::HZ | TReportForm::TJ | TReportForm::DC | TReportForm::Print |
-              TReportForm::PrintFormat | TReportForm::Exit;
+  TReportForm::Options o = PurchaseSalesOptions(
+      QStringLiteral("FormCG102"), QStringLiteral("采购开单明细表"), QStringLiteral("CG102"),
+      QStringLiteral("CG_102"), TReportForm::TJ | TReportForm::PrintFormat);
   o.categoryBrand = true;
   o.withTimes = false;
   return o;
@@ -41,20 +33,14 @@ TFormCG101::TFormCG101(QWidget* parent)
   CreatePurchaseSummaryResult(ClientDataSet1);
   ComboBox1Change();
   DBGridEh1->setDataSet(&ClientDataSet1);
+  setChart(QStringLiteral("采购开单情况"), QStringLiteral("MC"), QStringLiteral("SRJE"),
+           [](const DataRow& r) {
+             return r.asString(QStringLiteral("BM")) != QStringLiteral("合计") &&
+                    r.asString(QStringLiteral("MC")) != QStringLiteral("合计");
+           });
 }
 
 bool TFormCG101::runReport(QString* error) { return runWith(RunPurchaseSummary, error); }
-
-void TFormCG101::chartArguments(QString& title, QString& label, QString& value,
-                                RowPredicate& filter) {
-  title = QStringLiteral("采购开单情况");
-  label = QStringLiteral("MC");
-  value = QStringLiteral("SRJE");
-  filter = [](const DataRow& r) {
-    return r.asString(QStringLiteral("BM")) != QStringLiteral("合计") &&
-           r.asString(QStringLiteral("MC")) != QStringLiteral("合计");
-  };
-}
 
 TFormCG102::TFormCG102(QWidget* parent)
     : TPurchaseSalesForm(DetailOptions(), QStringLiteral("日期范围:"), parent) {

@@ -14,8 +14,6 @@ class TFormCG101 : public TPurchaseSalesForm {
 
  protected:
   bool runReport(QString* error) override;
-  void chartArguments(QString& title, QString& label, QString& value,
-                      RowPredicate& filter) override;
 };
 
 class TFormCG102 : public TPurchaseSalesForm {

@@ -12,6 +12,23 @@
 
 namespace jxc {
 
+TReportForm::Options PurchaseSalesOptions(const QString& objectName, const QString& caption,
+                                          const QString& printCode, const QString& conditionKey,
+                                          int moreButtons) {
+  TReportForm::Options o;
+  o.objectName = objectName;
+  o.caption = caption;
+  o.printCode = printCode;
+  o.conditionKey = conditionKey;
+  o.buttons =
+      TReportForm::HZ | TReportForm::DC | TReportForm::Print | TReportForm::Exit | moreButtons;
+  return o;
+}
+
+RowPredicate RankedRowsOnly() {
+  return [](const DataRow& r) { return r.value(QStringLiteral("Sort")).toInt() == 1; };
+}
+
 TPurchaseSalesForm::TPurchaseSalesForm(const Options& o, const QString& headerCaption,
                                        QWidget* parent)
     : TReportForm(o, parent), m_headerCaption(headerCaption) {
@@ -69,6 +86,22 @@ bool TPurchaseSalesForm::runWith(bool (*run)(Database&, DataSet&, SalesReportReq
 
 QString TPurchaseSalesForm::printHeader() const {
   return m_headerCaption + DateFromText + QStringLiteral("至") + DateToText;
+}
+
+void TPurchaseSalesForm::setChart(const QString& title, const QString& label, const QString& value,
+                                  RowPredicate filter) {
+  m_chartTitle = title;
+  m_chartLabel = label;
+  m_chartValue = value;
+  m_chartFilter = std::move(filter);
+}
+
+void TPurchaseSalesForm::chartArguments(QString& title, QString& label, QString& value,
+                                        RowPredicate& filter) {
+  title = m_chartTitle;
+  label = m_chartLabel;
+  value = m_chartValue;
+  filter = m_chartFilter;
 }
 
 void TPurchaseSalesForm::setCaption(const char* label, const QString& text) {

@@ -7,6 +7,13 @@
 
 namespace jxc {
 
+// The frame's options of one of these windows: every window has 汇总, 导出, 打印 and 退出.
+TReportForm::Options PurchaseSalesOptions(const QString& objectName, const QString& caption,
+                                          const QString& printCode, const QString& conditionKey,
+                                          int moreButtons);
+// The chart's filter of the ranked reports: the rows with Sort = 1 (not the total row).
+RowPredicate RankedRowsOnly();
+
 class TPurchaseSalesForm : public TReportForm {
   Q_OBJECT
 
@@ -26,12 +33,19 @@ class TPurchaseSalesForm : public TReportForm {
   bool runWith(bool (*run)(Database&, DataSet&, SalesReportRequest&, QString*), QString* error);
   // "开单日期:" or "日期范围:" + from + "至" + to.
   QString printHeader() const override;
+  // The chart's arguments, given once at creation.
+  void setChart(const QString& title, const QString& label, const QString& value,
+                RowPredicate filter);
+  void chartArguments(QString& title, QString& label, QString& value,
+                      RowPredicate& filter) override;
   // Criteria captions and the boxes a report does not have.
   void setCaption(const char* label, const QString& text);
   void hideCriteria(const QList<QWidget*>& widgets, const QList<const char*>& labels);
 
  private:
   QString m_headerCaption;
+  QString m_chartTitle, m_chartLabel, m_chartValue;
+  RowPredicate m_chartFilter;
 };
 
 }  // namespace jxc

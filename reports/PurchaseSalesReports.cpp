@@ -52,6 +52,19 @@ void AddGroupingJoins(const QString& item, SummaryQuery& q) {
   }
 }
 
+// A summary's grouping: its expressions, the total row's column, the joins of both kinds
+// (set before) and the result's titles.
+void ApplyGrouping(SummarySpec& s, DataSet& result, const QString& item, const QString& partner,
+                   const SqlDialect& d) {
+  const auto [code, name] = SplitPair(GroupingFields(item, partner, d));
+  s.codeExpr = code;
+  s.nameExpr = name;
+  s.nameVisible = !GroupingHidesName(item);
+  AddGroupingJoins(item, s.main);
+  AddGroupingJoins(item, s.returns);
+  ApplyGroupingTitles(result, item);
+}
+
 void FillDateTexts(SalesReportRequest& r, bool withTimes) {
   ReportDateTexts(r.from, r.to, withTimes, r.DateFromText, r.DateToText);
 }
@@ -187,20 +200,13 @@ void CreatePurchaseDetailResult(DataSet& result) {
 bool RunPurchaseSummary(Database& db, DataSet& result, SalesReportRequest& r, QString* error) {
   FillDateTexts(r, false);
   SummarySpec s;
-  const auto [code, name] =
-      SplitPair(GroupingFields(r.grouping, QStringLiteral("供货商"), db.dialect()));
-  s.codeExpr = code;
-  s.nameExpr = name;
-  s.nameVisible = !GroupingHidesName(r.grouping);
   s.main =
       Kind(QStringLiteral("RKD"), {}, {}, {QStringLiteral("sum(M.JE)")}, {QStringLiteral("RKJE")});
   s.returns =
       Kind(QStringLiteral("THD"), {}, {}, {QStringLiteral("sum(M.JE)")}, {QStringLiteral("THJE")});
-  AddGroupingJoins(r.grouping, s.main);
-  AddGroupingJoins(r.grouping, s.returns);
+  ApplyGrouping(s, result, r.grouping, QStringLiteral("供货商"), db.dialect());
   s.nets = {{QStringLiteral("SRJE"), QStringLiteral("RKJE"), QStringLiteral("THJE")}};
   s.amountFields = {QStringLiteral("RKJE"), QStringLiteral("THJE"), QStringLiteral("SRJE")};
-  ApplyGroupingTitles(result, r.grouping);
   return RunSummary(db, result, s, BareDateBound(r.DateFromText), BareDateBound(r.DateToText),
                     BoxConditions(r, false, false), error);
 }
@@ -249,24 +255,17 @@ void CreateSalesDetailResult(DataSet& result) {
 bool RunSalesSummary(Database& db, DataSet& result, SalesReportRequest& r, QString* error) {
   FillDateTexts(r, true);
   SummarySpec s;
-  const auto [code, name] =
-      SplitPair(GroupingFields(r.grouping, QStringLiteral("客户"), db.dialect()));
-  s.codeExpr = code;
-  s.nameExpr = name;
-  s.nameVisible = !GroupingHidesName(r.grouping);
   const QStringList sums{QStringLiteral("sum(M.JE)"), QStringLiteral("sum(M.XSCB)"),
                          QStringLiteral("sum(M.XSML)")};
   s.main = Kind(QStringLiteral("XSD"), kCustomerJoin, kCustomerWhere, sums,
                 {QStringLiteral("XSJE"), QStringLiteral("XSCB"), QStringLiteral("XSML")});
   s.returns = Kind(QStringLiteral("XTD"), kCustomerJoin, kCustomerWhere, sums,
                    {QStringLiteral("THJE"), QStringLiteral("-XSCB"), QStringLiteral("-XSML")});
-  AddGroupingJoins(r.grouping, s.main);
-  AddGroupingJoins(r.grouping, s.returns);
+  ApplyGrouping(s, result, r.grouping, QStringLiteral("客户"), db.dialect());
   s.nets = {{QStringLiteral("SXJE"), QStringLiteral("XSJE"), QStringLiteral("THJE")}};
   s.amountFields = {QStringLiteral("XSJE"), QStringLiteral("THJE"), QStringLiteral("SXJE"),
                     QStringLiteral("XSCB"), QStringLiteral("XSML")};
   s.ranked = true;
-  ApplyGroupingTitles(result, r.grouping);
   return RunSummary(db, result, s, r.DateFromText, r.DateToText, BoxConditions(r, false, false),
                     error);
 }
@@ -303,9 +302,7 @@ bool RunSalesDetail(Database& db, DataSet& result, SalesReportRequest& r, QStrin
     result.first();
     return true;
   } catch (const DbError& e) {
-    ClearReportResult(result);
-    if (error) *error = e.text();
-    return false;
+    return ReportRunFailed(result, e, error);
   }
 }
 
@@ -610,10 +607,7 @@ bool RunSalesReceipts(Database& db, DataSet& result, ReceiptPerson p, const QDat
     result.first();
     return true;
   } catch (const DbError& e) {
-    if (result.state() != DataSetState::Browse && result.isOpen()) result.cancel();
-    ClearReportResult(result);
-    if (error) *error = e.text();
-    return false;
+    return ReportRunFailed(result, e, error);
   }
 }
 

@@ -83,6 +83,13 @@ double TruncRound(double value, int decimals) {
   return static_cast<double>(std::trunc(static_cast<long double>(value) * p + 0.5L) / p);
 }
 
+bool ReportRunFailed(DataSet& result, const DbError& e, QString* error) {
+  if (result.isOpen() && result.state() != DataSetState::Browse) result.cancel();
+  ClearReportResult(result);
+  if (error) *error = e.text();
+  return false;
+}
+
 void ClearReportResult(DataSet& result) {
   if (!result.isOpen()) return;
   DataSet::DisableControls off(result);
@@ -211,10 +218,7 @@ bool RunSummary(Database& db, DataSet& result, const SummarySpec& spec, const QS
     FillSummary(db, result, spec, fromText, toText, extra);
     return true;
   } catch (const DbError& e) {
-    if (result.state() != DataSetState::Browse && result.isOpen()) result.cancel();
-    ClearReportResult(result);
-    if (error) *error = e.text();
-    return false;
+    return ReportRunFailed(result, e, error);
   }
 }
 

@@ -14,6 +14,7 @@
 namespace jxc {
 
 class Database;
+class DbError;
 
 // ---- conditions of the criteria boxes ("%" = 全部) ----
 // The warehouse and its sub-warehouses by code prefix; "%" limits to the user's warehouses.
@@ -92,5 +93,8 @@ void ApplyRanking(DataSet& result, const QString& keyField, const QString& codeF
 
 // Empties the in-memory result (rows from the last to the first), keeping its fields.
 void ClearReportResult(DataSet& result);
+// A run that failed on the database: a pending row dropped, the result emptied, the reason
+// in Error; false.
+bool ReportRunFailed(DataSet& result, const DbError& e, QString* error);
 
 }  // namespace jxc

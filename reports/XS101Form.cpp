@@ -16,26 +16,18 @@ namespace jxc {
 namespace {
 
 TReportForm::Options SummaryOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormXS101");
-  o.caption = QStringLiteral("销售开单汇总表");
-  o.printCode = QStringLiteral("XS101");
-  o.conditionKey = QStringLiteral("XS_101");
-  o.buttons = TReportForm::HZ | TReportForm::Chart | TReportForm::TJ | TReportForm::DC |
-              TReportForm::Print | TReportForm::PrintFormat | TReportForm::Exit;
+  TReportForm::Options o = PurchaseSalesOptions(
+      QStringLiteral("FormXS101"), QStringLiteral("销售开单汇总表"), QStringLiteral("XS101"),
+      QStringLiteral("XS_101"), TReportForm::Chart | TReportForm::TJ | TReportForm::PrintFormat);
   o.groupings = SummaryGroupings(DM().MainConnection.dialect(), QStringLiteral("客户"));
   o.rankings = SalesSummaryRankings();
   return o;
 }
 
 TReportForm::Options DetailOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormXS102");
-  o.caption = QStringLiteral("销售开单明细表");
-  o.printCode = QStringLiteral("XS102");
-  o.conditionKey = QStringLiteral("XS_102");
-  o.buttons = TReportForm::HZ | TReportForm::TJ | TReportForm::DC | TReportForm::Print |
-              TReportForm::PrintFormat | TReportForm::Exit;
+  TReportForm::Options o = PurchaseSalesOptions(
+      QStringLiteral("FormXS102"), QStringLiteral("销售开单明细表"), QStringLiteral("XS102"),
+      QStringLiteral("XS_102"), TReportForm::TJ | TReportForm::PrintFormat);
   o.categoryBrand = true;
   o.rankings = GoodsRankings(QStringLiteral("SPBM"));
   return o;
@@ -50,17 +42,11 @@ TFormXS101::TFormXS101(QWidget* parent)
   CreateSalesSummaryResult(ClientDataSet1);
   ComboBox1Change();
   DBGridEh1->setDataSet(&ClientDataSet1);
+  setChart(QStringLiteral("销售开单情况"), QStringLiteral("MC"), QStringLiteral("SXJE"),
+           RankedRowsOnly());
 }
 
 bool TFormXS101::runReport(QString* error) { return runWith(RunSalesSummary, error); }
-
-void TFormXS101::chartArguments(QString& title, QString& label, QString& value,
-                                RowPredicate& filter) {
-  title = QStringLiteral("销售开单情况");
-  label = QStringLiteral("MC");
-  value = QStringLiteral("SXJE");
-  filter = [](const DataRow& r) { return r.value(QStringLiteral("Sort")).toInt() == 1; };
-}
 
 TFormXS102::TFormXS102(QWidget* parent)
     : TPurchaseSalesForm(DetailOptions(), QStringLiteral("开单日期:"), parent),

@@ -14,8 +14,6 @@ class TFormXS101 : public TPurchaseSalesForm {
 
  protected:
   bool runReport(QString* error) override;
-  void chartArguments(QString& title, QString& label, QString& value,
-                      RowPredicate& filter) override;
 };
 
 class TFormXS102 : public TPurchaseSalesForm {

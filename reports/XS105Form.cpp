@@ -12,16 +12,15 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowServices.h"
-#include "reports/PurchaseSalesReports.h"
+#include "reports/PurchaseSalesForm.h"
 
 namespace jxc {
 
 namespace {
 
 TReportForm::Options SlowOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormXS105");
-  o.caption = QStringLiteral("滞销商品明细表");
+  TReportForm::Options o = PurchaseSalesOptions(
+      QStringLiteral("FormXS105"), QStringLiteral("滞销商品明细表"), QString(), QString(), 0);
   o.categoryBrand = true;
   o.landscape = true;
   o.titleAlign = 1;

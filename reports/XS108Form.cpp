@@ -19,22 +19,17 @@ namespace jxc {
 namespace {
 
 TReportForm::Options DailyOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormXS108");
-  o.caption = QStringLiteral("销售开单日报表");
-  o.printCode = QStringLiteral("XS108");
-  o.buttons = TReportForm::HZ | TReportForm::Chart | TReportForm::DC | TReportForm::Print |
-              TReportForm::PrintFormat | TReportForm::Exit;
+  TReportForm::Options o = PurchaseSalesOptions(
+      QStringLiteral("FormXS108"), QStringLiteral("销售开单日报表"), QStringLiteral("XS108"),
+      QString(), TReportForm::Chart | TReportForm::PrintFormat);
   o.categoryBrand = true;  // the brand box is hidden: the category box alone
   o.rankings = DailySalesRankings();
   return o;
 }
 
 TReportForm::Options ReceiptsOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormXS109");
-  o.caption = QStringLiteral("销售收款明细表");
-  return o;
+  return PurchaseSalesOptions(QStringLiteral("FormXS109"), QStringLiteral("销售收款明细表"),
+                              QString(), QString(), 0);
 }
 
 const QString kSection = QStringLiteral("XS109");
@@ -50,17 +45,11 @@ TFormXS108::TFormXS108(QWidget* parent)
   hideCriteria({DateTimePicker2, ComboBox_sd, DBLookupComboBox_PP}, {"Label_Z", "Label_PP"});
   CreateDailySalesResult(ClientDataSet1);
   DBGridEh1->setDataSet(&ClientDataSet1);
+  setChart(QStringLiteral("销售开单情况"), QStringLiteral("YYSD"), QStringLiteral("SXJE"),
+           RankedRowsOnly());
 }
 
 bool TFormXS108::runReport(QString* error) { return runWith(RunDailySales, error); }
-
-void TFormXS108::chartArguments(QString& title, QString& label, QString& value,
-                                RowPredicate& filter) {
-  title = QStringLiteral("销售开单情况");
-  label = QStringLiteral("YYSD");
-  value = QStringLiteral("SXJE");
-  filter = [](const DataRow& r) { return r.value(QStringLiteral("Sort")).toInt() == 1; };
-}
 
 QString TFormXS108::printHeader() const { return QStringLiteral("开单日期:") + DateFromText; }
 

@@ -16,8 +16,6 @@ class TFormXS108 : public TPurchaseSalesForm {
 
  protected:
   bool runReport(QString* error) override;
-  void chartArguments(QString& title, QString& label, QString& value,
-                      RowPredicate& filter) override;
   QString printHeader() const override;
   QVariant reportVariable(const QString& name) const override;
 };
