@@ -16,6 +16,7 @@
 #include "stock/KC_BYDForm.h"
 #include "stock/KC_KCTZForm.h"
 #include "stock/KC_PDDForm.h"
+#include "stock/KC_ZZDForm.h"
 #include "stock/QC_KCDForm.h"
 
 namespace jxc {
@@ -61,6 +62,8 @@ void RegisterStockWindows() {
   RegisterDocumentLoader(QStringLiteral("QCKCD"), openInto);
   RegisterDocumentLoader(QStringLiteral("BSD"), openInto);
   RegisterDocumentLoader(QStringLiteral("BYD"), openInto);
+  RegisterMdiFactory(QStringLiteral("KC_ZZD"), [] { return new TFormKC_ZZD; });
+  RegisterDocumentLoader(QStringLiteral("ASS"), loadInto);
 
   // The adjustment changes stock rows outside documents: its entry asks for the right
   // KCTZ whoever opens it.

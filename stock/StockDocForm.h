@@ -106,6 +106,16 @@ class StockDocForm : public QWidget {
   virtual void onClosing() {}
   // Hot key 405: the goods search over the lines.
   virtual void searchGoods();
+  // A command the window runs itself instead of the frame (true when handled).
+  virtual bool ownCommand(int command) {
+    Q_UNUSED(command);
+    return false;
+  }
+  // A print variable the window answers itself (invalid: the shared variables).
+  virtual QVariant ownReportValue(const QString& name) const {
+    Q_UNUSED(name);
+    return {};
+  }
   // The row under the number box where a kind puts its own controls.
   QHBoxLayout* ownRow() const { return m_ownRow; }
   void refreshHeader();

@@ -45,8 +45,11 @@ struct StockDocSpec {
   bool handler = true;            // JBRBM on the header: "还没有填写[经办人]呢！"
   bool keepDateOnNew = false;     // a new document keeps the date picker's date
   bool print = true;              // the document prints
-  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount
-  QString extraHidden() const {                 // the hidden columns beside the cost columns
+  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount ("": 0)
+  QString numbers;  // the kind document numbers are drawn under ("": the kind)
+  QString emptyLinesText = QStringLiteral("还没有填写商品明细呢！");
+  QString numberKind() const { return numbers.isEmpty() ? kind : numbers; }
+  QString extraHidden() const {  // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
 };
@@ -151,7 +154,7 @@ class StockDocument : public QObject {
   void setRecalc(bool on) { m_recalc = on; }
 
   // ---- Save, audit, delete ----
-  bool CheckZB();
+  virtual bool CheckZB();
   bool CheckMX();
   bool SaveDJ(bool silent);
   bool audit();    // btOKClick
@@ -217,6 +220,13 @@ class StockDocument : public QObject {
   virtual void onWarehouseChanged() {}
   // The audit also posts lines of costing method 'N'.
   virtual bool postsMethodN() const { return false; }
+  // The kind's own rows to post beside the stored lines, read inside the posting's
+  // transaction (the header goods of a document that moves one); posted from the last to
+  // the first like the lines.
+  virtual void addPostingLines(Database& db, std::vector<PostingLine>& lines) {
+    Q_UNUSED(db);
+    Q_UNUSED(lines);
+  }
 
   // ---- For the kinds ----
   bool requireWarehouse();
