@@ -45,6 +45,10 @@ TFormKC_ZZD::TFormKC_ZZD(QWidget* parent)
     : AdjustingDocForm(std::make_unique<AssemblyDocument>(DM().MainConnection), parent) {
   setObjectName(QStringLiteral("FormKC_ZZD"));
   buildProductPanel();
+  // The document's totals are the product's cost in its own editors.
+  lbZJE->hide();
+  for (QLabel* l : findChildren<QLabel*>())
+    if (l->text() == QStringLiteral("总 合 计：")) l->hide();
   // A double click shows the line's goods; hot key 404 the product's.
   disconnect(DBGridEh1->view(), &QTableView::doubleClicked, this, nullptr);
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TFormKC_ZZD::DBGridEh1DblClick);
