@@ -232,12 +232,13 @@ bool AssemblyDocument::CheckZB() {
   return true;
 }
 
-void AssemblyDocument::addPostingLines(Database& db, std::vector<PostingLine>& out) {
+std::vector<PostingLine> AssemblyDocument::postingLines(Database& db) {
+  std::vector<PostingLine> out = StockOutDocument::postingLines(db);
   // The parts' rows keep their dates; lines of method 'N' are skipped by the frame.
   for (PostingLine& l : out) l.keepExistingDates = true;
   const QueryResult h = db.query(
       QStringLiteral("select SPBM,PH,SCRQ,BZQZ,SL,JE,DJ from ASS_ZB where ID=?"), {docId()});
-  if (h.rows.isEmpty()) return;
+  if (h.rows.isEmpty()) return out;
   const QVariantList& v = h.rows[0];
   PostingLine p;
   p.row = -1;        // no grid line
@@ -253,6 +254,7 @@ void AssemblyDocument::addPostingLines(Database& db, std::vector<PostingLine>& o
   p.subject = kSubjectAssembly;
   p.keepExistingDates = true;
   out.push_back(p);  // last: posted first
+  return out;
 }
 
 QString AssemblyDocument::productReportText() const {

@@ -55,7 +55,9 @@ class AssemblyDocument : public StockOutDocument {
 
  protected:
   void onWarehouseChanged() override;
-  void addPostingLines(Database& db, std::vector<PostingLine>& lines) override;
+  // The stored lines, then the product as stored (posted first: the frame posts from the
+  // last to the first).
+  std::vector<PostingLine> postingLines(Database& db) override;
   bool offersStocklessGoods() const override { return true; }
   bool appendsFirstLine() const override { return false; }
 

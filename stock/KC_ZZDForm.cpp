@@ -204,40 +204,29 @@ QList<GridColumn> TFormKC_ZZD::gridColumns() const {
 }
 
 bool TFormKC_ZZD::acceptsCommand(int command) const {
+  // The loss window's commands and the product's editors; lines are removed through the
+  // navigator only.
   switch (command) {
-    case hk::FocusDocNo:
-    case hk::PrintFormatSetup:
-    case hk::PriorDocument:
-    case hk::NextDocument:
-    case hk::GoodsPicture:
-    case hk::SearchGoods:
-    case hk::FocusDate:
-    case hk::FocusWarehouse:
-    case hk::FocusHandler:
     case hk::FocusProduct:
     case hk::FocusProductBatch:
     case hk::FocusProductQty:
     case hk::FocusAssemblyFee:
-    case hk::FocusCodeEntry:
-    case hk::FocusMemo:
-    case hk::FocusGrid:
-    case hk::ChooseGoods:
-    case hk::ChooseBatch:
-    case hk::Audit:
-    case hk::Unaudit:
       return true;
-    default:
+    case hk::DeleteLine:
       return false;
+    default:
+      return AdjustingDocForm::acceptsCommand(command);
   }
 }
 
-bool TFormKC_ZZD::ownCommand(int command) {
+void TFormKC_ZZD::runCommand(int command) {
+  // The product's picture and editors; every other command as on the frame.
   AssemblyDocument& d = assembly();
   QLineEdit* box = nullptr;
   switch (command) {
     case hk::GoodsPicture:
       if (d.isOpen()) ShowGoodsPicture(d.product(), d.header.asString(QStringLiteral("CKBM")));
-      return true;
+      return;
     case hk::FocusProduct:
       box = DBEdit_BM;
       break;
@@ -251,10 +240,10 @@ bool TFormKC_ZZD::ownCommand(int command) {
       box = DBEdit_FY;
       break;
     default:
-      return false;
+      AdjustingDocForm::runCommand(command);
+      return;
   }
   if (d.editable()) box->setFocus();
-  return true;
 }
 
 QVariant TFormKC_ZZD::ownReportValue(const QString& name) const {

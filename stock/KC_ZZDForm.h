@@ -34,6 +34,7 @@ class TFormKC_ZZD : public AdjustingDocForm {
   QLineEdit* DBEdit_JE = nullptr;
   QToolButton* tbZZ = nullptr;
 
+  void runCommand(int command) override;
   void btTSClick();
   void tbZZClick();
   void DBGridEh1DblClick();
@@ -41,7 +42,6 @@ class TFormKC_ZZD : public AdjustingDocForm {
  protected:
   QList<GridColumn> gridColumns() const override;
   bool acceptsCommand(int command) const override;
-  bool ownCommand(int command) override;
   QVariant ownReportValue(const QString& name) const override;
   bool datesEditable() const override { return false; }
 

@@ -618,7 +618,7 @@ void StockDocForm::tbPrintClick() {
   b.header = &d.header;
   b.detail = &d.lines;
   b.title = d.caption();
-  b.amount = d.spec().printAmount.isEmpty() ? 0 : d.header.asDouble(d.spec().printAmount);
+  b.amount = d.spec().printAmount.isEmpty() ? 0.0 : d.header.asDouble(d.spec().printAmount);
   b.own = [this](const QString& name, const ReportValueContext&) { return ownReportValue(name); };
   BindReportValues(report, b);
   if (m_preview) {
@@ -683,7 +683,7 @@ void StockDocForm::tbCKClick() {
 }
 
 void StockDocForm::runCommand(int command) {
-  if (!acceptsCommand(command) || ownCommand(command)) return;
+  if (!acceptsCommand(command)) return;
   StockDocument& d = *m_doc;
   switch (command) {
     case hk::FocusDocNo:

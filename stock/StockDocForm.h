@@ -88,7 +88,7 @@ class StockDocForm : public QWidget {
   void LoadPrintFormat();
   void SetSHState();
   // A hot-key command of the document windows.
-  void runCommand(int command);
+  virtual void runCommand(int command);
 
   QString printFile() const { return m_printFile; }
 
@@ -104,18 +104,13 @@ class StockDocForm : public QWidget {
   }
   // The window's own step when it closes (after the question).
   virtual void onClosing() {}
-  // Hot key 405: the goods search over the lines.
-  virtual void searchGoods();
-  // A command the window runs itself instead of the frame (true when handled).
-  virtual bool ownCommand(int command) {
-    Q_UNUSED(command);
-    return false;
-  }
-  // A print variable the window answers itself (invalid: the shared variables).
+  // A print variable of the window's own (invalid: the shared variables answer).
   virtual QVariant ownReportValue(const QString& name) const {
     Q_UNUSED(name);
-    return {};
+    return QVariant();
   }
+  // Hot key 405: the goods search over the lines.
+  virtual void searchGoods();
   // The row under the number box where a kind puts its own controls.
   QHBoxLayout* ownRow() const { return m_ownRow; }
   void refreshHeader();

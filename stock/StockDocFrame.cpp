@@ -696,7 +696,6 @@ std::vector<PostingLine> StockDocument::storedPostingLines(Database& db) {
     for (int i = 0; i < r.rows.size() && i < int(out.size()); ++i)
       m_postingExtra[size_t(i)] = r.rows[i];
   }
-  addPostingLines(db, out);
   return out;
 }
 
@@ -720,7 +719,7 @@ bool StockDocument::AuditDJ(int mode) {
       store->markUnaudited(db, id, Pub_CZYMC);
   };
   // What is posted is what is stored, read after the guard in the same transaction.
-  f.linesAfterGuard = [this](Database& db) { return storedPostingLines(db); };
+  f.linesAfterGuard = [this](Database& db) { return postingLines(db); };
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
   f.postMethodN = postsMethodN();

@@ -46,12 +46,14 @@ struct StockDocSpec {
   bool keepDateOnNew = false;     // a new document keeps the date picker's date
   bool print = true;              // the document prints
   QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount ("": 0)
-  QString numbers;  // the kind document numbers are drawn under ("": the kind)
-  QString emptyLinesText = QStringLiteral("还没有填写商品明细呢！");
-  QString numberKind() const { return numbers.isEmpty() ? kind : numbers; }
-  QString extraHidden() const {  // the hidden columns beside the cost columns
+  QString extraHidden() const {                 // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
+  // The kind document numbers are drawn and recorded under ("": the kind).
+  QString numbers;
+  QString numberKind() const { return numbers.isEmpty() ? kind : numbers; }
+  // The line check's text when no line is left.
+  QString emptyLinesText = QStringLiteral("还没有填写商品明细呢！");
 };
 
 // Controls a rule asks the window to focus (their object names; the grid's by field).
@@ -220,13 +222,9 @@ class StockDocument : public QObject {
   virtual void onWarehouseChanged() {}
   // The audit also posts lines of costing method 'N'.
   virtual bool postsMethodN() const { return false; }
-  // The kind's own rows to post beside the stored lines, read inside the posting's
-  // transaction (the header goods of a document that moves one); posted from the last to
-  // the first like the lines.
-  virtual void addPostingLines(Database& db, std::vector<PostingLine>& lines) {
-    Q_UNUSED(db);
-    Q_UNUSED(lines);
-  }
+  // What the posting moves, read after the guard in its transaction (the frame: the
+  // stored lines; a kind may add what its header moves).
+  virtual std::vector<PostingLine> postingLines(Database& db) { return storedPostingLines(db); }
 
   // ---- For the kinds ----
   bool requireWarehouse();
