@@ -15,6 +15,7 @@
 #include "core/app/DocKinds.h"
 #include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
+#include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
@@ -44,6 +45,7 @@ class StockAssemblyTest : public QObject {
     RegisterStockWindows();
   }
   void cleanup() {
+    Pub_HideCost = false;
     Pickers() = PickerSlots{};
     for (const QString& item : RegisteredFactoryItems()) UnregisterWindowFactory(item);
     for (const DocKindEntry& k : DocKinds()) UnregisterDocumentKind(k.prefix);
@@ -114,6 +116,23 @@ class StockAssemblyTest : public QObject {
     QCOMPARE(f->Edit_ID->text(), id);
     QCOMPARE(f->DBEdit_BM->text(), QStringLiteral("01010002"));
     QCOMPARE(f->document().lines.recordCount(), 1);
+  }
+
+  void costStaysHiddenWithoutTheCostRight() {
+    Pub_HideCost = true;
+    TFormMain w;
+    w.show();
+    QVERIFY(w.RunMenuItem("KC_ZZD"));
+    auto* f = qobject_cast<TFormKC_ZZD*>(OpenedWorkingWindow("KC_ZZD"));
+    QVERIFY(f);
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{f->Label_DJ, f->DBEdit_DJ, f->Label_JE, f->DBEdit_JE})
+      QVERIFY(!c->isVisibleTo(f));
+    QVERIFY(f->DBEdit_FY->isVisibleTo(f));
+    DataGrid& g = *f->DBGridEh1;
+    QVERIFY(!g.column(g.columnIndex(QStringLiteral("DJ"))).visible);
+    QVERIFY(!g.column(g.columnIndex(QStringLiteral("JE"))).visible);
+    QVERIFY(g.column(g.columnIndex(QStringLiteral("SL"))).visible);
   }
 
   void definitionButtonOpensTheProductsAssemblyDefinition() {
