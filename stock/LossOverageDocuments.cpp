@@ -102,10 +102,10 @@ bool StockOutDocument::openGoodsQuery(const QString& text, int mode) {
   if (!requireWarehouse()) return false;
   // Without negative stock only goods with stock in this warehouse are offered.
   const QString positive = Pub_ALLOW_FKC ? QString() : QStringLiteral(" and KCSL>0");
-  const QString stockOnly = Pub_ALLOW_FKC ? QString()
-                            : offersStocklessGoods()
-                                ? QStringLiteral(" and (K.SL>0 or S.CB_FLAG='N')")
-                                : QStringLiteral(" and K.SL>0");
+  QString stockOnly;
+  if (!Pub_ALLOW_FKC)
+    stockOnly = offersStocklessGoods() ? QStringLiteral(" and (K.SL>0 or S.CB_FLAG='N')")
+                                       : QStringLiteral(" and K.SL>0");
   const QString where =
       mode == 1 ? QStringLiteral("S.BM=?") : QStringLiteral("(S.TM=? or S.BM=? or S.JP like ?)");
   QVariantList args{header.asString(QStringLiteral("CKBM"))};
