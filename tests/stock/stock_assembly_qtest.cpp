@@ -84,8 +84,9 @@ class StockAssemblyTest : public QObject {
     QCOMPARE(f->DBEdit_JE->text().toDouble(), 7.4);                     // 1.00 + 2 x 3.20
     QVERIFY(!f->DBEdit_PH->isEnabled() || f->DBEdit_PH->isReadOnly());  // not batch goods
 
-    // A new quantity rebuilds the lines and the fee.
-    f->DBEdit_SL->setFocus();
+    // Ctrl+8 (command 213) goes to the quantity; a new quantity rebuilds the lines and fee.
+    QTest::keyClick(f->DBGridEh1->view(), Qt::Key_8, Qt::ControlModifier);
+    QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->DBEdit_SL));
     f->DBEdit_SL->selectAll();
     QTest::keyClicks(f->DBEdit_SL, QStringLiteral("3"));
     emit f->DBEdit_SL->editingFinished();
