@@ -62,8 +62,6 @@ void RegisterStockWindows() {
   RegisterDocumentLoader(QStringLiteral("QCKCD"), openInto);
   RegisterDocumentLoader(QStringLiteral("BSD"), openInto);
   RegisterDocumentLoader(QStringLiteral("BYD"), openInto);
-  RegisterMdiFactory(QStringLiteral("KC_ZZD"), [] { return new TFormKC_ZZD; });
-  RegisterDocumentLoader(QStringLiteral("ASS"), loadInto);
 
   // The adjustment changes stock rows outside documents: its entry asks for the right
   // KCTZ whoever opens it.
@@ -84,6 +82,9 @@ void RegisterStockWindows() {
 
   RegisterMdiFactory(QStringLiteral("KC_PDD"), [] { return new TFormKC_PDD; });
   RegisterDocumentLoader(QStringLiteral("PDD"), loadInto);
+
+  RegisterMdiFactory(QStringLiteral("KC_ZZD"), [] { return new TFormKC_ZZD; });
+  RegisterDocumentLoader(QStringLiteral("ASS"), loadInto);
 }
 
 }  // namespace jxc
