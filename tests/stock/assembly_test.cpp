@@ -73,6 +73,12 @@ TEST_F(AssemblyTest, ChoosingTheProductTakesTodaysBatchTheFeeAndQuantityOne) {
   EXPECT_DOUBLE_EQ(d->header.asDouble("FY"), 1.5);
   expectLines(d->lines, {{kM, "", 2, 3.2, 6.4}});  // no stock: the purchase price
   EXPECT_DOUBLE_EQ(d->header.asDouble("JE"), 7.9);
+  // Batch goods take a typed batch; goods with a shelf life a typed expiry.
+  ASSERT_TRUE(d->setProductBatchText("B7"));
+  EXPECT_EQ(d->header.asString("PH"), "B7");
+  ASSERT_TRUE(d->setProductExpiryText("2024-05-01"));
+  EXPECT_EQ(d->header.asDateTime("BZQZ").date(), QDate(2024, 5, 1));
+  EXPECT_EQ(d->header.asDateTime("SCRQ").date(), QDate(2024, 3, 6));  // kept
 
   // A product kept without stock clears the batch and dates.
   ASSERT_TRUE(d->setProductText(kProductN, true));
@@ -81,7 +87,9 @@ TEST_F(AssemblyTest, ChoosingTheProductTakesTodaysBatchTheFeeAndQuantityOne) {
   EXPECT_DOUBLE_EQ(d->header.asDouble("FY"), 0);
   EXPECT_EQ(texts().last(), "该商品无组装信息！");
   EXPECT_EQ(d->lines.recordCount(), 0);
-  EXPECT_FALSE(d->setProductBatchText("X1"));  // only batch goods take a batch
+  EXPECT_FALSE(d->setProductBatchText("X1"));           // only batch goods take a batch
+  EXPECT_FALSE(d->setProductExpiryText("2024-05-01"));  // and a shelf life an expiry
+  EXPECT_TRUE(d->header.isNull("BZQZ"));
 
   // Nothing matches; no warehouse: nothing changes.
   EXPECT_FALSE(d->setProductText("nothing' or '1'='1"));
