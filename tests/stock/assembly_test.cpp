@@ -319,6 +319,13 @@ TEST_F(AssemblyTest, NumbersAreTakenAndRecordedUnderZZD) {
   ASSERT_TRUE(d->SaveDJ(true));
   EXPECT_EQ(db().scalar("select LSH from GG_LSH where YGBM='001' and DJLX='ZZD'").toInt(), 1);
   EXPECT_FALSE(db().scalar("select LSH from GG_LSH where DJLX='ASS'").isValid());
+  // Saved again after a new quantity: the rebuilt lines replace the stored ones.
+  ASSERT_TRUE(d->setProductQuantityText("2"));
+  ASSERT_TRUE(d->SaveDJ(true));
+  EXPECT_DOUBLE_EQ(db().scalar("select SL from ASS_ZB where ID=?", {id}).toDouble(), 2);
+  EXPECT_DOUBLE_EQ(db().scalar("select FY from ASS_ZB where ID=?", {id}).toDouble(), 3);
+  EXPECT_EQ(db().scalar("select count(*) from ASS_MX where ID=?", {id}).toInt(), 1);
+  EXPECT_DOUBLE_EQ(db().scalar("select SL from ASS_MX where ID=?", {id}).toDouble(), 2);
   // The next number skips one an assembly document already holds.
   db().exec("insert into ASS_ZB (ID,SH) values ('240306001010002','F')");
   EXPECT_EQ(NewDocNumber("ZZD"), "240306001010003");
