@@ -244,7 +244,7 @@ void ShowCounterFooters(DataGrid& grid, const DataSet& l, bool open) {
   if (changed) grid.applyColumns();
 }
 
-QList<GridColumn> CounterLineColumns(bool prices, bool dates) {
+QList<GridColumn> SalesLineColumns(bool prices, bool dates, bool withShelfPlace) {
   auto col = [](const char* f, const char* title, int width, bool editable, bool visible = true) {
     GridColumn c;
     c.field = QString::fromLatin1(f);
@@ -290,6 +290,7 @@ QList<GridColumn> CounterLineColumns(bool prices, bool dates) {
   GridColumn xsml = col("XSML", "销售毛利", 80, false, false);
   xsml.footer = FooterValue::Text;
   cols << xscb << xsml;
+  if (withShelfPlace) cols << col("HWBH", "货位编号", 80, false, false);
   // Up-down buttons of the discount column are the cell editor's spin arrows.
   return cols;
 }

@@ -57,9 +57,11 @@ void SelectComboCode(QComboBox* box, const QString& code);
 // lines with goods.
 void ShowCounterFooters(DataGrid& grid, const DataSet& lines, bool open);
 
-// The columns of the lines grid: the editable ones with blue titles; the prices (YJ, ZK,
+// The columns of the sales lines grid (counter windows and sales documents): the editable
+// ones with blue titles; the prices (YJ, ZK,
 // DJ, JE, DZ, JF) and the dates (BZQZ, SCRQ) editable as asked; DZ, JF, SCRQ and the cost
 // and margin columns hidden.
-QList<GridColumn> CounterLineColumns(bool pricesEditable, bool datesEditable);
+// WithShelfPlace adds the hidden shelf place HWBH of the sales-out lines.
+QList<GridColumn> SalesLineColumns(bool pricesEditable, bool datesEditable, bool withShelfPlace);
 
 }  // namespace jxc

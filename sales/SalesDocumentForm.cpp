@@ -37,6 +37,7 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/SlotControls.h"
 #include "core/ui/WindowServices.h"
+#include "sales/CounterWindowParts.h"
 
 namespace jxc {
 
@@ -362,55 +363,13 @@ void SalesDocumentForm::buildColumns() {
   const bool ret = m_kind == SalesKind::Return;
   const bool datesEditable = ret || Pub_ALLOW_FKC;
   const bool prices = m_doc->priceEditable();
-  auto col = [](const char* f, const char* title, int width, bool editable, bool visible = true) {
-    GridColumn c;
-    c.field = QString::fromLatin1(f);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.readOnly = !editable;
-    c.visible = visible;
-    if (editable) c.titleColor = kEditableTitleColor;
-    return c;
-  };
-  QList<GridColumn> cols;
-  cols << col("XH", "序号", 40, false);
-  GridColumn spbm = col("SPBM", "商品编码", 110, true);
-  spbm.editor = ColumnEditor::Ellipsis;
-  spbm.footer = FooterValue::Text;
-  spbm.footerText = QStringLiteral("合  计");
-  cols << spbm;
-  cols << col("SPMC", "商品名称", 140, false) << col("XHGG", "型号规格", 90, false)
-       << col("SCCJ", "厂家产地", 90, false) << col("FJTX", "附加特性", 80, false)
-       << col("JLDW", "单位", 50, false);
-  GridColumn ph = col("PH", "批号", 80, true);
-  ph.editor = ColumnEditor::Ellipsis;
-  cols << ph;
-  cols << col("BZQZ", "保质期至", 90, datesEditable)
-       << col("SCRQ", "生产日期", 90, datesEditable, false);
-  GridColumn sl = col("SL", "数量", 70, true);
-  sl.footer = FooterValue::Sum;
-  cols << sl;
-  cols << col("YJ", "原价", 70, prices) << col("ZK", "折扣(%)", 60, prices)
-       << col("DJ", "单价", 70, prices);
-  GridColumn je = col("JE", "金额", 80, prices);
-  je.footer = FooterValue::Sum;
-  cols << je;
-  GridColumn dz = col("DZ", "打折", 40, prices, false);
-  dz.editor = ColumnEditor::CheckBox;
-  GridColumn jf = col("JF", "积分", 40, prices, false);
-  jf.editor = ColumnEditor::CheckBox;
-  cols << dz << jf;
-  for (const char* f : {"ZKJE", "XSCB", "XSML"}) {
-    GridColumn c = col(f,
-                       f == QByteArray("ZKJE")   ? "折扣额"
-                       : f == QByteArray("XSCB") ? "销售成本"
-                                                 : "销售毛利",
-                       80, false, false);
-    c.footer = FooterValue::Sum;
-    cols << c;
+  // The counter's columns, the sums of the document window in the footer.
+  QList<GridColumn> cols = SalesLineColumns(prices, datesEditable, !ret);
+  for (GridColumn& c : cols) {
+    if (c.field == QLatin1String("SPMC")) c.width = 140;
+    if (c.footer == FooterValue::Text && c.field != QLatin1String("SPBM"))
+      c.footer = FooterValue::Sum;
   }
-  cols.insert(cols.size() - 2, col("CBJJ", "成本均价", 80, false, false));
-  if (!ret) cols << col("HWBH", "货位编号", 80, false, false);
   DBGridEh1->setColumns(cols);
   DBGridEh1->setFooterVisible(true);
 }

@@ -83,7 +83,7 @@ void TFormXS_THD_POS::buildUi() {
 void TFormXS_THD_POS::FormCreate() {
   CounterReturn& r = *m_ret;
   r.initialize();
-  DBGridEh1->setColumns(CounterLineColumns(r.priceEditable(), true));
+  DBGridEh1->setColumns(SalesLineColumns(r.priceEditable(), true, false));
   DBGridEh1->setFooterVisible(true);
   cbPrint->setChecked(r.printAfterAudit);
   createFrame(QStringLiteral("前台退货"));

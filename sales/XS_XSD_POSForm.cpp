@@ -146,14 +146,7 @@ void TFormXS_XSD_POS::afterFirstLayout() {
 }
 
 void TFormXS_XSD_POS::buildColumns() {
-  QList<GridColumn> cols = CounterLineColumns(m_sale->priceEditable(), Pub_ALLOW_FKC);
-  GridColumn hwbh;
-  hwbh.field = QStringLiteral("HWBH");
-  hwbh.title = QStringLiteral("货位编号");
-  hwbh.width = 80;
-  hwbh.readOnly = true;
-  hwbh.visible = false;
-  cols << hwbh;
+  const QList<GridColumn> cols = SalesLineColumns(m_sale->priceEditable(), Pub_ALLOW_FKC, true);
   DBGridEh1->setColumns(cols);
   DBGridEh1->setFooterVisible(true);
 }
