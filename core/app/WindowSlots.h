@@ -71,6 +71,9 @@ struct WindowSlotTable {
   std::function<void(QWidget* owner, DataSet& header, DataSet& lines, QString& splitGoods,
                      QString& pieceGoods, QString& pieceBatch)>
       counterSplit;
+  // TFormXS_THD_POS.CreateForDoc: the counter return of a number, shown modally (the
+  // handover's document list opens returns through it).
+  std::function<void(QWidget* owner, const QString& number)> counterReturnForDoc;
 };
 
 // The one table, filled by the modules' registration functions.
