@@ -24,7 +24,8 @@ struct KindTables {
   const char* payments;
   const char* name;
 };
-const KindTables kKinds[2] = {{"XSD_ZB", "XSD_JS", "销售出库单"}, {"XTD_ZB", "XTD_JS", "销售退货单"}};
+const KindTables kKinds[2] = {{"XSD_ZB", "XSD_JS", "销售出库单"},
+                              {"XTD_ZB", "XTD_JS", "销售退货单"}};
 
 // The giver's documents not yet handed over (bound: the giver's name).
 const QString kNotHandedOver =
@@ -104,7 +105,9 @@ ShiftHandover::ShiftHandover(const QString& station)
   summary.setDatabase(&m_db);
 }
 
-QString ShiftHandover::number() const { return header.isEmpty() ? QString() : header.asString(f("ID")); }
+QString ShiftHandover::number() const {
+  return header.isEmpty() ? QString() : header.asString(f("ID"));
+}
 
 void ShiftHandover::open() {
   m_giverCode = Pub_CZYBM;
@@ -112,10 +115,12 @@ void ShiftHandover::open() {
   takers.open(QStringLiteral("select * from BM_YG where BM<>? and QY_FLAG='T' order by BM"),
               {m_giverCode});
 
-  std::vector<Field> fields{LabelledField(f("MC"), FieldKind::Text, 15, -1, QStringLiteral("单据类型")),
-                            LabelledField(f("SL"), FieldKind::Integer, 0, -1, QStringLiteral("开单数量"))};
-  const QString labels[] = {QStringLiteral("收现金"), QStringLiteral("退现金"), QStringLiteral("应结算"),
-                            QStringLiteral("已结算"), QStringLiteral("未结算"), QStringLiteral("调减额"),
+  std::vector<Field> fields{
+      LabelledField(f("MC"), FieldKind::Text, 15, -1, QStringLiteral("单据类型")),
+      LabelledField(f("SL"), FieldKind::Integer, 0, -1, QStringLiteral("开单数量"))};
+  const QString labels[] = {QStringLiteral("收现金"), QStringLiteral("退现金"),
+                            QStringLiteral("应结算"), QStringLiteral("已结算"),
+                            QStringLiteral("未结算"), QStringLiteral("调减额"),
                             QStringLiteral("总折扣")};
   const char* const names[] = {"SXJ", "TXJ", "YJS", "EJS", "WJS", "TJE", "ZZK"};
   for (int i = 0; i < 7; ++i)
@@ -149,7 +154,8 @@ ShiftHandover::Figures ShiftHandover::readFigures(const QString& condition, cons
     const QString zb = f(kKinds[k].header), js = f(kKinds[k].payments);
     KindFigures& kf = out.kinds[k];
     const QueryResult r = m_db.query(
-        QStringLiteral("select count(*),sum(YJS),sum(EJS),sum(WJS),sum(TJE),sum(ZZK) from %1 Z where ")
+        QStringLiteral(
+            "select count(*),sum(YJS),sum(EJS),sum(WJS),sum(TJE),sum(ZZK) from %1 Z where ")
                 .arg(zb) +
             condition,
         args);
@@ -164,7 +170,8 @@ ShiftHandover::Figures ShiftHandover::readFigures(const QString& condition, cons
                           args)
                   .toDouble();
     const QueryResult m = m_db.query(
-        QStringLiteral("select J.BM,J.MC,sum(J.JSJE) from %1 Z,%2 J where Z.ID=J.ID and ").arg(zb, js) +
+        QStringLiteral("select J.BM,J.MC,sum(J.JSJE) from %1 Z,%2 J where Z.ID=J.ID and ")
+                .arg(zb, js) +
             condition + QStringLiteral("\ngroup BY J.BM,J.MC"),
         args);
     for (const QVariantList& row : m.rows) {
@@ -251,7 +258,8 @@ bool ShiftHandover::checkTaker(const QString& password, QWidget* owner) {
     return false;
   }
   if (!match)
-    ShowBox(owner, QStringLiteral("[密码]错,请重新填写!"), QStringLiteral("提示"), MsgIcon::Warning);
+    ShowBox(owner, QStringLiteral("[密码]错,请重新填写!"), QStringLiteral("提示"),
+            MsgIcon::Warning);
   return match;
 }
 
@@ -271,7 +279,9 @@ bool ShiftHandover::tryConfirm(QString& n) {
   const double typed = header.asDouble(f("CSJE"));
   showFigures(fig, n);
   header.setValue(f("CSJE"), stored != 0 ? stored : typed);
-  header.setValue(f("SJ"), ServerNow());
+  // The handover time is the server's clock; the working date stays as it is.
+  header.setValue(f("SJ"),
+                  m_db.scalar(QStringLiteral("select ") + m_db.dialect().currentDateTime()));
   m_db.exec(QStringLiteral("update BM_YG set CSJE=0 where BM=?"), {m_giverCode});
   if (!header.isNull(f("BBYE")))
     m_db.exec(QStringLiteral("update BM_YG set CSJE=? where BM=?"),
@@ -304,7 +314,8 @@ bool ShiftHandover::confirm(QWidget* owner) {
       } catch (const DbError&) {
       }
       if (taken) continue;
-      ShowBoxWithReason(owner, QStringLiteral("交(接)班失败！"), e.text(), QStringLiteral("提示："));
+      ShowBoxWithReason(owner, QStringLiteral("交(接)班失败！"), e.text(),
+                        QStringLiteral("提示："));
       return false;
     }
   }
@@ -312,9 +323,9 @@ bool ShiftHandover::confirm(QWidget* owner) {
 
 bool ShiftHandover::handOver() {
   if (!m_confirmed || m_takerCode.isEmpty()) return false;
-  return SwitchOperatorToEmployee(m_takerCode,
-                                  QStringLiteral("退出系统(") + m_station + QStringLiteral(")-交班"),
-                                  QStringLiteral("进入系统(") + m_station + QStringLiteral(")-接班"));
+  return SwitchOperatorToEmployee(
+      m_takerCode, QStringLiteral("退出系统(") + m_station + QStringLiteral(")-交班"),
+      QStringLiteral("进入系统(") + m_station + QStringLiteral(")-接班"));
 }
 
 QVariant ShiftHandover::printValue(const QString& name, int lineRow) const {
@@ -331,16 +342,15 @@ QVariant ShiftHandover::printValue(const QString& name, int lineRow) const {
     if (row < 0 || row >= lines.recordCount()) return QString();
     return lines.valueAt(row, lines.fieldIndex(f(field)));
   };
-  static const QList<QPair<const char*, const char*>> plain = {
-      {"JBR", "JBR"}, {"GBR", "GBR"}};
+  static const QList<QPair<const char*, const char*>> plain = {{"JBR", "JBR"}, {"GBR", "GBR"}};
   for (const auto& [key, field] : plain)
     if (n.contains(f(key))) return h(f(field));
   if (n.contains(f("KDSL"))) return integer("SL1");
   if (n.contains(f("TDSL"))) return integer("SL2");
   if (n.contains(f("CZSL"))) return integer("SL3");
-  static const QList<QPair<const char*, const char*>> money = {
-      {"BBSK", "XJ1"}, {"BBTK", "XJ2"}, {"CSJE", "CSJE"}, {"QXJE", "QXJE"},
-      {"YYJE", "YYJE"}, {"BBYE", "BBYE"}};
+  static const QList<QPair<const char*, const char*>> money = {{"BBSK", "XJ1"},  {"BBTK", "XJ2"},
+                                                               {"CSJE", "CSJE"}, {"QXJE", "QXJE"},
+                                                               {"YYJE", "YYJE"}, {"BBYE", "BBYE"}};
   for (const auto& [key, field] : money)
     if (n.contains(f(key))) return h(f(field));
   if (n.contains(f("SJJE"))) return h(f("QXJE")).toDouble() - h(f("BBYE")).toDouble();

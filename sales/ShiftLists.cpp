@@ -90,7 +90,8 @@ void GoodsDetailList::create() {
 
 QVariant GoodsDetailList::MarginRate(double margin, double netAmount) {
   if (!(netAmount > 0)) return {};
-  return std::trunc(margin / netAmount * 100 * 100 + 0.5) / 100;
+  // Half away from zero, so a loss rounds like a gain (-20% stays -20, not -19.99).
+  return std::round(margin / netAmount * 100 * 100) / 100;
 }
 
 void GoodsDetailList::build(ShiftScope scope, const QString& category) {
@@ -108,11 +109,11 @@ void GoodsDetailList::build(ShiftScope scope, const QString& category) {
     g = QStringLiteral(" and S.LB like ?");
     args << category + QLatin1Char('%');
   }
-  const QString query =
-      QStringLiteral("select S.BM,S.MC,S.XHGG,S.SCCJ,S.JLDW,sum(M.SL),sum(M.JE),sum(M.XSCB),"
-                     "sum(M.XSML) from %1 Z,%2 M,BM_SP S where Z.ID=M.ID\n"
-                     "and Z.SHR=? and Z.SH='T' and M.SPBM=S.BM\n") +
-      c + g + QStringLiteral(" group by S.BM,S.MC,S.XHGG,S.SCCJ,S.JLDW");
+  const QString query = QStringLiteral(
+                            "select S.BM,S.MC,S.XHGG,S.SCCJ,S.JLDW,sum(M.SL),sum(M.JE),sum(M.XSCB),"
+                            "sum(M.XSML) from %1 Z,%2 M,BM_SP S where Z.ID=M.ID\n"
+                            "and Z.SHR=? and Z.SH='T' and M.SPBM=S.BM\n") +
+                        c + g + QStringLiteral(" group by S.BM,S.MC,S.XHGG,S.SCCJ,S.JLDW");
 
   // Row values kept while building; the table gets them at the end.
   struct GoodsRow {
@@ -158,7 +159,8 @@ void GoodsDetailList::build(ShiftScope scope, const QString& category) {
 
   double totals[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   auto put = [&](const double* v) {
-    for (int i = 0; i < 8; ++i) table.setValue(f(kGoodsSums[i]), nonZero(v[i]) ? QVariant(v[i]) : QVariant());
+    for (int i = 0; i < 8; ++i)
+      table.setValue(f(kGoodsSums[i]), nonZero(v[i]) ? QVariant(v[i]) : QVariant());
     table.setValue(f("XSMLL"), MarginRate(v[7], v[5]));
   };
   const char* const goodsFields[5] = {"SPBM", "SPMC", "XHGG", "SCCJ", "JLDW"};

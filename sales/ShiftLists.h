@@ -48,7 +48,8 @@ class GoodsDetailList {
   // and those below it). Throws DbError.
   void build(ShiftScope scope, const QString& category);
 
-  // Trunc(margin / net amount * 100 * 100 + 0.5) / 100; null unless the net amount > 0.
+  // The margin in percent of the net amount with two decimals, rounded half away from
+  // zero; null unless the net amount > 0.
   static QVariant MarginRate(double margin, double netAmount);
 };
 

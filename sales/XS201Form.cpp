@@ -78,7 +78,8 @@ TFormXS201::TFormXS201(QWidget* owner)
     OpenWarehouses(SQL_BM_CK, QStringLiteral("ALL"));
     for (int i = 0; i < SQL_BM_CK.recordCount(); ++i) {
       const DataRow r = SQL_BM_CK.rowAt(i);
-      DBLookupComboBox_CK->addItem(r.asString(QStringLiteral("MC")), r.asString(QStringLiteral("BM")));
+      DBLookupComboBox_CK->addItem(r.asString(QStringLiteral("MC")),
+                                   r.asString(QStringLiteral("BM")));
     }
     const int mine = DBLookupComboBox_CK->findData(Pub_MRCK);
     DBLookupComboBox_CK->setCurrentIndex(mine >= 0 ? mine : 0);
@@ -141,8 +142,8 @@ void TFormXS201::tbOpenClick() {
 
 void TFormXS201::tbPrintClick() {
   PrintShiftList(this, &SQL_JBD,
-                 QStringLiteral("日期:") + DateToText(DateTimePicker1->date()) + QStringLiteral("至") +
-                     DateToText(DateTimePicker2->date()),
+                 QStringLiteral("日期:") + DateToText(DateTimePicker1->date()) +
+                     QStringLiteral("至") + DateToText(DateTimePicker2->date()),
                  true);
 }
 

@@ -60,10 +60,10 @@ TFormXS202::TFormXS202(QWidget* owner)
   root->addLayout(bar);
 
   auto* cond = new QHBoxLayout;
-  cond->addWidget(radioPair(this, "RadioGroup2", "单据类型", &rbSale, "销售出库单", &rbReturn,
-                            "销售退货单"));
-  cond->addWidget(radioPair(this, "RadioGroup1", "汇总类型", &rbShift, "未交班单据", &rbToday,
-                            "今日单据"));
+  cond->addWidget(
+      radioPair(this, "RadioGroup2", "单据类型", &rbSale, "销售出库单", &rbReturn, "销售退货单"));
+  cond->addWidget(
+      radioPair(this, "RadioGroup1", "汇总类型", &rbShift, "未交班单据", &rbToday, "今日单据"));
   CheckBox_WJS = new QCheckBox(QStringLiteral("未结算大于零(即欠帐)"), this);
   CheckBox_WJS->setObjectName(QStringLiteral("CheckBox_WJS"));
   CheckBox_WJS->setVisible(false);

@@ -25,7 +25,9 @@
 namespace jxc {
 
 TFormXS203::TFormXS203(QWidget* owner)
-    : QDialog(owner), SQL_BM_SPLB(&DM().MainConnection), m_list(std::make_unique<GoodsDetailList>()) {
+    : QDialog(owner),
+      SQL_BM_SPLB(&DM().MainConnection),
+      m_list(std::make_unique<GoodsDetailList>()) {
   setObjectName(QStringLiteral("FormXS203"));
   setWindowTitle(QStringLiteral("商品明细表") + QStringLiteral("-") + Pub_CZYMC);
   auto* root = new QVBoxLayout(this);

@@ -180,8 +180,10 @@ void TFormXS_JBD::buildUi() {
   connect(DBLookupComboboxEh_GBR, &QComboBox::currentIndexChanged, this,
           &TFormXS_JBD::DBLookupComboboxEh_GBRKeyValueChanged);
   connect(DBEdit_BZ, &QLineEdit::editingFinished, this, [this] { takeText(DBEdit_BZ, "BZ"); });
-  connect(DBEdit_CSJE, &QLineEdit::editingFinished, this, [this] { takeText(DBEdit_CSJE, "CSJE"); });
-  connect(DBEdit_BBYE, &QLineEdit::editingFinished, this, [this] { takeText(DBEdit_BBYE, "BBYE"); });
+  connect(DBEdit_CSJE, &QLineEdit::editingFinished, this,
+          [this] { takeText(DBEdit_CSJE, "CSJE"); });
+  connect(DBEdit_BBYE, &QLineEdit::editingFinished, this,
+          [this] { takeText(DBEdit_BBYE, "BBYE"); });
   connect(btJB, &QPushButton::clicked, this, &TFormXS_JBD::btJBClick);
   connect(btPrint, &QPushButton::clicked, this, &TFormXS_JBD::btPrintClick);
   connect(btJBJL, &QPushButton::clicked, this, &TFormXS_JBD::btJBJLClick);
@@ -204,7 +206,8 @@ void TFormXS_JBD::buildUi() {
 
 void TFormXS_JBD::FormCreate() {
   setWindowTitle(windowTitle() + QStringLiteral("-") + Pub_CZYMC);
-  CheckBox_Print->setChecked(Pub_DefaultIni && Pub_DefaultIni->ReadBool(kSection, kPrintKey, false));
+  CheckBox_Print->setChecked(Pub_DefaultIni &&
+                             Pub_DefaultIni->ReadBool(kSection, kPrintKey, false));
   GetPrintFormat();
   ShiftHandover& h = *m_logic;
   RunReported(this, [&] {
@@ -217,7 +220,8 @@ void TFormXS_JBD::FormCreate() {
   for (int i = 0; h.takers.isOpen() && i < h.takers.recordCount(); ++i) {
     const DataRow r = h.takers.rowAt(i);
     const QString bm = r.asString(QStringLiteral("BM"));
-    DBLookupComboboxEh_GBR->addItem(bm + QStringLiteral("  ") + r.asString(QStringLiteral("MC")), bm);
+    DBLookupComboboxEh_GBR->addItem(bm + QStringLiteral("  ") + r.asString(QStringLiteral("MC")),
+                                    bm);
   }
   DBLookupComboboxEh_GBR->blockSignals(false);
   DBEdit_CSJE->setReadOnly(!h.initialCashEditable());
@@ -249,9 +253,11 @@ void TFormXS_JBD::showHeader() {
   if (!hd.isOpen() || hd.isEmpty()) return;
   Edit_ID->setText(hd.asString(QStringLiteral("ID")));
   Edit_RQ->setText(DateToText(hd.asDateTime(QStringLiteral("RQ")).date()));
-  const QList<QPair<QLineEdit*, const char*>> edits = {{DBEdit_BZ, "BZ"},     {DBEdit_CSJE, "CSJE"},
-                                                      {DBEdit_YYJE, "YYJE"}, {DBEdit_QXJE, "QXJE"},
-                                                      {DBEdit_BBYE, "BBYE"}};
+  const QList<QPair<QLineEdit*, const char*>> edits = {{DBEdit_BZ, "BZ"},
+                                                       {DBEdit_CSJE, "CSJE"},
+                                                       {DBEdit_YYJE, "YYJE"},
+                                                       {DBEdit_QXJE, "QXJE"},
+                                                       {DBEdit_BBYE, "BBYE"}};
   for (const auto& [edit, field] : edits) {
     edit->setText(hd.displayText(QString::fromLatin1(field)));
     edit->setModified(false);
@@ -325,7 +331,8 @@ void TFormXS_JBD::btGSClick() {
 void TFormXS_JBD::GetPrintFormat() {
   m_printFile.clear();
   m_preview = false;
-  RunReported(this, [this] { ResolveDocPrintFormat(m_printFile, m_preview, QStringLiteral("JBD")); });
+  RunReported(this,
+              [this] { ResolveDocPrintFormat(m_printFile, m_preview, QStringLiteral("JBD")); });
 }
 
 bool TFormXS_JBD::print() {
