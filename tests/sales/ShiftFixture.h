@@ -45,8 +45,9 @@ class ShiftTest : public SalesTest {
     for (const ShiftPay& p : pays) {
       const QueryResult m =
           db().query("select MC,LX from BM_JSFS where BM=?", {QString::fromLatin1(p.bm)});
-      db().exec(QStringLiteral("insert into %1_JS (ID,XH,BM,MC,JSJE,LX) values (?,?,?,?,?,?)").arg(k),
-                {id, ++xh, p.bm, m.rows[0][0], p.amount, m.rows[0][1]});
+      db().exec(
+          QStringLiteral("insert into %1_JS (ID,XH,BM,MC,JSJE,LX) values (?,?,?,?,?,?)").arg(k),
+          {id, ++xh, p.bm, m.rows[0][0], p.amount, m.rows[0][1]});
     }
     xh = 0;
     for (const ShiftLine& l : lines)

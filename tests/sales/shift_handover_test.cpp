@@ -138,7 +138,8 @@ TEST_F(HandoverTest, ConfirmStampsCountsAndStoresAndMovesTheFloat) {
   EXPECT_EQ(handoverOf("XSD_ZB", "P1"), QStringLiteral("OLD"));
 
   const QueryResult r = db().query(
-      "select SH,JBR,GBR,SL1,SL2,YJS1,XJ1,XJ2,CSJE,YYJE,QXJE,BBYE,BZ,SJ from JBD_ZB where ID=?", {id});
+      "select SH,JBR,GBR,SL1,SL2,YJS1,XJ1,XJ2,CSJE,YYJE,QXJE,BBYE,BZ,SJ from JBD_ZB where ID=?",
+      {id});
   ASSERT_EQ(r.rows.size(), 1);
   const QVariantList& row = r.rows[0];
   EXPECT_EQ(row[0].toString(), "T");
@@ -183,8 +184,8 @@ TEST_F(HandoverTest, TakerAndPasswordChecks) {
   h.chooseTaker("002");
   EXPECT_FALSE(h.checkTaker("123"));  // the giver's own password
   EXPECT_FALSE(h.checkTaker(MakeStoredPassword("456")));
-  EXPECT_EQ(texts(), (QStringList{"请先填写[接班人]！", "[密码]错,请重新填写!",
-                                  "[密码]错,请重新填写!"}));
+  EXPECT_EQ(texts(),
+            (QStringList{"请先填写[接班人]！", "[密码]错,请重新填写!", "[密码]错,请重新填写!"}));
   EXPECT_TRUE(h.checkTaker("456"));
   EXPECT_FALSE(h.confirmed());
   EXPECT_EQ(db().scalar("select count(*) from JBD_ZB").toInt(), 0);
@@ -252,7 +253,9 @@ TEST_F(HandoverTest, DeleteHungSalesTakesHeadersLinesAndPaymentsTogether) {
   putDoc("XSD", "H3", "", {4, 0, 4, 0, 0}, {{"1", 4}});
   db().exec("update XSD_ZB set ZDR='李四' where ID='H3'");
   auto count = [this](const char* table) {
-    return db().scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))).toInt();
+    return db()
+        .scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table)))
+        .toInt();
   };
   answer = MsgAnswer::No;
   EXPECT_FALSE(DeleteHungSales());
@@ -298,11 +301,18 @@ TEST_F(HandoverTest, PrintVariables) {
   h.open();
   h.chooseTaker("002");
   ASSERT_TRUE(h.header.setText("BBYE", "100"));
-  const std::pair<const char*, QVariant> cases[] = {
-      {"jbr", QStringLiteral("张三")}, {"[GBR]", QStringLiteral("李四")}, {"KDSL", 2},
-      {"TDSL", 1},                      {"CZSL", 0},                      {"BBSK", 70.0},
-      {"bbtk", 15.0},                   {"QXJE", 255.0},                  {"SJJE", 155.0},
-      {"YJS_JB", 130.0},                {"ZZK_JB", 2.0},                  {"JSFS_JB", QStringLiteral("现金")}};
+  const std::pair<const char*, QVariant> cases[] = {{"jbr", QStringLiteral("张三")},
+                                                    {"[GBR]", QStringLiteral("李四")},
+                                                    {"KDSL", 2},
+                                                    {"TDSL", 1},
+                                                    {"CZSL", 0},
+                                                    {"BBSK", 70.0},
+                                                    {"bbtk", 15.0},
+                                                    {"QXJE", 255.0},
+                                                    {"SJJE", 155.0},
+                                                    {"YJS_JB", 130.0},
+                                                    {"ZZK_JB", 2.0},
+                                                    {"JSFS_JB", QStringLiteral("现金")}};
   for (const auto& [name, value] : cases)
     EXPECT_EQ(h.printValue(name).toString(), value.toString()) << name;
   EXPECT_EQ(h.printValue("JSJE_JB", 1).toDouble(), 50);

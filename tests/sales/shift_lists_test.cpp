@@ -67,7 +67,8 @@ TEST_F(ShiftListsTest, AfterAHandoverTheShiftIsEmptyButTodayIsNot) {
 
 TEST_F(ShiftListsTest, GoodsNetFiguresMarginRateTotalsAndStock) {
   db().exec(
-      "insert into BM_SP (BM,MC,LB,JLDW,CB_FLAG,QY_FLAG) values ('02010002','牙刷','0201','支','M','T')");
+      "insert into BM_SP (BM,MC,LB,JLDW,CB_FLAG,QY_FLAG) values "
+      "('02010002','牙刷','0201','支','M','T')");
   // kM: sold 3 for 3 with a margin of 1 (33.33); kA: sold 2 for 10 margin 6, returned 2
   // for 10 (net 0: empty, no rate); the shampoo only returned (negative, no rate); the
   // toothbrush sold at a loss.
@@ -101,7 +102,8 @@ TEST_F(ShiftListsTest, MarginRateTable) {
   const struct {
     double margin, net;
     QVariant rate;
-  } cases[] = {{1, 3, 33.33}, {2, 3, 66.67}, {-2, 10, -20}, {-1, 9, -11.11}, {1, 0, {}}, {1, -3, {}}};
+  } cases[] = {{1, 3, 33.33},   {2, 3, 66.67}, {-2, 10, -20},
+               {-1, 9, -11.11}, {1, 0, {}},    {1, -3, {}}};
   for (const auto& c : cases)
     EXPECT_EQ(GoodsDetailList::MarginRate(c.margin, c.net).toString(), c.rate.toString())
         << c.margin << "/" << c.net;
