@@ -24,12 +24,16 @@ namespace jxc {
 
 namespace {
 
-// The shift handover ("后台" here; the counter program passes "前台") and its lists; the
-// counter program opens the two detail lists through "FZ_XS202" and "FZ_XS203".
+// The shift handover (the menu's station "后台"; the counter program passes "前台" through
+// the slot) and its lists; the counter program opens the two detail lists through
+// "FZ_XS202" and "FZ_XS203".
 void RegisterShiftWindows() {
-  RegisterModalFactory(QStringLiteral("FZ_JB"), [](QWidget* owner) {
-    std::unique_ptr<TFormXS_JBD> dlg(TFormXS_JBD::CreateWithKind(owner, QStringLiteral("后台")));
+  WindowSlots().shiftHandover = [](QWidget* owner, const QString& station) {
+    std::unique_ptr<TFormXS_JBD> dlg(TFormXS_JBD::CreateWithKind(owner, station));
     return dlg->exec();
+  };
+  RegisterModalFactory(QStringLiteral("FZ_JB"), [](QWidget* owner) {
+    return WindowSlots().shiftHandover(owner, QStringLiteral("后台"));
   });
   RegisterModalFactory(QStringLiteral("FZ_XS202"), [](QWidget* owner) {
     TFormXS202 dlg(owner);

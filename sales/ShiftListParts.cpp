@@ -19,16 +19,25 @@ QToolButton* AddListButton(QWidget* parent, QHBoxLayout* bar, const char* name, 
   return b;
 }
 
-QList<GridColumn> ListColumns(const QList<QPair<const char*, const char*>>& fields) {
+QList<GridColumn> ListColumns(const QList<ListColumnDef>& fields) {
   QList<GridColumn> cols;
-  for (const auto& [field, title] : fields) {
+  for (const ListColumnDef& d : fields) {
     GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
+    c.field = QString::fromLatin1(d.field);
+    c.title = QString::fromUtf8(d.title);
+    c.width = d.width;
     c.readOnly = true;
     cols << c;
   }
   return cols;
+}
+
+QList<GridColumn> HandoverLineColumns() {
+  return ListColumns({{"BM", "结算方式|编码", 60},
+                      {"MC", "结算方式|名称", 140},
+                      {"SK", "收款", 90},
+                      {"TK", "退款", 90},
+                      {"YE", "余额", 90}});
 }
 
 void PrintShiftList(QWidget* window, DataSet* list, const QString& pageHeader, bool landscape) {

@@ -17,8 +17,15 @@ struct GridColumn;
 // A text tool button named Name, added to Bar.
 QToolButton* AddListButton(QWidget* parent, QHBoxLayout* bar, const char* name, const char* text);
 
-// Read-only columns over the fields named, with the (UTF-8) titles given.
-QList<GridColumn> ListColumns(const QList<QPair<const char*, const char*>>& fields);
+// A read-only list column: field, (UTF-8) title and width in pixels (0: from the field).
+struct ListColumnDef {
+  const char* field;
+  const char* title;
+  int width = 0;
+};
+QList<GridColumn> ListColumns(const QList<ListColumnDef>& fields);
+// The columns of a handover's payment-method lines (JBD_MX).
+QList<GridColumn> HandoverLineColumns();
 
 // The quick table print of a list: the window's caption as the title, PageHeader, the
 // footer "制表日期：" + the working date, A4, title and header left-aligned.

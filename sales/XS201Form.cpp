@@ -93,8 +93,8 @@ TFormXS201::TFormXS201(QWidget* owner)
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TFormXS201::tbOpenClick);
 
   DBGridEh1->setDataSet(&SQL_JBD);
-  DBGridEh1->setColumns(ListColumns({{"ID", "单据编号"},
-                                     {"SJ", "交班时间"},
+  DBGridEh1->setColumns(ListColumns({{"ID", "单据编号", 130},
+                                     {"SJ", "交班时间", 150},
                                      {"JBR", "交班人"},
                                      {"GBR", "接班人"},
                                      {"SL1", "销售出库单|数量"},

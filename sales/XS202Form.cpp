@@ -95,11 +95,11 @@ DataSet& TFormXS202::shown() { return rbReturn->isChecked() ? SQL_XTD : SQL_XSD;
 
 void TFormXS202::showColumns() {
   DBGridEh1->setDataSet(&shown());
-  DBGridEh1->setColumns(ListColumns({{"RQ", "单据日期"},
-                                     {"ID", "单据编号"},
-                                     {"ZY", "摘要"},
-                                     {"CKMC", "门店"},
-                                     {"DWMC", "客户"},
+  DBGridEh1->setColumns(ListColumns({{"RQ", "单据日期", 150},
+                                     {"ID", "单据编号", 130},
+                                     {"ZY", "摘要", 180},
+                                     {"CKMC", "门店", 100},
+                                     {"DWMC", "客户", 120},
                                      {"ZSL", "总数量"},
                                      {"ZJE", "总金额"},
                                      {"TJE", "调减额"},

@@ -26,15 +26,11 @@ TFormXS204::TFormXS204(QWidget* owner, const QString& number)
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
   DBGridEh1->setReadOnly(true);
   root->addWidget(DBGridEh1);
-  setFixedSize(520, 320);
+  setFixedSize(520, 300);
   CentreOnMainWindow(this);
 
   DBGridEh1->setDataSet(&SQL_MX);
-  DBGridEh1->setColumns(ListColumns({{"BM", "结算方式|编码"},
-                                     {"MC", "结算方式|名称"},
-                                     {"SK", "收款"},
-                                     {"TK", "退款"},
-                                     {"YE", "余额"}}));
+  DBGridEh1->setColumns(HandoverLineColumns());
   RunReported(this, [&] {
     ApplyDecimalFormats(SQL_MX);
     SQL_MX.open(QStringLiteral("select * from JBD_MX where ID=? order by XH"), {number});

@@ -128,7 +128,7 @@ void TFormXS_JBD::buildUi() {
   auto* takerRow = new QHBoxLayout;
   DBLookupComboboxEh_GBR = new QComboBox(who);
   DBLookupComboboxEh_GBR->setObjectName(QStringLiteral("DBLookupComboboxEh_GBR"));
-  DBLookupComboboxEh_GBR->setMinimumWidth(90);
+  DBLookupComboboxEh_GBR->setMinimumWidth(120);
   lbGBRMC = new QLabel(who);
   lbGBRMC->setObjectName(QStringLiteral("lbGBRMC"));
   lbGBRMC->setMinimumWidth(80);
@@ -175,7 +175,7 @@ void TFormXS_JBD::buildUi() {
   btTC = button(this, "btTC", "退出(&E)");
   for (QPushButton* b : {btJBJL, btDJMX, btSPMX, btSCGD, btGS, btTC}) row->addWidget(b);
   root->addLayout(row);
-  resize(780, 600);
+  resize(900, 600);
 
   connect(DBLookupComboboxEh_GBR, &QComboBox::currentIndexChanged, this,
           &TFormXS_JBD::DBLookupComboboxEh_GBRKeyValueChanged);
@@ -229,11 +229,7 @@ void TFormXS_JBD::FormCreate() {
 
   DBGridEh1->setDataSet(&h.summary);
   DBGridEh2->setDataSet(&h.lines);
-  DBGridEh2->setColumns(ListColumns({{"BM", "结算方式|编码"},
-                                     {"MC", "结算方式|名称"},
-                                     {"SK", "收款"},
-                                     {"TK", "退款"},
-                                     {"YE", "余额"}}));
+  DBGridEh2->setColumns(HandoverLineColumns());
   ApplyGridLayout(*DBGridEh1, QString(), QString());
   ApplyGridLayout(*DBGridEh2, QString(), QString());
   SetGridFooter(*DBGridEh2, QStringLiteral("MC"), QStringLiteral("SK,TK,YE"));

@@ -43,7 +43,8 @@ class SalesHandoverTest : public QObject {
         "('S1',?,'01','总仓',20,20,0,'管理员','管理员','T')",
         {DateTimeToText(QDateTime::currentDateTime())});
     db.exec("insert into XSD_JS (ID,XH,BM,MC,JSJE,LX) values ('S1',1,'1','现金',20,0)");
-    db.exec("insert into XSD_MX (ID,XH,SPBM,SL,JE,XSCB,XSML) values ('S1',1,'01010001',4,20,12.8,7.2)");
+    db.exec(
+        "insert into XSD_MX (ID,XH,SPBM,SL,JE,XSCB,XSML) values ('S1',1,'01010001',4,20,12.8,7.2)");
     db.exec(
         "insert into XTD_ZB (ID,RQ,CKBM,CKMC,YJS,EJS,WJS,ZDR,SHR,SH) values "
         "('R1',?,'01','总仓',5,5,0,'管理员','管理员','T')",
