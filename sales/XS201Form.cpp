@@ -29,17 +29,14 @@ TFormXS201::TFormXS201(QWidget* owner)
     : QDialog(owner), SQL_JBD(&DM().MainConnection), SQL_BM_CK(&DM().MainConnection) {
   setObjectName(QStringLiteral("FormXS201"));
   setWindowTitle(QStringLiteral("交接班记录"));
-  auto* root = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
-  tbHZ = AddListButton(this, bar, "tbHZ", "汇总[&H]");
-  tbOpen = AddListButton(this, bar, "tbOpen", "打开[&D]");
-  tbPrint = AddListButton(this, bar, "tbPrint", "打印[&P]");
-  tbDC = AddListButton(this, bar, "tbDC", "导出[&O]");
-  tbExit = AddListButton(this, bar, "tbExit", "退出[&E]");
-  bar->addStretch();
-  root->addLayout(bar);
-
-  auto* cond = new QHBoxLayout;
+  const ShiftListFrame frame = LayOutShiftList(this, true);
+  tbHZ = frame.hz;
+  tbOpen = frame.open;
+  tbPrint = frame.print;
+  tbDC = frame.dc;
+  tbExit = frame.exit;
+  DBGridEh1 = frame.grid;
+  QHBoxLayout* cond = frame.conditions;
   ComboBox_sd = new QComboBox(this);
   ComboBox_sd->setObjectName(QStringLiteral("ComboBox_sd"));
   DateTimePicker1 = new QDateEdit(this);
@@ -63,15 +60,7 @@ TFormXS201::TFormXS201(QWidget* owner)
   cond->addWidget(new QLabel(QStringLiteral("门店(仓库.柜.组)："), this));
   cond->addWidget(DBLookupComboBox_CK);
   cond->addStretch();
-  root->addLayout(cond);
-
-  DBGridEh1 = new DataGrid(this);
-  DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-  DBGridEh1->setReadOnly(true);
   DBGridEh1->setToolTip(QStringLiteral("双击 －-查询结算情况"));
-  root->addWidget(DBGridEh1, 1);
-  resize(1000, 600);
-  setWindowState(windowState() | Qt::WindowMaximized);
 
   FillPeriodList(ComboBox_sd);
   RunReported(this, [this] {
@@ -89,7 +78,6 @@ TFormXS201::TFormXS201(QWidget* owner)
   connect(tbOpen, &QToolButton::clicked, this, &TFormXS201::tbOpenClick);
   connect(tbPrint, &QToolButton::clicked, this, &TFormXS201::tbPrintClick);
   connect(tbDC, &QToolButton::clicked, this, &TFormXS201::tbDCClick);
-  connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TFormXS201::tbOpenClick);
 
   DBGridEh1->setDataSet(&SQL_JBD);

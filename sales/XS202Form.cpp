@@ -25,64 +25,31 @@
 
 namespace jxc {
 
-namespace {
-
-// A group box holding two radio buttons side by side, the first checked.
-QGroupBox* radioPair(QWidget* parent, const char* name, const char* title, QRadioButton** first,
-                     const char* firstText, QRadioButton** second, const char* secondText) {
-  auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  auto* lay = new QHBoxLayout(box);
-  *first = new QRadioButton(QString::fromUtf8(firstText), box);
-  *second = new QRadioButton(QString::fromUtf8(secondText), box);
-  lay->addWidget(*first);
-  lay->addWidget(*second);
-  (*first)->setChecked(true);
-  auto* group = new QButtonGroup(box);
-  group->addButton(*first);
-  group->addButton(*second);
-  return box;
-}
-
-}  // namespace
-
 TFormXS202::TFormXS202(QWidget* owner)
     : QDialog(owner), SQL_XSD(&DM().MainConnection), SQL_XTD(&DM().MainConnection) {
   setObjectName(QStringLiteral("FormXS202"));
   setWindowTitle(QStringLiteral("单据明细表") + QStringLiteral("-") + Pub_CZYMC);
-  auto* root = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
-  tbHZ = AddListButton(this, bar, "tbHZ", "汇总[&H]");
-  tbPrint = AddListButton(this, bar, "tbPrint", "打印[&P]");
-  tbDC = AddListButton(this, bar, "tbDC", "导出[&O]");
-  tbExit = AddListButton(this, bar, "tbExit", "退出[&E]");
-  bar->addStretch();
-  root->addLayout(bar);
-
-  auto* cond = new QHBoxLayout;
+  const ShiftListFrame frame = LayOutShiftList(this, false);
+  tbHZ = frame.hz;
+  tbPrint = frame.print;
+  tbDC = frame.dc;
+  tbExit = frame.exit;
+  DBGridEh1 = frame.grid;
+  QHBoxLayout* cond = frame.conditions;
+  cond->addWidget(RadioPairBox(this, "RadioGroup2", "单据类型", &rbSale, "销售出库单", &rbReturn,
+                               "销售退货单"));
   cond->addWidget(
-      radioPair(this, "RadioGroup2", "单据类型", &rbSale, "销售出库单", &rbReturn, "销售退货单"));
-  cond->addWidget(
-      radioPair(this, "RadioGroup1", "汇总类型", &rbShift, "未交班单据", &rbToday, "今日单据"));
+      RadioPairBox(this, "RadioGroup1", "汇总类型", &rbShift, "未交班单据", &rbToday, "今日单据"));
   CheckBox_WJS = new QCheckBox(QStringLiteral("未结算大于零(即欠帐)"), this);
   CheckBox_WJS->setObjectName(QStringLiteral("CheckBox_WJS"));
   CheckBox_WJS->setVisible(false);
   cond->addWidget(CheckBox_WJS);
   cond->addStretch();
-  root->addLayout(cond);
-
-  DBGridEh1 = new DataGrid(this);
-  DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-  DBGridEh1->setReadOnly(true);
   DBGridEh1->setToolTip(QStringLiteral("双击 － 打开单据"));
-  root->addWidget(DBGridEh1, 1);
-  resize(1000, 600);
-  setWindowState(windowState() | Qt::WindowMaximized);
 
   connect(tbHZ, &QToolButton::clicked, this, &TFormXS202::tbHZClick);
   connect(tbPrint, &QToolButton::clicked, this, &TFormXS202::tbPrintClick);
   connect(tbDC, &QToolButton::clicked, this, &TFormXS202::tbDCClick);
-  connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
   connect(rbSale, &QRadioButton::clicked, this, &TFormXS202::RadioGroup2Click);
   connect(rbReturn, &QRadioButton::clicked, this, &TFormXS202::RadioGroup2Click);
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TFormXS202::DBGridEh1DblClick);

@@ -30,39 +30,21 @@ TFormXS203::TFormXS203(QWidget* owner)
       m_list(std::make_unique<GoodsDetailList>()) {
   setObjectName(QStringLiteral("FormXS203"));
   setWindowTitle(QStringLiteral("商品明细表") + QStringLiteral("-") + Pub_CZYMC);
-  auto* root = new QVBoxLayout(this);
-  auto* bar = new QHBoxLayout;
-  tbHZ = AddListButton(this, bar, "tbHZ", "汇总[&H]");
-  tbPrint = AddListButton(this, bar, "tbPrint", "打印[&P]");
-  tbDC = AddListButton(this, bar, "tbDC", "导出[&O]");
-  tbExit = AddListButton(this, bar, "tbExit", "退出[&E]");
-  bar->addStretch();
-  root->addLayout(bar);
-
-  auto* cond = new QHBoxLayout;
-  auto* scope = new QGroupBox(QStringLiteral("汇总类型"), this);
-  scope->setObjectName(QStringLiteral("RadioGroup1"));
-  auto* scopeLay = new QHBoxLayout(scope);
-  rbShift = new QRadioButton(QStringLiteral("未交班单据"), scope);
-  rbToday = new QRadioButton(QStringLiteral("今日单据"), scope);
-  rbShift->setChecked(true);
-  scopeLay->addWidget(rbShift);
-  scopeLay->addWidget(rbToday);
-  cond->addWidget(scope);
+  const ShiftListFrame frame = LayOutShiftList(this, false);
+  tbHZ = frame.hz;
+  tbPrint = frame.print;
+  tbDC = frame.dc;
+  tbExit = frame.exit;
+  DBGridEh1 = frame.grid;
+  QHBoxLayout* cond = frame.conditions;
+  cond->addWidget(
+      RadioPairBox(this, "RadioGroup1", "汇总类型", &rbShift, "未交班单据", &rbToday, "今日单据"));
   ComboBox_LB = new QComboBox(this);
   ComboBox_LB->setObjectName(QStringLiteral("ComboBox_LB"));
   ComboBox_LB->setMinimumWidth(180);
   cond->addWidget(new QLabel(QStringLiteral("商品类别："), this));
   cond->addWidget(ComboBox_LB);
   cond->addStretch();
-  root->addLayout(cond);
-
-  DBGridEh1 = new DataGrid(this);
-  DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-  DBGridEh1->setReadOnly(true);
-  root->addWidget(DBGridEh1, 1);
-  resize(1000, 600);
-  setWindowState(windowState() | Qt::WindowMaximized);
 
   RunReported(this, [this] {
     SQL_BM_SPLB.setSql(QStringLiteral("select * from BM_SPLB where QY_FLAG='T' order by BM"));
@@ -79,7 +61,6 @@ TFormXS203::TFormXS203(QWidget* owner)
   connect(tbHZ, &QToolButton::clicked, this, &TFormXS203::tbHZClick);
   connect(tbPrint, &QToolButton::clicked, this, &TFormXS203::tbPrintClick);
   connect(tbDC, &QToolButton::clicked, this, &TFormXS203::tbDCClick);
-  connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
   m_keys = std::make_unique<PickerKeyFilter>(this, [this](QWidget* receiver, QKeyEvent* e) {
     if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
     int key = e->key();
