@@ -51,7 +51,7 @@ bool CheckCounterMenuRight(QWidget* owner, const QString& code, const QString& t
   if (isAdmin()) return false;
   if (!Pub_QX_CD.isEmpty() && HasRightEntry(Pub_QX_CD, code)) return false;
   ShowBox(owner,
-          QStringLiteral("对不起，您没有[") + title + QStringLiteral("]权！\r\n\r\n") +
+          QStringLiteral("对不起，您没有[") + title + QStringLiteral("]权！\n\n") +
               QStringLiteral("请在[系统维护->权限设置->菜单->前台]中设置！"),
           QStringLiteral("提示："), MsgIcon::Warning);
   return true;

@@ -119,6 +119,7 @@ void TFormXS_JBD::buildUi() {
     return box;
   };
   root->addWidget(gridBox("GroupBox1", "开单情况", &DBGridEh1, 90));
+  DBGridEh1->setMaximumHeight(100);  // two rows
   root->addWidget(gridBox("GroupBox2", "结算情况", &DBGridEh2, 140), 1);
 
   auto* middle = new QHBoxLayout;

@@ -290,7 +290,7 @@ TEST_F(HandoverTest, CounterMenuRightRefusesAnEmptyRightsText) {
     EXPECT_EQ(messages.size(), c.refused ? 1 : 0);
   }
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[销售明细]权！\r\n\r\n"
+  EXPECT_EQ(messages[0].text, QStringLiteral("对不起，您没有[销售明细]权！\n\n"
                                              "请在[系统维护->权限设置->菜单->前台]中设置！"));
   EXPECT_EQ(messages[0].title, QStringLiteral("提示："));
 }
