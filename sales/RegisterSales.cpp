@@ -67,6 +67,10 @@ void RegisterSalesWindows() {
     TFormXS_THD_POS dlg(owner);
     return dlg.exec();
   });
+  WindowSlots().counterReturnForDoc = [](QWidget* owner, const QString& number) {
+    std::unique_ptr<TFormXS_THD_POS> dlg(TFormXS_THD_POS::CreateForDoc(owner, number));
+    dlg->exec();
+  };
   RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });
   RegisterInputMemberCard();
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {

@@ -133,6 +133,18 @@ class SalesCounterReturnTest : public QObject {
     QVERIFY(readOnly);
     QCOMPARE(g->counterReturn().document().payments.recordCount(), 1);
     g->close();
+
+    // The handover's document list opens a return by its number through the slot.
+    QVERIFY(static_cast<bool>(WindowSlots().counterReturnForDoc));
+    QString shownId;
+    QTimer::singleShot(0, [&] {
+      auto* f = qobject_cast<TFormXS_THD_POS*>(QApplication::activeModalWidget());
+      if (!f) return;
+      shownId = f->Edit_ID->text();
+      f->btExit->click();
+    });
+    WindowSlots().counterReturnForDoc(nullptr, first);
+    QCOMPARE(shownId, first);
   }
 
   void escAsksOnlyWithUnsavedLines() {

@@ -117,6 +117,8 @@ class SalesHandoverTest : public QObject {
     f.tbHZ->click();
     QCOMPARE(f.DBGridEh1->dataSet(), &f.SQL_XTD);
     QCOMPARE(f.SQL_XTD.recordCount(), 1);
+    // Without the counter return's slot the list says so.
+    WindowSlots().counterReturnForDoc = nullptr;
     fx.messages.clear();
     f.DBGridEh1DblClick();
     QCOMPARE(fx.messages, QStringList{QStringLiteral("[前台退货]窗口尚未安装，不能使用！")});
