@@ -46,7 +46,6 @@ class PosMainWindowTest : public QObject {
   void cleanup() {
     for (const QString& item : RegisteredFactoryItems()) UnregisterWindowFactory(item);
     WindowSlots() = WindowSlotTable{};
-    for (QWidget* w : QApplication::topLevelWidgets()) delete w;
     fx.tearDown();
   }
 
