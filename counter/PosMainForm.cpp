@@ -29,7 +29,7 @@ namespace jxc {
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 440;
+constexpr int kWidth = 640, kHeight = 400;
 
 void showNotInstalled(QWidget* owner, const QString& windowName) {
   ShowBox(owner, QLatin1Char('[') + windowName + QStringLiteral("]窗口尚未安装，不能使用！"),
@@ -54,7 +54,7 @@ TFormPosMain::TFormPosMain(QWidget* owner) : QDialog(owner) {
   grid->setHorizontalSpacing(40);
   grid->setVerticalSpacing(14);
   QPushButton** targets[] = {&BitBtn1, &BitBtn2, &BitBtn3, &BitBtn4,
-                           &BitBtn5, &BitBtn6, &BitBtn7, &BitBtn0};
+                             &BitBtn5, &BitBtn6, &BitBtn7, &BitBtn0};
   int i = 0;
   for (const PosButton& b : PosButtons()) {
     auto* button = new QPushButton(b.caption, this);
@@ -96,8 +96,8 @@ TFormPosMain::TFormPosMain(QWidget* owner) : QDialog(owner) {
   connect(MXB_DJ, &QAction::triggered, this, &TFormPosMain::MXB_DJClick);
   connect(MXB_SP, &QAction::triggered, this, &TFormPosMain::MXB_SPClick);
 
-  m_keys = std::make_unique<PickerKeyFilter>(
-      this, [this](QWidget*, QKeyEvent* e) { return keyDown(e); });
+  m_keys = std::make_unique<PickerKeyFilter>(this,
+                                             [this](QWidget*, QKeyEvent* e) { return keyDown(e); });
   ShowStartInfo();
 }
 

@@ -31,7 +31,7 @@ enum class PosAction {
 };
 
 struct PosButton {
-  int number;         // the key 0..7
+  int number;          // the key 0..7
   QString objectName;  // "BitBtn1" ..
   QString caption;     // "1.前台销售" ..
   QString right;       // rights code in QX_CD; empty for the exit button
@@ -51,7 +51,8 @@ inline const QString kPosMembersItem = QStringLiteral("QT_HYGL");
 inline const QString kPosDocListItem = QStringLiteral("FZ_XS202");
 inline const QString kPosGoodsListItem = QStringLiteral("FZ_XS203");
 
-// "对不起，您没有[" + Name + "]权！" + two line breaks + "请在[系统维护->权限设置->菜单->前台]中设置！"
+// "对不起，您没有[" + Name + "]权！" + two line breaks +
+// "请在[系统维护->权限设置->菜单->前台]中设置！"
 QString FrontRightRefusalText(const QString& name);
 // True when refused: admin (any letter case) passes, else the quoted code must be in the
 // user's QX_CD (an empty text refuses every code). A refusal shows its warning (title "提示：").

@@ -10,9 +10,9 @@ namespace jxc {
 namespace {
 
 QList<QPair<QString, QString>> publicValues(const CounterDeviceSettings& s) {
-  return {{"SRF", s.srf},          {"QXFS", s.qxfs},         {"QXBTL", s.qxbtl},
-          {"QXSTR", s.qxstr},      {"GXType", s.gxType},     {"GXPort", s.gxPort},
-          {"CardType", s.cardType}, {"DzcPort", s.dzcPort},  {"DzcBTL", s.dzcBtl},
+  return {{"SRF", s.srf},           {"QXFS", s.qxfs},       {"QXBTL", s.qxbtl},
+          {"QXSTR", s.qxstr},       {"GXType", s.gxType},   {"GXPort", s.gxPort},
+          {"CardType", s.cardType}, {"DzcPort", s.dzcPort}, {"DzcBTL", s.dzcBtl},
           {"CardPort", s.cardPort}, {"JSFS", s.jsfs}};
 }
 

@@ -27,6 +27,8 @@ TFormSetupPosCS::TFormSetupPosCS(QWidget* owner)
   DeviceSettingsBoxes& b = *m_boxes;
   BitBtn_Test = b.testButton;
 
+  b.ComboBox_SRF->setMinimumWidth(200);
+  b.DBLookupComboboxEh_JSFS->setMinimumWidth(200);
   auto* root = new QVBoxLayout(this);
   auto* top = new QGridLayout;
   top->addWidget(new QLabel(QStringLiteral("汉字输入法："), this), 0, 0);

@@ -11,11 +11,11 @@ namespace jxc {
 class IniFile;
 
 struct CounterDeviceSettings {
-  QString srf;    // input method
-  QString jsfs;   // default payment method (code)
-  QString qxfs;   // cash-drawer route
-  QString qxbtl;  // drawer baud rate
-  QString qxstr;  // drawer pulse item, or the command with the route "指令"
+  QString srf;                 // input method
+  QString jsfs;                // default payment method (code)
+  QString qxfs;                // cash-drawer route
+  QString qxbtl;               // drawer baud rate
+  QString qxstr;               // drawer pulse item, or the command with the route "指令"
   QString gxType, gxPort;      // customer display
   QString dzcPort, dzcBtl;     // electronic scale
   QString cardType, cardPort;  // member-card reader

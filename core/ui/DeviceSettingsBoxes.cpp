@@ -155,7 +155,8 @@ CounterDeviceSettings DeviceSettingsBoxes::Read() const {
 
 void DeviceSettingsBoxes::showPaymentName() {
   const int i = DBLookupComboboxEh_JSFS->currentIndex();
-  Label_JSFS->setText(i < 0 ? QString() : DBLookupComboboxEh_JSFS->itemData(i, kNameRole).toString());
+  Label_JSFS->setText(i < 0 ? QString()
+                            : DBLookupComboboxEh_JSFS->itemData(i, kNameRole).toString());
 }
 
 }  // namespace jxc

@@ -56,7 +56,7 @@ TEST_F(PosMainTest, EveryButtonTestsItsRightExceptForAdminInAnyLetterCase) {
       {"zhangsan", "123", nullptr, "7"},  // the demo cashier has no 参数配置
       {"zhangsan", "123", "'QT_XS'", "2,3,4,5,6,7"},
       {"zhangsan", "123", "'QT_TH','QT_CSPZ'", "1,3,4,5,6"},
-      {"zhangsan", "123", "", "1,2,3,4,5,6,7"},  // an empty text refuses every button
+      {"zhangsan", "123", "", "1,2,3,4,5,6,7"},             // an empty text refuses every button
       {"zhangsan", "123", "QT_XS,QT_TH", "1,2,3,4,5,6,7"},  // codes must be quoted
   };
   for (const Case& c : cases) {
@@ -150,7 +150,8 @@ TEST_F(PosMainTest, AFailedBirthdayCountIsShownAndTheWindowStillStarts) {
   const PosStatusPanels p = ShowStartInfo(DM().MainConnection);
   EXPECT_TRUE(p.birthday.isEmpty());
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("操作失败！原因："))) << messages[0].text.toStdString();
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("操作失败！原因：")))
+      << messages[0].text.toStdString();
   EXPECT_EQ(DM().MainConnection.scalar("select count(*) from GG_LOG where CONTENT='进入系统(前台)'")
                 .toInt(),
             1);

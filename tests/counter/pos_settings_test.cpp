@@ -46,8 +46,8 @@ TEST_F(PosSettingsTest, FirstStartShowsTheDefaultsAndASaveWritesEveryKeyInOrder)
   QString why;
   ASSERT_TRUE(WritePosSettings(&fresh, s, &why)) << why.toStdString();
   EXPECT_EQ(fresh.ReadSection("Public"),
-            (QStringList{"SRF", "QXFS", "QXBTL", "QXSTR", "GXType", "GXPort", "CardType",
-                         "DzcPort", "DzcBTL", "CardPort", "JSFS"}));
+            (QStringList{"SRF", "QXFS", "QXBTL", "QXSTR", "GXType", "GXPort", "CardType", "DzcPort",
+                         "DzcBTL", "CardPort", "JSFS"}));
   EXPECT_EQ(fresh.ReadSection("POS"), (QStringList{"DH", "QX", "DY", "LJ", "BX"}));
   EXPECT_EQ(fresh.ReadSections(), (QStringList{"Public", "POS"}));
   EXPECT_EQ(PosSettingsKeyOrder(), fresh.ReadSection("Public") + fresh.ReadSection("POS"));
@@ -94,7 +94,8 @@ TEST_F(PosSettingsTest, AFileThatCannotBeWrittenIsNamedAndNothingReportsSuccess)
   messages.clear();
   EXPECT_FALSE(SavePosSettings(&locked, s));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("保存失败！原因："))) << texts().join("").toStdString();
+  EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("保存失败！原因：")))
+      << texts().join("").toStdString();
   EXPECT_TRUE(messages[0].text.contains(file));
   EXPECT_EQ(messages[0].icon, MsgIcon::Error);
   EXPECT_FALSE(SavePosSettings(nullptr, s));

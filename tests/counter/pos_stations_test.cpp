@@ -51,8 +51,8 @@ class PosStations : public ProgramFolderTest {
   QString runtime() const {
     const QString dir = root() + QStringLiteral("runtime");
     QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
+    QFile::setPermissions(dir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
   }
 };

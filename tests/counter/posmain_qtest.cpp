@@ -37,8 +37,8 @@ class PosMainWindowTest : public QObject {
     opened.clear();
     for (const char* item : {"FZ_XS", "FZ_XS202"}) {
       RegisterModalFactory(QString::fromLatin1(item), [this, item](QWidget* owner) {
-        opened << QString::fromLatin1(item) + (owner ? QStringLiteral("@") + owner->objectName()
-                                                     : QString());
+        opened << QString::fromLatin1(item) +
+                      (owner ? QStringLiteral("@") + owner->objectName() : QString());
         return int(QDialog::Accepted);
       });
     }
