@@ -71,9 +71,9 @@ struct WindowSlotTable {
   std::function<void(QWidget* owner, DataSet& header, DataSet& lines, QString& splitGoods,
                      QString& pieceGoods, QString& pieceBatch)>
       counterSplit;
-  // TFormXS_JBD.CreateWithKind: the shift handover of a station ("后台", "前台"), modal;
-  // returns the dialog's result, QDialog::Accepted when the shift was handed over (the
-  // login state then belongs to the taker).
+  // TFormXS_JBD.CreateWithKind (filled by the sales module): the shift handover of a station
+  // ("后台", "前台"), modal; returns the dialog's result, QDialog::Accepted when the shift
+  // was handed over (the login state then belongs to the taker).
   std::function<int(QWidget* owner, const QString& station)> shiftHandover;
 };
 
