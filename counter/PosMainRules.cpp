@@ -5,6 +5,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
+#include "sales/ShiftHandover.h"
 
 namespace jxc {
 
@@ -32,16 +33,8 @@ const PosButton* FindPosButton(int number) {
   return nullptr;
 }
 
-QString FrontRightRefusalText(const QString& name) {
-  return QStringLiteral("对不起，您没有[") + name + QStringLiteral("]权！\n\n") +
-         QStringLiteral("请在[系统维护->权限设置->菜单->前台]中设置！");
-}
-
 bool CheckFrontRight(const QString& code, const QString& name) {
-  if (Pub_DLMC.toLower() == QLatin1String("admin")) return false;
-  if (!Pub_QX_CD.isEmpty() && HasRightEntry(Pub_QX_CD, code)) return false;
-  ShowWarning(FrontRightRefusalText(name), QStringLiteral("提示："));
-  return true;
+  return CheckCounterMenuRight(nullptr, code, name);
 }
 
 PosKey PosKeyFor(int qtKey, Qt::KeyboardModifiers modifiers) {

@@ -51,11 +51,10 @@ inline const QString kPosMembersItem = QStringLiteral("QT_HYGL");
 inline const QString kPosDocListItem = QStringLiteral("FZ_XS202");
 inline const QString kPosGoodsListItem = QStringLiteral("FZ_XS203");
 
-// "对不起，您没有[" + Name + "]权！" + two line breaks +
-// "请在[系统维护->权限设置->菜单->前台]中设置！"
-QString FrontRightRefusalText(const QString& name);
-// True when refused: admin (any letter case) passes, else the quoted code must be in the
-// user's QX_CD (an empty text refuses every code). A refusal shows its warning (title "提示：").
+// True when refused: the counter's menu-right test (CheckCounterMenuRight,
+// sales/ShiftHandover.h): admin in any letter case passes, else the quoted code must be in
+// the user's QX_CD (an empty text refuses every code); a refusal shows "对不起，您没有[" +
+// Name + "]权！" and where the right is granted (warning, title "提示：").
 bool CheckFrontRight(const QString& code, const QString& name);
 
 // The key map of the main window.

@@ -8,6 +8,9 @@
 #include "core/base/LoginState.h"
 #include "reports/CG101Form.h"
 #include "reports/CG103Form.h"
+#include "reports/CX_FindDJForm.h"
+#include "reports/CX_LSZ_CGForm.h"
+#include "reports/CX_LSZ_XSForm.h"
 #include "reports/CX_RKJLForm.h"
 #include "reports/CX_TJForm.h"
 #include "reports/CX_TZForm.h"
@@ -39,6 +42,9 @@ void RegisterReportWindows() {
   RegisterMdiFactory(QStringLiteral("KC_BZQBJ"), [] { return new TFormKc009; });
   RegisterMdiFactory(QStringLiteral("KC_KCFX"), [] { return new TFormKc005; });
   RegisterMdiFactory(QStringLiteral("KC_ZJBDB"), [] { return new TFormKc007; });
+  RegisterMdiFactory(QStringLiteral("CX_FindDJ"), [] { return new TFormCX_FindDJ; });
+  RegisterMdiFactory(QStringLiteral("CX_LSZ_CG"), [] { return new TFormCX_LSZ_CG; });
+  RegisterMdiFactory(QStringLiteral("CX_LSZ_XS"), [] { return new TFormCX_LSZ_XS; });
   // The start-up alarm opens beside the menu's instance, never as it.
   SetShelfLifeAlarmOpener([] { TFormKc009::CreateForAlarm(nullptr); });
 
