@@ -718,7 +718,7 @@ bool StockDocument::AuditDJ(int mode) {
       store->markUnaudited(db, id, Pub_CZYMC);
   };
   // What is posted is what is stored, read after the guard in the same transaction.
-  f.linesAfterGuard = [this](Database& db) { return storedPostingLines(db); };
+  f.linesAfterGuard = [this](Database& db) { return postingLines(db); };
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
   f.postMethodN = postsMethodN();
