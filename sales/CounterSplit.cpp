@@ -154,7 +154,8 @@ bool CounterSplit::Pass(int mode) {
       store->markUnaudited(db, id, Pub_CZYMC);
   };
   const PostingResult r = RunPosting(
-      m_db, SplitPostingFrame(id, header.asString(QStringLiteral("CKBM")), auditing ? 1 : -1, guard),
+      m_db,
+      SplitPostingFrame(id, header.asString(QStringLiteral("CKBM")), auditing ? 1 : -1, guard),
       true, m_owner);
   // The stored state, whatever the outcome.
   header.open(QStringLiteral("select * from CLD_ZB where ID=:ID"),

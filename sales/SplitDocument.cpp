@@ -267,8 +267,8 @@ bool SplitLines::setQuantityText(const QString& raw) {
 void SplitLines::onQuantityChanged() {
   m_recalc = false;
   const double quantity = m_header.asDouble(QStringLiteral("SL"));
-  const double amount = RoundValue(2, QStringLiteral("拆零金额"),
-                                   m_header.asDouble(QStringLiteral("DJ")) * quantity);
+  const double amount =
+      RoundValue(2, QStringLiteral("拆零金额"), m_header.asDouble(QStringLiteral("DJ")) * quantity);
   m_header.setValue(QStringLiteral("JE"), amount);
   if (m_lines.isOpen() && !m_lines.isEmpty()) {
     DataSet::DisableControls freeze(m_lines);
@@ -314,16 +314,16 @@ void SplitLines::chooseBatch() {
   takeSourceBatch(ph, dateOrNull(scrq), dateOrNull(bzqz), cbjj);  // the lot's cost, also 0
 }
 
-void SplitLines::takeSourceBatch(const QString& batch, const QVariant& made,
-                                 const QVariant& expiry, double cost) {
+void SplitLines::takeSourceBatch(const QString& batch, const QVariant& made, const QVariant& expiry,
+                                 double cost) {
   m_recalc = false;
   m_header.setValue(QStringLiteral("PH"), batch);
   m_header.setValue(QStringLiteral("SCRQ"), made);
   m_header.setValue(QStringLiteral("BZQZ"), expiry);
   m_header.setValue(QStringLiteral("DJ"), cost);
-  m_header.setValue(QStringLiteral("JE"),
-                    RoundValue(2, QStringLiteral("拆零金额"),
-                               cost * m_header.asDouble(QStringLiteral("SL"))));
+  m_header.setValue(
+      QStringLiteral("JE"),
+      RoundValue(2, QStringLiteral("拆零金额"), cost * m_header.asDouble(QStringLiteral("SL"))));
   m_recalc = true;
   GetSplit();
   emit changed();
@@ -427,8 +427,8 @@ std::vector<PostingLine> SplitPostingLines(Database& db, const QString& id) {
   std::vector<PostingLine> out =
       ReadStoredLines(db, QStringLiteral("CLD_MX"), id, QStringLiteral("JE"), +1);
   for (PostingLine& l : out) l.keepExistingDates = true;
-  const QueryResult h = db.query(
-      QStringLiteral("select SPBM,PH,SCRQ,BZQZ,SL,JE,DJ,CB from CLD_ZB where ID=?"), {id});
+  const QueryResult h =
+      db.query(QStringLiteral("select SPBM,PH,SCRQ,BZQZ,SL,JE,DJ,CB from CLD_ZB where ID=?"), {id});
   if (h.rows.isEmpty()) return out;
   const QVariantList& v = h.rows[0];
   PostingLine src;

@@ -61,7 +61,8 @@ TFormKC_CLD::TFormKC_CLD(QWidget* parent)
   });
 
   tbCL = TextToolButton(this, QStringLiteral("tbCL"), QStringLiteral("定义[&C]"));
-  if (QBoxLayout* bar = rowOf(layout(), tbHotKey)) bar->insertWidget(bar->indexOf(tbHotKey) + 1, tbCL);
+  if (QBoxLayout* bar = rowOf(layout(), tbHotKey))
+    bar->insertWidget(bar->indexOf(tbHotKey) + 1, tbCL);
   connect(tbCL, &QToolButton::clicked, this, &TFormKC_CLD::tbCLClick);
 
   // The lines are only moved through.
