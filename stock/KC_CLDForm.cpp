@@ -208,10 +208,6 @@ void TFormKC_CLD::refreshSource() {
   if (!Panel_Source) return;
   Panel_Source->refresh();
   StockDocument& d = *m_doc;
-  // The header amount stands beside the total caption.
-  lbZJE->setText(d.isOpen() && !d.header.isNull(QStringLiteral("JE"))
-                     ? QString::number(d.header.asDouble(QStringLiteral("JE")), 'f', 2)
-                     : QString());
   tbCL->setEnabled(d.isOpen() && !d.header.asString(QStringLiteral("SPBM")).isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "stock/SplitStockDocument.h"
 
 #include "core/base/LoginState.h"
+#include "core/text/Rounding.h"
 
 namespace jxc {
 
@@ -23,7 +24,7 @@ SplitStockDocument::SplitStockDocument(Database& db, QObject* parent)
       m_split(std::make_unique<SplitLines>(db, header, lines)) {
   m_split->setEditable([this] { return editable(); });
   connect(m_split.get(), &SplitLines::focusRequested, this, &StockDocument::focusRequested);
-  connect(m_split.get(), &SplitLines::changed, this, &StockDocument::totalsChanged);
+  connect(m_split.get(), &SplitLines::changed, this, &SplitStockDocument::updateTotals);
 }
 
 SplitStockDocument::~SplitStockDocument() = default;
@@ -42,6 +43,15 @@ void SplitStockDocument::chooseBatch() { m_split->chooseBatch(); }
 void SplitStockDocument::SumMX() {
   m_split->reconcile();
   if (lines.isOpen() && lines.state() != DataSetState::Browse) lines.post();
+  updateTotals();
+}
+
+void SplitStockDocument::updateTotals() {
+  // The stored totals follow: the pieces' quantity and the source amount they carry.
+  if (editable()) {
+    setHeader(QStringLiteral("ZSL"), RoundTo(Pub_SL_XSW, m_split->totalQuantity()));
+    setHeader(QStringLiteral("ZJE"), m_split->headerAmount());
+  }
   emit totalsChanged();
 }
 

@@ -36,6 +36,9 @@ class SplitStockDocument : public StockDocument {
   bool checkLinesForSave(bool silent) override;
 
  private:
+  // ZSL and ZJE from the lines and the source amount (no line is changed).
+  void updateTotals();
+
   std::unique_ptr<SplitLines> m_split;
 };
 

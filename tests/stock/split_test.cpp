@@ -118,6 +118,9 @@ TEST_F(SplitDocTest, SourceGeneratesLinesByCountsAndSharesAndTheQuantityRescales
   ASSERT_TRUE(d->SaveDJ(true));
   EXPECT_EQ(db().scalar("select count(*) from CLD_MX where ID='CL1'").toInt(), 2);
   EXPECT_EQ(db().scalar("select ZY from CLD_ZB where ID='CL1'").toString(), "拆零[整箱]");
+  // The stored totals: the pieces' quantity and the source amount.
+  EXPECT_DOUBLE_EQ(db().scalar("select ZSL from CLD_ZB where ID='CL1'").toDouble(), 9);
+  EXPECT_DOUBLE_EQ(db().scalar("select ZJE from CLD_ZB where ID='CL1'").toDouble(), 5);
 }
 
 TEST_F(SplitDocTest, TheRestOfUnevenSharesStaysOnTheCurrentLineSoLinesTotalTheHeader) {
