@@ -181,21 +181,8 @@ bool CounterSplit::Pass(int mode) {
 
 bool CounterSplit::remove() {
   if (!isOpen() || CheckDocRight(kKind, QStringLiteral("Delete"))) return false;
-  if (isAudited()) {
-    ShowWarning(DocumentStore::AuditedText(), kTitle, m_owner);
-    return false;
-  }
-  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), kTitle, m_owner)) return false;
-  QString error;
-  if (!m_docStore->remove(m_docId, &error)) {
-    if (error == DocumentStore::AuditedText())
-      ShowWarning(error, kTitle, m_owner);
-    else
-      ShowBox(m_owner, QStringLiteral("删除失败！原因：") + error, kTitle, MsgIcon::Warning);
-    return false;
-  }
+  if (!m_docStore->removeReported(m_docId, isAudited(), m_owner)) return false;
   close();
-  ShowBox(m_owner, QStringLiteral("删除成功！"), kTitle);
   return true;
 }
 

@@ -218,4 +218,23 @@ bool DocumentStore::remove(const QString& id, QString* error) const {
   }
 }
 
+bool DocumentStore::removeReported(const QString& id, bool shownAudited, QWidget* owner) const {
+  const QString title = QStringLiteral("提示：");
+  if (shownAudited) {
+    ShowWarning(AuditedText(), title, owner);
+    return false;
+  }
+  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), title, owner)) return false;
+  QString error;
+  if (!remove(id, &error)) {
+    if (error == AuditedText())
+      ShowWarning(error, title, owner);
+    else
+      ShowBox(owner, QStringLiteral("删除失败！原因：") + error, title, MsgIcon::Warning);
+    return false;
+  }
+  ShowBox(owner, QStringLiteral("删除成功！"), title);
+  return true;
+}
+
 }  // namespace jxc

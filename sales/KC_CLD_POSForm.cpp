@@ -20,7 +20,6 @@
 #include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/PrintFormat.h"
-#include "core/print/Report.h"
 #include "core/print/ReportValues.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
@@ -30,6 +29,7 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
+#include "master/MasterWindowParts.h"
 #include "master/SPSplitForm.h"
 #include "sales/CounterSplit.h"
 #include "sales/SplitDocument.h"
@@ -44,12 +44,10 @@ const QString kKind = QStringLiteral("CLD");
 const QString kHotKeys = QStringLiteral("CLD_POS");
 const QString kHidden = QStringLiteral("[DJ][JE]");
 
+// A read-only column; the editable ones carry the blue title.
 GridColumn column(const char* field, const char* title, int width, bool editable = false,
                   bool visible = true) {
-  GridColumn c;
-  c.field = QString::fromLatin1(field);
-  c.title = QString::fromUtf8(title);
-  c.width = width;
+  GridColumn c = ListColumn(field, title, width);
   c.readOnly = !editable;
   c.visible = visible;
   if (editable) c.titleColor = kEditableTitleColor;
@@ -316,9 +314,6 @@ void TFormKC_CLD_POS::tbPrintClick() {
   if (!d.isOpen() || CheckDocRight(kKind, QStringLiteral("Print"))) return;
   if (!d.Save(true)) return;
   SetState();
-  if (m_printFile.isEmpty()) return;
-  Report report;
-  if (!report.loadFromFile(m_printFile)) return;
   ReportBinding b;
   b.header = &d.header;
   b.detail = &d.lines;
@@ -329,12 +324,7 @@ void TFormKC_CLD_POS::tbPrintClick() {
       return QVariant(m_doc->split().printText());
     return QVariant();
   };
-  BindReportValues(report, b);
-  if (m_preview) {
-    report.showPreview(this);
-    return;
-  }
-  if (report.print(QString(), 1)) ShowBox(this, QStringLiteral("打印完成！"), kTitle);
+  PrintDocumentReport(this, m_printFile, m_preview, b);
 }
 
 void TFormKC_CLD_POS::tbCLClick() {
