@@ -61,9 +61,11 @@ std::vector<PostingLine> SplitStockDocument::postingLines(Database& db) {
   return SplitPostingLines(db, docId());
 }
 
-bool SplitStockDocument::checkLinesForSave(bool) {
-  if (isAudited()) return true;  // only the memo is written
-  return m_split->checkHeader() && m_split->checkLines();
+bool SplitStockDocument::CheckZB() {
+  if (!StockDocument::CheckZB()) return false;
+  return isAudited() || m_split->checkHeader();  // audited: only the memo is written
 }
+
+bool SplitStockDocument::checkLinesForSave(bool) { return isAudited() || m_split->checkLines(); }
 
 }  // namespace jxc

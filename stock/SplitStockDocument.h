@@ -24,6 +24,8 @@ class SplitStockDocument : public StockDocument {
   void chooseBatch() override;
   // The totals keep the line amounts at the header amount.
   void SumMX() override;
+  // The warehouse and handler, then the source, its batch and quantity.
+  bool CheckZB() override;
 
  protected:
   void wireLines() override;

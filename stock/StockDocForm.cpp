@@ -566,7 +566,7 @@ void StockDocForm::Edit_IDExit() {
 }
 
 void StockDocForm::tbADDClick() {
-  const QString id = NewDocNumber(m_doc->docType());
+  const QString id = NewDocNumber(m_doc->spec().numberKind());
   if (!id.isEmpty()) openDocument(id);
 }
 

@@ -49,6 +49,11 @@ struct StockDocSpec {
   QString extraHidden() const {                 // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
+  // The kind document numbers are drawn and recorded under ("": the kind).
+  QString numbers;
+  QString numberKind() const { return numbers.isEmpty() ? kind : numbers; }
+  // The line check's text when no line is left.
+  QString emptyLinesText = QStringLiteral("还没有填写商品明细呢！");
 };
 
 // Controls a rule asks the window to focus (their object names; the grid's by field).
@@ -151,7 +156,7 @@ class StockDocument : public QObject {
   void setRecalc(bool on) { m_recalc = on; }
 
   // ---- Save, audit, delete ----
-  bool CheckZB();
+  virtual bool CheckZB();
   bool CheckMX();
   bool SaveDJ(bool silent);
   bool audit();    // btOKClick
