@@ -226,21 +226,9 @@ void TFormKC_CLD_POS::refresh() {
   CounterSplit& d = *m_doc;
   Panel_Source->refresh();
   if (d.isOpen()) DateTimePicker_RQ->setDate(d.docDate());
-  const QString sl =
-      FormatFloatText(12, Pub_SL_XSW, false, RoundTo(Pub_SL_XSW, d.split().totalQuantity()));
-  const QString je = FormatFloatText(12, 2, false, d.isOpen() ? d.split().headerAmount() : 0.0);
-  bool changed = false;
-  for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
-    GridColumn& col = DBGridEh1->column(c);
-    const QString t = col.field == QLatin1String("SL")   ? sl
-                      : col.field == QLatin1String("JE") ? je
-                                                         : col.footerText;
-    if (t != col.footerText) {
-      col.footerText = t;
-      changed = true;
-    }
-  }
-  if (changed) DBGridEh1->update();
+  // The pieces' quantity and the pack's amount.
+  SetQuantityAmountFooters(*DBGridEh1, d.split().totalQuantity(),
+                           d.isOpen() ? d.split().headerAmount() : 0.0);
   tbCL->setEnabled(d.isOpen() && !d.header.asString(QStringLiteral("SPBM")).isEmpty());
   m_refreshing = false;
 }

@@ -497,20 +497,7 @@ void StockDocForm::refreshHeader() {
       je += d.lines.valueAt(i, fje).toDouble();
     }
   }
-  const QString slText = FormatFloatText(12, Pub_SL_XSW, false, RoundTo(Pub_SL_XSW, sl));
-  const QString jeText = FormatFloatText(12, 2, false, RoundTo(2, je));
-  bool footerChanged = false;
-  for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
-    GridColumn& col = DBGridEh1->column(c);
-    const QString t = col.field == QLatin1String("SL")   ? slText
-                      : col.field == QLatin1String("JE") ? jeText
-                                                         : col.footerText;
-    if (t != col.footerText) {
-      col.footerText = t;
-      footerChanged = true;
-    }
-  }
-  if (footerChanged) DBGridEh1->update();
+  SetQuantityAmountFooters(*DBGridEh1, sl, je);
   m_refreshing = false;
 }
 
