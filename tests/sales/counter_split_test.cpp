@@ -7,6 +7,7 @@
 #include "sales/SalesDocument.h"
 #include "sales/SplitDocument.h"
 #include "tests/sales/SalesFixture.h"
+#include "tests/sales/SplitFixture.h"
 
 using namespace jxc;
 
@@ -27,17 +28,10 @@ class CounterSplitTest : public test::SalesTest {
     SalesTest::TearDown();
   }
   void addGoods(const char* code, const char* name, const char* method, double jj) {
-    db().exec(
-        "insert into BM_SP (BM,TM,MC,LB,JLDW,JJ,LSJ,HYJ,CB_FLAG,DZ_FLAG,JF_FLAG,QY_FLAG,JP,BZQX) "
-        "values (?,?,?,'0101','个',?,5,5,?,'F','F','T','',0)",
-        {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromUtf8(name), jj,
-         QString::fromLatin1(method)});
+    test::AddSplitGoods(db(), code, name, method, jj);
   }
   void define(const char* source, const char* piece, double perUnit, double share) {
-    db().exec(
-        "insert into SP_SPLIT (SPBM,SPLIT_SPBM,SPMC,XHGG,SCCJ,FJTX,JLDW,SPLIT_NUM,CBBL) "
-        "select ?,BM,MC,'','','',JLDW,?,? from BM_SP where BM=?",
-        {QString::fromLatin1(source), perUnit, share, QString::fromLatin1(piece)});
+    test::DefineSplit(db(), source, piece, perUnit, share);
   }
   std::unique_ptr<CounterSplit> open(const QString& id) {
     auto d = std::make_unique<CounterSplit>(db());

@@ -4,6 +4,7 @@
 // un-audit moving the source out and the pieces in.
 #include "core/app/Pickers.h"
 #include "stock/SplitStockDocument.h"
+#include "tests/sales/SplitFixture.h"
 #include "tests/stock/StockFixture.h"
 
 using namespace jxc;
@@ -23,17 +24,10 @@ class SplitDocTest : public test::StockDocTest {
     test::StockDocTest::TearDown();
   }
   void addGoods(const char* code, const char* name, const char* method, double jj) {
-    db().exec(
-        "insert into BM_SP (BM,TM,MC,LB,JLDW,JJ,LSJ,HYJ,CB_FLAG,DZ_FLAG,JF_FLAG,QY_FLAG,JP,BZQX) "
-        "values (?,?,?,'0101','个',?,1,1,?,'F','F','T','',0)",
-        {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromUtf8(name), jj,
-         QString::fromLatin1(method)});
+    test::AddSplitGoods(db(), code, name, method, jj);
   }
   void define(const char* source, const char* piece, double perUnit, double share) {
-    db().exec(
-        "insert into SP_SPLIT (SPBM,SPLIT_SPBM,SPMC,XHGG,SCCJ,FJTX,JLDW,SPLIT_NUM,CBBL) "
-        "select ?,BM,MC,'','','',JLDW,?,? from BM_SP where BM=?",
-        {QString::fromLatin1(source), perUnit, share, QString::fromLatin1(piece)});
+    test::DefineSplit(db(), source, piece, perUnit, share);
   }
   void stockIn(const char* wh, const QString& goods, const QString& batch, double qty,
                double amount, const QString& made = QString()) {
