@@ -202,14 +202,17 @@ bool DocumentStore::remove(const QString& id, QString* error) const {
   try {
     const QString header = m_tables.header;
     Transaction tx(m_db);
-    if (storedState(id) == QLatin1String("T")) {
+    // The header goes first, guarded by its state in the statement: a document audited
+    // elsewhere meanwhile stays whole (the transaction rolls back).
+    const int n = m_db.exec(
+        QStringLiteral("delete from %1 where ID=? and (SH is null or SH<>'T')").arg(header), {id});
+    if (n == 0 && storedState(id) == QLatin1String("T")) {
       if (error) *error = AuditedText();
       return false;
     }
     if (!m_tables.payments.isEmpty())
       m_db.exec(QStringLiteral("delete from %1 where ID=?").arg(m_tables.payments), {id});
     m_db.exec(QStringLiteral("delete from %1 where ID=?").arg(m_tables.lines), {id});
-    m_db.exec(QStringLiteral("delete from %1 where ID=?").arg(header), {id});
     tx.commit();
     return true;
   } catch (const DbError& e) {

@@ -158,6 +158,10 @@ TEST_F(CounterSplitTest, TwoWindowsCannotPostOneSplitTwiceAndAnAuditedSplitStays
   EXPECT_DOUBLE_EQ(row("P1", "")->KCSL, 2);
   EXPECT_DOUBLE_EQ(row("S1", "")->KCSL, 20);
   EXPECT_TRUE(other->pieceGoods().isEmpty());
+  // The other window still shows it unaudited: its delete is refused by the stored state.
+  EXPECT_FALSE(other->remove());
+  EXPECT_EQ(texts().last(), "该单已审核通过，不能删除！");
+  EXPECT_EQ(db().scalar("select count(*) from CLD_MX where ID='CL1'").toInt(), 1);
   // An audited split is not deleted; an unaudited one goes with its lines.
   EXPECT_FALSE(d->remove());
   EXPECT_EQ(texts().last(), "该单已审核通过，不能删除！");
