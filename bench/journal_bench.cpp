@@ -130,15 +130,9 @@ int main(int argc, char** argv) {
   FillSales(DM().MainConnection);
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  auto ratio = [&](const char* a, const char* b, double goal) {
-    const double r = rep.ratio(a, b);
-    if (r <= 0) return;
-    std::printf("%-24s / %-24s = %.2fx (goal < %.1fx) %s\n", a, b, r, goal,
-                r < goal ? "ok" : "OVER");
-  };
   std::printf("\n");
-  ratio("BM_JournalFirstBlock", "BM_JournalPageQuery", 10.0);
-  ratio("BM_FinderFirstBlock", "BM_FinderPageQuery", 10.0);
-  ratio("BM_JournalTotals", "BM_HandLineSums", 2.0);
+  rep.printRatio("BM_JournalFirstBlock", "BM_JournalPageQuery", 10.0);
+  rep.printRatio("BM_FinderFirstBlock", "BM_FinderPageQuery", 10.0);
+  rep.printRatio("BM_JournalTotals", "BM_HandLineSums", 2.0);
   return 0;
 }

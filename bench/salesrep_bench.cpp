@@ -138,14 +138,8 @@ int main(int argc, char** argv) {
   FillSales(DM().MainConnection);
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  auto ratio = [&](const char* a, const char* b, double goal) {
-    const double r = rep.ratio(a, b);
-    if (r <= 0) return;
-    std::printf("%-26s / %-26s = %.2fx (goal < %.1fx) %s\n", a, b, r, goal,
-                r < goal ? "ok" : "OVER");
-  };
   std::printf("\n");
-  ratio("BM_SalesSummaryByCustomer", "BM_HandCustomerAggregate", 2.0);
-  ratio("BM_SalesDetailByGoods", "BM_HandGoodsAggregate", 2.0);
+  rep.printRatio("BM_SalesSummaryByCustomer", "BM_HandCustomerAggregate", 2.0);
+  rep.printRatio("BM_SalesDetailByGoods", "BM_HandGoodsAggregate", 2.0);
   return 0;
 }
