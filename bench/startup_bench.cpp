@@ -1,6 +1,8 @@
 // Start-up to the login dialog on a fresh program folder (the registry and the shipped
 // account set are created because they are missing), against copying the finished
-// registry and account-set files (the physical floor).
+// registry and account-set files (the physical floor); and the counter program's start-up
+// to its login (its part name, its modules' registrations, its login caption) against the
+// back office's with the back office's registrations.
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
@@ -14,15 +16,26 @@
 #include "core/ProgramStart.h"
 #include "core/app/DMForm.h"
 #include "core/settings/ProgramFolder.h"
+#include "counter/PosMainRules.h"
+#include "counter/RegisterCounter.h"
+#include "maintenance/RegisterMaintenance.h"
 #include "maintenance/ZT_CreateDB.h"
+#include "master/RegisterMaster.h"
+#include "reports/RegisterReports.h"
+#include "sales/RegisterSales.h"
+#include "stock/RegisterStock.h"
 #include "tests/support/TestSupport.h"
 
 using namespace jxc;
 
 namespace {
 
-void BM_StartupToLoginDialog(benchmark::State& state) {
+// One start on a fresh program folder up to the login dialog of Part (registering the
+// program's modules with RegisterModules when given).
+void StartToLogin(benchmark::State& state, const QString& part, const QString& captionSuffix,
+                  void (*registerModules)()) {
   StartupOptions opt;
+  opt.partName = part;
   opt.singleInstance = false;
   opt.createShippedFiles = &EnsureShippedAccountSet;
   for (auto _ : state) {
@@ -32,8 +45,9 @@ void BM_StartupToLoginDialog(benchmark::State& state) {
     SetProgramFolderForTests(dir->path());
     state.ResumeTiming();
     PrepareStartup(opt);
+    if (registerModules) registerModules();
     {
-      TFormLogin dlg;
+      TFormLogin dlg(captionSuffix);
       if (dlg.ComboBox_ZT->count() == 0) state.SkipWithError("no account set in the list");
     }
     state.PauseTiming();
@@ -43,7 +57,33 @@ void BM_StartupToLoginDialog(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_StartupToLoginDialog(benchmark::State& state) {
+  StartToLogin(state, QStringLiteral("后台"), QString(), nullptr);
+}
 BENCHMARK(BM_StartupToLoginDialog)->Unit(benchmark::kMillisecond);
+
+void BM_BackOfficeStartupToLogin(benchmark::State& state) {
+  StartToLogin(state, QStringLiteral("后台"), QString(), [] {
+    RegisterMasterWindows();
+    RegisterSalesWindows();
+    RegisterStockWindows();
+    RegisterReportWindows();
+    RegisterMaintenanceWindows();
+  });
+}
+BENCHMARK(BM_BackOfficeStartupToLogin)->Unit(benchmark::kMillisecond);
+
+void BM_CounterStartupToLogin(benchmark::State& state) {
+  StartToLogin(state, kPosPartName, kPosCaptionSuffix, [] {
+    RegisterMasterWindows();
+    RegisterSalesWindows();
+    RegisterReportWindows();
+    RegisterMaintenanceWindows();
+    RegisterCounterWindows();
+  });
+}
+BENCHMARK(BM_CounterStartupToLogin)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFinishedFiles(benchmark::State& state) {
   QTemporaryDir src;
@@ -70,5 +110,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const double r = reporter.ratio("BM_StartupToLoginDialog", "BM_CopyFinishedFiles"); r > 0)
     std::printf("start-up to the login dialog / copy of the finished files: %.1f x\n", r);
+  if (const double r = reporter.ratio("BM_CounterStartupToLogin", "BM_BackOfficeStartupToLogin");
+      r > 0)
+    std::printf("counter program's start-up to its login / the back office's: %.2f x\n", r);
   return 0;
 }

@@ -13,7 +13,6 @@ namespace jxc {
 namespace {
 
 const QString kPublic = QStringLiteral("Public");
-const QString kPos = QStringLiteral("POS");
 
 struct NamedColor {
   const char* name;
@@ -69,30 +68,15 @@ QColor TextToColor(const QString& text) {
 
 IniOptions ReadIniOptions(const IniFile* ini) {
   IniOptions o;
+  static_cast<CounterDeviceSettings&>(o) = ReadCounterDeviceSettings(ini);
   if (ini) {
     o.jd = ini->ReadInteger(kPublic, QStringLiteral("JD"), 0);
     o.fs = ini->ReadInteger(kPublic, QStringLiteral("FS"), 0);
     o.codeBarStorage = ini->ReadString(kPublic, QStringLiteral("CodeBarStorage"),
                                        QStringLiteral("DB_Codebar.mdb"));
-    o.dh = ini->ReadBool(kPos, QStringLiteral("DH"), true);
-    o.qx = ini->ReadBool(kPos, QStringLiteral("QX"), false);
-    o.dy = ini->ReadBool(kPos, QStringLiteral("DY"), false);
-    o.lj = ini->ReadBool(kPos, QStringLiteral("LJ"), false);
-    o.bx = ini->ReadBool(kPos, QStringLiteral("BX"), false);
   }
   if (o.jd < 0 || o.jd > 2) o.jd = 0;
   if (o.fs < 0 || o.fs > 1) o.fs = 0;
-  o.srf = Pub_SRF;
-  o.jsfs = Pub_JSFS;
-  o.qxfs = Pub_QXFS;
-  o.qxbtl = Pub_QXBTL;
-  o.qxstr = Pub_QXSTR;
-  o.gxType = Pub_GXType == QLatin1String("无顾显") ? QString() : Pub_GXType;
-  o.gxPort = Pub_GXPort;
-  o.dzcPort = Pub_DzcPort;
-  o.dzcBtl = Pub_DzcBtl;
-  o.cardType = Pub_CardType;
-  o.cardPort = Pub_CardPort;
   return o;
 }
 
@@ -107,9 +91,7 @@ void WriteIniOptions(IniFile* ini, const IniOptions& o) {
       {"GXPort", o.gxPort},     {"DzcPort", o.dzcPort},  {"DzcBTL", o.dzcBtl},
       {"CardType", o.cardType}, {"CardPort", o.cardPort}};
   for (const auto& [k, v] : keys) ini->WriteString(kPublic, QLatin1String(k), v);
-  const QList<QPair<const char*, bool>> flags = {
-      {"DH", o.dh}, {"QX", o.qx}, {"DY", o.dy}, {"LJ", o.lj}, {"BX", o.bx}};
-  for (const auto& [k, v] : flags) ini->WriteBool(kPos, QLatin1String(k), v);
+  WriteCounterFlags(ini, o, nullptr);
 }
 
 bool AccountSetOptions::Open(QString* error) {

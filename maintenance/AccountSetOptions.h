@@ -11,6 +11,8 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include "core/app/DeviceSettings.h"
+
 namespace jxc {
 
 class Database;
@@ -22,13 +24,11 @@ struct DecimalRow {
   QString fw;    // the fields it applies to
 };
 
-// The Default.ini keys of the dialog.
-struct IniOptions {
+// The Default.ini keys of the dialog: this computer's counter devices and flags, and
+struct IniOptions : CounterDeviceSettings {
   int jd = 0;  // "元" (0), "角" (1), "分" (2)
   int fs = 0;  // pictures in the database (0) or as files (1)
   QString codeBarStorage = QStringLiteral("DB_Codebar.mdb");
-  QString srf, jsfs, qxfs, qxbtl, qxstr, gxType, gxPort, dzcPort, dzcBtl, cardType, cardPort;
-  bool dh = true, qx = false, dy = false, lj = false, bx = false;  // section POS
 };
 
 // Columns of GG_XTBL the dialog edits.

@@ -30,24 +30,11 @@
 #include "core/base/Messages.h"
 #include "core/devices/CashDrawer.h"
 #include "core/settings/ProgramFolder.h"
+#include "core/ui/DeviceSettingsBoxes.h"
 
 namespace jxc {
 
 namespace {
-
-QComboBox* listBox(QWidget* parent, const QString& name, const QStringList& items) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->setEditable(true);  // the lists are suggestions; typed text is kept
-  c->addItems(items);
-  return c;
-}
-
-QStringList ports(const QString& prefix, int n) {
-  QStringList l;
-  for (int i = 1; i <= n; ++i) l << prefix + QString::number(i);
-  return l;
-}
 
 QString flag(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
 
@@ -57,7 +44,10 @@ const QStringList kColorNames = {
 
 }  // namespace
 
-TFormZT_Option::TFormZT_Option(QWidget* owner) : QDialog(owner), m_logic(DM().MainConnection) {
+TFormZT_Option::TFormZT_Option(QWidget* owner)
+    : QDialog(owner),
+      m_logic(DM().MainConnection),
+      m_devices(std::make_unique<DeviceSettingsBoxes>(this, QStringLiteral("BitBtn1"))) {
   setObjectName(QStringLiteral("FormZT_Option"));
   setWindowTitle(QStringLiteral("账套选项"));
   auto* root = new QVBoxLayout(this);
@@ -95,10 +85,6 @@ TFormZT_Option::TFormZT_Option(QWidget* owner) : QDialog(owner), m_logic(DM().Ma
   });
   connect(DBEdit_FontSize, &QSpinBox::valueChanged, this, [this] { updatePreview(); });
   connect(ColorBox_FontColor, &QComboBox::currentIndexChanged, this, [this] { updatePreview(); });
-  connect(DBLookupComboboxEh_JSFS, &QComboBox::currentIndexChanged, this, [this](int i) {
-    Label_JSFS->setText(i < 0 ? QString()
-                              : DBLookupComboboxEh_JSFS->itemData(i, Qt::UserRole + 1).toString());
-  });
   connect(DBGridEh_XS, &QTableWidget::cellChanged, this, [this](int row, int col) {
     if (m_filling || col != 1) return;
     QTableWidgetItem* it = DBGridEh_XS->item(row, col);
@@ -143,15 +129,9 @@ QWidget* TFormZT_Option::buildGeneralPage() {
 
   auto* defs = new QGroupBox(QStringLiteral("默认值"), page);
   auto* g = new QGridLayout(defs);
-  QStringList ims = {QString(), QStringLiteral("ibus"), QStringLiteral("fcitx"),
-                     QStringLiteral("fcitx5")};
-  const QString envIm = qEnvironmentVariable("QT_IM_MODULE");
-  if (!envIm.isEmpty() && !ims.contains(envIm)) ims << envIm;
-  ComboBox_SRF = listBox(defs, QStringLiteral("ComboBox_SRF"), ims);
-  DBLookupComboboxEh_JSFS = new QComboBox(defs);
-  DBLookupComboboxEh_JSFS->setObjectName(QStringLiteral("DBLookupComboboxEh_JSFS"));
-  DBLookupComboboxEh_JSFS->setMaxVisibleItems(12);
-  Label_JSFS = new QLabel(defs);
+  ComboBox_SRF = m_devices->ComboBox_SRF;
+  DBLookupComboboxEh_JSFS = m_devices->DBLookupComboboxEh_JSFS;
+  Label_JSFS = m_devices->Label_JSFS;
   auto partner = [&](const QString& editName, const QString& btName, QLineEdit** e, QPushButton** b,
                      QLabel** n) {
     *e = new QLineEdit(defs);
@@ -196,73 +176,27 @@ QWidget* TFormZT_Option::buildGeneralPage() {
 QWidget* TFormZT_Option::buildCounterPage() {
   auto* page = new QWidget(this);
   auto* g = new QGridLayout(page);
-  auto* own = new QGroupBox(QStringLiteral("个性配置"), page);
-  auto* ol = new QVBoxLayout(own);
-  auto check = [&](const QString& name, const QString& text) {
-    auto* c = new QCheckBox(text, own);
-    c->setObjectName(name);
-    ol->addWidget(c);
-    return c;
-  };
-  CheckBox_DH = check(QStringLiteral("CheckBox_DH"), QStringLiteral("自动新增单号"));
-  CheckBox_QX = check(QStringLiteral("CheckBox_QX"), QStringLiteral("自动弹出钱箱"));
-  CheckBox_DY = check(QStringLiteral("CheckBox_DY"), QStringLiteral("自动打印小票"));
-  CheckBox_LJ = check(QStringLiteral("CheckBox_LJ"), QStringLiteral("相同商品自动累加"));
-  CheckBox_BX = check(QStringLiteral("CheckBox_BX"), QStringLiteral("营业员必选"));
-  g->addWidget(own, 0, 0, 2, 1);
-
-  const QStringList bauds = {"1800", "4800", "9600", "19200"};
-  auto* drawer = new QGroupBox(QStringLiteral("钱箱配置"), page);
-  auto* df = new QFormLayout(drawer);
-  ComboBox_QXFS = listBox(
-      drawer, QStringLiteral("ComboBox_QXFS"),
-      QStringList{"LPT1", "LPT2", "LPT3"} + ports(QStringLiteral("COM"), 6) +
-          QStringList{"USB1", "USB2", "USB3", QStringLiteral("指令"), QStringLiteral("驱动")});
-  ComboBox_QXBTL = listBox(drawer, QStringLiteral("ComboBox_QXBTL"), bauds);
-  ComboBox_QXSTR =
-      listBox(drawer, QStringLiteral("ComboBox_QXSTR"),
-              {"01:chr(27)+'p'+chr(7)", "02:Chr(27)+'p'+Chr(0)+Chr(17)+Chr(8)",
-               "03:Chr(27)+'p'+Chr(0)+Chr(5)+Chr(255)", "04:Chr(27)+'p'+Chr(0)+Chr(50)+Chr(200)",
-               "05:Chr(27)+'p'+Chr(0)+Chr(60)+Chr(255)", "06:Chr(27)+'p'+Chr(0)+Chr(60)+Chr(240)",
-               "07:Chr(27)+'p'+Chr(0)+Chr(100)+Chr(150)"});
-  BitBtn1 = new QPushButton(QStringLiteral("测试钱箱"), drawer);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setAutoDefault(false);
-  df->addRow(QStringLiteral("弹出方式(端口)："), ComboBox_QXFS);
-  df->addRow(QStringLiteral("波特率："), ComboBox_QXBTL);
-  df->addRow(QStringLiteral("控 制 符(指令)："), ComboBox_QXSTR);
-  df->addRow(QString(), BitBtn1);
-  g->addWidget(drawer, 0, 1);
-
-  auto* display = new QGroupBox(QStringLiteral("顾显配置"), page);
-  auto* pf = new QFormLayout(display);
-  ComboBox_GXType = listBox(display, QStringLiteral("ComboBox_GXType"),
-                            {QString(), "HK-VC110", "VT-LED8CV", "DIY PD-LED8", "LANPOS IC-851"});
-  ComboBox_GXPort =
-      listBox(display, QStringLiteral("ComboBox_GXPort"), QStringList{QString()} + ports("COM", 8));
-  pf->addRow(QStringLiteral("型号："), ComboBox_GXType);
-  pf->addRow(QStringLiteral("端口："), ComboBox_GXPort);
-  g->addWidget(display, 1, 1);
-
-  auto* card = new QGroupBox(QStringLiteral("磁卡.IC卡读写器配置"), page);
-  auto* cf = new QFormLayout(card);
-  ComboBox_CardType = listBox(
-      card, QStringLiteral("ComboBox_CardType"),
-      {QString(), "HCE300", "YLE300", "YLE4442", "JBC2900", "DKQ-116D", "DKQ-A16D", "URF-R330"});
-  ComboBox_CardPort = listBox(card, QStringLiteral("ComboBox_CardPort"),
-                              QStringList{QString()} + ports("COM", 8) + QStringList{"USB"});
-  cf->addRow(QStringLiteral("型号："), ComboBox_CardType);
-  cf->addRow(QStringLiteral("端口："), ComboBox_CardPort);
-  g->addWidget(card, 2, 0);
-
-  auto* scale = new QGroupBox(QStringLiteral("电子秤配置"), page);
-  auto* sf = new QFormLayout(scale);
-  ComboBox_DZC_DK =
-      listBox(scale, QStringLiteral("ComboBox_DZC_DK"), QStringList{QString()} + ports("COM", 6));
-  ComboBox_DZC_BTL = listBox(scale, QStringLiteral("ComboBox_DZC_BTL"), bauds);
-  sf->addRow(QStringLiteral("端  口："), ComboBox_DZC_DK);
-  sf->addRow(QStringLiteral("波特率："), ComboBox_DZC_BTL);
-  g->addWidget(scale, 2, 1);
+  const DeviceSettingsBoxes& d = *m_devices;
+  CheckBox_DH = d.CheckBox_DH;
+  CheckBox_QX = d.CheckBox_QX;
+  CheckBox_DY = d.CheckBox_DY;
+  CheckBox_LJ = d.CheckBox_LJ;
+  CheckBox_BX = d.CheckBox_BX;
+  ComboBox_QXFS = d.ComboBox_QXFS;
+  ComboBox_QXBTL = d.ComboBox_QXBTL;
+  ComboBox_QXSTR = d.ComboBox_QXSTR;
+  BitBtn1 = d.testButton;
+  ComboBox_GXType = d.ComboBox_GXType;
+  ComboBox_GXPort = d.ComboBox_GXPort;
+  ComboBox_CardType = d.ComboBox_CardType;
+  ComboBox_CardPort = d.ComboBox_CardPort;
+  ComboBox_DZC_DK = d.ComboBox_DZC_DK;
+  ComboBox_DZC_BTL = d.ComboBox_DZC_BTL;
+  g->addWidget(d.own, 0, 0, 2, 1);
+  g->addWidget(d.drawer, 0, 1);
+  g->addWidget(d.display, 1, 1);
+  g->addWidget(d.card, 2, 0);
+  g->addWidget(d.scale, 2, 1);
 
   auto* adv = new QGroupBox(QStringLiteral("广告词配置"), page);
   auto* al = new QGridLayout(adv);
@@ -413,40 +347,9 @@ void TFormZT_Option::fill() {
   RadioGroup_JD->button(o.jd)->setChecked(true);
   RadioGroup_FS->button(o.fs)->setChecked(true);
   Edit_CodeBar->setText(o.codeBarStorage);
-  ComboBox_SRF->setEditText(o.srf);
-  ComboBox_QXFS->setEditText(o.qxfs);
-  ComboBox_QXBTL->setEditText(o.qxbtl);
-  ComboBox_QXSTR->setEditText(o.qxstr);
-  ComboBox_GXType->setEditText(o.gxType);
-  ComboBox_GXPort->setEditText(o.gxPort);
-  ComboBox_CardType->setEditText(o.cardType);
-  ComboBox_CardPort->setEditText(o.cardPort);
-  ComboBox_DZC_DK->setEditText(o.dzcPort);
-  ComboBox_DZC_BTL->setEditText(o.dzcBtl);
-  CheckBox_DH->setChecked(o.dh);
-  CheckBox_QX->setChecked(o.qx);
-  CheckBox_DY->setChecked(o.dy);
-  CheckBox_LJ->setChecked(o.lj);
-  CheckBox_BX->setChecked(o.bx);
-
-  DBLookupComboboxEh_JSFS->clear();
-  try {
-    const QueryResult r = DM().MainConnection.query(
-        QStringLiteral("select * from BM_JSFS where QY_FLAG='T' order by BM"));
-    const int bm = r.columnIndex(QStringLiteral("BM")), mc = r.columnIndex(QStringLiteral("MC"));
-    for (const QVariantList& row : r.rows) {
-      DBLookupComboboxEh_JSFS->addItem(
-          row[bm].toString() + QStringLiteral("  ") + row[mc].toString(), row[bm]);
-      DBLookupComboboxEh_JSFS->setItemData(DBLookupComboboxEh_JSFS->count() - 1, row[mc],
-                                           Qt::UserRole + 1);
-    }
-  } catch (const DbError&) {
-  }
+  m_devices->FillPaymentMethods(DM().MainConnection);
   m_filling = false;
-  DBLookupComboboxEh_JSFS->setCurrentIndex(DBLookupComboboxEh_JSFS->findData(o.jsfs));
-  Label_JSFS->setText(DBLookupComboboxEh_JSFS->currentIndex() < 0
-                          ? QString()
-                          : DBLookupComboboxEh_JSFS->currentData(Qt::UserRole + 1).toString());
+  m_devices->Show(o);
 
   m_filling = true;
   DBGridEh_XS->setRowCount(int(m_logic.decimals().size()));
@@ -508,35 +411,16 @@ void TFormZT_Option::Image1Click() {
 }
 
 void TFormZT_Option::BitBtn1Click() {
-  Pub_QXFS = ComboBox_QXFS->currentText();
-  Pub_QXSTR = ComboBox_QXSTR->currentText();
-  Pub_QXBTL = ComboBox_QXBTL->currentText();
-  OpenCashDrawerWith(Pub_QXFS, Pub_QXBTL, Pub_QXSTR);
+  TestCashDrawer(ComboBox_QXFS->currentText(), ComboBox_QXBTL->currentText(),
+                 ComboBox_QXSTR->currentText());
 }
 
 IniOptions TFormZT_Option::iniFromControls() const {
   IniOptions o;
+  static_cast<CounterDeviceSettings&>(o) = m_devices->Read();
   o.jd = qMax(0, RadioGroup_JD->checkedId());
   o.fs = qMax(0, RadioGroup_FS->checkedId());
   o.codeBarStorage = Edit_CodeBar->text();
-  o.srf = ComboBox_SRF->currentText();
-  o.jsfs = DBLookupComboboxEh_JSFS->currentIndex() < 0
-               ? QString()
-               : DBLookupComboboxEh_JSFS->currentData().toString();
-  o.qxfs = ComboBox_QXFS->currentText();
-  o.qxbtl = ComboBox_QXBTL->currentText();
-  o.qxstr = ComboBox_QXSTR->currentText();
-  o.gxType = ComboBox_GXType->currentText();
-  o.gxPort = ComboBox_GXPort->currentText();
-  o.dzcPort = ComboBox_DZC_DK->currentText();
-  o.dzcBtl = ComboBox_DZC_BTL->currentText();
-  o.cardType = ComboBox_CardType->currentText();
-  o.cardPort = ComboBox_CardPort->currentText();
-  o.dh = CheckBox_DH->isChecked();
-  o.qx = CheckBox_QX->isChecked();
-  o.dy = CheckBox_DY->isChecked();
-  o.lj = CheckBox_LJ->isChecked();
-  o.bx = CheckBox_BX->isChecked();
   return o;
 }
 

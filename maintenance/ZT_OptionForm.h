@@ -2,6 +2,7 @@
 // "账套选项": the options of the current account set (GG_XTBL, GG_TB_XS) and this
 // computer's settings in Default.ini. Rules in maintenance/AccountSetOptions.h.
 #include <QDialog>
+#include <memory>
 
 #include "maintenance/AccountSetOptions.h"
 
@@ -19,6 +20,8 @@ class QTableWidget;
 class QToolButton;
 
 namespace jxc {
+
+class DeviceSettingsBoxes;
 
 class TFormZT_Option : public QDialog {
   Q_OBJECT
@@ -105,6 +108,7 @@ class TFormZT_Option : public QDialog {
   void toLogic();
 
   AccountSetOptions m_logic;
+  std::unique_ptr<DeviceSettingsBoxes> m_devices;
   bool m_filling = false;
   bool m_fontChosen = false;
 };

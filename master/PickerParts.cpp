@@ -233,8 +233,13 @@ bool PickerKeyFilter::eventFilter(QObject* o, QEvent* e) {
   auto* w = static_cast<QWidget*>(o);
   if (w != m_window && !m_window->isAncestorOf(w)) return false;
   if (w->window() != m_window) return false;  // a message box or dialog of its own
-  if (e == m_seen) return false;              // the same key travelling on to a parent
+  // A key nobody took goes on to the parents: one key, looked at once. The next key of a
+  // held chord may come in the same event object, to the same control: it is a new key.
+  if (e == m_seen && m_seenReceiver && m_seenReceiver != o &&
+      w->isAncestorOf(static_cast<QWidget*>(m_seenReceiver.data())))
+    return false;
   m_seen = e;
+  m_seenReceiver = o;
   bool swallow = false;
   RunReported(m_window, [&] { swallow = m_handler(w, static_cast<QKeyEvent*>(e)); });
   return swallow;

@@ -123,6 +123,7 @@ class PickerKeyFilter : public QObject {
   QPointer<QWidget> m_window;
   Handler m_handler;
   const QEvent* m_seen = nullptr;
+  QPointer<QObject> m_seenReceiver;
 };
 
 // A push button named Name with the (UTF-8) Text, never a default button, added to Layout.

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "core/app/DeviceSettings.h"
 #include "core/app/PasswordForms.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
@@ -45,11 +46,7 @@ QString NumberRefusal(const QString& cardNo) {
 
 }  // namespace
 
-QStringList CardReaderModels() {
-  return {QStringLiteral("HCE300"),  QStringLiteral("YLE300"),   QStringLiteral("YLE4442"),
-          QStringLiteral("JBC2900"), QStringLiteral("DKQ-116D"), QStringLiteral("DKQ-A16D"),
-          QStringLiteral("URF-R330")};
-}
+QStringList CardReaderModels() { return CardReaderModelChoices(); }
 
 bool IsCardReaderConfigured() {
   QString port = Pub_CardPort;

@@ -68,6 +68,13 @@ QStringList SplitDrawerCommand(const QString& commandLine) {
 
 bool OpenCashDrawer() { return OpenCashDrawerWith(Pub_QXFS, Pub_QXBTL, Pub_QXSTR); }
 
+bool TestCashDrawer(const QString& route, const QString& baud, const QString& item) {
+  Pub_QXFS = route;
+  Pub_QXBTL = baud;
+  Pub_QXSTR = item;
+  return OpenCashDrawer();
+}
+
 bool OpenCashDrawerWith(const QString& route, const QString& baud, const QString& item) {
   const QString r = route.trimmed();
   if (r == kDrawerCommandRoute) return RunDrawerCommand(item);

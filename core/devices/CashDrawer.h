@@ -22,6 +22,9 @@ QByteArray CashDrawerPulse(const QString& item);
 bool OpenCashDrawer();
 // The same with explicit settings (the options dialog's test button, tests).
 bool OpenCashDrawerWith(const QString& route, const QString& baud, const QString& item);
+// The settings dialogs' drawer test: the values shown go into the login state (until the
+// next LoadSystemSettings) and the drawer is opened with them; nothing is saved.
+bool TestCashDrawer(const QString& route, const QString& baud, const QString& item);
 
 // The same through the device output queue (DeviceQueue.h): the port is opened (waiting
 // at most the port time limit) and the pulse queued, so a slow device never holds up the
