@@ -10,6 +10,7 @@
 #include "sales/HYForm.h"
 #include "sales/HY_DFDForm.h"
 #include "sales/InputCardForm.h"
+#include "sales/SendSMSForm.h"
 #include "sales/Sms.h"
 #include "sales/XS_QDYHForm.h"
 #include "sales/XS_THDForm.h"
@@ -30,6 +31,7 @@ void RegisterSalesWindows() {
     return dlg.exec();
   });
   RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });
+  RegisterMdiFactory(QStringLiteral("FZ_SendSMS"), [] { return new TFormSendSMS; });
   RegisterInputMemberCard();
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);
