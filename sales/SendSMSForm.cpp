@@ -173,10 +173,11 @@ TFormSendSMS::TFormSendSMS(QWidget* parent)
   Memo_Result->setPlaceholderText(QStringLiteral("发送结果"));
 
   // Layout: tree | rows with their boxes | number list and content.
+  auto* filterRow = new QHBoxLayout;
+  filterRow->addWidget(new QLabel(QStringLiteral("过滤(F1)："), this));
+  filterRow->addWidget(ComboBox_FilterItems);
+  filterRow->addWidget(Edit_FilterContent, 1);
   auto* conditions = new QHBoxLayout;
-  conditions->addWidget(new QLabel(QStringLiteral("过滤(F1)："), this));
-  conditions->addWidget(ComboBox_FilterItems);
-  conditions->addWidget(Edit_FilterContent, 1);
   const struct {
     QComboBox* box;
     QLineEdit* value;
@@ -189,8 +190,9 @@ TFormSendSMS::TFormSendSMS(QWidget* parent)
     conditions->addWidget(new QLabel(QString::fromUtf8(c.op), this));
     conditions->addWidget(c.value);
   }
+  conditions->addWidget(btHZ);
+  conditions->addStretch(1);
   auto* actions = new QHBoxLayout;
-  actions->addWidget(btHZ);
   actions->addWidget(btSelectAll);
   actions->addWidget(btSelectNone);
   actions->addWidget(btAddPhones);
@@ -200,6 +202,7 @@ TFormSendSMS::TFormSendSMS(QWidget* parent)
   ml->setContentsMargins(0, 0, 0, 0);
   ml->addWidget(Label_Title);
   ml->addWidget(DBGridEh1, 1);
+  ml->addLayout(filterRow);
   ml->addLayout(conditions);
   ml->addLayout(actions);
   ml->addWidget(Footer);
