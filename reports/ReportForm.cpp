@@ -158,15 +158,21 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   FillPeriodList(ComboBox_sd);
   connect(ComboBox_sd, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { PeriodToDates(t, DateTimePicker1, DateTimePicker2); });
-  m_criteria->addWidget(new QLabel(QStringLiteral("日期："), panel));
+  // The criteria's labels are named so that a report can retitle or hide them.
+  auto label = [panel](const char* name, const QString& text) {
+    auto* l = new QLabel(text, panel);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
+  m_criteria->addWidget(label("Label_RQ", QStringLiteral("日期：")));
   m_criteria->addWidget(DateTimePicker1);
-  m_criteria->addWidget(new QLabel(QStringLiteral("至"), panel));
+  m_criteria->addWidget(label("Label_Z", QStringLiteral("至")));
   m_criteria->addWidget(DateTimePicker2);
   m_criteria->addWidget(ComboBox_sd);
   DBLookupComboBox_CK = new QComboBox(panel);
   DBLookupComboBox_CK->setObjectName(QStringLiteral("DBLookupComboBox_CK"));
   DBLookupComboBox_CK->setMinimumWidth(120);
-  m_criteria->addWidget(new QLabel(QStringLiteral("仓库："), panel));
+  m_criteria->addWidget(label("Label_CK", QStringLiteral("仓库：")));
   m_criteria->addWidget(DBLookupComboBox_CK);
   main->addWidget(panel);
 
@@ -196,9 +202,9 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
       OpenCodeList(SQL_BM_PP, QStringLiteral("ALL"));
       FillCodeBox(DBLookupComboBox_LB, SQL_BM_LB, QStringLiteral("%"));
       FillCodeBox(DBLookupComboBox_PP, SQL_BM_PP, QStringLiteral("%"));
-      m_criteria->addWidget(new QLabel(QStringLiteral("类别："), panel));
+      m_criteria->addWidget(label("Label_LB", QStringLiteral("类别：")));
       m_criteria->addWidget(DBLookupComboBox_LB);
-      m_criteria->addWidget(new QLabel(QStringLiteral("品牌："), panel));
+      m_criteria->addWidget(label("Label_PP", QStringLiteral("品牌：")));
       m_criteria->addWidget(DBLookupComboBox_PP);
     }
   } catch (const DbError& e) {
@@ -343,7 +349,7 @@ void TReportForm::tbPrintClick() {
   }
   QuickPrintTable(printTitle(), printHeader(),
                   QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
-                  &ClientDataSet1, 9, false, 0, 0, this);
+                  &ClientDataSet1, 9, m_opt.landscape, m_opt.titleAlign, 0, this);
 }
 
 void TReportForm::tbPrintFormatClick() {

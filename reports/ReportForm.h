@@ -50,6 +50,9 @@ class TReportForm : public QWidget {
     QList<QPair<QString, QString>> groupings;
     // Ranked reports: the ranking items, caption and key column; the last names the code.
     QList<QPair<QString, QString>> rankings;
+    // Quick print: landscape paper, title alignment (0 left, 1 centred).
+    bool landscape = false;
+    int titleAlign = 0;
   };
   explicit TReportForm(const Options& o, QWidget* parent = nullptr);
   ~TReportForm() override;
