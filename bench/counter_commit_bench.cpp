@@ -235,16 +235,9 @@ int main(int argc, char** argv) {
 
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  const double c = rep.ratio("BM_CommitTenLines", "BM_RawStatementsOneTransaction");
-  if (c > 0)
-    std::printf("\n%-40s / %-32s = %6.2fx (goal < 3x) %s\n", "BM_CommitTenLines",
-                "BM_RawStatementsOneTransaction", c, c < 3 ? "ok" : "OVER");
-  const double d =
-      rep.ratio("BM_CommitToNextSaleSlowDevicesSilentSms", "BM_CommitToNextSaleNoDevices");
-  if (d > 0)
-    std::printf("%-40s / %-32s = %6.2fx (goal about 1x) %s\n",
-                "BM_CommitToNextSaleSlowDevicesSilentSms", "BM_CommitToNextSaleNoDevices", d,
-                d < 1.5 ? "ok" : "OVER");
+  rep.printRatio("BM_CommitTenLines", "BM_RawStatementsOneTransaction", 3.0);
+  // About 1x: within half again of the sale without devices.
+  rep.printRatio("BM_CommitToNextSaleSlowDevicesSilentSms", "BM_CommitToNextSaleNoDevices", 1.5);
   std::printf("gateway requests: %lld\n", static_cast<long long>(gateway.targets.size()));
   g_sale = nullptr;
   StopDeviceOutputQueue();
