@@ -21,10 +21,10 @@
 #include "core/devices/CashDrawer.h"
 #include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"
-#include "sales/AssignJEPayments.h"
 #include "sales/CounterPrint.h"
 #include "sales/CounterSale.h"
 #include "sales/Sms.h"
+#include "tests/sales/CounterPayment.h"
 #include "tests/sales/FakeSmsGateway.h"
 
 using namespace jxc;
@@ -41,17 +41,6 @@ void Prepare(Database& db) {
   tx.commit();
 }
 
-bool Pay(CounterSale& s) {
-  SalesDocument& d = s.document();
-  PaymentSplit split(d.header, d.payments, d.payMethods, {}, true);
-  split.open();
-  d.payments.locate("BM", "1");
-  if (!split.setReceivedText(QString::number(d.header.asDouble("YJS") + 10, 'f', 2))) return false;
-  const bool ok = split.confirm();
-  split.close(ok);
-  return ok;
-}
-
 CounterSale* g_sale = nullptr;
 
 // A new sale of the member with one unit of each of the ten goods.
@@ -61,14 +50,21 @@ void FillSale(CounterSale& s) {
   for (int i = 0; i < kLines; ++i) s.enterCode(bench::BenchGoodsCode(i));
 }
 
-void BM_CommitTenLines(benchmark::State& state) {
+// Commits a filled sale each round; After runs in the timing too.
+template <typename After>
+void Commits(benchmark::State& state, After after) {
   CounterSale& s = *g_sale;
   for (auto _ : state) {
     state.PauseTiming();
     FillSale(s);
     state.ResumeTiming();
     if (!s.commit()) state.SkipWithError("commit failed");
+    after(s);
   }
+}
+
+void BM_CommitTenLines(benchmark::State& state) {
+  Commits(state, [](CounterSale&) {});
 }
 BENCHMARK(BM_CommitTenLines)->Unit(benchmark::kMillisecond);
 
@@ -128,12 +124,7 @@ CounterPrintFormat g_receipt;
 
 // From the commit to the next sale ready: what the counter window does after 落单.
 void CommitToNextSale(benchmark::State& state, bool devices) {
-  CounterSale& s = *g_sale;
-  for (auto _ : state) {
-    state.PauseTiming();
-    FillSale(s);
-    state.ResumeTiming();
-    if (!s.commit()) state.SkipWithError("commit failed");
+  Commits(state, [devices](CounterSale& s) {
     SalesDocument& d = s.document();
     if (devices) {
       QueueCashDrawer();
@@ -144,7 +135,7 @@ void CommitToNextSale(benchmark::State& state, bool devices) {
     }
     s.newSale();
     QCoreApplication::processEvents();
-  }
+  });
 }
 void BM_CommitToNextSaleNoDevices(benchmark::State& state) { CommitToNextSale(state, false); }
 void BM_CommitToNextSaleSlowDevicesSilentSms(benchmark::State& state) {
@@ -230,7 +221,7 @@ int main(int argc, char** argv) {
 
   CounterSale sale(DM().MainConnection);
   sale.initialize();
-  sale.settle = [&sale] { return Pay(sale); };
+  sale.settle = [&sale] { return test::PayCash(sale, sale.header().asDouble("YJS") + 10); };
   g_sale = &sale;
 
   bench::RatioReporter rep;

@@ -23,8 +23,8 @@
 #include "core/app/DocNumbers.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
-#include "sales/AssignJEPayments.h"
 #include "sales/CounterSale.h"
+#include "tests/sales/CounterPayment.h"
 #include "tests/sales/SalesFixture.h"
 
 using namespace jxc;
@@ -47,17 +47,6 @@ int EnvInt(const char* name, int fallback) {
 }
 
 // ---- The till (child process) ----
-
-bool Pay(CounterSale& s, double received) {
-  SalesDocument& d = s.document();
-  PaymentSplit split(d.header, d.payments, d.payMethods, {}, true);
-  split.open();
-  d.payments.locate("BM", "1");
-  if (!split.setReceivedText(QString::number(received, 'f', 2))) return false;
-  const bool ok = split.confirm();
-  split.close(ok);
-  return ok;
-}
 
 // Sells Count sales (0: until killed) and prints "SOLD:<committed>:<refused>".
 TEST(CounterTill, DISABLED_Sell) {
@@ -100,7 +89,7 @@ TEST(CounterTill, DISABLED_Sell) {
     // Every fourth sale leaves 1.00 owing (the arrears question is answered Yes), the
     // others pay with change.
     const double received = i % 4 == 3 ? due - 1 : due + 10;
-    s.settle = [&s, received] { return Pay(s, received); };
+    s.settle = [&s, received] { return test::PayCash(s, received); };
     if (s.commit()) {
       ++committed;
     } else {
@@ -236,7 +225,7 @@ TEST_F(CounterReliability, TillsOfOneEmployeeNeverShareANumberOrItsLines) {
     auto s = std::make_unique<CounterSale>(db());
     EXPECT_FALSE(s->newSale().isEmpty());
     s->enterCode(QString::fromLatin1(kBarcode1));
-    s->settle = [p = s.get()] { return Pay(*p, p->header().asDouble("YJS")); };
+    s->settle = [p = s.get()] { return test::PayCash(*p, p->header().asDouble("YJS")); };
     return s;
   };
   auto a = till();
