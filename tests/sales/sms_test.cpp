@@ -22,14 +22,20 @@ using Gateway = FakeSmsGateway;
 struct SendWatch {
   QStringList messages;
   bool finished = false, allAccepted = false;
+  QList<QMetaObject::Connection> links;
   explicit SendWatch(SmsSender& s) {
-    QObject::connect(&s, &SmsSender::batchDone, &s,
-                     [this](int, bool, const QString& m) { messages << m; });
-    QObject::connect(&s, &SmsSender::failed, &s, [this](const QString& m) { messages << m; });
-    QObject::connect(&s, &SmsSender::finished, &s, [this](bool ok) {
+    links << QObject::connect(&s, &SmsSender::batchDone, &s,
+                              [this](int, bool, const QString& m) { messages << m; });
+    links << QObject::connect(&s, &SmsSender::failed, &s,
+                              [this](const QString& m) { messages << m; });
+    links << QObject::connect(&s, &SmsSender::finished, &s, [this](bool ok) {
       finished = true;
       allAccepted = ok;
     });
+  }
+  // The program's consumption sender outlives the watch.
+  ~SendWatch() {
+    for (const auto& l : links) QObject::disconnect(l);
   }
   void wait() {
     QEventLoop loop;
@@ -186,6 +192,18 @@ TEST_F(SmsTest, ConsumptionNoticeFollowsTheSendModes) {
   ASSERT_EQ(gw.targets.size(), 1);
   EXPECT_TRUE(gw.targets[0].contains("&CONTENT=%CD%F5%B7%BC%CF%FB%B7%D110&MOBILE=13912345678"))
       << gw.targets[0].toStdString();
+
+  // Two sales in a row: the second notice waits for the first answer, then goes out.
+  gw.targets.clear();
+  SendConsumptionSms(m, "", 10, 1);
+  SendConsumptionSms(m, "", 20, 1);
+  SendWatch first(ConsumptionSmsSender());
+  first.wait();
+  ASSERT_TRUE(ConsumptionSmsSender().busy());
+  SendWatch second(ConsumptionSmsSender());
+  second.wait();
+  ASSERT_EQ(gw.targets.size(), 2);
+  EXPECT_TRUE(gw.targets[1].contains("%B7%D120&MOBILE=")) << gw.targets[1].toStdString();
 
   DataSet other(&db());
   other.open("select * from BM_WLDW where BM='29002'");
