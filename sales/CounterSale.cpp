@@ -1,5 +1,7 @@
 #include "sales/CounterSale.h"
 
+#include <optional>
+
 #include "core/app/Balances.h"
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
@@ -12,6 +14,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/Transaction.h"
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
@@ -145,9 +148,13 @@ bool CounterSale::load(const QString& id) {
 
 QString CounterSale::newSale() {
   initialize();
-  const QString id = NewDocNumber(QStringLiteral("XSD"));
-  if (id.isEmpty()) return id;
-  load(id);
+  QString id;
+  // Another till of the same employee may store the number between taking and opening it:
+  // then the next one is taken rather than that till's sale opened as this one.
+  for (int tries = 0; tries < 3; ++tries) {
+    id = NewDocNumber(QStringLiteral("XSD"));
+    if (id.isEmpty() || (load(id) && m_doc.isNew())) break;
+  }
   return id;
 }
 
@@ -386,8 +393,22 @@ bool CounterSale::Save(bool skipChecks) {
   if (!isOpen()) return false;
   if (!skipChecks && (!CheckZB() || !CheckMX())) return false;
   if (m_doc.header.state() != DataSetState::Browse) m_doc.header.post();
-  const SaveResult r =
-      m_store->save(m_doc.header, m_doc.lines, &m_doc.payments, m_doc.isNew(), m_owner);
+  SaveResult r;
+  try {
+    // A new sale numbered automatically whose number another till of the same employee
+    // stored meanwhile takes the next free number, under the write lock of the save so no
+    // till can take that one either.
+    std::optional<Transaction> tx;
+    if (m_doc.isNew() && settings.autoNumber && &m_db == &DM().MainConnection) {
+      tx.emplace(m_db);
+      takeFreeNumber();
+    }
+    r = m_store->save(m_doc.header, m_doc.lines, &m_doc.payments, m_doc.isNew(), m_owner);
+    if (tx && r.ok()) tx->commit();
+  } catch (const DbError& e) {
+    r.outcome = SaveOutcome::Failed;
+    r.error = e.text();
+  }
   if (r.outcome == SaveOutcome::Refused) return false;
   if (!r.ok()) {
     ShowWarning(QStringLiteral("保存失败！原因：") + r.error, kTitle, m_owner);
@@ -395,6 +416,21 @@ bool CounterSale::Save(bool skipChecks) {
   }
   m_doc.markSaved();
   return true;
+}
+
+void CounterSale::takeFreeNumber() {
+  QString id = m_doc.docId();
+  // NewDocNumber steps past today's stored numbers, so one new number is normally free.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (!m_db.scalar(QStringLiteral("select ID from XSD_ZB where ID=?"), {id}).isValid()) break;
+    const QString next = NewDocNumber(QStringLiteral("XSD"));
+    if (next.isEmpty()) return;  // the day's numbers are used up: the save refuses
+    id = next;
+  }
+  if (id != m_doc.docId()) {
+    m_doc.renumber(id);
+    emit stateChanged();
+  }
 }
 
 bool CounterSale::askBelowCost() {

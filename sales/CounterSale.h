@@ -140,6 +140,7 @@ class CounterSale : public QObject {
   bool lookup(const QString& code, LookupMode mode);
 
   bool askBelowCost();
+  void takeFreeNumber();
 
   Database& m_db;
   SalesDocument m_doc;

@@ -696,10 +696,14 @@ void TFormXS_XSD_POS::showEvent(QShowEvent* e) {
 void TFormXS_XSD_POS::newSale() {
   CounterSale& s = *m_sale;
   if (s.settings.autoNumber) {
-    const QString id = NewDocNumber(QStringLiteral("XSD"));
-    Edit_ID->setText(id);
-    m_idChanged = true;
-    Edit_IDExit();
+    // A number another till of the same employee stored meanwhile opens that till's sale:
+    // the next number is taken instead.
+    for (int tries = 0; tries < 3; ++tries) {
+      Edit_ID->setText(NewDocNumber(QStringLiteral("XSD")));
+      m_idChanged = true;
+      Edit_IDExit();
+      if (!s.isOpen() || s.document().isNew()) break;
+    }
     if (Edit_Codebar->isEnabled()) Edit_Codebar->setFocus();
   } else {
     s.close();
@@ -742,6 +746,7 @@ void TFormXS_XSD_POS::SetState() {
   const bool committed = s.isCommitted();
   if (DBGridEh1->dataSet() != &s.lines()) DBGridEh1->setDataSet(&s.lines());
   Edit_ID->setReadOnly(s.settings.autoNumber);
+  if (open && Edit_ID->text() != s.document().docId()) Edit_ID->setText(s.document().docId());
   SetEditorsEnabled(this, open && !committed);
   for (QPushButton* b : {btLD, btGD, btTD}) b->setEnabled(!committed);
   btJS->setEnabled(open && committed);
