@@ -1,5 +1,7 @@
 #include "sales/CounterDocument.h"
 
+#include <optional>
+
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
@@ -9,7 +11,9 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/Transaction.h"
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
@@ -107,9 +111,13 @@ bool CounterDocument::load(const QString& id) {
 
 QString CounterDocument::newDocument() {
   initialize();
-  const QString id = NewDocNumber(m_doc.docType());
-  if (id.isEmpty()) return id;
-  load(id);
+  QString id;
+  // Another till of the same employee may store the number between taking and opening it:
+  // then the next one is taken rather than that till's document opened as this one.
+  for (int tries = 0; tries < 3; ++tries) {
+    id = NewDocNumber(m_doc.docType());
+    if (id.isEmpty() || (load(id) && m_doc.isNew())) break;
+  }
   return id;
 }
 
@@ -277,8 +285,22 @@ bool CounterDocument::Save(bool skipChecks) {
   if (!isOpen()) return false;
   if (!skipChecks && (!CheckZB() || !CheckMX())) return false;
   if (m_doc.header.state() != DataSetState::Browse) m_doc.header.post();
-  const SaveResult r =
-      m_store->save(m_doc.header, m_doc.lines, &m_doc.payments, m_doc.isNew(), m_owner);
+  SaveResult r;
+  try {
+    // A new document numbered automatically whose number another till of the same
+    // employee stored meanwhile takes the next free number, under the write lock of the
+    // save so no till can take that one either.
+    std::optional<Transaction> tx;
+    if (m_doc.isNew() && settings.autoNumber && &m_db == &DM().MainConnection) {
+      tx.emplace(m_db);
+      takeFreeNumber();
+    }
+    r = m_store->save(m_doc.header, m_doc.lines, &m_doc.payments, m_doc.isNew(), m_owner);
+    if (tx && r.ok()) tx->commit();
+  } catch (const DbError& e) {
+    r.outcome = SaveOutcome::Failed;
+    r.error = e.text();
+  }
   if (r.outcome == SaveOutcome::Refused) return false;
   if (!r.ok()) {
     ShowWarning(QStringLiteral("保存失败！原因：") + r.error, kTitle, m_owner);
@@ -286,6 +308,23 @@ bool CounterDocument::Save(bool skipChecks) {
   }
   m_doc.markSaved();
   return true;
+}
+
+void CounterDocument::takeFreeNumber() {
+  QString id = m_doc.docId();
+  const QString table = m_store->tables().header;
+  // NewDocNumber steps past today's stored numbers, so one new number is normally free.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (!m_db.scalar(QStringLiteral("select ID from %1 where ID=?").arg(table), {id}).isValid())
+      break;
+    const QString next = NewDocNumber(m_doc.docType());
+    if (next.isEmpty()) return;  // the day's numbers are used up: the save refuses
+    id = next;
+  }
+  if (id != m_doc.docId()) {
+    m_doc.renumber(id);
+    emit stateChanged();
+  }
 }
 
 }  // namespace jxc

@@ -136,6 +136,7 @@ class CounterDocument : public QObject {
 
  private:
   bool lookup(const QString& code, LookupMode mode);
+  void takeFreeNumber();
 };
 
 }  // namespace jxc

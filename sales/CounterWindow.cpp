@@ -257,9 +257,14 @@ void CounterWindow::showEvent(QShowEvent* e) {
 
 void CounterWindow::newDocument() {
   if (m_doc.settings.autoNumber) {
-    Edit_ID->setText(NewDocNumber(m_docKind));
-    m_idChanged = true;
-    Edit_IDExit();
+    // A number another till of the same employee stored meanwhile opens that till's
+    // document: the next number is taken instead.
+    for (int tries = 0; tries < 3; ++tries) {
+      Edit_ID->setText(NewDocNumber(m_docKind));
+      m_idChanged = true;
+      Edit_IDExit();
+      if (!m_doc.isOpen() || m_doc.document().isNew()) break;
+    }
     if (Edit_Codebar->isEnabled()) Edit_Codebar->setFocus();
     return;
   }
@@ -292,6 +297,9 @@ void CounterWindow::SetState() {
   // The number is typed only without automatic numbering; else the box is grey.
   const bool manual = !m_doc.settings.autoNumber;
   Edit_ID->setReadOnly(!manual);
+  // A save that took the next free number shows it.
+  if (open && Edit_ID->text() != m_doc.document().docId())
+    Edit_ID->setText(m_doc.document().docId());
   Edit_ID->setStyleSheet(manual ? QString() : QStringLiteral("QLineEdit { background: #d4d0c8; }"));
   SetEditorsEnabled(this, open && !committed);
   Edit_Codebar->setEnabled(open && !committed);

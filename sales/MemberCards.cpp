@@ -179,6 +179,51 @@ void MemberCardList::open(const QString& cond) {
   showCardInfo();
 }
 
+void PagedCardQuery(Database& db, DataSet& list, const QString& columns, const QString& tail,
+                    const QVariantList& args, PageState& page) {
+  using C = MemberCardList;
+  const int size = page.pageSize;
+  if (page.page < 1) page.page = 1;
+  QString sql;
+  QVariantList pageArgs = args;
+  if (size <= 0) {
+    sql = C::GetCmd(QStringLiteral("select ") + columns, tail, true);
+  } else if (page.page == 1) {
+    sql = C::GetCmd(
+        QStringLiteral("select top ") + QString::number(size) + QLatin1Char(' ') + columns, tail,
+        true);
+  } else {
+    // Card numbers are compared as text: the page starts after the last card of the
+    // pages before it.
+    QVariantList a = args;
+    const QVariant lastCard = db.scalar(
+        QStringLiteral("select max(CARD) from (") +
+            C::GetCmd(QStringLiteral("select top ") + QString::number((page.page - 1) * size) +
+                          QStringLiteral(" C.CARD"),
+                      tail, true) +
+            QStringLiteral(") as T"),
+        a);
+    sql = C::GetCmd(
+        QStringLiteral("select top ") + QString::number(size) + QLatin1Char(' ') + columns,
+        QStringLiteral(" and C.CARD>?") + tail, true);
+    pageArgs.prepend(lastCard.toString());
+  }
+  list.close();
+  list.setDatabase(&db);
+  list.open(sql, pageArgs);
+  if (list.isEmpty()) {
+    page.pageCount = 0;
+    page.recordCount = 0;
+  } else if (size > 0) {
+    page.recordCount =
+        db.scalar(C::GetCmd(QStringLiteral("select count(*)"), tail, false), args).toInt();
+    page.pageCount = (page.recordCount + size - 1) / size;
+  } else {
+    page.recordCount = list.recordCount();
+    page.pageCount = 1;
+  }
+}
+
 void MemberCardList::showCardInfo() {
   static const QString columns = QStringLiteral(
       "C.CARD,B.BM,B.MC,B.DZ,B.DH,B.SJ,B.CZ,B.XB,B.SR,B.XQAH,B.DWZY,B.ZJXFRQ,B.JP,C.FKRQ,"
@@ -192,43 +237,7 @@ void MemberCardList::showCardInfo() {
     args += filter.values;
   }
   if (!condition.isEmpty()) tail += QStringLiteral(" and (") + condition + QStringLiteral(")");
-  const int size = page.pageSize;
-  if (page.page < 1) page.page = 1;
-  QString sql;
-  QVariantList pageArgs = args;
-  if (size <= 0) {
-    sql = GetCmd(QStringLiteral("select ") + columns, tail, true);
-  } else if (page.page == 1) {
-    sql = GetCmd(QStringLiteral("select top ") + QString::number(size) + QLatin1Char(' ') + columns,
-                 tail, true);
-  } else {
-    // Card numbers are compared as text: the page starts after the last card of the
-    // pages before it.
-    QVariantList a = args;
-    const QVariant lastCard = Db().scalar(
-        QStringLiteral("select max(CARD) from (") +
-            GetCmd(QStringLiteral("select top ") + QString::number((page.page - 1) * size) +
-                       QStringLiteral(" C.CARD"),
-                   tail, true) +
-            QStringLiteral(") as T"),
-        a);
-    sql = GetCmd(QStringLiteral("select top ") + QString::number(size) + QLatin1Char(' ') + columns,
-                 QStringLiteral(" and C.CARD>?") + tail, true);
-    pageArgs.prepend(lastCard.toString());
-  }
-  list.close();
-  list.open(sql, pageArgs);
-  if (list.isEmpty()) {
-    page.pageCount = 0;
-    page.recordCount = 0;
-  } else if (size > 0) {
-    page.recordCount =
-        Db().scalar(GetCmd(QStringLiteral("select count(*)"), tail, false), args).toInt();
-    page.pageCount = (page.recordCount + size - 1) / size;
-  } else {
-    page.recordCount = list.recordCount();
-    page.pageCount = 1;
-  }
+  PagedCardQuery(Db(), list, columns, tail, args, page);
   const struct {
     const char* name;
     const char* label;

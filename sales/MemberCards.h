@@ -67,4 +67,10 @@ class MemberCardList {
   void storeSettings() const;
 };
 
+// One page of cards with their members: GetCmd(Columns, Tail) by card number (Tail starts
+// with " and ", its values in Args). Page size 0 reads all; a later page starts after the
+// greatest card of the pages before it; the counts as PagedQuery sets them. Throws DbError.
+void PagedCardQuery(Database& db, DataSet& list, const QString& columns, const QString& tail,
+                    const QVariantList& args, PageState& page);
+
 }  // namespace jxc

@@ -11,6 +11,7 @@
 #include "sales/HY_DFDForm.h"
 #include "sales/InputCardForm.h"
 #include "sales/KC_CLD_POSForm.h"
+#include "sales/SendSMSForm.h"
 #include "sales/Sms.h"
 #include "sales/XS202Form.h"
 #include "sales/XS203Form.h"
@@ -73,6 +74,7 @@ void RegisterSalesWindows() {
     dlg->exec();
   };
   RegisterMdiFactory(QStringLiteral("FZ_HY"), [] { return new TFormHY; });
+  RegisterMdiFactory(QStringLiteral("FZ_SendSMS"), [] { return new TFormSendSMS; });
   RegisterInputMemberCard();
   RegisterDocumentLoader(QStringLiteral("XSD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_XSD*>(w)) f->openDocument(id);

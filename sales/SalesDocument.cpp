@@ -174,6 +174,22 @@ bool SalesDocument::hasPendingChanges() const {
   return HasPendingChanges(header) || HasPendingChanges(lines);
 }
 
+void SalesDocument::renumber(const QString& id) {
+  if (!m_isNew || id.isEmpty() || !isOpen()) return;
+  m_docId = id;
+  for (DataSet* ds : {&header, &lines, &payments}) {
+    if (!ds->isOpen()) continue;
+    if (ds->state() != DataSetState::Browse) ds->post();
+    for (int r = 0; r < ds->recordCount(); ++r) {
+      ds->setCurrentRow(r);
+      ds->edit();
+      ds->setValue(QStringLiteral("ID"), id);
+      ds->post();
+    }
+    if (!ds->isEmpty()) ds->first();
+  }
+}
+
 void SalesDocument::close() {
   header.close();
   lines.close();
@@ -203,8 +219,12 @@ bool SalesDocument::load(const QString& rawId) {
   openDocument(id);
   if (CheckOpenedDocRight(header, t, m_owner)) return false;
   m_docId = id;
-  lines.open(QStringLiteral("select * from %1_MX where ID=? order by XH").arg(t), {id});
-  payments.open(QStringLiteral("select * from %1_JS where ID=? order by XH").arg(t), {id});
+  // A number without a stored header reads no lines either: a document another window
+  // stored under it between the two reads must not lend this new one its lines.
+  const QString stored = header.isEmpty() ? QStringLiteral(" and 1=0") : QString();
+  lines.open(QStringLiteral("select * from %1_MX where ID=?%2 order by XH").arg(t, stored), {id});
+  payments.open(QStringLiteral("select * from %1_JS where ID=?%2 order by XH").arg(t, stored),
+                {id});
   wireLines();
   HookNumericSetText(header, DecimalTextHandler());
   header.setOnSetText(QStringLiteral("TJE"), DecimalTextHandler(QStringLiteral("调减")));

@@ -181,6 +181,9 @@ class SalesDocument : public QObject {
   bool requireGoods();
   // After the counter's own save: the document is stored, no longer new.
   void markSaved() { m_isNew = false; }
+  // A new document not yet stored takes the number Id (its own was stored meanwhile by
+  // another window of the same employee): header, lines and payments.
+  void renumber(const QString& id);
   // The entered member card's check (expiry, state, password); false after the message.
   bool checkMemberCard() { return checkCard(); }
 

@@ -420,9 +420,31 @@ void CheckSmsContent(const QString& content, QWidget* owner) {
   if (!t.isEmpty()) ShowBox(owner, t, QStringLiteral("提示"));
 }
 
+namespace {
+
+// Notices of the sales committed while the sender still waits for the gateway, sent one
+// after the other as it answers (the oldest first; at most this many wait).
+struct PendingNotice {
+  QString mobile, text;
+};
+constexpr int kMaxPendingNotices = 100;
+QList<PendingNotice>& PendingNotices() {
+  static QList<PendingNotice> pending;
+  return pending;
+}
+
+}  // namespace
+
 SmsSender& ConsumptionSmsSender() {
   static SmsSender* sender = [] {
     auto* s = new SmsSender;
+    QObject::connect(s, &SmsSender::finished, s, [s](bool) {
+      QList<PendingNotice>& pending = PendingNotices();
+      while (!pending.isEmpty() && !s->busy()) {
+        const PendingNotice n = pending.takeFirst();
+        s->send({n.mobile}, n.text);
+      }
+    });
     QObject::connect(s, &SmsSender::batchDone, s, [](int, bool ok, const QString& m) {
       if (!ok) qWarning("%s", qPrintable(QStringLiteral("消费短信：") + m));
     });
@@ -448,8 +470,16 @@ void SendConsumptionSms(DataSet& member, const QString& cardNo, double amount, d
       s.content2, member, card, amount, points,
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   SmsSender& sender = ConsumptionSmsSender();
-  if (!sender.send({mobile}, text))
-    qWarning("%s", qPrintable(QStringLiteral("消费短信：上一条短信还在发送，本条未发送")));
+  if (!sender.busy()) {
+    sender.send({mobile}, text);
+    return;
+  }
+  QList<PendingNotice>& pending = PendingNotices();
+  if (pending.size() >= kMaxPendingNotices) {
+    qWarning("%s", qPrintable(QStringLiteral("消费短信：待发短信太多，本条未发送")));
+    return;
+  }
+  pending.append({mobile, text});
 }
 
 }  // namespace jxc

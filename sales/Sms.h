@@ -137,6 +137,7 @@ void CheckSmsContent(const QString& content, QWidget* owner = nullptr);
 // After a sale: the notice to the member whose BM_WLDW row is current in Member. Skipped
 // silently without a valid mobile or with the mode off; mode 2 asks "需要短信提示吗?".
 // The result is never shown in a box (the counter keeps the focus); it goes to the log.
+// A notice asked while the previous one still waits for the gateway is sent after it.
 void SendConsumptionSms(DataSet& member, const QString& cardNo, double amount, double points);
 
 // The sender used by SendConsumptionSms (one for the program).

@@ -115,6 +115,7 @@ struct DeviceOutputQueue::Impl {
   std::deque<Job> jobs;
   std::map<QString, int> pendingWrites;
   QSet<QString> openPorts;  // as the callers see them
+  QSet<QString> held;       // ports the worker holds open now
   bool busy = false;
   bool stopping = false;
   QThread* worker = nullptr;  // a QThread, so the serial lines it holds work in it
@@ -153,6 +154,10 @@ struct DeviceOutputQueue::Impl {
     }
     sinks.clear();
     failing.clear();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      held.clear();
+    }
     idle.notify_all();
   }
 
@@ -162,16 +167,23 @@ struct DeviceOutputQueue::Impl {
         QString error;
         if (sinks.count(job.port) == 0) {
           std::unique_ptr<Sink> sink = openSink(job, &error);
-          if (sink) sinks[job.port] = std::move(sink);
+          if (sink) {
+            sinks[job.port] = std::move(sink);
+            std::lock_guard<std::mutex> lock(mutex);
+            held.insert(job.port);
+          }
         }
         failing.remove(job.port);
         if (job.result) job.result->set_value(error);
         return;
       }
-      case JobKind::Close:
+      case JobKind::Close: {
         sinks.erase(job.port);
         failing.remove(job.port);
+        std::lock_guard<std::mutex> lock(mutex);
+        held.remove(job.port);
         return;
+      }
       case JobKind::Write: {
         const auto it = sinks.find(job.port);
         if (it == sinks.end()) return;
@@ -243,6 +255,23 @@ struct DeviceOutputQueue::Impl {
     wake.notify_one();
   }
 
+  // Reopening a port the worker holds: kept as it is, and a release that only waits behind
+  // its writes (a receipt still going out to a slow printer) is taken back, so the caller
+  // never waits behind another sale's bytes.
+  bool keepHeldPort(const QString& port) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!held.contains(port)) return false;
+    if (openPorts.contains(port)) return true;  // open, and no release queued
+    for (auto it = jobs.rbegin(); it != jobs.rend(); ++it) {
+      if (it->port != port || it->kind == JobKind::Write) continue;
+      if (it->kind != JobKind::Close) return false;
+      jobs.erase(std::next(it).base());
+      openPorts.insert(port);
+      return true;
+    }
+    return false;
+  }
+
   void stop() {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -283,6 +312,7 @@ DeviceOutputQueue& DeviceOutputQueue::instance() {
 
 bool DeviceOutputQueue::open(const QString& port, const PortOptions& options, QString* error) {
   const QString name = port.trimmed();
+  if (d->keepHeldPort(name)) return true;
   Job job;
   job.kind = JobKind::Open;
   job.port = name;

@@ -25,7 +25,8 @@ class DeviceOutputQueue {
 
   // Opens Port in the worker and waits at most the port time limit for the result. False
   // with *error (the system's own words) when it cannot be opened. Re-opening an open
-  // port keeps it.
+  // port keeps it; so does re-opening a port whose release still waits behind its
+  // writes (the release is taken back: nothing waits behind a slow device's bytes).
   bool open(const QString& port, const PortOptions& options, QString* error = nullptr);
   bool isOpen(const QString& port) const;
   // Queues Bytes for Port; never blocks. Nothing happens for a port that is not open.

@@ -5,65 +5,37 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include "core/InputTextForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
+#include "tests/sales/FakeSmsGateway.h"
 #include "tests/sales/SalesFixture.h"
 
 namespace jxc::test {
 namespace {
 
-// Records the request target of every request and answers from a list (the last answer
-// repeats); Silent: reads and never answers.
-class Gateway : public QObject {
- public:
-  QStringList targets, methods;
-  QStringList answers{QStringLiteral("1")};
-  bool silent = false;
-  Gateway() {
-    server.listen(QHostAddress::LocalHost, 0);
-    connect(&server, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* s = server.nextPendingConnection()) {
-        connect(s, &QTcpSocket::readyRead, this, [this, s] {
-          buffer[s] += s->readAll();
-          if (!buffer[s].contains("\r\n\r\n")) return;
-          const QList<QByteArray> first = buffer[s].left(buffer[s].indexOf("\r\n")).split(' ');
-          methods << QString::fromLatin1(first.value(0));
-          targets << QString::fromLatin1(first.value(1));
-          buffer.remove(s);
-          if (silent) return;
-          const QByteArray body =
-              answers.value(std::min<qsizetype>(targets.size() - 1, answers.size() - 1)).toUtf8();
-          s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-                   "\r\nConnection: close\r\n\r\n" + body);
-          s->disconnectFromHost();
-        });
-      }
-    });
-  }
-  QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
-
- private:
-  QTcpServer server;
-  QHash<QTcpSocket*, QByteArray> buffer;
-};
+using Gateway = FakeSmsGateway;
 
 // Runs until the sender finished (bounded at 5 s of waiting).
 struct SendWatch {
   QStringList messages;
   bool finished = false, allAccepted = false;
+  QList<QMetaObject::Connection> links;
   explicit SendWatch(SmsSender& s) {
-    QObject::connect(&s, &SmsSender::batchDone, &s,
-                     [this](int, bool, const QString& m) { messages << m; });
-    QObject::connect(&s, &SmsSender::failed, &s, [this](const QString& m) { messages << m; });
-    QObject::connect(&s, &SmsSender::finished, &s, [this](bool ok) {
+    links << QObject::connect(&s, &SmsSender::batchDone, &s,
+                              [this](int, bool, const QString& m) { messages << m; });
+    links << QObject::connect(&s, &SmsSender::failed, &s,
+                              [this](const QString& m) { messages << m; });
+    links << QObject::connect(&s, &SmsSender::finished, &s, [this](bool ok) {
       finished = true;
       allAccepted = ok;
     });
+  }
+  // The program's consumption sender outlives the watch.
+  ~SendWatch() {
+    for (const auto& l : links) QObject::disconnect(l);
   }
   void wait() {
     QEventLoop loop;
@@ -220,6 +192,18 @@ TEST_F(SmsTest, ConsumptionNoticeFollowsTheSendModes) {
   ASSERT_EQ(gw.targets.size(), 1);
   EXPECT_TRUE(gw.targets[0].contains("&CONTENT=%CD%F5%B7%BC%CF%FB%B7%D110&MOBILE=13912345678"))
       << gw.targets[0].toStdString();
+
+  // Two sales in a row: the second notice waits for the first answer, then goes out.
+  gw.targets.clear();
+  SendConsumptionSms(m, "", 10, 1);
+  SendConsumptionSms(m, "", 20, 1);
+  SendWatch first(ConsumptionSmsSender());
+  first.wait();
+  ASSERT_TRUE(ConsumptionSmsSender().busy());
+  SendWatch second(ConsumptionSmsSender());
+  second.wait();
+  ASSERT_EQ(gw.targets.size(), 2);
+  EXPECT_TRUE(gw.targets[1].contains("%B7%D120&MOBILE=")) << gw.targets[1].toStdString();
 
   DataSet other(&db());
   other.open("select * from BM_WLDW where BM='29002'");
