@@ -158,16 +158,24 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   FillPeriodList(ComboBox_sd);
   connect(ComboBox_sd, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { PeriodToDates(t, DateTimePicker1, DateTimePicker2); });
-  m_criteria->addWidget(new QLabel(QStringLiteral("日期："), panel));
+  m_criteria->addWidget(
+      new QLabel(o.cutOffDate ? QStringLiteral("截止日期：") : QStringLiteral("日期："), panel));
   m_criteria->addWidget(DateTimePicker1);
-  m_criteria->addWidget(new QLabel(QStringLiteral("至"), panel));
+  auto* to = new QLabel(QStringLiteral("至"), panel);
+  m_criteria->addWidget(to);
   m_criteria->addWidget(DateTimePicker2);
   m_criteria->addWidget(ComboBox_sd);
+  for (QWidget* w : std::initializer_list<QWidget*>{to, DateTimePicker2, ComboBox_sd})
+    w->setVisible(!o.cutOffDate);
   DBLookupComboBox_CK = new QComboBox(panel);
   DBLookupComboBox_CK->setObjectName(QStringLiteral("DBLookupComboBox_CK"));
   DBLookupComboBox_CK->setMinimumWidth(120);
-  m_criteria->addWidget(new QLabel(QStringLiteral("仓库："), panel));
-  m_criteria->addWidget(DBLookupComboBox_CK);
+  if (o.warehouseBox) {
+    m_criteria->addWidget(new QLabel(QStringLiteral("仓库："), panel));
+    m_criteria->addWidget(DBLookupComboBox_CK);
+  } else {
+    DBLookupComboBox_CK->hide();
+  }
   main->addWidget(panel);
 
   DBGridEh1 = new DataGrid(this);

@@ -50,6 +50,8 @@ class TReportForm : public QWidget {
     QList<QPair<QString, QString>> groupings;
     // Ranked reports: the ranking items, caption and key column; the last names the code.
     QList<QPair<QString, QString>> rankings;
+    bool warehouseBox = true;
+    bool cutOffDate = false;  // one date "截止日期：" without presets
   };
   explicit TReportForm(const Options& o, QWidget* parent = nullptr);
   ~TReportForm() override;
@@ -83,7 +85,7 @@ class TReportForm : public QWidget {
   void tbHZClick();
   void tbTJClick();
   void tbChartClick();
-  void tbPrintClick();
+  virtual void tbPrintClick();
   void tbPrintFormatClick();
   void tbDCClick();
   // Re-ranks the current rows by the chosen item (no new run).
