@@ -121,7 +121,7 @@ void TFormJS101::ComboBox1Change() {
   ClearReportResult(ClientDataSet1);
   ClientDataSet1.field(QStringLiteral("MC")).label = groupingText();
   DBGridEh1->applyColumns();
-  if (groupingText() == QLatin1String("年月")) {
+  if (groupingText() == QStringLiteral("年月")) {
     const QString period = QStringLiteral("上旬");
     ComboBox_sd->setCurrentIndex(ComboBox_sd->findText(period));
     PeriodToDates(period, DateTimePicker1, DateTimePicker2);
@@ -200,15 +200,15 @@ bool TFormJS107::runReport(QString* error) {
 }
 
 QVariant TFormJS107::reportVariable(const QString& name) const {
-  if (name == QLatin1String("起始日期"))
+  if (name == QStringLiteral("起始日期"))
     return DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
-  if (name == QLatin1String("截止日期"))
+  if (name == QStringLiteral("截止日期"))
     return DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
-  if (name == QLatin1String("单据类型")) return ComboBox_DJLX->currentText();
-  if (name == QLatin1String("结算方式")) return DBLookupComboBox_JSFS->currentText();
-  if (name == QLatin1String("经办人")) return DBLookupComboBox_JBR->currentText();
-  if (name == QLatin1String("制单人")) return DBLookupComboBox_ZDR->currentText();
-  if (name == QLatin1String("审核人")) return DBLookupComboBox_SHR->currentText();
+  if (name == QStringLiteral("单据类型")) return ComboBox_DJLX->currentText();
+  if (name == QStringLiteral("结算方式")) return DBLookupComboBox_JSFS->currentText();
+  if (name == QStringLiteral("经办人")) return DBLookupComboBox_JBR->currentText();
+  if (name == QStringLiteral("制单人")) return DBLookupComboBox_ZDR->currentText();
+  if (name == QStringLiteral("审核人")) return DBLookupComboBox_SHR->currentText();
   return {};
 }
 

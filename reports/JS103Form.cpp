@@ -257,8 +257,8 @@ void TFormJS103::tbPrintClick() {
   m_report->clearDataSources();
   m_report->addDataSource(DataSetReportSource(QStringLiteral("frDBDataSet1"), list.SQL_ZB));
   m_report->setVariableResolver([this](const QString& n) -> QVariant {
-    if (n == QLatin1String("应收合计")) return list.totalYS;
-    if (n == QLatin1String("应付合计")) return list.totalYF;
+    if (n == QStringLiteral("应收合计")) return list.totalYS;
+    if (n == QStringLiteral("应付合计")) return list.totalYF;
     return {};
   });
   if (PrintPreview) {

@@ -136,12 +136,12 @@ bool TFormJS106::runReport(QString* error) {
 }
 
 QVariant TFormJS106::reportVariable(const QString& name) const {
-  if (name == QLatin1String("起始日期"))
+  if (name == QStringLiteral("起始日期"))
     return DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
-  if (name == QLatin1String("截止日期"))
+  if (name == QStringLiteral("截止日期"))
     return DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
-  if (name == QLatin1String("往来余额")) return LastRun.netBalance;
-  if (name == QLatin1String("往来单位")) return stWLDW->text();
+  if (name == QStringLiteral("往来余额")) return LastRun.netBalance;
+  if (name == QStringLiteral("往来单位")) return stWLDW->text();
   return {};
 }
 

@@ -207,7 +207,7 @@ bool RunPaymentAnalysis(Database& db, DataSet& result, const QString& kindName,
   ClearReportResult(result);
   QVariantMap args;
   const QString condition = PaymentCondition(filters, fromText, toText, args);
-  const bool all = kindName.isEmpty() || kindName == QLatin1String("全部");
+  const bool all = kindName.isEmpty() || kindName == QStringLiteral("全部");
   try {
     DataSet::DisableControls off(result);
     long double zj = 0, js = 0;
