@@ -5,9 +5,15 @@
 // balance list's paging, totals, rights and debt types; the open and unsettled documents.
 #include "stock/Settlement.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include "core/db/SqlDialect.h"
+#include "core/print/Report.h"
+#include "core/print/ReportData.h"
 #include "master/BLL_1.h"
 #include "reports/PartnerAccounts.h"
+#include "reports/ReportForm.h"
 #include "reports/SettlementReports.h"
 #include "tests/reports/ReportsFixture.h"
 
@@ -393,6 +399,34 @@ TEST_F(SettlementReportsTest, UnsettledDocumentsUpToTheCutOff) {
   EXPECT_EQ(ds.recordCount(), 1);
   EXPECT_EQ(ds.asString("LX"), "合  计");
   EXPECT_EQ(ds.asDouble("WJS"), 0);
+}
+
+TEST_F(PaymentsTest, ShippedTemplatesLoadAndPrintTheirResults) {
+  DataSet summary, ledger;
+  CreatePaymentSummaryResult(summary, true, {});
+  ASSERT_TRUE(RunPaymentSummary(db(), summary, kPaymentMethodGroup, {}, from, to, &error));
+  CreatePartnerLedgerResult(ledger);
+  PartnerLedgerRun run;
+  run.partner = kShop;
+  run.from = {2024, 3, 1};
+  run.to = {2024, 3, 31};
+  run.today = {2024, 4, 1};
+  ASSERT_TRUE(RunPartnerLedger(db(), ledger, run, &error));
+  const QString bin = QCoreApplication::applicationDirPath();
+  for (const QString code : {"JS101", "JS102", "JS103", "JS106", "JS107"}) {
+    SCOPED_TRACE(code.toStdString());
+    const QueryResult row =
+        db().query("select FullName,FileName from GG_BB where ShortName=?", {code});
+    ASSERT_EQ(row.rows.size(), 1);
+    const QString file =
+        bin + "/PrintFormatBB/" + row.rows[0][0].toString() + "/" + row.rows[0][1].toString();
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    Report rep;
+    ASSERT_TRUE(rep.loadFromFile(file));
+    rep.addDataSource(DataSetReportSource("frDBDataSet1", code == "JS106" ? ledger : summary));
+    rep.setVariableResolver([](const QString& n) -> QVariant { return n; });
+    EXPECT_GE(rep.prepare(), 1);
+  }
 }
 
 TEST(PartnerLookup, TypedTextIsBound) {
