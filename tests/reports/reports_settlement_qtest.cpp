@@ -168,8 +168,13 @@ class ReportsSettlementTest : public QObject {
     w->BitBtn1->click();
     QCOMPARE(caption, QStringLiteral("应收账款分析-街口便利店"));
     QCOMPARE(rows, 2);  // X1 and the total row
-    // The double click runs the ledger for the partner on 本月.
-    DoubleClickRow(w->DBGridEh1, "BM", "30002");
+    // A double click, here on a frozen column, runs the ledger for the partner on 本月.
+    QVERIFY(w->list.SQL_ZB.locate("BM", "30002"));
+    QTableView* frozen = nullptr;
+    for (QTableView* v : w->DBGridEh1->findChildren<QTableView*>())
+      if (v != w->DBGridEh1->view()) frozen = v;
+    QVERIFY(frozen);
+    emit frozen->doubleClicked(frozen->model()->index(0, 0));
     auto* ledger = qobject_cast<TFormJS106*>(OpenedWorkingWindow("JS_YSYFKFXB"));
     QVERIFY(ledger);
     QCOMPARE(ledger->Edit_WLDW->text(), QStringLiteral("30002"));
