@@ -72,7 +72,7 @@ void AddPartnerBox(TReportForm& window, QHBoxLayout* criteria, QLineEdit*& box,
   box->setMaximumWidth(110);
   button = new QPushButton(QStringLiteral("..."), &window);
   button->setObjectName(QStringLiteral("btWLDW"));
-  button->setMaximumWidth(28);
+  button->setFixedWidth(34);
   button->setAutoDefault(false);
   label = new QLabel(&window);
   label->setObjectName(QStringLiteral("stWLDW"));

@@ -1,9 +1,11 @@
 #include "reports/PartnerAccounts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/text/DateText.h"
 #include "master/MasterLists.h"
 #include "reports/ReportRunner.h"
 #include "reports/SettlementReports.h"
@@ -82,67 +84,83 @@ void CreatePartnerLedgerResult(DataSet& result) {
 
 namespace {
 
+// A stored date-time as its stored text (DateOnly: at midnight); "" when it is none. Text
+// in the stored form is taken as it is, without a round trip through QDateTime.
+QString StoredDateTime(const QVariant& v, bool dateOnly) {
+  if (v.typeId() == QMetaType::QString) {
+    const QString t = v.toString();
+    if (t.size() == 19 && t[4] == QLatin1Char('-') && t[10] == QLatin1Char(' '))
+      return dateOnly ? t.left(10) + QStringLiteral(" 00:00:00") : t;
+  }
+  const auto dt = DateTimeFromValue(v);
+  if (!dt || !dt->isValid()) return {};
+  return DateTimeToText(dateOnly ? QDateTime(dt->date(), QTime(0, 0)) : *dt);
+}
+
+// One document of the ledger before it is placed.
+struct LedgerRow {
+  QString rq;  // the stored form "yyyy-mm-dd hh:nn:ss", which sorts as the date does
+  int sort;
+  const LedgerSource* source;
+  QString id, zy;
+  std::array<double, 6> amounts{};
+  double bdwjs = 0;
+};
+
 void FillLedger(Database& db, DataSet& result, PartnerLedgerRun& run) {
   QVariantMap args{{QStringLiteral("rq1"), run.DateFromText},
                    {QStringLiteral("rq2"), run.DateToText}};
   const bool withPartner = !run.partner.isEmpty();
   if (withPartner) args.insert(QStringLiteral("dwbm"), run.partner);
+  std::vector<LedgerRow> rows;
   for (const LedgerSource& s : LedgerSources()) {
     const QueryResult q = db.query(LedgerSql(s, withPartner), args);
-    const QString side = s.payable ? QStringLiteral("YF_") : QStringLiteral("YS_");
+    const size_t side = s.payable ? 3 : 0;
     for (const QVariantList& row : q.rows) {
-      result.append();
-      result.setValue(QStringLiteral("SORT"), s.sort);
-      result.setValue(QStringLiteral("RQ"), s.dateOnly ? DatePartOf(row.value(0)) : row.value(0));
-      result.setValue(QStringLiteral("LX"), s.name);
-      result.setValue(QStringLiteral("ID"), row.value(1).toString());
-      result.setValue(QStringLiteral("ZY"), row.value(2).toString());
+      LedgerRow r{StoredDateTime(row.value(0), s.dateOnly), s.sort, &s, row.value(1).toString(),
+                  row.value(2).toString()};
       if (s.document) {
-        result.setValue(side + QStringLiteral("ZJ"), row.value(3).toDouble());
-        result.setValue(side + QStringLiteral("JS"), row.value(4).toDouble());
-        result.setValue(QStringLiteral("BDWJS"), row.value(5).toDouble());
+        r.amounts[side] = row.value(3).toDouble();
+        r.amounts[side + 1] = row.value(4).toDouble();
+        r.bdwjs = row.value(5).toDouble();
       } else {
-        result.setValue(side + QStringLiteral("JS"),
-                        row.value(3).toDouble() + row.value(4).toDouble());
+        r.amounts[side + 1] = row.value(3).toDouble() + row.value(4).toDouble();
       }
-      result.post();
+      rows.push_back(std::move(r));
     }
   }
+  // Date and time, then the kind's place, then the number.
+  std::stable_sort(rows.begin(), rows.end(), [](const LedgerRow& a, const LedgerRow& b) {
+    if (a.rq != b.rq) return a.rq < b.rq;
+    if (a.sort != b.sort) return a.sort < b.sort;
+    return a.id.compare(b.id, Qt::CaseInsensitive) < 0;
+  });
 
-  const QDateTime start(run.from, QTime(0, 0));
+  const QString start = DateTimeToText(QDateTime(run.from, QTime(0, 0)));
   LedgerSums opening{}, period{};
-  int r = 0;
-  while (r < result.recordCount()) {
-    result.setCurrentRow(r);
-    const QDateTime rq = result.asDateTime(QStringLiteral("RQ"));
-    if (rq < start) {
-      for (size_t i = 0; i < kLedgerAmounts.size(); ++i)
-        opening[i] += result.asDouble(QString::fromLatin1(kLedgerAmounts[i]));
-      result.deleteRecord();
+  for (const LedgerRow& r : rows) {
+    if (r.rq < start) {
+      for (size_t i = 0; i < r.amounts.size(); ++i) opening[i] += r.amounts[i];
       continue;
     }
-    result.edit();
-    for (size_t i = 0; i < kLedgerAmounts.size(); ++i) {
-      const QString f = QString::fromLatin1(kLedgerAmounts[i]);
-      const double v = result.asDouble(f);
-      if (v != 0)
-        period[i] += v;
-      else
-        result.setValue(f, QVariant());
+    result.append();
+    result.setValue(QStringLiteral("SORT"), r.sort);
+    result.setValue(QStringLiteral("RQ"), r.rq.isEmpty() ? QVariant() : QVariant(r.rq));
+    result.setValue(QStringLiteral("LX"), r.source->name);
+    result.setValue(QStringLiteral("ID"), r.id);
+    result.setValue(QStringLiteral("ZY"), r.zy);
+    for (size_t i = 0; i < r.amounts.size(); ++i) {
+      period[i] += r.amounts[i];
+      SetIfNotZero(result, kLedgerAmounts[i], r.amounts[i]);
     }
     // Each side's balance on the rows that touch it: ZJ - JS from the beginning.
     for (size_t base : {size_t(0), size_t(3)}) {
-      const QString zj = QString::fromLatin1(kLedgerAmounts[base]);
-      const QString js = QString::fromLatin1(kLedgerAmounts[base + 1]);
-      if (result.asDouble(zj) == 0 && result.asDouble(js) == 0) continue;
-      const long double ye =
-          (opening[base] + period[base]) - (opening[base + 1] + period[base + 1]);
-      SetIfNotZero(result, kLedgerAmounts[base + 2], ye);
+      if (r.amounts[base] == 0 && r.amounts[base + 1] == 0) continue;
+      SetIfNotZero(result, kLedgerAmounts[base + 2],
+                   (opening[base] + period[base]) - (opening[base + 1] + period[base + 1]));
     }
-    if (result.asDouble(QStringLiteral("BDWJS")) == 0)
-      result.setValue(QStringLiteral("BDWJS"), QVariant());
+    SetIfNotZero(result, "BDWJS", r.bdwjs);
     result.post();
-    ++r;
   }
 
   auto totalRow = [&](int sort, const QVariant& rq, const QString& name, const LedgerSums& sums,
