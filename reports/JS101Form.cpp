@@ -21,19 +21,8 @@ namespace {
 
 const QString kEmployees = QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM");
 
-TReportForm::Options PaymentOptions(const char* name, const char* caption, const char* code) {
-  TReportForm::Options o;
-  o.objectName = QString::fromLatin1(name);
-  o.caption = QString::fromUtf8(caption);
-  o.printCode = QString::fromLatin1(code);
-  o.buttons = TReportForm::HZ | TReportForm::DC | TReportForm::Print | TReportForm::PrintFormat |
-              TReportForm::Exit;
-  o.warehouseBox = false;
-  return o;
-}
-
 TReportForm::Options SummaryOptions() {
-  TReportForm::Options o = PaymentOptions("FormJS101", "收款付款情况汇总表", "JS101");
+  TReportForm::Options o = SettlementReportOptions("FormJS101", "收款付款情况汇总表", "JS101");
   o.groupings = PaymentGroupings(DM().MainConnection.dialect());
   return o;
 }
@@ -45,6 +34,18 @@ QString NameKey(const QComboBox* box) {
 }
 
 }  // namespace
+
+TReportForm::Options SettlementReportOptions(const char* name, const char* caption,
+                                             const char* printCode) {
+  TReportForm::Options o;
+  o.objectName = QString::fromLatin1(name);
+  o.caption = QString::fromUtf8(caption);
+  o.printCode = QString::fromLatin1(printCode);
+  o.buttons = TReportForm::HZ | TReportForm::DC | TReportForm::Print | TReportForm::Exit;
+  if (!o.printCode.isEmpty()) o.buttons |= TReportForm::PrintFormat;
+  o.warehouseBox = false;
+  return o;
+}
 
 void SelectBoxKey(QComboBox* box, const QString& key) {
   const int i = box ? box->findData(key) : -1;
@@ -136,7 +137,8 @@ bool TFormJS101::runReport(QString* error) {
 // ---- detail ----
 
 TFormJS102::TFormJS102(QWidget* parent)
-    : TPaymentReportForm(PaymentOptions("FormJS102", "收款付款情况明细表", "JS102"), parent) {
+    : TPaymentReportForm(SettlementReportOptions("FormJS102", "收款付款情况明细表", "JS102"),
+                         parent) {
   addEmployeeBoxes();
   CreatePaymentSummaryResult(ClientDataSet1, true, QString());
   DBGridEh1->setDataSet(&ClientDataSet1);
@@ -170,7 +172,8 @@ void TFormJS102::gridDoubleClicked() {
 // ---- analysis ----
 
 TFormJS107::TFormJS107(QWidget* parent)
-    : TPaymentReportForm(PaymentOptions("FormJS107", "收款付款情况分析表", "JS107"), parent),
+    : TPaymentReportForm(SettlementReportOptions("FormJS107", "收款付款情况分析表", "JS107"),
+                         parent),
       SQL_BM_JSFS(&DM().MainConnection) {
   try {
     OpenChoiceList(DM().MainConnection, SQL_BM_JSFS,

@@ -70,6 +70,11 @@ class TFormJS107 : public TPaymentReportForm {
   void gridDoubleClicked() override;
 };
 
+// The options of a settlement report: no warehouse box; 汇总, 导出, 打印, 格式 (with a
+// print code) and 退出.
+TReportForm::Options SettlementReportOptions(const char* name, const char* caption,
+                                             const char* printCode);
+
 // Sets Box to the item whose key is Key (nothing when there is none).
 void SelectBoxKey(QComboBox* box, const QString& key);
 

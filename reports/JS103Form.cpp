@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/app/DMForm.h"
 #include "core/app/Rights.h"
@@ -38,22 +39,22 @@ namespace {
 
 const QString kForm = QStringLiteral("FormJS103");
 
-QToolButton* ToolButton(QToolBar* bar, const char* name, const QString& text) {
-  auto* b = new QToolButton(bar);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar->addWidget(b);
-  return b;
-}
-
-QRadioButton* Radio(QGroupBox* group, QButtonGroup* buttons, const char* name, const char* text,
-                    int id) {
-  auto* b = new QRadioButton(QString::fromUtf8(text), group);
-  b->setObjectName(QString::fromLatin1(name));
-  group->layout()->addWidget(b);
-  buttons->addButton(b, id);
-  return b;
+// A titled group of radio buttons, each with its id in Buttons.
+QGroupBox* RadioGroup(
+    QWidget* parent, const char* name, const char* caption, QButtonGroup*& buttons,
+    std::initializer_list<std::tuple<QRadioButton**, const char*, const char*, int>> items) {
+  auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
+  group->setObjectName(QString::fromLatin1(name));
+  auto* lay = new QHBoxLayout(group);
+  buttons = new QButtonGroup(group);
+  for (const auto& [target, objectName, text, id] : items) {
+    auto* b = new QRadioButton(QString::fromUtf8(text), group);
+    b->setObjectName(QString::fromLatin1(objectName));
+    lay->addWidget(b);
+    buttons->addButton(b, id);
+    *target = b;
+  }
+  return group;
 }
 
 }  // namespace
@@ -67,10 +68,10 @@ TFormJS103::TFormJS103(QWidget* parent)
   main->setContentsMargins(2, 2, 2, 2);
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
-  tbDC = ToolButton(bar, "tbDC", QStringLiteral("导出[&O]"));
-  tbPrint = ToolButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
-  tbPrintFormat = ToolButton(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
-  tbExit = ToolButton(bar, "tbExit", QStringLiteral("退出[&E]"));
+  tbDC = AddReportToolButton(bar, "tbDC", QStringLiteral("导出[&O]"));
+  tbPrint = AddReportToolButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
+  tbPrintFormat = AddReportToolButton(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
+  tbExit = AddReportToolButton(bar, "tbExit", QStringLiteral("退出[&E]"));
   main->addWidget(bar);
 
   auto* row = new QHBoxLayout;
@@ -81,22 +82,16 @@ TFormJS103::TFormJS103(QWidget* parent)
   row->addWidget(new QLabel(QStringLiteral("过滤："), this));
   row->addWidget(ComboBox_FilterItems);
   row->addWidget(Edit_FilterContent);
-  auto* units = new QGroupBox(QStringLiteral("单位类型"), this);
-  units->setObjectName(QStringLiteral("RadioGroup1"));
-  units->setLayout(new QHBoxLayout);
-  m_units = new QButtonGroup(units);
-  RB10 = Radio(units, m_units, "RB10", "全部", 0);
-  RB11 = Radio(units, m_units, "RB11", "供货商", 1);
-  RB12 = Radio(units, m_units, "RB12", "VIP会员", 2);
-  RB13 = Radio(units, m_units, "RB13", "普通客户", 3);
-  auto* debts = new QGroupBox(QStringLiteral("欠款类型"), this);
-  debts->setObjectName(QStringLiteral("RadioGroup2"));
-  debts->setLayout(new QHBoxLayout);
-  m_debts = new QButtonGroup(debts);
-  RB21 = Radio(debts, m_debts, "RB21", "我欠对方", 1);
-  RB22 = Radio(debts, m_debts, "RB22", "对方欠我", 2);
-  RB20 = Radio(debts, m_debts, "RB20", "全部", 0);
-  RB23 = Radio(debts, m_debts, "RB23", "互不欠款", 3);
+  QGroupBox* units = RadioGroup(this, "RadioGroup1", "单位类型", m_units,
+                                {{&RB10, "RB10", "全部", 0},
+                                 {&RB11, "RB11", "供货商", 1},
+                                 {&RB12, "RB12", "VIP会员", 2},
+                                 {&RB13, "RB13", "普通客户", 3}});
+  QGroupBox* debts = RadioGroup(this, "RadioGroup2", "欠款类型", m_debts,
+                                {{&RB21, "RB21", "我欠对方", 1},
+                                 {&RB22, "RB22", "对方欠我", 2},
+                                 {&RB20, "RB20", "全部", 0},
+                                 {&RB23, "RB23", "互不欠款", 3}});
   RB10->setChecked(true);
   RB20->setChecked(true);
   row->addWidget(units);
@@ -311,9 +306,9 @@ TPartnerDocumentsForm::TPartnerDocumentsForm(QWidget* owner, bool receivables, c
   auto* main = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
-  tbDC = ToolButton(bar, "tbDC", QStringLiteral("导出[&O]"));
-  tbPrint = ToolButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
-  tbExit = ToolButton(bar, "tbExit", QStringLiteral("退出[&E]"));
+  tbDC = AddReportToolButton(bar, "tbDC", QStringLiteral("导出[&O]"));
+  tbPrint = AddReportToolButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
+  tbExit = AddReportToolButton(bar, "tbExit", QStringLiteral("退出[&E]"));
   main->addWidget(bar);
   DBGridEh1 = new DataGrid(this);
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));

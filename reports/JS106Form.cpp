@@ -17,21 +17,6 @@
 
 namespace jxc {
 
-namespace {
-
-TReportForm::Options LedgerOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormJS106");
-  o.caption = QStringLiteral("应收应付账款分析表");
-  o.printCode = QStringLiteral("JS106");
-  o.buttons = TReportForm::HZ | TReportForm::DC | TReportForm::Print | TReportForm::PrintFormat |
-              TReportForm::Exit;
-  o.warehouseBox = false;
-  return o;
-}
-
-}  // namespace
-
 void LookUpPartnerBox(QWidget* owner, QLineEdit* box, QLabel* label, bool withPhones) {
   const QString text = box->text().trimmed();
   if (text.isEmpty()) return;
@@ -92,7 +77,8 @@ void AddPartnerBox(TReportForm& window, QHBoxLayout* criteria, QLineEdit*& box,
   QObject::connect(button, &QPushButton::clicked, &window, [b, l] { PickPartnerIntoBox(b, l); });
 }
 
-TFormJS106::TFormJS106(QWidget* parent) : TReportForm(LedgerOptions(), parent) {
+TFormJS106::TFormJS106(QWidget* parent)
+    : TReportForm(SettlementReportOptions("FormJS106", "应收应付账款分析表", "JS106"), parent) {
   AddPartnerBox(*this, criteria(), Edit_WLDW, btWLDW, stWLDW, false);
   CreatePartnerLedgerResult(ClientDataSet1);
   DBGridEh1->setDataSet(&ClientDataSet1);

@@ -19,11 +19,7 @@ namespace jxc {
 namespace {
 
 TReportForm::Options UnsettledOptions() {
-  TReportForm::Options o;
-  o.objectName = QStringLiteral("FormJS108");
-  o.caption = QStringLiteral("未结清业务单据清册");
-  o.buttons = TReportForm::HZ | TReportForm::DC | TReportForm::Print | TReportForm::Exit;
-  o.warehouseBox = false;
+  TReportForm::Options o = SettlementReportOptions("FormJS108", "未结清业务单据清册", "");
   o.cutOffDate = true;
   return o;
 }

@@ -30,6 +30,8 @@ void FillCodeBox(QComboBox* box, DataSet& list, const QString& key);
 QString CodeBoxKey(const QComboBox* box);
 // Columns follow their fields' visibility (hidden sort keys, the columns a list shows).
 void SyncColumnVisibility(DataGrid& grid);
+// A text-only tool button Name with Caption, added to Bar.
+QToolButton* AddReportToolButton(QToolBar* bar, const char* name, const QString& caption);
 // After a print job: "打印完成！" only when it went through, else the failure and its reason.
 void ReportPrintOutcome(bool ok, const QString& reason, QWidget* owner);
 
