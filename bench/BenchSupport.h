@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -113,6 +114,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto x = times.find(a), y = times.find(b);
     if (x == times.end() || y == times.end() || x->second <= 0 || y->second <= 0) return 0;
     return x->second / y->second;
+  }
+  // "a / b = r (goal < g) ok|OVER"; nothing when either did not run.
+  void printRatio(const char* a, const char* b, double goal) const {
+    const double r = ratio(a, b);
+    if (r <= 0) return;
+    std::printf("%-26s / %-26s = %.2fx (goal < %.1fx) %s\n", a, b, r, goal,
+                r < goal ? "ok" : "OVER");
   }
   std::map<std::string, double> times;
 };

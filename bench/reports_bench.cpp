@@ -228,16 +228,10 @@ int main(int argc, char** argv) {
   g_footer = &footer;
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  auto ratio = [&](const char* a, const char* b, double goal) {
-    const double r = rep.ratio(a, b);
-    if (r <= 0) return;
-    std::printf("%-24s / %-24s = %.2fx (goal < %.1fx) %s\n", a, b, r, goal,
-                r < goal ? "ok" : "OVER");
-  };
   std::printf("\n");
-  ratio("BM_FrameSalesSummary", "BM_HandSalesAggregate", 2.0);
-  ratio("BM_LedgerOneGoods", "BM_IndexedGoodsAggregate", 2.0);
-  ratio("BM_FooterAfterLoad", "BM_SelectSum", 1.0);
-  ratio("BM_FooterAfterScroll", "BM_SelectSum", 1.0);
+  rep.printRatio("BM_FrameSalesSummary", "BM_HandSalesAggregate", 2.0);
+  rep.printRatio("BM_LedgerOneGoods", "BM_IndexedGoodsAggregate", 2.0);
+  rep.printRatio("BM_FooterAfterLoad", "BM_SelectSum", 1.0);
+  rep.printRatio("BM_FooterAfterScroll", "BM_SelectSum", 1.0);
   return 0;
 }

@@ -136,14 +136,8 @@ int main(int argc, char** argv) {
   g_db = &scratch.db;
   bench::RatioReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
-  auto ratio = [&](const char* a, const char* b, double goal) {
-    const double r = rep.ratio(a, b);
-    if (r <= 0) return;
-    std::printf("%-24s / %-24s = %.2fx (goal < %.1fx) %s\n", a, b, r, goal,
-                r < goal ? "ok" : "OVER");
-  };
   std::printf("\n");
-  ratio("BM_StockAnalysis", "BM_HandMovementAggregate", 2.0);
-  ratio("BM_StockSummary", "BM_GroupedStockQuery", 2.0);
+  rep.printRatio("BM_StockAnalysis", "BM_HandMovementAggregate", 2.0);
+  rep.printRatio("BM_StockSummary", "BM_GroupedStockQuery", 2.0);
   return 0;
 }

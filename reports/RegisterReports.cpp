@@ -6,7 +6,11 @@
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "core/base/LoginState.h"
+#include "reports/CG101Form.h"
 #include "reports/CG103Form.h"
+#include "reports/CX_FindDJForm.h"
+#include "reports/CX_LSZ_CGForm.h"
+#include "reports/CX_LSZ_XSForm.h"
 #include "reports/CX_RKJLForm.h"
 #include "reports/CX_TJForm.h"
 #include "reports/CX_TZForm.h"
@@ -19,12 +23,23 @@
 #include "reports/Kc003Form.h"
 #include "reports/Kc004Form.h"
 #include "reports/Kc005Form.h"
+#include "reports/XS101Form.h"
+#include "reports/XS105Form.h"
+#include "reports/XS108Form.h"
 
 namespace jxc {
 
 void RegisterReportWindows() {
   RegisterMdiFactory(QStringLiteral("KC_TZ"), [] { return new TFormCX_TZ; });
   RegisterMdiFactory(QStringLiteral("CG_JJFX"), [] { return new TFormCG103; });
+  RegisterMdiFactory(QStringLiteral("CG_KD_HZB"), [] { return new TFormCG101; });
+  RegisterMdiFactory(QStringLiteral("CG_KD_MXB"), [] { return new TFormCG102; });
+  RegisterMdiFactory(QStringLiteral("XS_KD_HZB"), [] { return new TFormXS101; });
+  RegisterMdiFactory(QStringLiteral("XS_KD_MXB"), [] { return new TFormXS102; });
+  RegisterMdiFactory(QStringLiteral("XS_ZX"), [] { return new TFormXS105; });
+  RegisterMdiFactory(QStringLiteral("XS_LXB"), [] { return new TFormXS106; });
+  RegisterMdiFactory(QStringLiteral("XS_KD_RBB"), [] { return new TFormXS108; });
+  RegisterMdiFactory(QStringLiteral("XS_SK_MXB"), [] { return new TFormXS109; });
   RegisterMdiFactory(QStringLiteral("KC_KCMX"), [] { return new TFormKc001; });
   RegisterMdiFactory(QStringLiteral("KC_KCHZ"), [] { return new TFormKc002; });
   RegisterMdiFactory(QStringLiteral("KC_KCBJ"), [] { return new TFormKc003; });
@@ -37,6 +52,9 @@ void RegisterReportWindows() {
   RegisterMdiFactory(QStringLiteral("JS_YSYFKMXB"), [] { return new TFormJS103; });
   RegisterMdiFactory(QStringLiteral("JS_YSYFKFXB"), [] { return new TFormJS106; });
   RegisterMdiFactory(QStringLiteral("CX_WJQDJQC"), [] { return new TFormJS108; });
+  RegisterMdiFactory(QStringLiteral("CX_FindDJ"), [] { return new TFormCX_FindDJ; });
+  RegisterMdiFactory(QStringLiteral("CX_LSZ_CG"), [] { return new TFormCX_LSZ_CG; });
+  RegisterMdiFactory(QStringLiteral("CX_LSZ_XS"), [] { return new TFormCX_LSZ_XS; });
   // The start-up alarm opens beside the menu's instance, never as it.
   SetShelfLifeAlarmOpener([] { TFormKc009::CreateForAlarm(nullptr); });
 

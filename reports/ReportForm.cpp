@@ -158,10 +158,16 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   FillPeriodList(ComboBox_sd);
   connect(ComboBox_sd, &QComboBox::currentTextChanged, this,
           [this](const QString& t) { PeriodToDates(t, DateTimePicker1, DateTimePicker2); });
+  // The criteria's labels are named so that a report can retitle or hide them.
+  auto label = [panel](const char* name, const QString& text) {
+    auto* l = new QLabel(text, panel);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
   m_criteria->addWidget(
-      new QLabel(o.cutOffDate ? QStringLiteral("截止日期：") : QStringLiteral("日期："), panel));
+      label("Label_RQ", o.cutOffDate ? QStringLiteral("截止日期：") : QStringLiteral("日期：")));
   m_criteria->addWidget(DateTimePicker1);
-  auto* to = new QLabel(QStringLiteral("至"), panel);
+  QLabel* to = label("Label_Z", QStringLiteral("至"));
   m_criteria->addWidget(to);
   m_criteria->addWidget(DateTimePicker2);
   m_criteria->addWidget(ComboBox_sd);
@@ -171,7 +177,7 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   DBLookupComboBox_CK->setObjectName(QStringLiteral("DBLookupComboBox_CK"));
   DBLookupComboBox_CK->setMinimumWidth(120);
   if (o.warehouseBox) {
-    m_criteria->addWidget(new QLabel(QStringLiteral("仓库："), panel));
+    m_criteria->addWidget(label("Label_CK", QStringLiteral("仓库：")));
     m_criteria->addWidget(DBLookupComboBox_CK);
   } else {
     DBLookupComboBox_CK->hide();
@@ -204,9 +210,9 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
       OpenCodeList(SQL_BM_PP, QStringLiteral("ALL"));
       FillCodeBox(DBLookupComboBox_LB, SQL_BM_LB, QStringLiteral("%"));
       FillCodeBox(DBLookupComboBox_PP, SQL_BM_PP, QStringLiteral("%"));
-      m_criteria->addWidget(new QLabel(QStringLiteral("类别："), panel));
+      m_criteria->addWidget(label("Label_LB", QStringLiteral("类别：")));
       m_criteria->addWidget(DBLookupComboBox_LB);
-      m_criteria->addWidget(new QLabel(QStringLiteral("品牌："), panel));
+      m_criteria->addWidget(label("Label_PP", QStringLiteral("品牌：")));
       m_criteria->addWidget(DBLookupComboBox_PP);
     }
   } catch (const DbError& e) {
@@ -351,7 +357,7 @@ void TReportForm::tbPrintClick() {
   }
   QuickPrintTable(printTitle(), printHeader(),
                   QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
-                  &ClientDataSet1, 9, false, 0, 0, this);
+                  &ClientDataSet1, 9, m_opt.landscape, m_opt.titleAlign, 0, this);
 }
 
 void TReportForm::tbPrintFormatClick() {

@@ -52,6 +52,9 @@ class TReportForm : public QWidget {
     QList<QPair<QString, QString>> groupings;
     // Ranked reports: the ranking items, caption and key column; the last names the code.
     QList<QPair<QString, QString>> rankings;
+    // Quick print: landscape paper, title alignment (0 left, 1 centred).
+    bool landscape = false;
+    int titleAlign = 0;
     bool warehouseBox = true;
     bool cutOffDate = false;  // one date "截止日期：" without presets
   };

@@ -83,6 +83,13 @@ double TruncRound(double value, int decimals) {
   return static_cast<double>(std::trunc(static_cast<long double>(value) * p + 0.5L) / p);
 }
 
+bool ReportRunFailed(DataSet& result, const DbError& e, QString* error) {
+  if (result.isOpen() && result.state() != DataSetState::Browse) result.cancel();
+  ClearReportResult(result);
+  if (error) *error = e.text();
+  return false;
+}
+
 void ClearReportResult(DataSet& result) {
   if (!result.isOpen()) return;
   DataSet::DisableControls off(result);
@@ -94,7 +101,9 @@ void ClearReportResult(DataSet& result) {
 }
 
 QString SummarySql(const SummarySpec& spec, const SummaryQuery& q, const QString& extra) {
-  QString sql = QStringLiteral("select ") + spec.codeExpr + QLatin1Char(',') + spec.nameExpr;
+  QString groups = spec.codeExpr + QLatin1Char(',') + spec.nameExpr;
+  for (const auto& c : spec.carried) groups += QLatin1Char(',') + c.first;
+  QString sql = QStringLiteral("select ") + groups;
   for (const QString& s : q.sums) sql += QLatin1Char(',') + s;
   sql += QStringLiteral(" from ") + q.headerTable + QStringLiteral(" Z,") + q.lineTable +
          QStringLiteral(" M,BM_SP S") + q.joinFrom;
@@ -102,7 +111,7 @@ QString SummarySql(const SummarySpec& spec, const SummaryQuery& q, const QString
   sql += QStringLiteral(" and Z.SH=") + QuotedStr(QStringLiteral("T"));
   sql += QStringLiteral(" and Z.RQ between :rq1 and :rq2");
   sql += extra;
-  sql += QStringLiteral(" group by ") + spec.codeExpr + QLatin1Char(',') + spec.nameExpr;
+  sql += QStringLiteral(" group by ") + groups;
   return sql;
 }
 
@@ -117,13 +126,19 @@ void FillSummary(Database& db, DataSet& result, const SummarySpec& spec, const Q
                  const QString& toText, const QString& extra) {
   const QVariantMap args{{QStringLiteral("rq1"), fromText}, {QStringLiteral("rq2"), toText}};
   QHash<QString, DataSet::Bookmark> byCode;
+  const int first = 2 + int(spec.carried.size());
+  auto setNames = [&](const QVariantList& row) {
+    result.setValue(spec.codeField, row.value(0).toString());
+    result.setValue(spec.nameField, row.value(1).toString());
+    for (int i = 0; i < spec.carried.size(); ++i)
+      result.setValue(spec.carried[i].second, row.value(i + 2).toString());
+  };
   const QueryResult sales = db.query(SummarySql(spec, spec.main, extra), args);
   for (const QVariantList& row : sales.rows) {
     result.append();
-    result.setValue(spec.codeField, row.value(0).toString());
-    result.setValue(spec.nameField, row.value(1).toString());
+    setNames(row);
     for (int i = 0; i < spec.main.fields.size(); ++i)
-      result.setValue(spec.main.fields[i], NumberOrNull(row.value(i + 2)));
+      result.setValue(spec.main.fields[i], NumberOrNull(row.value(i + first)));
     result.post();
     byCode.insert(row.value(0).toString().toUpper(), result.bookmark());
   }
@@ -136,11 +151,15 @@ void FillSummary(Database& db, DataSet& result, const SummarySpec& spec, const Q
         result.edit();
       } else {
         result.append();
-        result.setValue(spec.codeField, code);
-        result.setValue(spec.nameField, row.value(1).toString());
+        setNames(row);
       }
-      for (int i = 0; i < spec.returns.fields.size(); ++i)
-        result.setValue(spec.returns.fields[i], NumberOrNull(row.value(i + 2)));
+      for (int i = 0; i < spec.returns.fields.size(); ++i) {
+        const QString& f = spec.returns.fields[i];
+        if (f.startsWith(QLatin1Char('-')))
+          result.setValue(f.mid(1), result.asDouble(f.mid(1)) - row.value(i + first).toDouble());
+        else
+          result.setValue(f, NumberOrNull(row.value(i + first)));
+      }
       for (const auto& [target, from] : spec.subtractReturns)
         result.setValue(target, result.asDouble(target) - result.asDouble(from));
       result.post();
@@ -173,7 +192,7 @@ void FillSummary(Database& db, DataSet& result, const SummarySpec& spec, const Q
   }
 
   result.append();
-  result.setValue(spec.nameVisible ? spec.nameField : spec.codeField, QStringLiteral("合计"));
+  result.setValue(spec.nameVisible ? spec.nameField : spec.codeField, spec.totalText);
   for (const QString& f : spec.amountFields) {
     const double v = static_cast<double>(totals.value(f));
     if (v != 0) result.setValue(f, v);
@@ -199,10 +218,7 @@ bool RunSummary(Database& db, DataSet& result, const SummarySpec& spec, const QS
     FillSummary(db, result, spec, fromText, toText, extra);
     return true;
   } catch (const DbError& e) {
-    if (result.state() != DataSetState::Browse && result.isOpen()) result.cancel();
-    ClearReportResult(result);
-    if (error) *error = e.text();
-    return false;
+    return ReportRunFailed(result, e, error);
   }
 }
 

@@ -14,6 +14,7 @@
 namespace jxc {
 
 class Database;
+class DbError;
 
 // ---- conditions of the criteria boxes ("%" = 全部) ----
 // The warehouse and its sub-warehouses by code prefix; "%" limits to the user's warehouses.
@@ -53,7 +54,7 @@ struct SummaryQuery {
   QString joinFrom;     // ",BM_CK C" (may be empty)
   QString joinWhere;    // " and Z.CKBM=C.BM" (may be empty)
   QStringList sums;     // select expressions, one per field of `fields`
-  QStringList fields;   // result fields that receive the sums
+  QStringList fields;   // result fields that receive the sums; "-XSCB" subtracts from XSCB
 };
 
 struct SummarySpec {
@@ -61,7 +62,10 @@ struct SummarySpec {
   QString nameExpr;
   QString codeField = QStringLiteral("BM");
   QString nameField = QStringLiteral("MC");
-  bool nameVisible = true;  // else "合计" goes into the code column
+  bool nameVisible = true;  // else the total text goes into the code column
+  QString totalText = QStringLiteral("合计");
+  // Text columns selected and grouped with the code and name: (expression, field).
+  QList<QPair<QString, QString>> carried;
   SummaryQuery main;
   SummaryQuery returns;  // empty headerTable: no return kind
   // Return sums subtracted from main columns (cost and margin), as (target, return field).
@@ -89,5 +93,8 @@ void ApplyRanking(DataSet& result, const QString& keyField, const QString& codeF
 
 // Empties the in-memory result (rows from the last to the first), keeping its fields.
 void ClearReportResult(DataSet& result);
+// A run that failed on the database: a pending row dropped, the result emptied, the reason
+// in Error; false.
+bool ReportRunFailed(DataSet& result, const DbError& e, QString* error);
 
 }  // namespace jxc

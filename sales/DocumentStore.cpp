@@ -167,7 +167,7 @@ SaveResult DocumentStore::save(DataSet& header, DataSet& lines, DataSet* payment
   header.commitUpdates();
   lines.commitUpdates();
   if (payments) payments->commitUpdates();
-  if (isNew) SaveDocSerial(m_tables.kind, id);
+  if (isNew) SaveDocSerial(m_tables.numberKind.isEmpty() ? m_tables.kind : m_tables.numberKind, id);
   result.outcome = SaveOutcome::Saved;
   return result;
 }

@@ -27,6 +27,8 @@ struct DocumentTables {
   QString payments;  // "XSD_JS"; empty for kinds without payment lines
   // Partner documents un-audit only while nothing else settled them (EJS = XJS).
   bool partnerDocument = true;
+  // The kind the serials of new numbers are recorded under ("": Kind).
+  QString numberKind;
 
   static DocumentTables ForKind(const QString& kind, bool withPayments = true,
                                 bool partnerDocument = true);

@@ -11,12 +11,45 @@
 #include "sales/HY_DFDForm.h"
 #include "sales/InputCardForm.h"
 #include "sales/Sms.h"
+#include "sales/XS202Form.h"
+#include "sales/XS203Form.h"
+#include "sales/XS204Form.h"
+#include "sales/XS_JBDForm.h"
 #include "sales/XS_QDYHForm.h"
 #include "sales/XS_THDForm.h"
 #include "sales/XS_XSDForm.h"
 #include "sales/XS_XSD_POSForm.h"
 
 namespace jxc {
+
+namespace {
+
+// The shift handover (the menu's station "后台"; the counter program passes "前台" through
+// the slot) and its lists; the counter program opens the two detail lists through
+// "FZ_XS202" and "FZ_XS203".
+void RegisterShiftWindows() {
+  WindowSlots().shiftHandover = [](QWidget* owner, const QString& station) {
+    std::unique_ptr<TFormXS_JBD> dlg(TFormXS_JBD::CreateWithKind(owner, station));
+    return dlg->exec();
+  };
+  RegisterModalFactory(QStringLiteral("FZ_JB"), [](QWidget* owner) {
+    return WindowSlots().shiftHandover(owner, QStringLiteral("后台"));
+  });
+  RegisterModalFactory(QStringLiteral("FZ_XS202"), [](QWidget* owner) {
+    TFormXS202 dlg(owner);
+    return dlg.exec();
+  });
+  RegisterModalFactory(QStringLiteral("FZ_XS203"), [](QWidget* owner) {
+    TFormXS203 dlg(owner);
+    return dlg.exec();
+  });
+  RegisterDocumentDialog(QStringLiteral("JBD"), [](const QString& id) {
+    std::unique_ptr<TFormXS204> dlg(TFormXS204::CreateForDoc(nullptr, id));
+    dlg->exec();
+  });
+}
+
+}  // namespace
 
 void RegisterSalesWindows() {
   WindowSlots().managerDiscount = [](QWidget* owner, const QString& docId) {
@@ -51,6 +84,7 @@ void RegisterSalesWindows() {
   RegisterDocumentLoader(QStringLiteral("XTD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_THD*>(w)) f->openDocument(id);
   });
+  RegisterShiftWindows();
 }
 
 }  // namespace jxc

@@ -96,35 +96,16 @@ void AdjustingDocument::chooseBatch() {
   lines.post();
 }
 
-// ---- Loss ----
+// ---- Lines out of stock ----
 
-LossDocument::LossDocument(Database& db, QObject* parent)
-    : AdjustingDocument(adjustingSpec("BSD", "报损单", -1), db, parent) {
-  // A new line is numbered and starts with the last reason given.
-  lines.setOnNewRecord([this](DataSet& ds) {
-    ds.setValue(QStringLiteral("XH"), ds.recordCount());
-    if (!docId().isEmpty()) ds.setValue(QStringLiteral("ID"), docId());
-    if (ds.fieldIndex(QStringLiteral("BSYY")) >= 0 && !m_lastReason.isEmpty())
-      ds.setValue(QStringLiteral("BSYY"), m_lastReason);
-  });
-}
-
-void LossDocument::wireLines() {
-  AdjustingDocument::wireLines();
-  lines.setOnChange(QStringLiteral("BSYY"), [this](DataSet& ds, const QString&) {
-    m_lastReason = ds.asString(QStringLiteral("BSYY"));
-  });
-  lines.setOnSetText(QStringLiteral("BSYY"), [this](DataSet&, const QString&, QString& text) {
-    setReasonText(text);
-    return false;
-  });
-}
-
-bool LossDocument::openGoodsQuery(const QString& text, int mode) {
+bool StockOutDocument::openGoodsQuery(const QString& text, int mode) {
   if (!requireWarehouse()) return false;
   // Without negative stock only goods with stock in this warehouse are offered.
   const QString positive = Pub_ALLOW_FKC ? QString() : QStringLiteral(" and KCSL>0");
-  const QString stockOnly = Pub_ALLOW_FKC ? QString() : QStringLiteral(" and K.SL>0");
+  QString stockOnly;
+  if (!Pub_ALLOW_FKC)
+    stockOnly = offersStocklessGoods() ? QStringLiteral(" and (K.SL>0 or S.CB_FLAG='N')")
+                                       : QStringLiteral(" and K.SL>0");
   const QString where =
       mode == 1 ? QStringLiteral("S.BM=?") : QStringLiteral("(S.TM=? or S.BM=? or S.JP like ?)");
   QVariantList args{header.asString(QStringLiteral("CKBM"))};
@@ -140,7 +121,7 @@ bool LossDocument::openGoodsQuery(const QString& text, int mode) {
   return true;
 }
 
-void LossDocument::fillLineFromGoods() {
+void StockOutDocument::fillLineFromGoods() {
   setLine("SPBM", goods.value(QStringLiteral("BM")));
   setLine("SPMC", goods.value(QStringLiteral("MC")));
   for (const char* f : {"XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"})
@@ -156,12 +137,12 @@ void LossDocument::fillLineFromGoods() {
   setLine("SL", 1);
 }
 
-void LossDocument::priceRule() {
+void StockOutDocument::priceRule() {
   setLine("DJ", QVariant());
   setPriceWithRule(m_firstCost != 0 ? m_firstCost : goods.asDouble(QStringLiteral("JJ")));
 }
 
-void LossDocument::chooseGoods() {
+void StockOutDocument::chooseGoods() {
   if (!editable() || !requireWarehouse()) return;
   QStringList codes{header.asString(QStringLiteral("CKBM"))};
   if (!ChooseStockGoods(codes)) return;
@@ -171,7 +152,7 @@ void LossDocument::chooseGoods() {
   }
 }
 
-bool LossDocument::setQuantityText(const QString& text) {
+bool StockOutDocument::setQuantityText(const QString& text) {
   if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
   if (IsBadDecimalText(lines.field(QStringLiteral("SL")), text, QString())) return false;
   if (!requireWarehouse() || !requireGoods()) return false;
@@ -195,7 +176,7 @@ bool LossDocument::setQuantityText(const QString& text) {
       if (k == 0) {
         lines.edit();
       } else {
-        lines.append();  // numbered, with the last reason
+        lines.append();  // numbered (a loss line also with the last reason)
         for (int i = 0; i < int(std::size(keptFields)); ++i) setLine(keptFields[i], kept[i]);
         setLine("CB", QStringLiteral("A"));
       }
@@ -217,6 +198,30 @@ bool LossDocument::setQuantityText(const QString& text) {
   m_recalc = true;
   SumMX();
   return true;
+}
+
+// ---- Loss ----
+
+LossDocument::LossDocument(Database& db, QObject* parent)
+    : StockOutDocument(adjustingSpec("BSD", "报损单", -1), db, parent) {
+  // A new line is numbered and starts with the last reason given.
+  lines.setOnNewRecord([this](DataSet& ds) {
+    ds.setValue(QStringLiteral("XH"), ds.recordCount());
+    if (!docId().isEmpty()) ds.setValue(QStringLiteral("ID"), docId());
+    if (ds.fieldIndex(QStringLiteral("BSYY")) >= 0 && !m_lastReason.isEmpty())
+      ds.setValue(QStringLiteral("BSYY"), m_lastReason);
+  });
+}
+
+void LossDocument::wireLines() {
+  AdjustingDocument::wireLines();
+  lines.setOnChange(QStringLiteral("BSYY"), [this](DataSet& ds, const QString&) {
+    m_lastReason = ds.asString(QStringLiteral("BSYY"));
+  });
+  lines.setOnSetText(QStringLiteral("BSYY"), [this](DataSet&, const QString&, QString& text) {
+    setReasonText(text);
+    return false;
+  });
 }
 
 void LossDocument::setReasonText(const QString& raw) {

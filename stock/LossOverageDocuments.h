@@ -31,15 +31,36 @@ class AdjustingDocument : public StockDocument {
   virtual bool batchWarehouse() { return requireWarehouse(); }
 };
 
-class LossDocument : public AdjustingDocument {
+// Lines taken out of the warehouse's stock (the loss, the parts of an assembly): goods
+// offered with their stock, the oldest batch with stock and its cost proposed, a typed
+// quantity of batch goods split over the warehouse's batches.
+class StockOutDocument : public AdjustingDocument {
+  Q_OBJECT
+
+ public:
+  using AdjustingDocument::AdjustingDocument;
+
+  // The picker of goods with stock in the header's warehouse (multiple choice).
+  void chooseGoods() override;
+  // A typed quantity of batch goods is split over the warehouse's batches.
+  bool setQuantityText(const QString& text) override;
+
+ protected:
+  bool openGoodsQuery(const QString& text, int mode) override;
+  void fillLineFromGoods() override;
+  void priceRule() override;
+  // Without negative stock goods kept without stock (method 'N') are offered too.
+  virtual bool offersStocklessGoods() const { return false; }
+
+ private:
+  double m_firstCost = 0;
+};
+
+class LossDocument : public StockOutDocument {
   Q_OBJECT
 
  public:
   LossDocument(Database& db, QObject* parent = nullptr);
-
-  void chooseGoods() override;
-  // A typed quantity of batch goods is split over the warehouse's batches.
-  bool setQuantityText(const QString& text) override;
 
   // The reason typed into the current line: one match takes its name, several go through
   // the code picker, none is kept as typed; empty text changes nothing.
@@ -51,13 +72,9 @@ class LossDocument : public AdjustingDocument {
 
  protected:
   void wireLines() override;
-  bool openGoodsQuery(const QString& text, int mode) override;
-  void fillLineFromGoods() override;
-  void priceRule() override;
 
  private:
   QString m_lastReason;
-  double m_firstCost = 0;
 };
 
 class OverageDocument : public AdjustingDocument {

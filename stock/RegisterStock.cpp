@@ -16,6 +16,7 @@
 #include "stock/KC_BYDForm.h"
 #include "stock/KC_KCTZForm.h"
 #include "stock/KC_PDDForm.h"
+#include "stock/KC_ZZDForm.h"
 #include "stock/QC_KCDForm.h"
 
 namespace jxc {
@@ -81,6 +82,9 @@ void RegisterStockWindows() {
 
   RegisterMdiFactory(QStringLiteral("KC_PDD"), [] { return new TFormKC_PDD; });
   RegisterDocumentLoader(QStringLiteral("PDD"), loadInto);
+
+  RegisterMdiFactory(QStringLiteral("KC_ZZD"), [] { return new TFormKC_ZZD; });
+  RegisterDocumentLoader(QStringLiteral("ASS"), loadInto);
 }
 
 }  // namespace jxc

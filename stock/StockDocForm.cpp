@@ -567,7 +567,7 @@ void StockDocForm::Edit_IDExit() {
 }
 
 void StockDocForm::tbADDClick() {
-  const QString id = NewDocNumber(m_doc->docType());
+  const QString id = NewDocNumber(m_doc->spec().numberKind());
   if (!id.isEmpty()) openDocument(id);
 }
 
@@ -618,7 +618,8 @@ void StockDocForm::tbPrintClick() {
   b.header = &d.header;
   b.detail = &d.lines;
   b.title = d.caption();
-  b.amount = d.header.asDouble(d.spec().printAmount);
+  b.amount = d.spec().printAmount.isEmpty() ? 0.0 : d.header.asDouble(d.spec().printAmount);
+  b.own = [this](const QString& name, const ReportValueContext&) { return ownReportValue(name); };
   BindReportValues(report, b);
   if (m_preview) {
     report.showPreview(this);

@@ -88,7 +88,7 @@ class StockDocForm : public QWidget {
   void LoadPrintFormat();
   void SetSHState();
   // A hot-key command of the document windows.
-  void runCommand(int command);
+  virtual void runCommand(int command);
 
   QString printFile() const { return m_printFile; }
 
@@ -104,6 +104,11 @@ class StockDocForm : public QWidget {
   }
   // The window's own step when it closes (after the question).
   virtual void onClosing() {}
+  // A print variable of the window's own (invalid: the shared variables answer).
+  virtual QVariant ownReportValue(const QString& name) const {
+    Q_UNUSED(name);
+    return QVariant();
+  }
   // Hot key 405: the goods search over the lines.
   virtual void searchGoods();
   // The row under the number box where a kind puts its own controls.

@@ -39,8 +39,9 @@ StockDocument::StockDocument(StockDocSpec spec, Database& db, QObject* parent)
       goods(&db),
       m_db(db),
       m_spec(std::move(spec)) {
-  m_store = std::make_unique<DocumentStore>(
-      m_db, DocumentTables::ForKind(m_spec.kind, m_spec.partner, m_spec.partner));
+  DocumentTables tables = DocumentTables::ForKind(m_spec.kind, m_spec.partner, m_spec.partner);
+  tables.numberKind = m_spec.numberKind();
+  m_store = std::make_unique<DocumentStore>(m_db, std::move(tables));
   lines.setOnNewRecord([this](DataSet& ds) {
     ds.setValue(QStringLiteral("XH"), ds.recordCount());
     if (!m_docId.isEmpty()) ds.setValue(QStringLiteral("ID"), m_docId);
@@ -208,7 +209,7 @@ bool StockDocument::load(const QString& rawId) {
 
 QString StockDocument::newDocument() {
   initialize();
-  const QString id = NewDocNumber(docType());
+  const QString id = NewDocNumber(m_spec.numberKind());
   if (!id.isEmpty()) load(id);
   return id;
 }
@@ -662,7 +663,7 @@ bool StockDocument::CheckMX() {
     ++i;
   }
   if (lines.isEmpty()) {
-    ShowWarning(QStringLiteral("还没有填写商品明细呢！"), kTitle, m_owner);
+    ShowWarning(m_spec.emptyLinesText, kTitle, m_owner);
     return false;
   }
   lines.first();
@@ -718,7 +719,7 @@ bool StockDocument::AuditDJ(int mode) {
       store->markUnaudited(db, id, Pub_CZYMC);
   };
   // What is posted is what is stored, read after the guard in the same transaction.
-  f.linesAfterGuard = [this](Database& db) { return storedPostingLines(db); };
+  f.linesAfterGuard = [this](Database& db) { return postingLines(db); };
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
   f.postMethodN = postsMethodN();

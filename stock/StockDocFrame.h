@@ -45,10 +45,15 @@ struct StockDocSpec {
   bool handler = true;            // JBRBM on the header: "还没有填写[经办人]呢！"
   bool keepDateOnNew = false;     // a new document keeps the date picker's date
   bool print = true;              // the document prints
-  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount
+  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount ("": 0)
   QString extraHidden() const {                 // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
+  // The kind document numbers are drawn and recorded under ("": the kind).
+  QString numbers;
+  QString numberKind() const { return numbers.isEmpty() ? kind : numbers; }
+  // The line check's text when no line is left.
+  QString emptyLinesText = QStringLiteral("还没有填写商品明细呢！");
 };
 
 // Controls a rule asks the window to focus (their object names; the grid's by field).
@@ -151,7 +156,7 @@ class StockDocument : public QObject {
   void setRecalc(bool on) { m_recalc = on; }
 
   // ---- Save, audit, delete ----
-  bool CheckZB();
+  virtual bool CheckZB();
   bool CheckMX();
   bool SaveDJ(bool silent);
   bool audit();    // btOKClick
@@ -217,6 +222,9 @@ class StockDocument : public QObject {
   virtual void onWarehouseChanged() {}
   // The audit also posts lines of costing method 'N'.
   virtual bool postsMethodN() const { return false; }
+  // What the posting moves, read after the guard in its transaction (the frame: the
+  // stored lines; a kind may add what its header moves).
+  virtual std::vector<PostingLine> postingLines(Database& db) { return storedPostingLines(db); }
 
   // ---- For the kinds ----
   bool requireWarehouse();

@@ -43,6 +43,7 @@ bool ReadEmployeeLogin(Database& db, const QString& sql, const QVariantList& arg
   }
   out.bm = colText(r, row, "BM");
   out.mc = colText(r, row, "MC");
+  out.dlmc = colText(r, row, "DLMC");
   out.qxCd = colText(r, row, "QX_CD");
   out.qxDj = colText(r, row, "QX_DJ");
   out.qxCk = colText(r, row, "QX_CK");

@@ -20,10 +20,10 @@ QString InitialAdminPassword();
 bool MatchLoginPassword(Database& db, bool admin, const QString& bm, const QString& typed,
                         const QString& stored);
 
-// The login row of an employee in BM_YG: code, name, rights texts, default warehouse and
-// stored password.
+// The login row of an employee in BM_YG: code, name, login name, rights texts, default
+// warehouse and stored password.
 struct EmployeeLogin {
-  QString bm, mc, qxCd, qxDj, qxCk, qxQt, mrck, mm;
+  QString bm, mc, dlmc, qxCd, qxDj, qxCk, qxQt, mrck, mm;
 };
 // The employee row that Sql (over BM_YG, with Args) finds first. None: "[登录名称]不存在,请
 // 重新填写!"; one not in use: "员工[<MC>]已停止使用!" (warnings titled "提示"); false then.

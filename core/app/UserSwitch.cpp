@@ -17,16 +17,32 @@ void warn(const QString& text, const QString& title = QStringLiteral("提示")) 
   ShowBox(nullptr, text, title, MsgIcon::Warning);
 }
 
-QString col(const QueryResult& r, const char* name) {
-  const int i = r.columnIndex(QLatin1String(name));
-  return i < 0 || r.rows.isEmpty() ? QString() : r.rows.first()[i].toString();
-}
-
 bool isAdminName(const QString& name) { return name.toLower() == QLatin1String("admin"); }
 
 QString storedOfOperator(Database& db) {
   if (isAdmin()) return db.scalar(QStringLiteral("select AdminPassword from GG_XTBL")).toString();
   return db.scalar(QStringLiteral("select MM from BM_YG where BM=?"), {Pub_CZYBM}).toString();
+}
+
+}  // namespace
+
+namespace {
+
+// The operator part of the login state becomes E's (null: the built-in administrator, whose
+// rights texts stay as they are), between the two log rows.
+void switchOperator(const EmployeeLogin* e, const QString& dlmc, const QString& leaveText,
+                    const QString& enterText) {
+  WriteSystemLog(leaveText);
+  if (e) {
+    ApplyEmployeeLogin(*e);
+    Pub_DLMC = dlmc;
+  } else {
+    Pub_CZYBM = QStringLiteral("000");
+    Pub_CZYMC = QStringLiteral("管理员");
+    Pub_DLMC = QStringLiteral("admin");
+  }
+  Pub_HideCost = CheckOtherRight(nullptr, QStringLiteral("SEE_CB"));
+  WriteSystemLog(enterText);
 }
 
 }  // namespace
@@ -39,54 +55,44 @@ ReLoginOutcome ReLoginLogic::Submit(const QString& loginName, const QString& pas
   Database& db = DM().MainConnection;
   try {
     const bool admin = isAdminName(loginName);
-    QueryResult r;
-    QString stored;
+    EmployeeLogin e;
     if (!admin) {
-      r = db.query(QStringLiteral("select * from BM_YG where DLMC=? or BM=?"),
-                   {loginName, loginName});
-      if (r.rows.isEmpty()) {
-        warn(QStringLiteral("[登录名称]不存在,请重新填写!"));
+      if (!ReadEmployeeLogin(db, QStringLiteral("select * from BM_YG where DLMC=? or BM=?"),
+                             {loginName, loginName}, e))
         return ReLoginOutcome::Refused;
-      }
-      const int qy = r.columnIndex(QStringLiteral("QY_FLAG"));
-      if (!FlagValue(qy < 0 ? QVariant() : r.rows.first()[qy])) {
-        warn(QStringLiteral("员工[") + col(r, "MC") + QStringLiteral("]已停止使用!"));
-        return ReLoginOutcome::Refused;
-      }
-      stored = col(r, "MM");
     } else {
-      stored = db.scalar(QStringLiteral("select AdminPassword as MM from GG_XTBL")).toString();
+      e.mm = db.scalar(QStringLiteral("select AdminPassword as MM from GG_XTBL")).toString();
     }
-    if (!MatchLoginPassword(db, admin, col(r, "BM"), password, stored)) {
+    if (!MatchLoginPassword(db, admin, e.bm, password, e.mm)) {
       ++m_wrong;
       if (m_wrong > 2) return ReLoginOutcome::TooManyWrong;
       warn(QStringLiteral("[登录密码]不正确,请重新填写!"));
       return ReLoginOutcome::WrongPassword;
     }
-
-    WriteSystemLog(QStringLiteral("退出系统(后台)"));
     Pub_Password = password;
-    if (!admin) {
-      Pub_CZYBM = col(r, "BM");
-      Pub_CZYMC = col(r, "MC");
-      Pub_DLMC = loginName;
-      Pub_QX_CD = col(r, "QX_CD");
-      Pub_QX_DJ = col(r, "QX_DJ");
-      Pub_QX_CK = col(r, "QX_CK");
-      Pub_QX_QT = col(r, "QX_QT");
-      Pub_MRCK = col(r, "MRCK");
-    } else {
-      Pub_CZYBM = QStringLiteral("000");
-      Pub_CZYMC = QStringLiteral("管理员");
-      Pub_DLMC = QStringLiteral("admin");
-    }
-    Pub_HideCost = CheckOtherRight(nullptr, QStringLiteral("SEE_CB"));
-    WriteSystemLog(QStringLiteral("进入系统(后台)"));
+    switchOperator(admin ? nullptr : &e, loginName, QStringLiteral("退出系统(后台)"),
+                   QStringLiteral("进入系统(后台)"));
   } catch (const DbError& e) {
     warn(e.text());
     return ReLoginOutcome::Refused;
   }
   return ReLoginOutcome::Ok;
+}
+
+bool SwitchOperatorToEmployee(const QString& bm, const QString& leaveText,
+                              const QString& enterText) {
+  try {
+    EmployeeLogin e;
+    if (!ReadEmployeeLogin(DM().MainConnection, QStringLiteral("select * from BM_YG where BM=?"),
+                           {bm}, e))
+      return false;
+    Pub_Password.clear();
+    switchOperator(&e, e.dlmc, leaveText, enterText);
+  } catch (const DbError& e) {
+    warn(e.text());
+    return false;
+  }
+  return true;
 }
 
 ChangePassOutcome ChangeOwnPassword(const QString& oldPassword, const QString& newPassword,

@@ -23,6 +23,16 @@ class ReLoginLogic {
   int m_wrong = 0;
 };
 
+// Hands the running program to the employee with code Bm, as the user switch does once the
+// password matched: the log row LeaveText for the present operator, the operator part of
+// the login state from the employee's BM_YG row (read by the login's employee lookup;
+// Pub_DLMC becomes its DLMC), Pub_HideCost by the new rights, then the log row EnterText
+// for the new operator. No password is kept in memory: the screen lock checks the new
+// operator's stored one. False, with the login state unchanged, when no enabled employee
+// has that code or the row cannot be read (the message is shown).
+bool SwitchOperatorToEmployee(const QString& bm, const QString& leaveText,
+                              const QString& enterText);
+
 enum class ChangePassOutcome { WrongOld, EmptyNew, Mismatch, Failed, Ok };
 
 // The password change of the current operator, with its messages ("密码更改成功！" on

@@ -1,6 +1,7 @@
 #pragma once
 // The one registry of the windows the main menu, the toolbar and the navigator page open,
-// by menu item name. The modules that build a window register it here (once, before the
+// by menu item name (and of the two detail lists the counter program's pop-up opens,
+// "FZ_XS202" and "FZ_XS203"). The modules that build a window register it here (once, before the
 // main window is created, e.g. from a registration function the program calls at start);
 // an item without a factory stays disabled with its caption unchanged.
 //

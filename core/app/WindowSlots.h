@@ -71,6 +71,13 @@ struct WindowSlotTable {
   std::function<void(QWidget* owner, DataSet& header, DataSet& lines, QString& splitGoods,
                      QString& pieceGoods, QString& pieceBatch)>
       counterSplit;
+  // TFormXS_JBD.CreateWithKind: the shift handover of a station ("后台", "前台"), modal;
+  // returns the dialog's result, QDialog::Accepted when the shift was handed over (the
+  // login state then belongs to the taker).
+  std::function<int(QWidget* owner, const QString& station)> shiftHandover;
+  // TFormXS_THD_POS.CreateForDoc: the counter return of a number, shown modally (the
+  // handover's document list opens returns through it).
+  std::function<void(QWidget* owner, const QString& number)> counterReturnForDoc;
 };
 
 // The one table, filled by the modules' registration functions.

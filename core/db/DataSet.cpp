@@ -195,6 +195,11 @@ RowState DataRow::state() const { return static_cast<const DataSet::RowData*>(m_
 
 // ---- DataSet ----
 
+struct DataSet::Cursor {
+  QSqlQuery q;
+  std::vector<FieldKind> kinds;
+};
+
 DataSet::DataSet(Database* db, QObject* parent) : QObject(parent), m_db(db) {}
 DataSet::~DataSet() = default;
 
@@ -277,7 +282,10 @@ void DataSet::open() {
     return;
   }
   if (!m_db) throw DbError(DbErrorKind::Other, QStringLiteral("数据集没有指定数据库连接"));
-  QSqlQuery q = m_db->run(m_sql, m_args);
+  m_cursor.reset();  // an earlier statement still being read ends here
+  auto cursor = std::make_shared<Cursor>();
+  cursor->q = m_db->run(m_sql, m_args);
+  QSqlQuery& q = cursor->q;
   const QSqlRecord rec = q.record();
   const int n = rec.count();
   const QStringList declared = m_db->declaredTypes(m_sql);
@@ -313,16 +321,9 @@ void DataSet::open() {
     if (!f.isData()) fields.push_back(std::move(f));
 
   std::vector<std::unique_ptr<RowData>> rows;
-  std::vector<FieldKind> kinds(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) kinds[size_t(i)] = fields[size_t(i)].kind;
-  while (q.next()) {
-    auto r = std::make_unique<RowData>();
-    r->serial = m_nextSerial++;
-    r->values.resize(size_t(n));
-    for (int i = 0; i < n; ++i) r->values[size_t(i)] = LoadValue(kinds[size_t(i)], q.value(i));
-    rows.push_back(std::move(r));
-  }
-  if (q.lastError().isValid()) m_db->fail(q.lastError(), m_sql);
+  cursor->kinds.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) cursor->kinds[size_t(i)] = fields[size_t(i)].kind;
+  const bool exhausted = readRows(*cursor, m_fetchBlock, rows);
   for (int i = 0; i < n; ++i) {
     if (!inferKind[size_t(i)]) continue;
     for (const auto& r : rows) {
@@ -357,10 +358,86 @@ void DataSet::open() {
     m_bof = true;
     m_eof = m_view.empty();
   }
+  if (!exhausted) {
+    m_cursor = std::move(cursor);
+    // An index or a filter orders or picks among every row: they are read now.
+    if (!m_index.empty() || m_filter) fetchAll();
+  }
   emit stateChanged();
 }
 
+bool DataSet::readRows(Cursor& c, int limit, std::vector<std::unique_ptr<RowData>>& rows) {
+  const size_t n = c.kinds.size();
+  int got = 0;
+  bool more = true;
+  while (limit <= 0 || got < limit) {
+    if (!c.q.next()) {
+      more = false;
+      break;
+    }
+    auto r = std::make_unique<RowData>();
+    r->serial = m_nextSerial++;
+    r->values.resize(n);
+    for (size_t i = 0; i < n; ++i) r->values[i] = LoadValue(c.kinds[i], c.q.value(int(i)));
+    rows.push_back(std::move(r));
+    ++got;
+  }
+  if (c.q.lastError().isValid()) m_db->fail(c.q.lastError(), m_sql);
+  return !more;
+}
+
+void DataSet::fetchMore() {
+  if (!m_cursor) return;
+  std::shared_ptr<Cursor> cursor = m_cursor;
+  std::vector<std::unique_ptr<RowData>> rows;
+  bool exhausted = true;
+  try {
+    exhausted = readRows(*cursor, m_fetchBlock, rows);
+  } catch (...) {
+    m_cursor.reset();
+    throw;
+  }
+  if (exhausted) m_cursor.reset();
+  if (rows.empty()) return;
+  if (!m_index.empty() || m_filter) {
+    ResetScope reset(*this);
+    for (auto& r : rows) m_rows.push_back(std::move(r));
+    touch();
+    rebuildView();
+    return;
+  }
+  const int first = int(m_view.size());
+  const int last = first + int(rows.size()) - 1;
+  if (!deferWhileDisabled(true)) emit rowsAboutToBeAppended(first, last);
+  for (auto& r : rows) {
+    m_view.push_back(r.get());
+    m_rows.push_back(std::move(r));
+  }
+  m_sums.clear();
+  touch();
+  if (m_cur < 0) {
+    m_cur = 0;
+    m_bof = true;
+  }
+  m_eof = false;
+  if (!deferWhileDisabled(false)) emit rowsAppended();
+}
+
+void DataSet::fetchAll() {
+  if (!m_cursor) return;
+  const int block = m_fetchBlock;
+  m_fetchBlock = 0;
+  try {
+    fetchMore();
+  } catch (...) {
+    m_fetchBlock = block;
+    throw;
+  }
+  m_fetchBlock = block;
+}
+
 void DataSet::close() {
+  m_cursor.reset();
   {
     ResetScope reset(*this);
     m_rows.clear();

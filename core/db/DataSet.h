@@ -118,6 +118,16 @@ class DataSet : public QObject {
   void open(const QString& sql, const SqlArgs& args = {});
   void close();
   void refresh() { open(); }
+  // Rows read block by block: 0 (the default) reads every row at open; N reads N rows at
+  // open and N more at each fetchMore(), which a grid asks for as it scrolls to the end.
+  // Whatever needs every row (next() past the last one read, last, sums, locate, filter,
+  // sort) reads the rest first, so code that walks the rows sees them all.
+  void setFetchBlock(int rows) { m_fetchBlock = rows < 0 ? 0 : rows; }
+  int fetchBlock() const { return m_fetchBlock; }
+  bool canFetchMore() const { return static_cast<bool>(m_cursor); }
+  // Reads the next block; a failure of the database ends the reading and throws DbError.
+  void fetchMore();
+  void fetchAll();
   bool isOpen() const { return m_state != DataSetState::Inactive; }
   DataSetState state() const { return m_state; }
 
@@ -258,12 +268,16 @@ class DataSet : public QObject {
   void rowInserted(int row);
   void rowAboutToBeRemoved(int row);
   void rowRemoved(int row);
+  // A block read by fetchMore() lands at the end of the view.
+  void rowsAboutToBeAppended(int first, int last);
+  void rowsAppended();
   void currentChanged(int row);
   void stateChanged();
   void textRefused(int field, const QString& message);
 
  private:
   struct RowData;
+  struct Cursor;     // the statement still being read in blocks
   class ResetScope;  // announces a reset at its start and reports it at its end
   friend class DataRow;
 
@@ -341,6 +355,10 @@ class DataSet : public QObject {
   QHash<QString, QSet<QString>> m_tableColumns;
   std::vector<std::pair<RowData*, QVariant>> m_pendingIds;  // insert ids seen by applyUpdates
   int m_pendingIdField = -1;
+  int m_fetchBlock = 0;
+  std::shared_ptr<Cursor> m_cursor;
+  // Reads up to Limit rows (0: all) of the cursor; true when it is exhausted.
+  bool readRows(Cursor& c, int limit, std::vector<std::unique_ptr<RowData>>& rows);
 };
 
 }  // namespace jxc

@@ -27,6 +27,9 @@ DataSetModel::DataSetModel(DataSet* ds, QObject* parent, Columns columns)
   connect(ds, &DataSet::rowAboutToBeRemoved, this,
           [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
   connect(ds, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
+  connect(ds, &DataSet::rowsAboutToBeAppended, this,
+          [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+  connect(ds, &DataSet::rowsAppended, this, [this] { endInsertRows(); });
   connect(ds, &DataSet::currentChanged, this, &DataSetModel::currentRowChanged);
   // A dataset that goes away leaves an empty model, told to its views.
   connect(ds, &QObject::destroyed, this, [this] {
@@ -60,6 +63,19 @@ int DataSetModel::columnOfField(const QString& field) const {
   for (int c = 0; c < int(m_columns.size()); ++c)
     if (m_columns[size_t(c)] == fi) return c;
   return -1;
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && m_ds && m_ds->canFetchMore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || !m_ds) return;
+  try {
+    m_ds->fetchMore();
+  } catch (const DbError& e) {
+    emit fetchFailed(e.text());
+  }
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {

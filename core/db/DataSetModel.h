@@ -38,6 +38,9 @@ class DataSetModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // A dataset read in blocks gives its next block as the view scrolls to the end.
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
   int currentRow() const;
   void setCurrentRow(int row);
@@ -47,6 +50,8 @@ class DataSetModel : public QAbstractTableModel {
  signals:
   void currentRowChanged(int row);
   void editRefused(const QString& message);
+  // Reading the next block failed: the rows read so far stay, the reading ends.
+  void fetchFailed(const QString& message);
 
  private:
   void takeColumns();

@@ -39,6 +39,7 @@ void DataSet::rebuildView() {
 
 void DataSet::setFilter(RowPredicate pred) {
   browseMode();
+  if (pred) fetchAll();
   {
     ResetScope reset(*this);
     m_filter = std::move(pred);
@@ -71,6 +72,7 @@ void DataSet::setIndexFieldNames(const QString& spec) {
                     QStringLiteral("排序字段[%1]不存在").arg(words.first()));
     idx.emplace_back(fi, desc);
   }
+  if (!idx.empty()) fetchAll();
   {
     ResetScope reset(*this);
     m_index = std::move(idx);
@@ -131,6 +133,8 @@ void DataSet::adjustSums(const RowData* r, int sign) {
 double DataSet::sum(const QString& field) const {
   const int fi = fieldIndex(field);
   if (fi < 0) return 0;
+  // A sum is over every row, also those not read yet.
+  if (m_cursor) const_cast<DataSet*>(this)->fetchAll();
   const Field& f = m_fields[size_t(fi)];
   long double s = 0;
   auto it = m_sums.find(fi);
@@ -184,6 +188,7 @@ void DataSet::first() {
 
 void DataSet::last() {
   browseMode();
+  fetchAll();
   setCurrent(int(m_view.size()) - 1);
   m_eof = true;
   m_bof = m_view.empty();
@@ -191,6 +196,7 @@ void DataSet::last() {
 
 void DataSet::next() {
   browseMode();
+  if (m_cursor && m_cur + 1 >= int(m_view.size())) fetchMore();
   if (m_cur + 1 < int(m_view.size())) {
     setCurrent(m_cur + 1);
     m_bof = false;
@@ -229,6 +235,7 @@ bool DataSet::locate(const QString& fields, const QVariantList& values, LocateOp
   std::vector<int> idx;
   for (const QString& n : names) idx.push_back(requireFieldIndex(n));
   browseMode();
+  fetchAll();
   for (int row = 0; row < int(m_view.size()); ++row) {
     bool match = true;
     for (size_t k = 0; k < idx.size() && match; ++k) {

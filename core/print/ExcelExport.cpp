@@ -407,6 +407,7 @@ bool ExportToExcelFile(DataSet* ds, const QString& fileName, const QString& Titl
   QCoreApplication::processEvents();
   try {
     if (!ds->isOpen()) ds->open();
+    ds->fetchAll();  // a list read in blocks is exported whole
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("导出"), e.text());
     return false;

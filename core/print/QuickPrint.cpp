@@ -1,5 +1,6 @@
 #include "core/print/QuickPrint.h"
 
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/print/Report.h"
 
@@ -167,6 +168,12 @@ void QuickPrintTable(const QString& Title, const QString& PageHeader, const QStr
                      DataSet* ds, int PaperSize, bool Landscape, int TitleAlign, int HeaderAlign,
                      QWidget* parent) {
   if (!ds) return;
+  try {
+    ds->fetchAll();  // a list read in blocks is printed whole
+  } catch (const DbError& e) {
+    ShowFailure(QStringLiteral("打印"), e.text(), parent);
+    return;
+  }
   if (ds->recordCount() > 0) ds->first();
   QuickPrintSpec spec{Title, PageHeader, PageFooter, PaperSize, Landscape, TitleAlign, HeaderAlign};
   Report report;

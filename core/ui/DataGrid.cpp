@@ -56,6 +56,7 @@ void GridModel::attach(DataSet* ds) {
       endRemoveRows();
       m_grid->m_footer->update();
     });
+    connect(m_source, &DataSetModel::fetchFailed, this, &GridModel::editRefused);
     connect(m_source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& tl, const QModelIndex& br) {
               if (columnCount() > 0)
@@ -103,6 +104,14 @@ QModelIndex GridModel::mapFromSource(const QModelIndex& source) const {
   const QString name = m_ds->field(source.column()).name;
   const int column = m_grid->columnIndex(name);
   return column < 0 ? QModelIndex() : index(source.row(), column);
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && m_source && m_source->canFetchMore(QModelIndex());
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid() && m_source) m_source->fetchMore(QModelIndex());
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {

@@ -78,6 +78,8 @@ class GridModel : public QAbstractProxyModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
   // Changes the grid's column list inside a reset of this model.
   void changeColumns(const std::function<void()>& change);

@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "core/base/LoginState.h"
+#include "core/text/NumberFormat.h"
 #include "core/ui/DataGrid.h"
 
 namespace jxc {
@@ -125,6 +126,27 @@ void SetGridFooter(DataGrid& grid, const QString& countField, const QString& sum
       c.footer = FooterValue::None;
   }
   grid.setFooterColor(grid.palette().color(QPalette::Button));  // clBtnFace
+  grid.setFooterVisible(true);
+  grid.applyColumns();
+}
+
+void SetGridFooterTotals(DataGrid& grid, const QString& countField, const QString& sumFields,
+                         int count, const QHash<QString, double>& sums) {
+  for (int i = 0; i < grid.columnCount(); ++i) {
+    GridColumn& c = grid.column(i);
+    const Field* f = grid.columnField(i);
+    c.footer = FooterValue::None;
+    c.footerText.clear();
+    if (!countField.isEmpty() && c.field.compare(countField, Qt::CaseInsensitive) == 0) {
+      c.footer = FooterValue::Text;
+      c.footerText = QStringLiteral("合计(记录:%1)").arg(count);
+    } else if (f && f->kind == FieldKind::Number && containsName(sumFields, c.field)) {
+      c.footer = FooterValue::Text;
+      const QString mask = f->displayFormat.isEmpty() ? QStringLiteral("0.##") : f->displayFormat;
+      c.footerText = FormatNumberText(mask, sums.value(c.field.toUpper()));
+    }
+  }
+  grid.setFooterColor(grid.palette().color(QPalette::Button));
   grid.setFooterVisible(true);
   grid.applyColumns();
 }

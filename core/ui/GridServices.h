@@ -3,6 +3,7 @@
 // formats from GG_TB_XS, read-only and blue-title columns, price columns, the footer,
 // run-time fields and sorting by a column title.
 #include <QColor>
+#include <QHash>
 #include <QString>
 
 #include "core/db/DataSet.h"
@@ -40,6 +41,11 @@ void ShowPriceFields(DataSet& ds, const QString& priceList);
 // One footer row: sums under the number columns named in SumFields, "合计(记录:n)" under
 // CountField (kept up to date with edits and filters), nothing elsewhere.
 void SetGridFooter(DataGrid& grid, const QString& countField, const QString& sumFields);
+// The same footer from totals read apart (a list read block by block is never read whole
+// to be summed): Count under CountField, each named column's sum from Sums (upper-case
+// field names) in its field's display format.
+void SetGridFooterTotals(DataGrid& grid, const QString& countField, const QString& sumFields,
+                         int count, const QHash<QString, double>& sums);
 
 // Field types of AddRuntimeField.
 enum RuntimeFieldType { ftString = 1, ftInteger = 3, ftBCD = 8, ftDate = 9, ftDateTime = 11 };

@@ -161,6 +161,8 @@ class ModuleRegistrationTest : public QObject {
     RegisterReportWindows();
     RegisterMaintenanceWindows();
     for (const QString& item : RegisteredFactoryItems()) {
+      // The counter program's detail-list pop-up opens these two by name; no menu has them.
+      if (item == QLatin1String("FZ_XS202") || item == QLatin1String("FZ_XS203")) continue;
       const MenuItemDef* d = FindMenuItem(item);
       QVERIFY2(d, qPrintable(item + QStringLiteral(" is no menu item")));
       QVERIFY2(d->mode != OpenMode::Action, qPrintable(item));

@@ -159,6 +159,7 @@ class PrintFormatFormsTest : public QObject {
   // goes into the row once it is saved.
   void reportRowWithoutAFileDesignsANewFormat() {
     Pub_DLMC = "admin";
+    DM().MainConnection.exec("update GG_BB set FileName='' where ID=(select min(ID) from GG_BB)");
     TFormPrintFormat_BB w;
     DataSet& ds = w.registry().dataSet();
     QVERIFY(ds.recordCount() > 0);

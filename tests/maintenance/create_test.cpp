@@ -171,12 +171,12 @@ TEST_F(CreateTest, SeedRowsDemoAndFormal) {
     int formal;
   };
   const Case cases[] = {
-      {"GG_XTBL", 1, 1},       {"GG_TB_XS", 4, 4},  {"GG_QX", 27, 27}, {"GG_KEY_HOT", 44, 44},
-      {"GG_KEY_LIST", 69, 69}, {"GG_PZ", 19, 19},   {"GG_BB", 16, 16}, {"GG_DZC", 1, 1},
-      {"GG_RJYL", 8, 8},       {"GG_CXXM", 71, 71}, {"BM_JSFS", 4, 4}, {"BM_HYJB", 3, 3},
-      {"BM_JLDW", 7, 7},       {"BM_BSYY", 4, 4},   {"BM_CK", 2, 1},   {"BM_PP", 1, 0},
-      {"BM_YG", 1, 0},         {"HY_CARD", 1, 0},   {"BM_SP", 5, 0},   {"BM_SPLB", 5, 0},
-      {"BM_WLDW", 5, 0},       {"BM_SCCJ", 2, 0},   {"BM_DWLB", 2, 0}, {"KC_KCDTB", 0, 0},
+      {"GG_XTBL", 1, 1},       {"GG_TB_XS", 4, 4},    {"GG_QX", 27, 27}, {"GG_KEY_HOT", 44, 44},
+      {"GG_KEY_LIST", 69, 69}, {"GG_PZ", 19, 19},     {"GG_BB", 16, 16}, {"GG_DZC", 1, 1},
+      {"GG_RJYL", 8, 8},       {"GG_CXXM", 100, 100}, {"BM_JSFS", 4, 4}, {"BM_HYJB", 3, 3},
+      {"BM_JLDW", 7, 7},       {"BM_BSYY", 4, 4},     {"BM_CK", 2, 1},   {"BM_PP", 1, 0},
+      {"BM_YG", 1, 0},         {"HY_CARD", 1, 0},     {"BM_SP", 5, 0},   {"BM_SPLB", 5, 0},
+      {"BM_WLDW", 5, 0},       {"BM_SCCJ", 2, 0},     {"BM_DWLB", 2, 0}, {"KC_KCDTB", 0, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(demo.count(c.table), c.demo) << c.table;

@@ -1,0 +1,51 @@
+#pragma once
+// 业务单据查找: the headers of one kind of document in a period that match the warehouse,
+// goods, partner, state and free conditions, each opening its document on a double click.
+// The result is read block by block, its footer totals by one aggregate.
+#include "core/db/DataSet.h"
+#include "reports/DocumentFinder.h"
+#include "reports/ReportCodeBox.h"
+#include "reports/ReportForm.h"
+
+class QButtonGroup;
+
+namespace jxc {
+
+class TFormCX_FindDJ : public TReportForm {
+  Q_OBJECT
+
+ public:
+  explicit TFormCX_FindDJ(QWidget* parent = nullptr);
+
+  DataSet SQL_DJ;  // the kinds: TableName, BillName
+  DataSet SQL_1;   // scratch query of the code boxes
+  // The kind list (the result grid is the frame's grid, named DBGridEh2 here).
+  DataGrid* KindList = nullptr;
+  ReportCodeBox Goods;             // Edit_SPBM, btCode, stSPMC
+  ReportCodeBox Partner;           // Edit_WLDW, btWLDW, stWLDW
+  QGroupBox* StatusBox = nullptr;  // "单据状态": 全部, 已审核, 待审核
+  QButtonGroup* statusButtons = nullptr;
+  FinderLayout Layout;
+  ResultTotals Totals;  // the footer's, once read
+  bool totalsPending() const { return m_totals.running(); }
+
+  void SQL_DJAfterScroll();
+  void Edit_SPBMExit();
+  void btCodeClick();
+  void findTJClick();
+  void findPrintClick();
+  void findDCClick();
+  void openCurrentDocument();
+
+ protected:
+  bool runReport(QString* error) override;
+  void gridDoubleClicked() override { openCurrentDocument(); }
+  QString extraHidden() const override;
+
+ private:
+  ResultTotalsReader m_totals;
+  void showLayout();
+  void selectWarehouse(const QString& key);
+};
+
+}  // namespace jxc

@@ -1,0 +1,103 @@
+#pragma once
+// The document finder without widgets: the result layout of each kind's header table,
+// the search statement with its conditions in a fixed order (codes bound, table names
+// checked against the catalogue), the cost columns a user without the cost right does not
+// see, and the footer totals read by one aggregate so that a long result is never read
+// whole to be summed.
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "core/db/Database.h"
+
+namespace jxc {
+
+class DataSet;
+
+struct FinderColumn {
+  QString field;
+  QString title;  // "A|B": group title A over title B
+};
+
+struct FinderLayout {
+  QString table;  // the header table as the catalogue spells it
+  QList<FinderColumn> columns;
+  bool known = false;  // one of the document kinds (else the table's own columns)
+  bool has(const QString& field) const;
+  bool hasWarehouse() const { return has(QStringLiteral("CKMC")); }
+  bool hasPartner() const { return has(QStringLiteral("DWMC")); }
+  bool isHandover() const;
+  // "ID" and the sums of the footer row.
+  QString footerCount() const { return QStringLiteral("ID"); }
+  QString footerSums() const;
+  // The result shows RQ with its time (sales-out and sales-return).
+  bool dateWithTime() const;
+};
+
+// The layout of a header table: the document kinds by their table; any other catalogue
+// table gets a plain layout of its own columns. Throws DbError for a table the catalogue
+// does not hold.
+FinderLayout FinderLayoutFor(const QString& table);
+
+struct FinderCriteria {
+  QString table;
+  QDate from, to;
+  QString warehouse = QStringLiteral("%");  // "%": every permitted warehouse
+  QString goods;                            // "" = any
+  QString partner;                          // "" = any
+  int status = 0;                           // 0 全部, 1 已审核, 2 待审核
+  QString condition;                        // the condition dialog's checked text
+};
+
+// The search: "select * from T where RQ between ? and ?" and the conditions in order
+// (warehouse and goods only with a warehouse column, partner only with a partner column,
+// goods on the header for split and assembly, else through the kind's line table; state;
+// the free condition last), "order by RQ,ID". Throws DbError for a table or line table
+// the catalogue does not hold.
+struct FinderStatement {
+  QString sql;
+  QVariantList args;
+};
+FinderStatement FinderSearch(const FinderCriteria& c, const FinderLayout& layout);
+
+// The columns of the layout hidden from a user without the cost right.
+QStringList FinderCostColumns(const FinderLayout& layout);
+
+// Count and sums of a statement's rows by one aggregate over it.
+struct ResultTotals {
+  int count = 0;
+  QHash<QString, double> sums;  // upper-case field names
+};
+ResultTotals ReadResultTotals(Database& db, const QString& sql, const QVariantList& args,
+                              const QStringList& sumFields);
+
+// The totals of a long result read while its first rows are already shown: on an account
+// set file, on a connection of its own in another thread, Done then running on the GUI
+// thread; on a server database at once. A later start supersedes an earlier one; the
+// reader's end waits for a running read and drops its answer.
+class ResultTotalsReader {
+ public:
+  using Done = std::function<void(const ResultTotals& totals, const QString& error)>;
+  ResultTotalsReader() = default;
+  ~ResultTotalsReader();
+  ResultTotalsReader(const ResultTotalsReader&) = delete;
+  ResultTotalsReader& operator=(const ResultTotalsReader&) = delete;
+  void start(Database& db, const QString& sql, const QVariantList& args,
+             const QStringList& sumFields, Done done);
+  bool running() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> m_state;
+  std::thread m_thread;
+};
+
+// "已审核" for SH 'T', "待审核" otherwise: the finder's calculated state column.
+void AddDocStateField(DataSet& ds);
+
+}  // namespace jxc
