@@ -184,6 +184,29 @@ class ReportsSettlementTest : public QObject {
     QVERIFY(ledger->DBGridEh1->isRowRed(1));     // X1 is not fully settled
   }
 
+  void balanceListPagesWithTheFooterButtons() {
+    for (int i = 1; i <= 45; ++i)
+      Exec("insert into BM_WLDW (BM,MC,DWLX,JP,YINSYE,YINFYE,QY_FLAG) values (?,?,3,'',?,0,'T')",
+           {QString("4%1").arg(i, 4, 10, QChar('0')), QString("客户%1").arg(i), double(i)});
+    auto* w = qobject_cast<TFormJS103*>(OpenWorkingWindow("JS_YSYFKMXB"));
+    QVERIFY(w);
+    w->RB13->click();
+    w->RB22->click();  // 对方欠我: the 45 and 30002
+    w->Panel_Page->Edit_PageSize->setText("20");
+    emit w->Panel_Page->Edit_PageSize->editingFinished();
+    QCOMPARE(w->Panel_Page->Label_Page->text(), QStringLiteral("第1页 共3页 记录总数：46"));
+    const int ys = w->DBGridEh1->columnIndex("YINSYE");
+    QCOMPARE(w->DBGridEh1->footerText(ys), QStringLiteral("1055.00"));  // every match
+    w->Panel_Page->btLastPage->click();                                 // 尾页
+    QCOMPARE(w->list.SQL_ZB.recordCount(), 6);
+    QCOMPARE(w->DBGridEh1->footerText(ys), QStringLiteral("1055.00"));  // all 46
+    w->Edit_FilterContent->setText("客户1");  // page 1 with its own totals
+    QCOMPARE(w->list.pages.page, 1);
+    QCOMPARE(w->DBGridEh1->footerText(ys), QStringLiteral("146.00"));
+    w->close();
+    QCOMPARE(ReadPageSize("FormJS103"), 20);
+  }
+
   void ledgerPartnerBoxAndUnsettledList() {
     auto* ledger = qobject_cast<TFormJS106*>(OpenWorkingWindow("JS_YSYFKFXB"));
     QVERIFY(ledger);
