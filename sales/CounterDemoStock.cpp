@@ -26,6 +26,27 @@ struct DemoDocument {
   QList<DemoLine> lines;
 };
 
+// A case of water and its bottle, with the split definition of the case (24 bottles at the
+// whole cost), so that the split at the counter has a pack to open.
+void addDemoSplitGoods(Database& db) {
+  const QString pack = QStringLiteral("01010003"), piece = QStringLiteral("01010004");
+  if (db.scalar(QStringLiteral("select count(*) from BM_SP where BM=?"), {pack}).toInt() > 0)
+    return;
+  const QString insert = QStringLiteral(
+      "insert into BM_SP (BM,TM,MC,XHGG,SCCJ,FJTX,LB,JLDW,BZQX,JJ,LSJ,HYJ,CB_FLAG,CZ_FLAG,"
+      "DZ_FLAG,JF_FLAG,QY_FLAG,JP,MIN_KC,MAX_KC) values "
+      "(?,?,?,?,'本地饮料厂','','0101',?,0,?,?,?,'M','F','T','T','T',?,0,0)");
+  db.exec(insert, {pack, QStringLiteral("6901234567939"), QStringLiteral("矿泉水(整箱)"),
+                   QStringLiteral("550毫升×24"), QStringLiteral("箱"), 24.0, 36.0, 34.0,
+                   QStringLiteral("KQSZX")});
+  db.exec(insert,
+          {piece, QStringLiteral("6901234567946"), QStringLiteral("矿泉水"),
+           QStringLiteral("550毫升"), QStringLiteral("瓶"), 1.0, 2.0, 1.8, QStringLiteral("KQS")});
+  db.exec(QStringLiteral("insert into SP_SPLIT (SPBM,SPLIT_SPBM,SPLIT_NUM,CBBL,SPMC,XHGG,SCCJ,"
+                         "FJTX,JLDW) values (?,?,24,100,'矿泉水','550毫升','本地饮料厂','','瓶')"),
+          {pack, piece});
+}
+
 }  // namespace
 
 bool PostDemoOpeningStock(Database& db, QString* error) {
@@ -34,6 +55,7 @@ bool PostDemoOpeningStock(Database& db, QString* error) {
        "01",
        {{"01010001", "", 100, 3.2, ""},
         {"01010002", "", 80, 4.8, ""},
+        {"01010003", "", 20, 24.0, ""},
         {"01020001", "", 50, 3.0, ""},
         {"01020002", "240101", 30, 2.1, "2024-01-01"},
         {"01020002", "240201", 60, 2.2, "2024-02-01"},
@@ -42,6 +64,7 @@ bool PostDemoOpeningStock(Database& db, QString* error) {
        "02",
        {{"01010001", "", 20, 3.2, ""},
         {"01010002", "", 20, 4.8, ""},
+        {"01010003", "", 5, 24.0, ""},
         {"01020001", "", 10, 3.0, ""},
         {"01020002", "240101", 10, 2.1, "2024-01-01"},
         {"01020002", "240201", 20, 2.2, "2024-02-01"},
@@ -52,6 +75,7 @@ bool PostDemoOpeningStock(Database& db, QString* error) {
     if (db.scalar(QStringLiteral("select count(*) from KC_KCDTB")).toInt() > 0) return true;
     Pub_DJ_XSW = 2;
     Transaction tx(db);
+    addDemoSplitGoods(db);
     for (const DemoDocument& d : docs) {
       const QString wh = QString::fromLatin1(d.warehouse);
       const QString whName =

@@ -1,7 +1,8 @@
 #pragma once
 // The opening stock of the demonstration account set: one audited opening-stock document
 // (QCKCD) per warehouse, posted by the stock posting rule, so that a new user can sell at
-// the counter at once. The batch goods come in two batches.
+// the counter at once. The batch goods come in two batches. A case of water with its split
+// definition (24 bottles) is added and stocked, so that a pack can be split at the counter.
 #include <QString>
 
 namespace jxc {

@@ -202,20 +202,42 @@ bool DocumentStore::remove(const QString& id, QString* error) const {
   try {
     const QString header = m_tables.header;
     Transaction tx(m_db);
-    if (storedState(id) == QLatin1String("T")) {
+    // The header goes first, guarded by its state in the statement: a document audited
+    // elsewhere meanwhile stays whole (the transaction rolls back).
+    const int n = m_db.exec(
+        QStringLiteral("delete from %1 where ID=? and (SH is null or SH<>'T')").arg(header), {id});
+    if (n == 0 && storedState(id) == QLatin1String("T")) {
       if (error) *error = AuditedText();
       return false;
     }
     if (!m_tables.payments.isEmpty())
       m_db.exec(QStringLiteral("delete from %1 where ID=?").arg(m_tables.payments), {id});
     m_db.exec(QStringLiteral("delete from %1 where ID=?").arg(m_tables.lines), {id});
-    m_db.exec(QStringLiteral("delete from %1 where ID=?").arg(header), {id});
     tx.commit();
     return true;
   } catch (const DbError& e) {
     if (error) *error = e.text();
     return false;
   }
+}
+
+bool DocumentStore::removeReported(const QString& id, bool shownAudited, QWidget* owner) const {
+  const QString title = QStringLiteral("提示：");
+  if (shownAudited) {
+    ShowWarning(AuditedText(), title, owner);
+    return false;
+  }
+  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), title, owner)) return false;
+  QString error;
+  if (!remove(id, &error)) {
+    if (error == AuditedText())
+      ShowWarning(error, title, owner);
+    else
+      ShowBox(owner, QStringLiteral("删除失败！原因：") + error, title, MsgIcon::Warning);
+    return false;
+  }
+  ShowBox(owner, QStringLiteral("删除成功！"), title);
+  return true;
 }
 
 }  // namespace jxc

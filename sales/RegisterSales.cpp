@@ -10,6 +10,7 @@
 #include "sales/HYForm.h"
 #include "sales/HY_DFDForm.h"
 #include "sales/InputCardForm.h"
+#include "sales/KC_CLD_POSForm.h"
 #include "sales/Sms.h"
 #include "sales/XS202Form.h"
 #include "sales/XS203Form.h"
@@ -80,6 +81,14 @@ void RegisterSalesWindows() {
       std::unique_ptr<TFormCX_XFJL> dlg(TFormCX_XFJL::CreateForCustomer(owner, customer));
       dlg->exec();
     });
+  };
+  WindowSlots().counterSplit = [](QWidget* owner, DataSet& header, DataSet& lines,
+                                  QString& splitGoods, QString& pieceGoods, QString& pieceBatch) {
+    std::unique_ptr<TFormKC_CLD_POS> dlg(TFormKC_CLD_POS::CreateForSale(owner, header, lines));
+    dlg->exec();
+    splitGoods = dlg->splitGoods();
+    pieceGoods = dlg->pieceGoods();
+    pieceBatch = dlg->pieceBatch();
   };
   RegisterDocumentLoader(QStringLiteral("XTD"), [](QWidget* w, const QString& id) {
     if (auto* f = qobject_cast<TFormXS_THD*>(w)) f->openDocument(id);

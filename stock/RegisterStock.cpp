@@ -14,6 +14,7 @@
 #include "stock/JS_SKDForm.h"
 #include "stock/KC_BSDForm.h"
 #include "stock/KC_BYDForm.h"
+#include "stock/KC_CLDForm.h"
 #include "stock/KC_KCTZForm.h"
 #include "stock/KC_PDDForm.h"
 #include "stock/KC_ZZDForm.h"
@@ -62,6 +63,8 @@ void RegisterStockWindows() {
   RegisterDocumentLoader(QStringLiteral("QCKCD"), openInto);
   RegisterDocumentLoader(QStringLiteral("BSD"), openInto);
   RegisterDocumentLoader(QStringLiteral("BYD"), openInto);
+  RegisterMdiFactory(QStringLiteral("KC_CLD"), [] { return new TFormKC_CLD; });
+  RegisterDocumentLoader(QStringLiteral("CLD"), loadInto);
 
   // The adjustment changes stock rows outside documents: its entry asks for the right
   // KCTZ whoever opens it.

@@ -27,7 +27,6 @@
 #include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/PrintFormat.h"
-#include "core/print/Report.h"
 #include "core/print/ReportValues.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
@@ -498,20 +497,7 @@ void StockDocForm::refreshHeader() {
       je += d.lines.valueAt(i, fje).toDouble();
     }
   }
-  const QString slText = FormatFloatText(12, Pub_SL_XSW, false, RoundTo(Pub_SL_XSW, sl));
-  const QString jeText = FormatFloatText(12, 2, false, RoundTo(2, je));
-  bool footerChanged = false;
-  for (int c = 0; c < DBGridEh1->columnCount(); ++c) {
-    GridColumn& col = DBGridEh1->column(c);
-    const QString t = col.field == QLatin1String("SL")   ? slText
-                      : col.field == QLatin1String("JE") ? jeText
-                                                         : col.footerText;
-    if (t != col.footerText) {
-      col.footerText = t;
-      footerChanged = true;
-    }
-  }
-  if (footerChanged) DBGridEh1->update();
+  SetQuantityAmountFooters(*DBGridEh1, sl, je);
   m_refreshing = false;
 }
 
@@ -611,21 +597,13 @@ void StockDocForm::tbPrintClick() {
   if (!d.spec().print || !d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Print"))) return;
   if (!d.SaveDJ(true)) return;
   SetSHState();
-  if (m_printFile.isEmpty()) return;
-  Report report;
-  if (!report.loadFromFile(m_printFile)) return;
   ReportBinding b;
   b.header = &d.header;
   b.detail = &d.lines;
   b.title = d.caption();
   b.amount = d.spec().printAmount.isEmpty() ? 0.0 : d.header.asDouble(d.spec().printAmount);
   b.own = [this](const QString& name, const ReportValueContext&) { return ownReportValue(name); };
-  BindReportValues(report, b);
-  if (m_preview) {
-    report.showPreview(this);
-    return;
-  }
-  if (report.print(QString(), 1)) ShowBox(this, QStringLiteral("打印完成！"), kTitle);
+  PrintDocumentReport(this, m_printFile, m_preview, b);
 }
 
 void StockDocForm::tbDCClick() {

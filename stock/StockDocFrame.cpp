@@ -780,21 +780,8 @@ bool StockDocument::unaudit() {
 bool StockDocument::deleteDocument() {
   if (!isOpen()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Delete"))) return false;
-  if (isAudited()) {
-    ShowWarning(DocumentStore::AuditedText(), kTitle, m_owner);
-    return false;
-  }
-  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), kTitle, m_owner)) return false;
-  QString error;
-  if (!m_store->remove(m_docId, &error)) {
-    if (error == DocumentStore::AuditedText())
-      ShowWarning(error, kTitle, m_owner);
-    else
-      ShowBox(m_owner, QStringLiteral("删除失败！原因：") + error, kTitle, MsgIcon::Warning);
-    return false;
-  }
+  if (!m_store->removeReported(m_docId, isAudited(), m_owner)) return false;
   close();
-  ShowBox(m_owner, QStringLiteral("删除成功！"), kTitle);
   return true;
 }
 

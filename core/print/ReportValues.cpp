@@ -5,6 +5,7 @@
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/base/LoginState.h"
+#include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/print/Report.h"
 #include "core/text/DateText.h"
@@ -246,6 +247,20 @@ void BindReportValues(Report& report, const ReportBinding& b) {
     if (value == kEmpty) return {};
     return value;
   });
+}
+
+void PrintDocumentReport(QWidget* owner, const QString& file, bool preview,
+                         const ReportBinding& binding) {
+  if (file.isEmpty()) return;
+  Report report;
+  if (!report.loadFromFile(file)) return;
+  BindReportValues(report, binding);
+  if (preview) {
+    report.showPreview(owner);
+    return;
+  }
+  if (report.print(QString(), 1))
+    ShowBox(owner, QStringLiteral("打印完成！"), QStringLiteral("提示："));
 }
 
 }  // namespace jxc

@@ -9,6 +9,8 @@
 
 #include "core/print/ReportData.h"
 
+class QWidget;
+
 namespace jxc {
 
 class DataSet;
@@ -68,6 +70,11 @@ struct ReportBinding {
   std::function<QVariant(const QString& name, const ReportValueContext& ctx)> own;
 };
 void BindReportValues(Report& report, const ReportBinding& binding);
+// A document's print: the template File bound by Binding, previewed when Preview, else
+// printed once followed by "打印完成！" (title "提示："). Nothing when File is empty or does
+// not load.
+void PrintDocumentReport(QWidget* owner, const QString& file, bool preview,
+                         const ReportBinding& binding);
 QString LastReportValueError();
 void ClearReportValueError();
 

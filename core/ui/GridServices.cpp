@@ -5,6 +5,8 @@
 
 #include "core/base/LoginState.h"
 #include "core/text/NumberFormat.h"
+#include "core/text/NumberText.h"
+#include "core/text/Rounding.h"
 #include "core/ui/DataGrid.h"
 
 namespace jxc {
@@ -225,6 +227,23 @@ GridColumn SettingsColumn(const char* field, const char* title, bool readOnly) {
   c.readOnly = readOnly;
   if (!readOnly) c.titleColor = kEditableTitleColor;
   return c;
+}
+
+void SetQuantityAmountFooters(DataGrid& grid, double quantity, double amount) {
+  const QString sl = FormatFloatText(12, Pub_SL_XSW, false, RoundTo(Pub_SL_XSW, quantity));
+  const QString je = FormatFloatText(12, 2, false, RoundTo(2, amount));
+  bool changed = false;
+  for (int c = 0; c < grid.columnCount(); ++c) {
+    GridColumn& col = grid.column(c);
+    const QString t = col.field == QLatin1String("SL")   ? sl
+                      : col.field == QLatin1String("JE") ? je
+                                                         : col.footerText;
+    if (t != col.footerText) {
+      col.footerText = t;
+      changed = true;
+    }
+  }
+  if (changed) grid.update();
 }
 
 }  // namespace jxc

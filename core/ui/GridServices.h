@@ -32,6 +32,9 @@ void SetColumnsReadOnly(DataGrid& grid, const QString& fieldList, bool readOnly,
 GridColumn SettingsColumn(const char* field, const char* title, bool readOnly);
 // Every blue-titled column gets ReadOnly.
 void SetBlueColumnsReadOnly(DataGrid& grid, bool readOnly);
+// The footers of a document's lines: the quantity under SL in the quantity decimals and the
+// amount under JE in 2 decimals (a zero shows empty); the grid repaints when one changed.
+void SetQuantityAmountFooters(DataGrid& grid, double quantity, double amount);
 
 // The price columns "LSJ,HYJ,JJ" of a goods grid: JJ hidden without the cost right, the
 // others shown exactly when named in a non-empty PriceList.

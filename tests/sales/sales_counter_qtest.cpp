@@ -85,7 +85,7 @@ class SalesCounterTest : public QObject {
       QVERIFY(f.display().isOpen());
       QVERIFY(f.Edit_ID->isReadOnly());
       QVERIFY(!f.btJS->isEnabled() && f.btLD->isEnabled());
-      QVERIFY(!f.tbCL->isEnabled());  // the split window is not installed
+      QVERIFY(f.tbCL->isEnabled());  // the split window is installed
       f.Edit_Codebar->setFocus();
       QTest::keyClicks(f.Edit_Codebar, QStringLiteral("6901234567892"));
       QTest::keyClick(f.Edit_Codebar, Qt::Key_Return);

@@ -88,9 +88,11 @@ class SalesWindowsTest : public QObject {
   }
 
   void emptySlotsDisableTheirButtons() {
-    // The sales module fills the consumption records itself; emptied here to see the rule.
-    QVERIFY(WindowSlots().consumptionRecords);
+    // The sales module fills the consumption records and the split itself; emptied here to
+    // see the rule.
+    QVERIFY(WindowSlots().consumptionRecords && WindowSlots().counterSplit);
     WindowSlots().consumptionRecords = nullptr;
+    WindowSlots().counterSplit = nullptr;
     TFormMain w;
     QVERIFY(w.RunMenuItem("XS_XSD"));
     auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));

@@ -1,0 +1,47 @@
+#pragma once
+// The split document 拆零单 (kind CLD) on the stock document frame: a handler and no
+// partner; the header holds the source goods, the lines are generated from its split
+// definition by the shared split rules (sales/SplitDocument.h) and never typed in. The
+// audit takes the source out and puts the pieces in; the un-audit reverses both.
+#include <memory>
+
+#include "sales/SplitDocument.h"
+#include "stock/StockDocFrame.h"
+
+namespace jxc {
+
+class SplitStockDocument : public StockDocument {
+  Q_OBJECT
+
+ public:
+  explicit SplitStockDocument(Database& db, QObject* parent = nullptr);
+  ~SplitStockDocument() override;
+
+  SplitLines& split() { return *m_split; }
+
+  // The goods button (hot key 402) and the batch button (403) work on the source.
+  void chooseGoods() override;
+  void chooseBatch() override;
+  // The totals keep the line amounts at the header amount.
+  void SumMX() override;
+  // The warehouse and handler, then the source, its batch and quantity.
+  bool CheckZB() override;
+
+ protected:
+  void wireLines() override;
+  void newDocumentDefaults() override;
+  bool appendsFirstLine() const override { return false; }
+  void onWarehouseChanged() override;
+  void copyLine(const QueryResult&, int) override {}
+  bool postsMethodN() const override { return true; }
+  std::vector<PostingLine> postingLines(Database& db) override;
+  bool checkLinesForSave(bool silent) override;
+
+ private:
+  // ZSL and ZJE from the lines and the source amount (no line is changed).
+  void updateTotals();
+
+  std::unique_ptr<SplitLines> m_split;
+};
+
+}  // namespace jxc
