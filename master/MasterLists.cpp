@@ -94,7 +94,8 @@ bool ExportList(DataSet& query, const QString& title, QWidget* owner) {
 }
 
 void LoadListPage(DataSet& query, const QString& table, const SqlCondition& condition,
-                  PageState& pages, int& shown, CountKeeper& counts, bool countAgain) {
+                  PageState& pages, int& shown, CountKeeper& counts, bool countAgain,
+                  const QString& fields) {
   const int page = qMax(1, pages.page);
   const bool count = countAgain || counts.needsCount(condition, pages.pageSize);
   PageSeek seek;
@@ -107,8 +108,8 @@ void LoadListPage(DataSet& query, const QString& table, const SqlCondition& cond
   }
   pages.page = page;
   shown = 0;  // until the page is read
-  PagedQuery(query, table, QStringLiteral("BM"), QStringLiteral("*"), condition, pages.pageSize,
-             page, pages.pageCount, pages.recordCount, seek, count);
+  PagedQuery(query, table, QStringLiteral("BM"), fields, condition, pages.pageSize, page,
+             pages.pageCount, pages.recordCount, seek, count);
   if (count) counts.counted(condition, pages.pageSize);
   shown = page;
 }

@@ -43,9 +43,10 @@ struct SqlCondition;
 // Reads page Pages.page of Table (key BM, all columns) under Condition into Query: the
 // record count only when Counts says the condition or page size changed (or CountAgain),
 // and the neighbouring and last pages by key from the page Shown (0: none shown yet),
-// which then becomes the page read.
+// which then becomes the page read. Fields: "*" or a list of plain names.
 void LoadListPage(DataSet& query, const QString& table, const SqlCondition& condition,
-                  PageState& pages, int& shown, CountKeeper& counts, bool countAgain);
+                  PageState& pages, int& shown, CountKeeper& counts, bool countAgain,
+                  const QString& fields = QStringLiteral("*"));
 
 // True when Table has a row whose Column starts with Prefix (bound, LIKE-escaped).
 bool HasRowWithPrefix(const QString& table, const QString& column, const QString& prefix);

@@ -15,6 +15,10 @@
 #include "reports/CX_TJForm.h"
 #include "reports/CX_TZForm.h"
 #include "reports/CX_XSJLForm.h"
+#include "reports/JS101Form.h"
+#include "reports/JS103Form.h"
+#include "reports/JS106Form.h"
+#include "reports/JS108Form.h"
 #include "reports/Kc001Form.h"
 #include "reports/Kc003Form.h"
 #include "reports/Kc004Form.h"
@@ -42,6 +46,12 @@ void RegisterReportWindows() {
   RegisterMdiFactory(QStringLiteral("KC_BZQBJ"), [] { return new TFormKc009; });
   RegisterMdiFactory(QStringLiteral("KC_KCFX"), [] { return new TFormKc005; });
   RegisterMdiFactory(QStringLiteral("KC_ZJBDB"), [] { return new TFormKc007; });
+  RegisterMdiFactory(QStringLiteral("JS_SFKHZB"), [] { return new TFormJS101; });
+  RegisterMdiFactory(QStringLiteral("JS_SFKMXB"), [] { return new TFormJS102; });
+  RegisterMdiFactory(QStringLiteral("JS_SFKFXB"), [] { return new TFormJS107; });
+  RegisterMdiFactory(QStringLiteral("JS_YSYFKMXB"), [] { return new TFormJS103; });
+  RegisterMdiFactory(QStringLiteral("JS_YSYFKFXB"), [] { return new TFormJS106; });
+  RegisterMdiFactory(QStringLiteral("CX_WJQDJQC"), [] { return new TFormJS108; });
   RegisterMdiFactory(QStringLiteral("CX_FindDJ"), [] { return new TFormCX_FindDJ; });
   RegisterMdiFactory(QStringLiteral("CX_LSZ_CG"), [] { return new TFormCX_LSZ_CG; });
   RegisterMdiFactory(QStringLiteral("CX_LSZ_XS"), [] { return new TFormCX_LSZ_XS; });

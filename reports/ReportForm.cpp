@@ -67,7 +67,9 @@ class DataSetSource : public ReportDataSource {
   QList<QVariantList> m_rows;
 };
 
-QToolButton* AddButton(QToolBar* bar, const char* name, const QString& caption) {
+}  // namespace
+
+QToolButton* AddReportToolButton(QToolBar* bar, const char* name, const QString& caption) {
   auto* b = new QToolButton(bar);
   b->setObjectName(QString::fromLatin1(name));
   b->setText(caption);
@@ -75,8 +77,6 @@ QToolButton* AddButton(QToolBar* bar, const char* name, const QString& caption) 
   bar->addWidget(b);
   return b;
 }
-
-}  // namespace
 
 std::shared_ptr<const ReportDataSource> DataSetReportSource(const QString& name,
                                                             const DataSet& ds) {
@@ -132,14 +132,14 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
   main->setContentsMargins(2, 2, 2, 2);
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
-  if (o.buttons & HZ) tbHZ = AddButton(bar, "tbHZ", QStringLiteral("汇总[&H]"));
-  if (o.buttons & Chart) tbChart = AddButton(bar, "tbChart", QStringLiteral("图表[&C]"));
-  if (o.buttons & TJ) tbTJ = AddButton(bar, "tbTJ", QStringLiteral("条件[&T]"));
-  if (o.buttons & DC) tbDC = AddButton(bar, "tbDC", QStringLiteral("导出[&O]"));
-  if (o.buttons & Print) tbPrint = AddButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
+  if (o.buttons & HZ) tbHZ = AddReportToolButton(bar, "tbHZ", QStringLiteral("汇总[&H]"));
+  if (o.buttons & Chart) tbChart = AddReportToolButton(bar, "tbChart", QStringLiteral("图表[&C]"));
+  if (o.buttons & TJ) tbTJ = AddReportToolButton(bar, "tbTJ", QStringLiteral("条件[&T]"));
+  if (o.buttons & DC) tbDC = AddReportToolButton(bar, "tbDC", QStringLiteral("导出[&O]"));
+  if (o.buttons & Print) tbPrint = AddReportToolButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
   if (o.buttons & PrintFormat)
-    tbPrintFormat = AddButton(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
-  if (o.buttons & Exit) tbExit = AddButton(bar, "tbExit", QStringLiteral("退出[&E]"));
+    tbPrintFormat = AddReportToolButton(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
+  if (o.buttons & Exit) tbExit = AddReportToolButton(bar, "tbExit", QStringLiteral("退出[&E]"));
   main->addWidget(bar);
 
   auto* panel = new QGroupBox(QStringLiteral("汇总条件"), this);
@@ -164,16 +164,24 @@ TReportForm::TReportForm(const Options& o, QWidget* parent)
     l->setObjectName(QString::fromLatin1(name));
     return l;
   };
-  m_criteria->addWidget(label("Label_RQ", QStringLiteral("日期：")));
+  m_criteria->addWidget(
+      label("Label_RQ", o.cutOffDate ? QStringLiteral("截止日期：") : QStringLiteral("日期：")));
   m_criteria->addWidget(DateTimePicker1);
-  m_criteria->addWidget(label("Label_Z", QStringLiteral("至")));
+  QLabel* to = label("Label_Z", QStringLiteral("至"));
+  m_criteria->addWidget(to);
   m_criteria->addWidget(DateTimePicker2);
   m_criteria->addWidget(ComboBox_sd);
+  for (QWidget* w : std::initializer_list<QWidget*>{to, DateTimePicker2, ComboBox_sd})
+    w->setVisible(!o.cutOffDate);
   DBLookupComboBox_CK = new QComboBox(panel);
   DBLookupComboBox_CK->setObjectName(QStringLiteral("DBLookupComboBox_CK"));
   DBLookupComboBox_CK->setMinimumWidth(120);
-  m_criteria->addWidget(label("Label_CK", QStringLiteral("仓库：")));
-  m_criteria->addWidget(DBLookupComboBox_CK);
+  if (o.warehouseBox) {
+    m_criteria->addWidget(label("Label_CK", QStringLiteral("仓库：")));
+    m_criteria->addWidget(DBLookupComboBox_CK);
+  } else {
+    DBLookupComboBox_CK->hide();
+  }
   main->addWidget(panel);
 
   DBGridEh1 = new DataGrid(this);

@@ -30,6 +30,8 @@ void FillCodeBox(QComboBox* box, DataSet& list, const QString& key);
 QString CodeBoxKey(const QComboBox* box);
 // Columns follow their fields' visibility (hidden sort keys, the columns a list shows).
 void SyncColumnVisibility(DataGrid& grid);
+// A text-only tool button Name with Caption, added to Bar.
+QToolButton* AddReportToolButton(QToolBar* bar, const char* name, const QString& caption);
 // After a print job: "打印完成！" only when it went through, else the failure and its reason.
 void ReportPrintOutcome(bool ok, const QString& reason, QWidget* owner);
 
@@ -53,6 +55,8 @@ class TReportForm : public QWidget {
     // Quick print: landscape paper, title alignment (0 left, 1 centred).
     bool landscape = false;
     int titleAlign = 0;
+    bool warehouseBox = true;
+    bool cutOffDate = false;  // one date "截止日期：" without presets
   };
   explicit TReportForm(const Options& o, QWidget* parent = nullptr);
   ~TReportForm() override;
@@ -86,7 +90,7 @@ class TReportForm : public QWidget {
   void tbHZClick();
   void tbTJClick();
   void tbChartClick();
-  void tbPrintClick();
+  virtual void tbPrintClick();
   void tbPrintFormatClick();
   void tbDCClick();
   // Re-ranks the current rows by the chosen item (no new run).

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/text/DateText.h"
 #include "core/text/NumberFormat.h"
@@ -63,8 +64,47 @@ void FnDateDiff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, *r);
 }
 
+// The day or month of a stored date-time text ("yyyy-mm-dd" with an optional
+// " hh:nn:ss", a date and time that exist) is its first 10 or 7 characters: the reports
+// group whole tables by them, so this common case skips the parse and the formatting.
+bool FormatStoredDatePrefix(sqlite3_context* ctx, sqlite3_value* value, sqlite3_value* mask) {
+  if (sqlite3_value_type(value) != SQLITE_TEXT || sqlite3_value_type(mask) != SQLITE_TEXT)
+    return false;
+  const auto* m = reinterpret_cast<const char*>(sqlite3_value_text(mask));
+  const int mlen = sqlite3_value_bytes(mask);
+  int keep = 0;
+  if (mlen == 10 && std::memcmp(m, "yyyy-mm-dd", 10) == 0)
+    keep = 10;
+  else if (mlen == 7 && std::memcmp(m, "yyyy-mm", 7) == 0)
+    keep = 7;
+  else
+    return false;
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  const int len = sqlite3_value_bytes(value);
+  if (len != 10 && len != 19) return false;
+  auto digits = [t](int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+      if (t[i] < '0' || t[i] > '9') return -1;
+      v = v * 10 + (t[i] - '0');
+    }
+    return v;
+  };
+  if (t[4] != '-' || t[7] != '-') return false;
+  const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+  if (y < 0 || mo < 0 || d < 0 || !QDate::isValid(y, mo, d)) return false;
+  if (len == 19) {
+    if (t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+    const int h = digits(11, 2), n = digits(14, 2), sec = digits(17, 2);
+    if (h < 0 || h > 23 || n < 0 || n > 59 || sec < 0 || sec > 59) return false;
+  }
+  sqlite3_result_text(ctx, t, keep, SQLITE_TRANSIENT);
+  return true;
+}
+
 void FnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (argc > 1 && FormatStoredDatePrefix(ctx, argv[0], argv[1])) return;
   ResultText(ctx, AccessFormat(ArgVariant(argv[0]), argc > 1 ? ArgText(argv[1]) : QString()));
 }
 

@@ -238,6 +238,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
   m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_frozenView->setFrameShape(QFrame::NoFrame);
   m_frozenView->hide();
+  // A double click on a frozen column is one on the grid, as on any other column.
+  connect(m_frozenView, &QAbstractItemView::doubleClicked, m_view,
+          &QAbstractItemView::doubleClicked);
   connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged,
           m_view->verticalScrollBar(), &QAbstractSlider::setValue);
   connect(m_view->verticalScrollBar(), &QAbstractSlider::valueChanged,
