@@ -376,9 +376,7 @@ void CounterWindow::runCommand(int command) {
       return;
     case hk::PriorDocument:
     case hk::NextDocument: {
-      const QString id = PriorNextDoc(
-          m_docKind, Edit_ID->text().trimmed(),
-          command == hk::PriorDocument ? QStringLiteral("prior") : QStringLiteral("next"));
+      const QString id = PriorNextDocForCommand(command, m_docKind, Edit_ID->text().trimmed());
       if (id.isEmpty()) return;
       Edit_ID->setText(id);
       m_idChanged = true;

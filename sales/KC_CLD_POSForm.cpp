@@ -352,10 +352,8 @@ void TFormKC_CLD_POS::runCommand(int command) {
       return;
     case hk::PriorDocument:
     case hk::NextDocument: {
-      const QString id = PriorNextDoc(
-          kKind, Edit_ID->text().trimmed(),
-          command == hk::PriorDocument ? QStringLiteral("prior") : QStringLiteral("next"));
-      if (id.isEmpty() || id == Edit_ID->text().trimmed()) return;
+      const QString id = PriorNextDocForCommand(command, kKind, Edit_ID->text().trimmed());
+      if (id.isEmpty()) return;
       Edit_ID->setText(id);
       m_idChanged = true;
       Edit_IDExit();

@@ -673,9 +673,7 @@ void SalesDocumentForm::runCommand(int command) {
       return;
     case hk::PriorDocument:
     case hk::NextDocument: {
-      const QString id = PriorNextDoc(
-          d.docType(), Edit_ID->text().trimmed(),
-          command == hk::PriorDocument ? QStringLiteral("prior") : QStringLiteral("next"));
+      const QString id = PriorNextDocForCommand(command, d.docType(), Edit_ID->text().trimmed());
       if (!id.isEmpty()) openDocument(id);
       return;
     }

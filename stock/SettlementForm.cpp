@@ -551,10 +551,8 @@ void SettlementDocForm::runCommand(int command) {
       return;
     case hk::PriorDocument:
     case hk::NextDocument: {
-      const QString id = PriorNextDoc(
-          d.docType(), Edit_ID->text().trimmed(),
-          command == hk::PriorDocument ? QStringLiteral("prior") : QStringLiteral("next"));
-      if (!id.isEmpty() && id != Edit_ID->text().trimmed()) openDocument(id);
+      const QString id = PriorNextDocForCommand(command, d.docType(), Edit_ID->text().trimmed());
+      if (!id.isEmpty()) openDocument(id);
       return;
     }
     case hk::Unaudit:

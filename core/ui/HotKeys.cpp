@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "core/app/DocNumbers.h"
 #include "core/base/Messages.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/WindowServices.h"
@@ -156,6 +157,13 @@ bool HotKeyFilter::eventFilter(QObject* o, QEvent* e) {
   int key = ke->key();
   if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
   return EnterAsTab(m_window, w, &key, 0);
+}
+
+QString PriorNextDocForCommand(int command, const QString& docType, const QString& current) {
+  const QString id =
+      PriorNextDoc(docType, current,
+                   command == hk::PriorDocument ? QStringLiteral("prior") : QStringLiteral("next"));
+  return id == current ? QString() : id;
 }
 
 }  // namespace jxc

@@ -34,6 +34,10 @@ constexpr int FocusDocNo = 101, FocusDate = 102, FocusWarehouse = 111, FocusPart
               DeleteLine = 801;
 }  // namespace hk
 
+// Commands PriorDocument/NextDocument: the number of the prior or next document of the kind
+// from Current; empty when there is none or it is the one shown.
+QString PriorNextDocForCommand(int command, const QString& docType, const QString& current);
+
 // (Re)opens Query with the chords valid for the scope ("XSD," does not match "XSD_POS,").
 void LoadHotKeys(const QString& docType, DataSet& query);
 // The command of the chord (virtual-key code, modifier value Alt 1 + Ctrl 2 + Shift 4);
