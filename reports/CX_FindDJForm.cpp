@@ -178,6 +178,13 @@ void TFormCX_FindDJ::showLayout() {
     GridColumn c;
     c.field = f.name;
     c.title = fc.title;
+    // Widths that fit a row of the layout on the screen, not the stored text widths.
+    if (f.kind == FieldKind::Number)
+      c.width = 80;
+    else if (f.kind == FieldKind::DateTime)
+      c.width = Layout.dateWithTime() ? 140 : 90;
+    else
+      c.width = f.size > 0 && f.size <= 10 ? 80 : 140;
     cols << c;
   }
   if (DBGridEh1->dataSet() != &ClientDataSet1) DBGridEh1->setDataSet(&ClientDataSet1);

@@ -142,7 +142,8 @@ void SetGridFooterTotals(DataGrid& grid, const QString& countField, const QStrin
     if (!countField.isEmpty() && c.field.compare(countField, Qt::CaseInsensitive) == 0) {
       c.footer = FooterValue::Text;
       c.footerText = QStringLiteral("合计(记录:%1)").arg(count);
-    } else if (f && f->kind == FieldKind::Number && containsName(sumFields, c.field)) {
+    } else if (f && f->kind == FieldKind::Number &&
+               sumFields.split(QLatin1Char(',')).contains(c.field, Qt::CaseInsensitive)) {
       c.footer = FooterValue::Text;
       const QString mask = f->displayFormat.isEmpty() ? QStringLiteral("0.##") : f->displayFormat;
       c.footerText = FormatNumberText(mask, sums.value(c.field.toUpper()));
