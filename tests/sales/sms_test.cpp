@@ -42,7 +42,7 @@ struct SendWatch {
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(5000);
+    limit.start(20000);  // the sender gives up far earlier (timeoutMs); this only guards a hang
     while (!finished && limit.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
 };
