@@ -22,6 +22,15 @@ QVariant UpdateBuilder::bindValue(const QVariant& v) const { return m_dialect->b
 
 QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& args) const {
   const QString name = m_dialect->quoteName(c.name);
+  // Text read as empty is the same as no text: a row stored with NULL where another
+  // station (or an insert) left '' must not refuse the next change.
+  const bool text = c.kind == FieldKind::Text || c.kind == FieldKind::Memo;
+  if (text && (IsNullValue(v) || v.toString().isEmpty())) {
+    const QString value = c.kind == FieldKind::Memo && m_dialect->isSqlServer()
+                              ? QStringLiteral("convert(nvarchar(max),%1)").arg(name)
+                              : name;
+    return QStringLiteral("(%1 is null or %2='')").arg(name, value);
+  }
   if (IsNullValue(v)) return name + QStringLiteral(" is null");
   args << bindValue(v);
   if (m_dialect->isSqlServer()) {

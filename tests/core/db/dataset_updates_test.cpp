@@ -93,6 +93,29 @@ TEST_F(DataSetUpdatesTest, StatementTextsPerDialect) {
   EXPECT_EQ(stored("RQ", "总店").toString(), "2024-02-01 09:00:00");
 }
 
+// Empty text and no text are one value to the optimistic check, in either direction.
+TEST_F(DataSetUpdatesTest, EmptyTextAndNullMatchEachOther) {
+  for (const char* storedMeanwhile : {"''", "null"}) {
+    SCOPED_TRACE(storedMeanwhile);
+    db.exec(QString("update GG_ZT set Detail=%1 where MC='总店'")
+                .arg(QString(storedMeanwhile) == "''" ? "null" : "''"));
+    DataSet ds(&db);
+    ds.open("select * from GG_ZT where MC=?", {"总店"});
+    db.exec(QString("update GG_ZT set Detail=%1 where MC='总店'").arg(storedMeanwhile));
+    ds.setValue("Detail", "新备注");
+    ds.post();
+    EXPECT_EQ(ds.applyUpdates("GG_ZT", "MC"), 1);
+    EXPECT_EQ(stored("Detail", "总店").toString(), "新备注");
+  }
+  // A real change by another station is still refused.
+  DataSet ds(&db);
+  ds.open("select * from GG_ZT where MC=?", {"总店"});
+  db.exec("update GG_ZT set Detail='别人改过' where MC='总店'");
+  ds.setValue("Detail", "我的");
+  ds.post();
+  EXPECT_THROW(ds.applyUpdates("GG_ZT", "MC"), DbError);
+}
+
 // Two stations on one file, each with the row read before either saved.
 TEST_F(DataSetUpdatesTest, ConcurrentChangesOfOneRow) {
   struct Case {
