@@ -386,13 +386,13 @@ bool DataSet::readRows(Cursor& c, int limit, std::vector<std::unique_ptr<RowData
   return !more;
 }
 
-void DataSet::fetchMore() {
+void DataSet::fetchRows(int limit) {
   if (!m_cursor) return;
   std::shared_ptr<Cursor> cursor = m_cursor;
   std::vector<std::unique_ptr<RowData>> rows;
   bool exhausted = true;
   try {
-    exhausted = readRows(*cursor, m_fetchBlock, rows);
+    exhausted = readRows(*cursor, limit, rows);
   } catch (...) {
     m_cursor.reset();
     throw;
@@ -423,18 +423,9 @@ void DataSet::fetchMore() {
   if (!deferWhileDisabled(false)) emit rowsAppended();
 }
 
-void DataSet::fetchAll() {
-  if (!m_cursor) return;
-  const int block = m_fetchBlock;
-  m_fetchBlock = 0;
-  try {
-    fetchMore();
-  } catch (...) {
-    m_fetchBlock = block;
-    throw;
-  }
-  m_fetchBlock = block;
-}
+void DataSet::fetchMore() { fetchRows(m_fetchBlock); }
+
+void DataSet::fetchAll() { fetchRows(0); }
 
 void DataSet::close() {
   m_cursor.reset();

@@ -359,6 +359,8 @@ class DataSet : public QObject {
   std::shared_ptr<Cursor> m_cursor;
   // Reads up to Limit rows (0: all) of the cursor; true when it is exhausted.
   bool readRows(Cursor& c, int limit, std::vector<std::unique_ptr<RowData>>& rows);
+  // Reads up to Limit more rows (0: the rest) into the view.
+  void fetchRows(int limit);
 };
 
 }  // namespace jxc
