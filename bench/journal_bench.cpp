@@ -49,7 +49,7 @@ void FillSales(Database& db) {
   db.exec("analyze");
 }
 
-JournalStatement Journal() {
+SqlStatement Journal() {
   JournalCriteria c;
   c.kind = JournalKind::Sales;
   c.from = {2024, 1, 1};
@@ -57,7 +57,7 @@ JournalStatement Journal() {
   return JournalSearch(c);
 }
 
-FinderStatement Finder() {
+SqlStatement Finder() {
   FinderCriteria c;
   c.table = QStringLiteral("XSD_ZB");
   c.from = {2024, 1, 1};
@@ -99,10 +99,10 @@ void BM_FinderPageQuery(benchmark::State& state) { PageQuery(state, Finder()); }
 BENCHMARK(BM_FinderPageQuery)->Unit(benchmark::kMillisecond);
 
 void BM_JournalTotals(benchmark::State& state) {
-  const JournalStatement st = Journal();
+  const SqlStatement st = Journal();
   const QStringList sums = JournalSums(JournalKind::Sales).split(',');
   for (auto _ : state)
-    benchmark::DoNotOptimize(ReadResultTotals(DM().MainConnection, st.sql, st.args, sums).count);
+    benchmark::DoNotOptimize(ReadResultTotals(DM().MainConnection, st, sums).count);
 }
 BENCHMARK(BM_JournalTotals)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <functional>
 
 #include "core/OpenDJForm.h"
 #include "core/app/DMForm.h"
@@ -43,12 +42,6 @@ TReportForm::Options FinderOptions() {
   return o;
 }
 
-void reconnect(QToolButton* b, QObject* receiver, const std::function<void()>& slot) {
-  if (!b) return;
-  QObject::disconnect(b, &QToolButton::clicked, nullptr, nullptr);
-  QObject::connect(b, &QToolButton::clicked, receiver, slot);
-}
-
 }  // namespace
 
 TFormCX_FindDJ::TFormCX_FindDJ(QWidget* parent)
@@ -57,6 +50,7 @@ TFormCX_FindDJ::TFormCX_FindDJ(QWidget* parent)
       SQL_1(&DM().MainConnection) {
   ClientDataSet1.setDatabase(&DM().MainConnection);
   ClientDataSet1.setFetchBlock(kFinderBlock);
+  AddDocStateField(ClientDataSet1);  // kept across the opens of every kind
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh2"));
   DBGridEh1->setToolTip(QStringLiteral("双击 － 打开单据"));
   DBGridEh1->setFrozenColumns(2);
@@ -98,19 +92,13 @@ TFormCX_FindDJ::TFormCX_FindDJ(QWidget* parent)
   split->setSizes({150, 900});
   main->addWidget(split, 1);
 
-  reconnect(tbTJ, this, [this] { findTJClick(); });
-  reconnect(tbPrint, this, [this] { findPrintClick(); });
-  reconnect(tbDC, this, [this] { findDCClick(); });
   connect(KindList->view(), &QTableView::doubleClicked, this, [this] { tbHZClick(); });
-  for (ReportCodeBox* b : {&Goods, &Partner})
-    connect(b->edit, &QLineEdit::textEdited, this, [b] {
-      b->label->clear();
-      b->typed = true;
-    });
+  WatchTyping(Goods);
+  WatchTyping(Partner);
   connect(Goods.edit, &QLineEdit::editingFinished, this, &TFormCX_FindDJ::Edit_SPBMExit);
   connect(Goods.button, &QToolButton::clicked, this, &TFormCX_FindDJ::btCodeClick);
   connect(Partner.edit, &QLineEdit::editingFinished, this,
-          [this] { PartnerBoxExit(Partner, SQL_1, true, true, this); });
+          [this] { PartnerBoxExit(Partner, true, this); });
   connect(Partner.button, &QToolButton::clicked, this,
           [this] { PartnerBoxPick(Partner, QStringLiteral("GHS")); });
 
@@ -154,7 +142,6 @@ void TFormCX_FindDJ::SQL_DJAfterScroll() {
   Partner.setEnabled(partner);
   if (!partner) Partner.clear();
   try {
-    AddDocStateField(ClientDataSet1);
     ClientDataSet1.open(QStringLiteral("select * from ") + Layout.table +
                         QStringLiteral(" where 1=2"));
     showLayout();
@@ -211,8 +198,7 @@ bool TFormCX_FindDJ::runReport(QString* error) {
   c.status = statusButtons->checkedId();
   c.condition = ConditionText;
   try {
-    const FinderStatement st = FinderSearch(c, Layout);
-    AddDocStateField(ClientDataSet1);
+    const SqlStatement st = FinderSearch(c, Layout);
     ClientDataSet1.open(st.sql, st.args);
     showLayout();
     QStringList sums;
@@ -223,7 +209,7 @@ bool TFormCX_FindDJ::runReport(QString* error) {
     Totals = ResultTotals();
     SetGridFooterTotals(*DBGridEh1, QString(), QString(), 0, {});
     const QString count = Layout.footerCount(), sumList = sums.join(QLatin1Char(','));
-    m_totals.start(DM().MainConnection, st.sql, st.args, sums,
+    m_totals.start(DM().MainConnection, st, sums,
                    [this, count, sumList](const ResultTotals& t, const QString& error) {
                      if (!error.isEmpty()) {
                        ShowFailure(QStringLiteral("汇总"), error, this);
@@ -266,20 +252,20 @@ void TFormCX_FindDJ::btCodeClick() {
   Edit_SPBMExit();
 }
 
-void TFormCX_FindDJ::findTJClick() {
+void TFormCX_FindDJ::tbTJClick() {
   if (!ClientDataSet1.isOpen()) return;
   QString text = ConditionText;
   if (ChooseQueryConditions(this, QString(), &ClientDataSet1, text)) ConditionText = text;
 }
 
-void TFormCX_FindDJ::findPrintClick() {
+void TFormCX_FindDJ::tbPrintClick() {
   if (!ClientDataSet1.isOpen() || CheckDocRight(Layout.table, QStringLiteral("Print"))) return;
   QuickPrintTable(windowTitle(), QString(),
                   QStringLiteral("制表日期：") + Pub_Today.toString(QStringLiteral("yyyy-MM-dd")),
                   &ClientDataSet1, 9, true, 0, 0, this);
 }
 
-void TFormCX_FindDJ::findDCClick() {
+void TFormCX_FindDJ::tbDCClick() {
   if (!ClientDataSet1.isOpen() || CheckDocRight(Layout.table, QStringLiteral("Export"))) return;
   ExportToExcel(&ClientDataSet1, windowTitle(), QStringLiteral("黑体"), 18, this);
 }

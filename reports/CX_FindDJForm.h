@@ -27,14 +27,15 @@ class TFormCX_FindDJ : public TReportForm {
   QButtonGroup* statusButtons = nullptr;
   FinderLayout Layout;
   ResultTotals Totals;  // the footer's, once read
-  bool totalsPending() const { return m_totals.running(); }
 
   void SQL_DJAfterScroll();
   void Edit_SPBMExit();
   void btCodeClick();
-  void findTJClick();
-  void findPrintClick();
-  void findDCClick();
+  // The free condition over the current kind's columns; print and export under the
+  // kind's rights.
+  void tbTJClick() override;
+  void tbPrintClick() override;
+  void tbDCClick() override;
   void openCurrentDocument();
 
  protected:

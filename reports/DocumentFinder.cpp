@@ -106,8 +106,8 @@ FinderLayout FinderLayoutFor(const QString& table) {
   return l;
 }
 
-FinderStatement FinderSearch(const FinderCriteria& c, const FinderLayout& layout) {
-  FinderStatement s;
+SqlStatement FinderSearch(const FinderCriteria& c, const FinderLayout& layout) {
+  SqlStatement s;
   const QString table = CheckedTableName(layout.table);
   s.sql = QStringLiteral("select * from ") + table + QStringLiteral(" where RQ between ? and ?");
   s.args << c.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")
@@ -154,17 +154,17 @@ QStringList FinderCostColumns(const FinderLayout& layout) {
   return out;
 }
 
-ResultTotals ReadResultTotals(Database& db, const QString& sql, const QVariantList& args,
+ResultTotals ReadResultTotals(Database& db, const SqlStatement& statement,
                               const QStringList& sumFields) {
-  QString body = sql;
+  QString body = statement.sql;
   if (const qsizetype at = body.lastIndexOf(QLatin1String(" order by "), -1, Qt::CaseInsensitive);
       at >= 0)
     body.truncate(at);
   QString select = QStringLiteral("select count(*)");
   for (const QString& f : sumFields) select += QStringLiteral(",sum(") + f + QLatin1Char(')');
   ResultTotals t;
-  const QueryResult r =
-      db.query(select + QStringLiteral(" from (") + body + QStringLiteral(") X"), SqlArgs(args));
+  const QueryResult r = db.query(select + QStringLiteral(" from (") + body + QStringLiteral(") X"),
+                                 SqlArgs(statement.args));
   if (r.rows.isEmpty()) return t;
   const QVariantList& row = r.rows.first();
   t.count = row.value(0).toInt();
@@ -176,7 +176,6 @@ ResultTotals ReadResultTotals(Database& db, const QString& sql, const QVariantLi
 struct ResultTotalsReader::State {
   std::atomic<int> generation{0};
   std::atomic<bool> alive{true};
-  std::atomic<bool> busy{false};
 };
 
 ResultTotalsReader::~ResultTotalsReader() {
@@ -184,9 +183,7 @@ ResultTotalsReader::~ResultTotalsReader() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-bool ResultTotalsReader::running() const { return m_state && m_state->busy; }
-
-void ResultTotalsReader::start(Database& db, const QString& sql, const QVariantList& args,
+void ResultTotalsReader::start(Database& db, const SqlStatement& statement,
                                const QStringList& sumFields, Done done) {
   if (!m_state) m_state = std::make_shared<State>();
   const int generation = ++m_state->generation;
@@ -197,23 +194,22 @@ void ResultTotalsReader::start(Database& db, const QString& sql, const QVariantL
     ResultTotals t;
     QString error;
     try {
-      t = ReadResultTotals(db, sql, args, sumFields);
+      t = ReadResultTotals(db, statement, sumFields);
     } catch (const DbError& e) {
       error = e.text();
     }
     done(t, error);
     return;
   }
-  m_state->busy = true;
   std::shared_ptr<State> state = m_state;
-  m_thread = std::thread([state, generation, file, sql, args, sumFields, done] {
+  m_thread = std::thread([state, generation, file, statement, sumFields, done] {
     ResultTotals t;
     QString error;
     {
       Database own;
       try {
         own.openSqlite(file, false);
-        t = ReadResultTotals(own, sql, args, sumFields);
+        t = ReadResultTotals(own, statement, sumFields);
       } catch (const DbError& e) {
         error = e.text();
       }
@@ -221,9 +217,7 @@ void ResultTotalsReader::start(Database& db, const QString& sql, const QVariantL
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [state, generation, t, error, done] {
-          if (!state->alive || state->generation != generation) return;
-          state->busy = false;
-          done(t, error);
+          if (state->alive && state->generation == generation) done(t, error);
         },
         Qt::QueuedConnection);
   });

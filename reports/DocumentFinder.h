@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/db/DataSetUpdates.h"
 #include "core/db/Database.h"
 
 namespace jxc {
@@ -59,11 +60,7 @@ struct FinderCriteria {
 // goods on the header for split and assembly, else through the kind's line table; state;
 // the free condition last), "order by RQ,ID". Throws DbError for a table or line table
 // the catalogue does not hold.
-struct FinderStatement {
-  QString sql;
-  QVariantList args;
-};
-FinderStatement FinderSearch(const FinderCriteria& c, const FinderLayout& layout);
+SqlStatement FinderSearch(const FinderCriteria& c, const FinderLayout& layout);
 
 // The columns of the layout hidden from a user without the cost right.
 QStringList FinderCostColumns(const FinderLayout& layout);
@@ -73,7 +70,7 @@ struct ResultTotals {
   int count = 0;
   QHash<QString, double> sums;  // upper-case field names
 };
-ResultTotals ReadResultTotals(Database& db, const QString& sql, const QVariantList& args,
+ResultTotals ReadResultTotals(Database& db, const SqlStatement& statement,
                               const QStringList& sumFields);
 
 // The totals of a long result read while its first rows are already shown: on an account
@@ -87,9 +84,7 @@ class ResultTotalsReader {
   ~ResultTotalsReader();
   ResultTotalsReader(const ResultTotalsReader&) = delete;
   ResultTotalsReader& operator=(const ResultTotalsReader&) = delete;
-  void start(Database& db, const QString& sql, const QVariantList& args,
-             const QStringList& sumFields, Done done);
-  bool running() const;
+  void start(Database& db, const SqlStatement& statement, const QStringList& sumFields, Done done);
 
  private:
   struct State;

@@ -14,41 +14,9 @@
 #include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
 #include "reports/JS101Form.h"
+#include "reports/ReportCodeBox.h"
 
 namespace jxc {
-
-void LookUpPartnerBox(QWidget* owner, QLineEdit* box, QLabel* label, bool withPhones) {
-  const QString text = box->text().trimmed();
-  if (text.isEmpty()) return;
-  QString code, name;
-  try {
-    DataSet partners(&DM().MainConnection);
-    partners.open(PartnerLookupSql(withPhones), SqlArgs(PartnerLookupArgs(text, withPhones)));
-    if (partners.isEmpty()) {
-      ShowBox(owner, QStringLiteral("无符合条件的往来单位！"), QStringLiteral("提示："),
-              MsgIcon::Warning, MsgButtons::Ok);
-    } else {
-      ChoosePartnerRow(partners);
-      if (!partners.isEmpty()) {
-        code = partners.asString(QStringLiteral("BM"));
-        name = partners.asString(QStringLiteral("MC"));
-      }
-    }
-  } catch (const DbError& e) {
-    ShowFailure(QStringLiteral("查找往来单位"), e.text(), owner);
-  }
-  const QSignalBlocker quiet(box);
-  box->setText(code);
-  label->setText(name);
-}
-
-void PickPartnerIntoBox(QLineEdit* box, QLabel* label) {
-  QString code, name;
-  if (!ChoosePartner(code, name, QStringLiteral("GHS"))) return;
-  const QSignalBlocker quiet(box);
-  box->setText(code);
-  label->setText(name);
-}
 
 void AddPartnerBox(TReportForm& window, QHBoxLayout* criteria, QLineEdit*& box,
                    QPushButton*& button, QLabel*& label, bool withPhones) {

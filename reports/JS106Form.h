@@ -4,6 +4,7 @@
 // and the period and closing rows; documents not fully settled in red, a double click
 // opens the document. The run lives in PartnerAccounts.
 #include "reports/PartnerAccounts.h"
+#include "reports/ReportCodeBox.h"
 #include "reports/ReportForm.h"
 
 class QLabel;
@@ -37,15 +38,9 @@ class TFormJS106 : public TReportForm {
   void gridDoubleClicked() override;
 };
 
-// The partner box of the ledger and the unsettled list: the typed text looked up (by code
-// or pinyin initials, WithPhones also telephone and mobile, enabled partners only),
-// "无符合条件的往来单位！" when nothing matches, a choice among several; the box and the
-// label take the code and name found (both empty when none).
-void LookUpPartnerBox(QWidget* owner, QLineEdit* box, QLabel* label, bool withPhones);
-// The picker (kind "GHS") into the box and the label.
-void PickPartnerIntoBox(QLineEdit* box, QLabel* label);
-// Code box, picker button and name label after the frame's criteria; editing the box
-// clears the label.
+// The partner box of the ledger and the unsettled list: code box, picker button and name
+// label after the frame's criteria, looked up through LookUpPartnerBox and filled by
+// PickPartnerIntoBox (reports/ReportCodeBox.h); editing the box clears the label.
 void AddPartnerBox(TReportForm& window, QHBoxLayout* criteria, QLineEdit*& box,
                    QPushButton*& button, QLabel*& label, bool withPhones);
 

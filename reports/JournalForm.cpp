@@ -51,7 +51,7 @@ const char* const kTitles[][2] = {
 }  // namespace
 
 TJournalForm::TJournalForm(JournalKind kind, QWidget* parent)
-    : TReportForm(JournalOptions(kind), parent), SQL_1(&DM().MainConnection), m_kind(kind) {
+    : TReportForm(JournalOptions(kind), parent), m_kind(kind) {
   ClientDataSet1.setDatabase(&DM().MainConnection);
   ClientDataSet1.setFetchBlock(kJournalBlock);
   DBGridEh1->setToolTip(QStringLiteral("双击－打开单据"));
@@ -62,9 +62,6 @@ TJournalForm::TJournalForm(JournalKind kind, QWidget* parent)
       row, at, panel,
       kind == JournalKind::Sales ? QStringLiteral("客户：") : QStringLiteral("供货商："),
       "Edit_WLDW", "btWLDW", "stWLDW");
-  Edit_WLDW = Partner.edit;
-  btWLDW = Partner.button;
-  stWLDW = Partner.label;
   CheckBox1 = new QCheckBox(kind == JournalKind::Sales ? QStringLiteral("未结清(未结算>0)")
                                                        : QStringLiteral("未结算(金额)大于零"),
                             panel);
@@ -89,17 +86,12 @@ TJournalForm::TJournalForm(JournalKind kind, QWidget* parent)
   if (auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar1")))
     bar->insertWidget(tbExit ? bar->actions().last() : nullptr, tbBL);
   connect(tbBL, &QToolButton::clicked, this, &TJournalForm::tbBLClick);
-  QObject::disconnect(tbPrint, &QToolButton::clicked, nullptr, nullptr);
-  connect(tbPrint, &QToolButton::clicked, this, &TJournalForm::journalPrintClick);
-  connect(Edit_WLDW, &QLineEdit::textEdited, this, [this] {
-    stWLDW->clear();
-    Partner.typed = true;
-  });
-  connect(Edit_WLDW, &QLineEdit::editingFinished, this, &TJournalForm::Edit_WLDWExit);
-  connect(btWLDW, &QToolButton::clicked, this, &TJournalForm::btWLDWClick);
+  WatchTyping(Partner);
+  connect(Partner.edit, &QLineEdit::editingFinished, this, &TJournalForm::Edit_WLDWExit);
+  connect(Partner.button, &QToolButton::clicked, this, &TJournalForm::btWLDWClick);
 }
 
-void TJournalForm::Edit_WLDWExit() { PartnerBoxExit(Partner, SQL_1, false, false, this); }
+void TJournalForm::Edit_WLDWExit() { PartnerBoxExit(Partner, false, this); }
 
 void TJournalForm::btWLDWClick() {
   PartnerBoxPick(Partner,
@@ -121,7 +113,7 @@ bool TJournalForm::runReport(QString* error) {
   c.settled = CheckBox2 && CheckBox2->isChecked();
   c.condition = ConditionText;
   try {
-    const JournalStatement st = JournalSearch(c);
+    const SqlStatement st = JournalSearch(c);
     ClientDataSet1.open(st.sql, st.args);
     for (const auto& t : kTitles) {
       const int fi = ClientDataSet1.fieldIndex(QString::fromLatin1(t[0]));
@@ -146,7 +138,7 @@ bool TJournalForm::runReport(QString* error) {
     const QString sums = JournalSums(m_kind);
     Totals = ResultTotals();
     SetGridFooterTotals(*DBGridEh1, QString(), QString(), 0, {});
-    m_totals.start(DM().MainConnection, st.sql, st.args, sums.split(QLatin1Char(',')),
+    m_totals.start(DM().MainConnection, st, sums.split(QLatin1Char(',')),
                    [this, sums](const ResultTotals& t, const QString& error) {
                      if (!error.isEmpty()) {
                        ShowFailure(QStringLiteral("汇总"), error, this);
@@ -175,7 +167,7 @@ QVariant TJournalForm::reportVariable(const QString& name) const {
   return TReportForm::reportVariable(name);
 }
 
-void TJournalForm::journalPrintClick() {
+void TJournalForm::tbPrintClick() {
   if (!ClientDataSet1.isOpen()) return;
   try {
     ClientDataSet1.fetchAll();  // a template prints every line
@@ -184,7 +176,7 @@ void TJournalForm::journalPrintClick() {
     return;
   }
   if (!PrintFileName.isEmpty()) {
-    tbPrintClick();
+    TReportForm::tbPrintClick();
     return;
   }
   QuickPrintTable(

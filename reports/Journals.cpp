@@ -32,7 +32,7 @@ const Half kSales[2] = {
 
 }  // namespace
 
-JournalStatement JournalSearch(const JournalCriteria& c) {
+SqlStatement JournalSearch(const JournalCriteria& c) {
   const bool sales = c.kind == JournalKind::Sales;
   QString from = c.from.toString(QStringLiteral("yyyy-MM-dd"));
   QString to = c.to.toString(QStringLiteral("yyyy-MM-dd"));
@@ -57,7 +57,7 @@ JournalStatement JournalSearch(const JournalCriteria& c) {
   if (sales && c.settled && !c.unsettled) cond += QStringLiteral(" and (Z.WJS=0 or Z.WJS is null)");
   if (!c.condition.trimmed().isEmpty()) cond += QStringLiteral(" and ") + c.condition;
 
-  JournalStatement s;
+  SqlStatement s;
   const Half* halves = sales ? kSales : kPurchase;
   for (int i = 0; i < 2; ++i) {
     const Half& h = halves[i];

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "core/db/DataSetUpdates.h"
+
 namespace jxc {
 
 enum class JournalKind { Purchase, Sales };
@@ -20,15 +22,10 @@ struct JournalCriteria {
   QString condition;                        // the condition dialog's checked text
 };
 
-struct JournalStatement {
-  QString sql;
-  QVariantList args;
-};
-
 // The union of the in-direction (Sort 1) and the returns (Sort 2), ordered by
 // RQ, Sort, DJID, XH. The purchase journal compares RQ with the bare dates, the sales
 // journal covers whole days.
-JournalStatement JournalSearch(const JournalCriteria& c);
+SqlStatement JournalSearch(const JournalCriteria& c);
 // "SL,JE" or "SL,JE,ZKJE,XSCB,XSML".
 QString JournalSums(JournalKind kind);
 // The report key and caption of a journal.

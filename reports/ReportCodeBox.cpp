@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QToolButton>
 
+#include "core/app/DMForm.h"
 #include "core/app/Pickers.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
@@ -54,29 +56,55 @@ ReportCodeBox AddReportCodeBox(QHBoxLayout* row, int position, QWidget* panel,
   return b;
 }
 
-void PartnerBoxExit(ReportCodeBox& box, DataSet& scratch, bool withPhones, bool inUseOnly,
-                    QWidget* owner) {
-  const QString text = box.edit->text().trimmed();
-  if (text.isEmpty() || !box.label->text().isEmpty()) return;
+void WatchTyping(ReportCodeBox& box) {
+  QObject::connect(box.edit, &QLineEdit::textEdited, box.label, [&box] {
+    box.label->clear();
+    box.typed = true;
+  });
+}
+
+void LookUpPartnerBox(QWidget* owner, QLineEdit* box, QLabel* label, bool withPhones, bool typed) {
+  const QString text = box->text().trimmed();
+  if (text.isEmpty()) return;
+  QString code, name;
   try {
-    FindPartnerRows(scratch, text, box.typed, withPhones, inUseOnly);
-    box.typed = false;
-    if (scratch.isEmpty())
+    DataSet partners(&DM().MainConnection);
+    FindPartnerRows(partners, text, typed, withPhones);
+    if (partners.isEmpty()) {
       ShowBox(owner, QStringLiteral("无符合条件的往来单位！"), QStringLiteral("提示："),
               MsgIcon::Warning, MsgButtons::Ok);
-    ChoosePartnerRow(scratch);
+    } else {
+      ChoosePartnerRow(partners);
+      if (!partners.isEmpty()) {
+        code = partners.asString(QStringLiteral("BM"));
+        name = partners.asString(QStringLiteral("MC"));
+      }
+    }
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("查找往来单位"), e.text(), owner);
-    return;
   }
-  const bool any = scratch.isOpen() && !scratch.isEmpty();
-  box.set(any ? scratch.asString(QStringLiteral("BM")) : QString(),
-          any ? scratch.asString(QStringLiteral("MC")) : QString());
+  const QSignalBlocker quiet(box);
+  box->setText(code);
+  label->setText(name);
+}
+
+void PickPartnerIntoBox(QLineEdit* box, QLabel* label, const QString& kind) {
+  QString code, name;
+  if (!ChoosePartner(code, name, kind)) return;
+  const QSignalBlocker quiet(box);
+  box->setText(code);
+  label->setText(name);
+}
+
+void PartnerBoxExit(ReportCodeBox& box, bool withPhones, QWidget* owner) {
+  if (box.edit->text().trimmed().isEmpty() || !box.label->text().isEmpty()) return;
+  LookUpPartnerBox(owner, box.edit, box.label, withPhones, box.typed);
+  box.typed = false;
 }
 
 void PartnerBoxPick(ReportCodeBox& box, const QString& kind) {
-  QString code, name;
-  if (ChoosePartner(code, name, kind)) box.set(code, name);
+  PickPartnerIntoBox(box.edit, box.label, kind);
+  box.typed = false;
 }
 
 }  // namespace jxc

@@ -12,8 +12,6 @@ class QWidget;
 
 namespace jxc {
 
-class DataSet;
-
 struct ReportCodeBox {
   QLineEdit* edit = nullptr;
   QToolButton* button = nullptr;
@@ -31,11 +29,21 @@ ReportCodeBox AddReportCodeBox(QHBoxLayout* row, int position, QWidget* panel,
                                const QString& caption, const char* editName, const char* buttonName,
                                const char* labelName);
 
-// Leaving a partner box: the partners the text matches, "无符合条件的往来单位！" for none,
-// the chooser for several; the box and label take the chosen partner (both empty when
-// nothing matched).
-void PartnerBoxExit(ReportCodeBox& box, DataSet& scratch, bool withPhones, bool inUseOnly,
-                    QWidget* owner);
+// Editing the box's text clears its label and marks the text typed. The box must stay
+// where it is (a member of its window).
+void WatchTyping(ReportCodeBox& box);
+
+// Every report's partner box: the text looked up (typed: by code or pinyin initials,
+// WithPhones also telephone and mobile, enabled partners only; else by code),
+// "无符合条件的往来单位！" when nothing matches, a choice among several; the box and the
+// label take the code and name found (both empty when none).
+void LookUpPartnerBox(QWidget* owner, QLineEdit* box, QLabel* label, bool withPhones,
+                      bool typed = true);
+// The partner picker of Kind into the box and the label.
+void PickPartnerIntoBox(QLineEdit* box, QLabel* label, const QString& kind = QStringLiteral("GHS"));
+
+// Leaving a partner code box with a text and no name: LookUpPartnerBox as it was typed.
+void PartnerBoxExit(ReportCodeBox& box, bool withPhones, QWidget* owner);
 // The partner picker of Kind ("GHS", "KH"): the box takes the chosen partner.
 void PartnerBoxPick(ReportCodeBox& box, const QString& kind);
 

@@ -88,11 +88,11 @@ class TReportForm : public QWidget {
   void fillDateTexts();
 
   void tbHZClick();
-  void tbTJClick();
+  virtual void tbTJClick();
   void tbChartClick();
   virtual void tbPrintClick();
   void tbPrintFormatClick();
-  void tbDCClick();
+  virtual void tbDCClick();
   // Re-ranks the current rows by the chosen item (no new run).
   void RadioGroup1Click();
   QString groupingText() const;

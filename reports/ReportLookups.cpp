@@ -1,6 +1,7 @@
 #include "reports/ReportLookups.h"
 
 #include "core/db/DataSet.h"
+#include "reports/PartnerAccounts.h"
 
 namespace jxc {
 
@@ -15,22 +16,14 @@ void FindGoodsRows(DataSet& query, const QString& text, bool typed) {
   query.open(sql + QStringLiteral(" order by LB,BM"), args);
 }
 
-void FindPartnerRows(DataSet& query, const QString& text, bool typed, bool withPhones,
-                     bool inUseOnly) {
-  QString sql = QStringLiteral("select * from BM_WLDW where (BM=?");
-  QVariantList args{text};
+void FindPartnerRows(DataSet& query, const QString& text, bool typed, bool withPhones) {
   if (typed) {
-    const QString like = QLatin1Char('%') + text + QLatin1Char('%');
-    sql += QStringLiteral(" or JP like ?");
-    args << like;
-    if (withPhones) {
-      sql += QStringLiteral(" or DH like ? or SJ like ?");
-      args << like << like;
-    }
+    query.open(PartnerLookupSql(withPhones), SqlArgs(PartnerLookupArgs(text, withPhones)));
+    return;
   }
-  sql += QLatin1Char(')');
-  if (inUseOnly) sql += QStringLiteral(" and QY_FLAG='T'");
-  query.open(sql, args);
+  query.open(withPhones ? QStringLiteral("select * from BM_WLDW where BM=? and QY_FLAG='T'")
+                        : QStringLiteral("select * from BM_WLDW where BM=?"),
+             {text});
 }
 
 }  // namespace jxc

@@ -10,9 +10,9 @@ class DataSet;
 // BM_SP rows with BM = Text and, when typed, TM = Text or JP/MC containing it; by LB, BM.
 void FindGoodsRows(DataSet& query, const QString& text, bool typed);
 
-// BM_WLDW rows with BM = Text and, when typed, JP containing it (and DH and SJ containing
-// it when WithPhones); only partners in use (QY_FLAG 'T') when InUseOnly.
-void FindPartnerRows(DataSet& query, const QString& text, bool typed, bool withPhones,
-                     bool inUseOnly);
+// BM_WLDW rows with BM = Text and, when typed, the typed partner lookup of the settlement
+// reports (JP containing it; WithPhones also DH and SJ); WithPhones lists only partners in
+// use (QY_FLAG 'T').
+void FindPartnerRows(DataSet& query, const QString& text, bool typed, bool withPhones);
 
 }  // namespace jxc

@@ -29,7 +29,7 @@ class FinderTest : public test::ReportsTest {
     c.table = table;
     if (!c.from.isValid()) c.from = {2024, 3, 1};
     if (!c.to.isValid()) c.to = {2024, 3, 31};
-    const FinderStatement st = FinderSearch(c, FinderLayoutFor(table));
+    const SqlStatement st = FinderSearch(c, FinderLayoutFor(table));
     DataSet ds(&db());
     ds.open(st.sql, st.args);
     QStringList out;
@@ -133,8 +133,8 @@ TEST_F(FinderTest, CostColumnsTotalsAndTheStateColumn) {
   c.table = "XSD_ZB";
   c.from = {2024, 3, 1};
   c.to = {2024, 3, 31};
-  const FinderStatement st = FinderSearch(c, FinderLayoutFor("XSD_ZB"));
-  const ResultTotals t = ReadResultTotals(db(), st.sql, st.args, {"ZJE", "ZCB"});
+  const SqlStatement st = FinderSearch(c, FinderLayoutFor("XSD_ZB"));
+  const ResultTotals t = ReadResultTotals(db(), st, {"ZJE", "ZCB"});
   EXPECT_EQ(t.count, 2);
   EXPECT_DOUBLE_EQ(t.sums.value("ZJE"), 30);
   EXPECT_DOUBLE_EQ(t.sums.value("ZCB"), 9);
@@ -165,7 +165,7 @@ class JournalTest : public test::ReportsTest {
     return c;
   }
   QStringList rows(const JournalCriteria& c, ResultTotals* totals = nullptr) {
-    const JournalStatement st = JournalSearch(c);
+    const SqlStatement st = JournalSearch(c);
     DataSet ds(&db());
     ds.open(st.sql, st.args);
     QStringList out;
@@ -174,7 +174,7 @@ class JournalTest : public test::ReportsTest {
       out << r.asString("DJID") + ":" + QString::number(r.asDouble("SL")) + "/" +
                  QString::number(r.asDouble("JE"));
     }
-    if (totals) *totals = ReadResultTotals(db(), st.sql, st.args, JournalSums(c.kind).split(','));
+    if (totals) *totals = ReadResultTotals(db(), st, JournalSums(c.kind).split(','));
     return out;
   }
 };
@@ -188,7 +188,7 @@ TEST_F(JournalTest, ReturnsAreNegatedAndTheFootersAreNet) {
   EXPECT_DOUBLE_EQ(t.sums.value("SL"), 8);
   EXPECT_DOUBLE_EQ(t.sums.value("JE"), 40);
 
-  const JournalStatement st = JournalSearch(criteria(JournalKind::Sales));
+  const SqlStatement st = JournalSearch(criteria(JournalKind::Sales));
   DataSet ds(&db());
   ds.open(st.sql, st.args);
   ASSERT_EQ(ds.recordCount(), 2);
@@ -232,7 +232,7 @@ TEST_F(JournalTest, ShippedJournalTemplatesPrintTheLines) {
     const QString file =
         bin + "/PrintFormatBB/" + row.rows[0][0].toString() + "/" + row.rows[0][1].toString();
     ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-    const JournalStatement st = JournalSearch(criteria(kind));
+    const SqlStatement st = JournalSearch(criteria(kind));
     DataSet ds(&db());
     ds.setFetchBlock(1);
     ds.open(st.sql, st.args);
