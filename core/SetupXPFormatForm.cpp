@@ -16,6 +16,7 @@
 
 #include "core/base/Messages.h"
 #include "core/devices/RawPort.h"
+#include "core/devices/Receipt.h"
 #include "core/settings/IniFile.h"
 
 namespace jxc {
@@ -131,7 +132,13 @@ void TFormSetupXPFormat::Load() {
       {"Title", "T", memoTitle}, {"Data", "D", memoData}, {"Footer", "F", memoFooter}};
   for (const auto& [section, prefix, area] : sections) {
     const QString s = QString::fromLatin1(section);
-    const int count = ini.ReadInteger(s, QStringLiteral("Count"), 0);
+    QString fault;
+    int count = ReceiptSectionCount(ini, s, &fault);
+    if (count < 0) {
+      // A damaged count: the lines within the range are shown; saving writes the true one.
+      ShowBox(fault, QStringLiteral("提示："), MsgIcon::Warning);
+      count = qBound(0, ini.ReadInteger(s, QStringLiteral("Count"), 0), kReceiptMaxLines);
+    }
     QStringList lines;
     for (int i = 0; i < count; ++i)
       lines << ini.ReadString(s, QString::fromLatin1(prefix) + QString::number(i));

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/db/Catalogue.h"
 #include "core/db/DatFile.h"
@@ -127,6 +128,14 @@ bool ReadDbfTable(const QString& path, TableRows* data, QString* error) {
   DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
   if (!h) {
     *error = QStringLiteral("文件[") + path + QStringLiteral("]不是dBASE表");
+    return false;
+  }
+  // A file cut short would read its missing records as blanks or garbage.
+  if (h->nRecords < 0 || h->nHeaderLength <= 0 || h->nRecordLength <= 0 ||
+      QFileInfo(path).size() <
+          qint64(h->nHeaderLength) + qint64(h->nRecords) * qint64(h->nRecordLength)) {
+    DBFClose(h);
+    *error = QStringLiteral("文件[") + path + QStringLiteral("]不完整或已损坏");
     return false;
   }
   const int n = DBFGetFieldCount(h);

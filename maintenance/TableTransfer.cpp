@@ -4,10 +4,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <cmath>
+#include <limits>
 
 #include "core/db/Catalogue.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "core/text/NumberText.h"
+#include "core/text/Rounding.h"
 #include "maintenance/TableFiles.h"
 
 namespace jxc {
@@ -73,6 +77,129 @@ QString TargetColumn(const CatalogueTable& t, const QString& fileColumn, Transfe
   return QString();
 }
 
+// One table's file, read and checked: the target columns and each row's values for them.
+struct CheckedSource {
+  int position = 0;  // in the table list
+  const CatalogueTable* table = nullptr;
+  QStringList columns;
+  QList<QVariantList> rows;
+};
+
+QString Shown(const QVariant& v) {
+  const QString t = v.toString();
+  return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
+}
+
+// A number column takes a finite number within its range (the text of a number is taken as
+// the number, an empty text as no value); anything else is refused with the reason.
+bool CheckedNumber(const CatalogueColumn& c, QVariant& v, QString* why) {
+  if (v.isNull() ||
+      !c.isNumeric() && c.kind != QLatin1String("int") && c.kind != QLatin1String("identity"))
+    return true;
+  const bool whole = !c.isNumeric();
+  double d = 0;
+  switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Short:
+      if (whole) {
+        const qlonglong n = v.toLongLong();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+          *why = QStringLiteral("超出字段的范围");
+          return false;
+        }
+        v = n;
+        return true;
+      }
+      d = double(v.toLongLong());
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      d = v.toDouble();
+      if (!std::isfinite(d)) {
+        *why = QStringLiteral("不是有效的数值");
+        return false;
+      }
+      break;
+    case QMetaType::QString: {
+      const QString t = v.toString().trimmed();
+      if (t.isEmpty()) {
+        v = QVariant();
+        return true;
+      }
+      if (!TryTextToFloat(t, d)) {
+        *why = QStringLiteral("不是有效的数值");
+        return false;
+      }
+      break;
+    }
+    default:
+      *why = QStringLiteral("不是有效的数值");
+      return false;
+  }
+  if (d == 0) d = 0.0;  // no negative zero
+  if (whole) {
+    if (d != std::floor(d)) {
+      *why = QStringLiteral("不是整数");
+      return false;
+    }
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+      *why = QStringLiteral("超出字段的范围");
+      return false;
+    }
+    v = qlonglong(d);
+    return true;
+  }
+  const int width = c.width > 0 ? c.width : 16;
+  const int scale = c.width > 0 ? qBound(0, c.scale, width) : 4;
+  if (!(std::fabs(RoundTo(scale, d)) < std::pow(10.0, width - scale))) {
+    *why = QStringLiteral("超出字段的范围");
+    return false;
+  }
+  v = d;
+  return true;
+}
+
+// The file's columns the table has, and every value checked. False with the reason when
+// the file has no column of the table or a value does not fit its column.
+bool CheckSource(const CatalogueTable& t, const QString& file, TransferFormat format,
+                 const TableRows& data, CheckedSource* out, QString* fault) {
+  QList<int> from;
+  QList<const CatalogueColumn*> kinds;
+  for (int c = 0; c < data.columns.size(); ++c) {
+    const QString target = TargetColumn(t, data.columns[c], format);
+    if (target.isEmpty() || out->columns.contains(target, Qt::CaseInsensitive)) continue;
+    out->columns << target;
+    kinds << t.column(target);
+    from << c;
+  }
+  if (out->columns.isEmpty()) {
+    *fault = QStringLiteral("文件[%1]中没有表[%2]的任何字段，不能导入！").arg(file, t.name);
+    return false;
+  }
+  out->rows.reserve(data.rows.size());
+  for (int r = 0; r < data.rows.size(); ++r) {
+    QVariantList args;
+    args.reserve(from.size());
+    for (int k = 0; k < from.size(); ++k) {
+      QVariant v = data.rows[r].value(from[k]);
+      QString why;
+      if (kinds[k] && !CheckedNumber(*kinds[k], v, &why)) {
+        *fault = QStringLiteral("文件[%1]第%2行字段[%3]的值[%4]%5，不能导入！")
+                     .arg(file)
+                     .arg(r + 1)
+                     .arg(out->columns[k], Shown(data.rows[r].value(from[k])), why);
+        return false;
+      }
+      args << v;
+    }
+    out->rows << args;
+  }
+  return true;
+}
+
 }  // namespace
 
 QList<TransferTable> LoadTransferTables(Database& db, bool withoutGroup5) {
@@ -135,9 +262,10 @@ bool ImportTables(Database& db, const QList<TransferTable>& tables, const QStrin
                   QString* error) {
   try {
     const Catalogue cat = ReadCatalogue(db);
-    Transaction tx(db);
+    // Every file is read and checked whole first: a bad file refuses the import before any
+    // table is emptied or written.
+    QList<CheckedSource> sources;
     for (int i = 0; i < tables.size(); ++i) {
-      if (progress) progress(i + 1);
       if (!tables[i].ticked) continue;
       const CatalogueTable& t = Checked(cat, tables[i].name);
       TableRows data;
@@ -145,25 +273,28 @@ bool ImportTables(Database& db, const QList<TransferTable>& tables, const QStrin
       if (!ReadSource(folder, t.name, format, &data, &found, error))
         throw DbError(DbErrorKind::Other, *error);
       if (!found) continue;
-      if (mode == ImportMode::Replace) db.exec(QStringLiteral("delete  from ") + t.name);
+      CheckedSource s;
+      s.position = i;
+      s.table = &t;
+      QString fault;
+      if (!CheckSource(t, TransferFile(folder, t.name, format), format, data, &s, &fault))
+        throw DbError(DbErrorKind::Other, fault);
+      sources << std::move(s);
+    }
+    Transaction tx(db);
+    int next = 0;
+    for (int i = 0; i < tables.size(); ++i) {
+      if (progress) progress(i + 1);
+      if (next >= sources.size() || sources[next].position != i) continue;
+      const CheckedSource& s = sources[next++];
+      if (mode == ImportMode::Replace) db.exec(QStringLiteral("delete  from ") + s.table->name);
       QStringList cols;
-      QList<int> from;
-      for (int c = 0; c < data.columns.size(); ++c) {
-        const QString target = TargetColumn(t, data.columns[c], format);
-        if (target.isEmpty() || cols.contains(target, Qt::CaseInsensitive)) continue;
-        cols << db.dialect().quoteName(target);
-        from << c;
-      }
-      if (cols.isEmpty()) continue;
+      for (const QString& c : s.columns) cols << db.dialect().quoteName(c);
       QSqlQuery q = db.prepare(
-          QStringLiteral("insert into ") + t.name + QStringLiteral(" (") +
+          QStringLiteral("insert into ") + s.table->name + QStringLiteral(" (") +
           cols.join(QLatin1Char(',')) + QStringLiteral(") values (") +
           QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
-      for (const QVariantList& row : data.rows) {
-        QVariantList args;
-        for (int c : from) args << row.value(c);
-        db.execPrepared(q, args);
-      }
+      for (const QVariantList& row : s.rows) db.execPrepared(q, row);
     }
     tx.commit();
   } catch (const DbError& e) {

@@ -38,8 +38,10 @@ using Progress = std::function<void(int position)>;
 bool ExportTables(Database& db, const QList<TransferTable>& tables, const QString& folder,
                   TransferFormat format, const Progress& progress, QString* error);
 // Reads the file of each ticked table (missing files are skipped) into its table; with
-// Replace the table is emptied first. Columns of the file the table lacks are ignored.
-// All in one transaction: on failure nothing has changed.
+// Replace the table is emptied first. Columns of the file the table lacks are ignored; a
+// file with none of the table's columns, or a value that is not a finite number within its
+// number column's range, refuses the import. Every file is read and checked whole before
+// any table changes, and the writing is one transaction: on failure nothing has changed.
 bool ImportTables(Database& db, const QList<TransferTable>& tables, const QString& folder,
                   TransferFormat format, ImportMode mode, const Progress& progress, QString* error);
 // Empties each ticked table, in one transaction.

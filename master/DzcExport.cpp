@@ -24,6 +24,7 @@ const char* const kTypeTexts[kScaleTypeCount] = {"寺冈(SM-90/SM-80SX/SM-300/SM
 constexpr int kType5NameBytes = 24;
 constexpr double kType5MaxPrice = 9999.99;
 constexpr int kType5MaxRows = 9999;
+constexpr double kPluMaxPrice = 1e12;
 
 bool gbkHolds(const QString& text) { return FromGbk(ToGbk(text)) == text; }
 
@@ -63,6 +64,10 @@ QString rowFault(int type, int n, const PluGoods& g) {
                        : QStringLiteral("逗号、换行或GBK以外的字符"));
   if (!gbkHolds(g.TM) || g.TM.contains(',') || g.TM.contains('\r') || g.TM.contains('\n'))
     return QStringLiteral("当前行商品的条码含有电子秤文件不能写入的字符!");
+  // A price that is no finite number, or beyond the retail price column (numeric 16,4),
+  // would write "nan", "inf" or a run of digits no scale reads.
+  if (!std::isfinite(g.DJ) || !(std::fabs(g.DJ) < kPluMaxPrice))
+    return QStringLiteral("当前行商品的单价不是有效的数值，请在商品资料中修改!");
   if (type == 5) {
     if (g.DJ < 0 || std::round(g.DJ * 100) > kType5MaxPrice * 100)
       return QStringLiteral("当前行商品的单价超出了该电子秤的范围(0～9999.99)!");

@@ -68,22 +68,62 @@ QString NoSuchSheet(const QString& path, const QString& sheet) {
 
 // ---- .xlsx: a zip of XML parts ----
 
-bool ZipPart(unzFile z, const QString& name, QByteArray* out) {
-  if (unzLocateFile(z, name.toUtf8().constData(), 2) != UNZ_OK) return false;
-  if (unzOpenCurrentFile(z) != UNZ_OK) return false;
+// Bounds of what a workbook may make the reader hold: a part inflates to at most
+// kMaxPartBytes, a cell lies within Excel's own grid (1048576 rows, 16384 columns, "XFD"),
+// and the grid holds at most kMaxCells cells. Beyond them the file is refused.
+constexpr qint64 kMaxPartBytes = qint64(128) << 20;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qint64 kMaxCells = qint64(4) << 20;
+
+enum class PartRead { Ok, Missing, TooBig };
+
+PartRead ZipPart(unzFile z, const QString& name, QByteArray* out) {
   out->clear();
+  if (unzLocateFile(z, name.toUtf8().constData(), 2) != UNZ_OK) return PartRead::Missing;
+  if (unzOpenCurrentFile(z) != UNZ_OK) return PartRead::Missing;
   char buf[65536];
   int n = 0;
-  while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0) out->append(buf, n);
+  while ((n = unzReadCurrentFile(z, buf, sizeof buf)) > 0) {
+    if (out->size() + n > kMaxPartBytes) {
+      unzCloseCurrentFile(z);
+      out->clear();
+      return PartRead::TooBig;
+    }
+    out->append(buf, n);
+  }
   unzCloseCurrentFile(z);
-  return n == 0;
+  if (n != 0) out->clear();
+  return n == 0 ? PartRead::Ok : PartRead::Missing;
 }
 
+QString TooBig(const QString& path) {
+  return QStringLiteral("[%1]的内容超出了可以读取的大小，不能读取！").arg(path);
+}
+QString OutsideGrid(const QString& path) {
+  return QStringLiteral("[%1]中的单元格位置超出了工作表的范围（%2行、%3列），不能读取！")
+      .arg(path)
+      .arg(kMaxRows)
+      .arg(kMaxColumns);
+}
+
+QString BadNumber(const QString& path, int row, int column, const QString& text) {
+  return QStringLiteral("[%1]第%2行第%3列的数值[%4]不是有效的数值，不能读取！")
+      .arg(path)
+      .arg(row)
+      .arg(column)
+      .arg(text.left(40));
+}
+
+// The 0-based column of a cell reference such as "AB12"; -1 without letters, kMaxColumns
+// for a column beyond the grid.
 int ColumnOfRef(QStringView ref) {
   int col = 0;
   for (const QChar ch : ref) {
-    if (!ch.isLetter()) break;
-    col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
+    const char16_t u = ch.toUpper().unicode();
+    if (u < 'A' || u > 'Z') break;
+    col = col * 26 + (u - 'A' + 1);
+    if (col > kMaxColumns) return kMaxColumns;
   }
   return col - 1;
 }
@@ -139,11 +179,17 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
     return false;
   }
   QByteArray workbook, rels, shared, styles, sheet;
-  const bool parts = ZipPart(z, QStringLiteral("xl/workbook.xml"), &workbook) &&
-                     ZipPart(z, QStringLiteral("xl/_rels/workbook.xml.rels"), &rels);
-  ZipPart(z, QStringLiteral("xl/sharedStrings.xml"), &shared);
-  ZipPart(z, QStringLiteral("xl/styles.xml"), &styles);
-  if (!parts) {
+  const PartRead reads[] = {ZipPart(z, QStringLiteral("xl/workbook.xml"), &workbook),
+                            ZipPart(z, QStringLiteral("xl/_rels/workbook.xml.rels"), &rels),
+                            ZipPart(z, QStringLiteral("xl/sharedStrings.xml"), &shared),
+                            ZipPart(z, QStringLiteral("xl/styles.xml"), &styles)};
+  for (const PartRead r : reads) {
+    if (r != PartRead::TooBig) continue;
+    unzClose(z);
+    *error = TooBig(path);
+    return false;
+  }
+  if (reads[0] != PartRead::Ok || reads[1] != PartRead::Ok) {
     unzClose(z);
     *error = NotAWorkbook(path);
     return false;
@@ -170,9 +216,13 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
     target = target.mid(1);
   else if (!target.isEmpty())
     target = QStringLiteral("xl/") + target;
-  const bool haveSheet = !target.isEmpty() && ZipPart(z, target, &sheet);
+  const PartRead sheetRead = target.isEmpty() ? PartRead::Missing : ZipPart(z, target, &sheet);
   unzClose(z);
-  if (!haveSheet) {
+  if (sheetRead == PartRead::TooBig) {
+    *error = TooBig(path);
+    return false;
+  }
+  if (sheetRead != PartRead::Ok) {
     *error = NoSuchSheet(path, sheetName);
     return false;
   }
@@ -180,6 +230,10 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
   for (QXmlStreamReader x(shared); !x.atEnd();) {
     x.readNext();
     if (x.isStartElement() && x.name() == QLatin1String("si")) strings << RunText(x);
+    if (strings.size() > kMaxCells) {  // no sheet can use more texts than it has cells
+      *error = TooBig(path);
+      return false;
+    }
   }
   QHash<int, QString> formats;
   QList<bool> dateStyles;
@@ -199,17 +253,30 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
     }
   }
   QList<QVariantList> grid;
+  qint64 cells = 0;  // cells the grid holds, the padding included
   QXmlStreamReader x(sheet);
   while (!x.atEnd()) {
     x.readNext();
     if (!x.isStartElement()) continue;
     if (x.name() == QLatin1String("row")) {
-      const int r = x.attributes().value(QLatin1String("r")).toInt();
-      while (grid.size() < (r > 0 ? r : grid.size() + 1)) grid << QVariantList();
+      const QStringView rText = x.attributes().value(QLatin1String("r"));
+      bool numbered = false;
+      const qlonglong r = rText.toLongLong(&numbered);
+      if ((!rText.isEmpty() && (!numbered || r < 1 || r > kMaxRows)) ||
+          (rText.isEmpty() && grid.size() >= kMaxRows)) {
+        *error = OutsideGrid(path);
+        return false;
+      }
+      const qsizetype rows = numbered ? qMax(grid.size(), qsizetype(r)) : grid.size() + 1;
+      while (grid.size() < rows) grid << QVariantList();
       continue;
     }
     if (x.name() != QLatin1String("c") || grid.isEmpty()) continue;
     const int col = ColumnOfRef(x.attributes().value(QLatin1String("r")));
+    if (col >= kMaxColumns) {
+      *error = OutsideGrid(path);
+      return false;
+    }
     const QString type = x.attributes().value(QLatin1String("t")).toString();
     const int style = x.attributes().value(QLatin1String("s")).toInt();
     QVariant value;
@@ -228,12 +295,26 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
         value = v;
       else if (type == QLatin1String("b"))
         value = qlonglong(v.toInt());
-      else if (!v.isEmpty())
-        value = dateStyles.value(style) ? SerialCell(v.toDouble()) : NumberCell(v.toDouble());
+      else if (!v.isEmpty()) {
+        bool ok = false;
+        const double d = v.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(d)) {
+          *error = BadNumber(path, int(grid.size()), col + 1, v);
+          return false;
+        }
+        value = dateStyles.value(style) ? SerialCell(d) : NumberCell(d);
+      }
     }
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) value = QVariant();
     QVariantList& row = grid.last();
-    if (col >= 0) {
+    // Data rows keep only the columns the name row can name.
+    if (col >= 0 && (grid.size() == 1 || col < grid.first().size())) {
+      cells += qMax(0, col + 1 - int(row.size()));
+      if (cells > kMaxCells) {
+        *error =
+            QStringLiteral("[%1]中的单元格太多（超过%2个），不能读取！").arg(path).arg(kMaxCells);
+        return false;
+      }
       while (row.size() <= col) row << QVariant();
       row[col] = value;
     }
@@ -300,6 +381,10 @@ bool ReadWorksheet(const QString& path, const QString& sheetName, SheetData* dat
     *error = QStringLiteral("工作表[%1]无法读取！").arg(sheetName);
     return false;
   }
+  if (qint64(rows) * cols > kMaxCells) {
+    *error = QStringLiteral("[%1]中的单元格太多（超过%2个），不能读取！").arg(path).arg(kMaxCells);
+    return false;
+  }
   SheetData out;
   for (unsigned int r = 0; r < rows; ++r) {
     QVariantList row;
@@ -309,6 +394,10 @@ bool ReadWorksheet(const QString& path, const QString& sheetName, SheetData* dat
       if (freexl_get_cell_value(book.handle, r, c, &v) != FREEXL_OK) {
         *error =
             QStringLiteral("工作表[%1]第%2行第%3列无法读取！").arg(sheetName).arg(r + 1).arg(c + 1);
+        return false;
+      }
+      if (v.type == FREEXL_CELL_DOUBLE && !std::isfinite(v.value.double_value)) {
+        *error = BadNumber(path, int(r + 1), c + 1, QString::number(v.value.double_value));
         return false;
       }
       row << CellValue(v);

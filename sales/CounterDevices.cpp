@@ -1,10 +1,12 @@
 #include "sales/CounterDevices.h"
 
 #include <QSerialPort>
+#include <cmath>
 #include <cstdio>
 
 #include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"
+#include "core/text/NumberText.h"
 
 namespace jxc {
 
@@ -144,9 +146,10 @@ QString ScaleFrames::feed(const QByteArray& bytes) {
 
 bool ScaleFrameWeight(const QString& frame, double* weight) {
   if (frame.size() < 2) return false;
-  bool ok = false;
-  const double w = frame.mid(1, 8).trimmed().toDouble(&ok);
-  if (!ok) return false;
+  // A finite plain number ("inf", "nan" and the like are not) that fits the quantity of a
+  // sale line (numeric 16,4).
+  double w = 0;
+  if (!TryTextToFloat(frame.mid(1, 8), w) || !(std::fabs(w) < kScaleWeightLimit)) return false;
   *weight = w;
   return true;
 }

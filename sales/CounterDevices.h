@@ -61,7 +61,9 @@ class ScaleFrames {
   QByteArray m_pending;
 };
 
-// The weight of one frame: characters 2 to 9 as a number; false when they are not one.
+// The weight of one frame: characters 2 to 9 as a number; false when they are not a
+// finite plain number below kScaleWeightLimit in size (such a frame gives no weight).
+inline constexpr double kScaleWeightLimit = 1e12;
 bool ScaleFrameWeight(const QString& frame, double* weight);
 
 // Where the scale's bytes come from: a serial line in the shop, a fake in tests.

@@ -41,13 +41,20 @@ QString slice(const QString& text, const QString& spec) {
   return text.mid(start - 1, len);
 }
 
-// Digits with an implied decimal point before the last Decimals digits.
-double impliedDecimal(const QString& digits, int decimals) {
-  if (digits.isEmpty()) return 0;
+// Digits with an implied decimal point before the last Decimals digits (none: 0). False
+// for a part that is not digits alone, or longer than a double holds exactly (15), so a
+// damaged or hand-typed code never gives a sign, an exponent or an infinite value.
+bool impliedDecimal(const QString& digits, int decimals, double* value) {
+  *value = 0;
+  if (digits.isEmpty()) return true;
+  if (digits.size() > 15) return false;
+  for (const QChar c : digits)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
   QString d = digits;
   while (d.size() <= decimals) d.prepend(QLatin1Char('0'));
   d.insert(d.size() - decimals, QLatin1Char('.'));
-  return d.toDouble();
+  *value = d.toDouble();
+  return true;
 }
 
 }  // namespace
@@ -68,9 +75,10 @@ bool ParseWeighedBarcode(const WeighedLayout& layout, const QString& text, Weigh
   if (layout.prefix.isEmpty() || !text.startsWith(layout.prefix)) return false;
   WeighedBarcode b;
   b.code = slice(text, layout.code);
-  b.quantity = impliedDecimal(slice(text, layout.qty), 3);
-  b.price = impliedDecimal(slice(text, layout.price), 2);
-  b.total = impliedDecimal(slice(text, layout.total), 2);
+  if (!impliedDecimal(slice(text, layout.qty), 3, &b.quantity) ||
+      !impliedDecimal(slice(text, layout.price), 2, &b.price) ||
+      !impliedDecimal(slice(text, layout.total), 2, &b.total))
+    return false;
   *out = b;
   return true;
 }

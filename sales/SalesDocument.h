@@ -47,7 +47,8 @@ struct WeighedLayout {
   static WeighedLayout Read(Database& db);
 };
 
-// The parts of a weighed barcode; false when Text is not one (no prefix or not matching).
+// The parts of a weighed barcode; false when Text is not one (no prefix or not matching,
+// or a quantity, price or amount part that is not up to 15 digits).
 struct WeighedBarcode {
   QString code;
   double quantity = 0;

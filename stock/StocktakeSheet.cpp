@@ -3,6 +3,7 @@
 #include <freexl.h>
 
 #include <QFile>
+#include <cmath>
 
 #include "core/app/DataModuleUtils.h"
 #include "core/app/NumericFields.h"
@@ -96,11 +97,18 @@ bool ReadTerminalFile(const QString& path, QList<TerminalRow>& rows, QString& er
   return true;
 }
 
-double TerminalQuantity(const QVariant& value) {
+double TerminalQuantity(const QVariant& value, bool* valid) {
+  if (valid) *valid = true;
+  if (value.isNull()) return 1;
   bool ok = false;
   const double q = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
                                                         : value.toDouble(&ok);
-  if (!ok || q == 0 || value.isNull()) return 1;
+  // "inf", "nan" and numbers beyond the double range are meant as numbers but are none.
+  if (!std::isfinite(q) || std::fabs(RoundTo(4, q)) >= kTerminalQuantityLimit) {
+    if (valid) *valid = false;
+    return 1;
+  }
+  if (!ok || q == 0) return 1;
   return q;
 }
 
@@ -377,7 +385,16 @@ bool CountingSheet::importTerminalRows(const QList<TerminalRow>& rows) {
                   kTitle, m_owner);
       return false;
     }
-    resolved << qMakePair(g, TerminalQuantity(r.quantity));
+    bool valid = true;
+    const double q = TerminalQuantity(r.quantity, &valid);
+    if (!valid) {
+      ShowWarning(QStringLiteral("[") + r.barcode.trimmed() + QStringLiteral("],该条码的数量[") +
+                      r.quantity.toString().left(40) +
+                      QStringLiteral("]不是有效的数量，盘点机数据没有导入！"),
+                  kTitle, m_owner);
+      return false;
+    }
+    resolved << qMakePair(g, q);
   }
   DataSet::DisableControls freeze(sheet);
   while (!sheet.isEmpty()) {

@@ -36,8 +36,11 @@ struct TerminalRow {
 // without decimals) and column 2. False with the reason when the file cannot be read.
 bool ReadTerminalFile(const QString& path, QList<TerminalRow>& rows, QString& error);
 
-// The counted quantity of a terminal row: a number other than 0, else 1.
-double TerminalQuantity(const QVariant& value);
+// The counted quantity of a terminal row: a number other than 0, else 1. A value meant as
+// a number that is not a finite one, or whose size reaches kTerminalQuantityLimit (the
+// range of SPSL, numeric 16,4), sets *valid to false: the import refuses it.
+inline constexpr double kTerminalQuantityLimit = 1e12;
+double TerminalQuantity(const QVariant& value, bool* valid = nullptr);
 
 class CountingSheet : public QObject {
   Q_OBJECT

@@ -255,6 +255,12 @@ QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& 
           *error = QStringLiteral("小票格式中“") + text.mid(p, q - p + 1) +
                    QStringLiteral("”的宽度不是有效的数字！");
         width = 0;
+      } else if (width > kReceiptMaxWidth) {
+        if (error && error->isEmpty())
+          *error = QStringLiteral("小票格式中“%1”的宽度超出了允许的范围（0～%2）！")
+                       .arg(text.mid(p, q - p + 1))
+                       .arg(kReceiptMaxWidth);
+        width = 0;
       }
       name = name.left(comma).trimmed();
     }
@@ -271,33 +277,61 @@ QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& 
   return out;
 }
 
+int ReceiptSectionCount(const IniFile& format, const QString& section, QString* error) {
+  const int count = format.ReadInteger(section, QStringLiteral("Count"), 0);
+  if (count >= 0 && count <= kReceiptMaxLines) return count;
+  if (error)
+    *error = QStringLiteral("小票格式中[%1]的行数Count=%2超出了允许的范围（0～%3）！")
+                 .arg(section, format.ReadString(section, QStringLiteral("Count")))
+                 .arg(kReceiptMaxLines);
+  return -1;
+}
+
 QByteArray BuildReceipt(const ReceiptData& data, const IniFile& format, QString* error) {
   static const QByteArray kCrLf("\r\n");
+  // The numbers of the format are checked before anything is built.
+  int counts[3] = {};
+  const QString sections[3] = {QStringLiteral("Title"), QStringLiteral("Data"),
+                               QStringLiteral("Footer")};
+  int blanks[2] = {};
+  const QString blankKeys[2] = {QStringLiteral("KH_BT"), QStringLiteral("KH_BW")};
+  QString fault;
+  for (int i = 0; i < 3 && fault.isEmpty(); ++i)
+    counts[i] = ReceiptSectionCount(format, sections[i], &fault);
+  for (int i = 0; i < 2 && fault.isEmpty(); ++i) {
+    blanks[i] = format.ReadInteger(QStringLiteral("Public"), blankKeys[i], 0);
+    if (blanks[i] < 0 || blanks[i] > kReceiptMaxBlankLines)
+      fault = QStringLiteral("小票格式中%1=%2超出了允许的范围（0～%3）！")
+                  .arg(blankKeys[i], format.ReadString(QStringLiteral("Public"), blankKeys[i]))
+                  .arg(kReceiptMaxBlankLines);
+  }
+  if (!fault.isEmpty()) {
+    if (error) *error = fault;
+    return {};
+  }
   const QString open = FirstChar(Pub_SeparatorL, u'[');
   const QString close = FirstChar(Pub_SeparatorR, u']');
   QString lineError;
   QByteArray out;
   out.reserve(2048);
-  auto emitSection = [&](const QString& section, const QString& prefix, int line) {
-    const int count = format.ReadInteger(section, QStringLiteral("Count"), 0);
-    for (int i = 0; i < count; ++i) {
+  auto emitSection = [&](int s, const QString& prefix, int line) {
+    const QString& section = sections[s];
+    for (int i = 0; i < counts[s]; ++i) {
       const QString text = format.ReadString(section, prefix + QString::number(i));
       out += ToGbk(ExpandReceiptLineWith(data, line, text, open.at(0), close.at(0), &lineError));
       out += kCrLf;
     }
   };
-  auto blankLines = [&](const QString& key) {
-    const int n = format.ReadInteger(QStringLiteral("Public"), key, 0) + 1;
-    for (int i = 0; i < n; ++i) out += kCrLf;
+  auto blankLines = [&](int n) {
+    for (int i = 0; i <= n; ++i) out += kCrLf;
   };
 
   out += QByteArray("\x1C\x26", 2);  // FS &: Chinese character mode
-  blankLines(QStringLiteral("KH_BT"));
-  emitSection(QStringLiteral("Title"), QStringLiteral("T"), data.currentLine);
-  for (int row = 0; row < data.lines.size(); ++row)
-    emitSection(QStringLiteral("Data"), QStringLiteral("D"), row);
-  emitSection(QStringLiteral("Footer"), QStringLiteral("F"), 0);
-  blankLines(QStringLiteral("KH_BW"));
+  blankLines(blanks[0]);
+  emitSection(0, QStringLiteral("T"), data.currentLine);
+  for (int row = 0; row < data.lines.size(); ++row) emitSection(1, QStringLiteral("D"), row);
+  emitSection(2, QStringLiteral("F"), 0);
+  blankLines(blanks[1]);
   if (format.ReadBool(QStringLiteral("Public"), QStringLiteral("QZ_Auto"), false))
     out += QByteArray("\x1B\x69", 2);  // ESC i: cut
   out += QByteArray("\x1C\x2E", 2);    // FS .: leave Chinese character mode

@@ -60,10 +60,22 @@ QString ExpandReceiptLine(const ReceiptData& data, int line, const QString& text
 QString ExpandReceiptLineWith(const ReceiptData& data, int line, const QString& text, QChar open,
                               QChar close, QString* error = nullptr);
 
+// The sane ranges of a receipt format: lines of a section (Count), empty lines before the
+// title and after the footer (KH_BT, KH_BW) and the width of a placeholder. A format with a
+// number outside them is refused, so a damaged file can neither stall the counter nor
+// fill the memory.
+inline constexpr int kReceiptMaxLines = 255;
+inline constexpr int kReceiptMaxBlankLines = 99;
+inline constexpr int kReceiptMaxWidth = 255;
+
+// Count of the section (0 when absent or not a number); -1 with *error (when given) when
+// it lies outside 0..kReceiptMaxLines.
+int ReceiptSectionCount(const IniFile& format, const QString& section, QString* error = nullptr);
+
 // All bytes of one copy of the receipt: FS & (1C 26), KH_BT + 1 empty lines, the title,
 // the body once per detail row, the footer (line placeholders see the first row),
 // KH_BW + 1 empty lines, ESC i (1B 69) when QZ_Auto, FS . (1C 2E). Empty with *error
-// when a line cannot be expanded.
+// when a line cannot be expanded or a number of the format is outside its range.
 QByteArray BuildReceipt(const ReceiptData& data, const IniFile& format, QString* error);
 
 // Builds the receipt, then opens [Public] XPPort (default "LPT1"; "驱动" = the CUPS queue

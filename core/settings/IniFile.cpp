@@ -263,6 +263,27 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     d->lastError = QStringLiteral("键名不能为空");
     return false;
   }
+  // Every name and value stays on its own line: a line break would start lines of its own
+  // (a section "[..]" or another key), and a bracket, "=" or ";" in a name would read back
+  // as something else.
+  const auto breaks = [](const QString& t) {
+    return t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r')) || t.contains(QChar(0));
+  };
+  if (breaks(section) || section.contains(QLatin1Char('[')) || section.contains(QLatin1Char(']'))) {
+    d->lastError = QStringLiteral("节名[%1]中不能含有换行符或方括号").arg(section);
+    return false;
+  }
+  const QString k = key.trimmed();
+  if (breaks(key) || k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char(';')) ||
+      k.startsWith(QLatin1Char('['))) {
+    d->lastError =
+        QStringLiteral("键名[%1]中不能含有换行符或等号，也不能以分号或方括号开头").arg(k);
+    return false;
+  }
+  if (breaks(value)) {
+    d->lastError = QStringLiteral("键[%1]的值中不能含有换行符").arg(k);
+    return false;
+  }
   return d->modify([&](std::vector<Line>& lines) {
     const QString raw = key.trimmed() + QLatin1Char('=') + value;
     bool inside = false;
@@ -304,6 +325,10 @@ bool IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 }
 
 bool IniFile::WriteFloat(const QString& section, const QString& key, double value) {
+  if (!std::isfinite(value)) {
+    d->lastError = QStringLiteral("键[%1]的值不是有效的数值").arg(key.trimmed());
+    return false;
+  }
   return WriteString(section, key, ShortestDecimalText(value));
 }
 

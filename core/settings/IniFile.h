@@ -37,7 +37,9 @@ class IniFile {
   double ReadFloat(const QString& section, const QString& key, double defaultValue) const;
 
   // Writers return false when the file could not be written (see LastError); the file
-  // on disk is then unchanged.
+  // on disk is then unchanged. A value with a line break, a section name with a line
+  // break or a bracket, a key with a line break or "=" or starting with
+  // ";" or "[", and a number that is not finite are refused the same way.
   bool WriteString(const QString& section, const QString& key, const QString& value);
   bool WriteInteger(const QString& section, const QString& key, int value);
   bool WriteBool(const QString& section, const QString& key, bool value);  // "1" / "0"
