@@ -93,9 +93,9 @@ QString Shown(const QVariant& v) {
 // A number column takes a finite number within its range (the text of a number is taken as
 // the number, an empty text as no value); anything else is refused with the reason.
 bool CheckedNumber(const CatalogueColumn& c, QVariant& v, QString* why) {
-  if (v.isNull() ||
-      !c.isNumeric() && c.kind != QLatin1String("int") && c.kind != QLatin1String("identity"))
-    return true;
+  const bool number =
+      c.isNumeric() || c.kind == QLatin1String("int") || c.kind == QLatin1String("identity");
+  if (v.isNull() || !number) return true;
   const bool whole = !c.isNumeric();
   double d = 0;
   switch (v.typeId()) {

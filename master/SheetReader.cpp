@@ -107,6 +107,10 @@ QString OutsideGrid(const QString& path) {
       .arg(kMaxColumns);
 }
 
+QString TooManyCells(const QString& path) {
+  return QStringLiteral("[%1]中的单元格太多（超过%2个），不能读取！").arg(path).arg(kMaxCells);
+}
+
 QString BadNumber(const QString& path, int row, int column, const QString& text) {
   return QStringLiteral("[%1]第%2行第%3列的数值[%4]不是有效的数值，不能读取！")
       .arg(path)
@@ -311,8 +315,7 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
     if (col >= 0 && (grid.size() == 1 || col < grid.first().size())) {
       cells += qMax(0, col + 1 - int(row.size()));
       if (cells > kMaxCells) {
-        *error =
-            QStringLiteral("[%1]中的单元格太多（超过%2个），不能读取！").arg(path).arg(kMaxCells);
+        *error = TooManyCells(path);
         return false;
       }
       while (row.size() <= col) row << QVariant();
@@ -327,6 +330,11 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
   if (!grid.isEmpty()) {
     for (const QVariant& v : grid.first()) out.columns << v.toString().trimmed();
     while (!out.columns.isEmpty() && out.columns.last().isEmpty()) out.columns.removeLast();
+    // Every data row comes back as wide as the names.
+    if (qint64(grid.size() - 1) * out.columns.size() > kMaxCells) {
+      *error = TooManyCells(path);
+      return false;
+    }
     for (int r = 1; r < grid.size(); ++r) {
       QVariantList row = grid[r].mid(0, out.columns.size());
       while (row.size() < out.columns.size()) row << QVariant();
@@ -382,7 +390,7 @@ bool ReadWorksheet(const QString& path, const QString& sheetName, SheetData* dat
     return false;
   }
   if (qint64(rows) * cols > kMaxCells) {
-    *error = QStringLiteral("[%1]中的单元格太多（超过%2个），不能读取！").arg(path).arg(kMaxCells);
+    *error = TooManyCells(path);
     return false;
   }
   SheetData out;

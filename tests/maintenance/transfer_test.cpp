@@ -1,11 +1,15 @@
 // Table export, import and clearing on the demonstration set.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <cmath>
 
+#include "maintenance/TableFiles.h"
 #include "maintenance/TableTransfer.h"
 #include "tests/maintenance/MaintenanceFixture.h"
+#include "tests/support/XlsxParts.h"
 
 namespace jxc::test {
 namespace {
@@ -146,6 +150,220 @@ TEST_F(TransferTest, DisabledGoodsInUseAnywhereAreKept) {
             QStringLiteral("G_DEF\nG_HDR\nG_KC0\nG_ON"));
   EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from SP_TMDY where SPBM='G_FREE'")).toInt(),
             0);
+}
+
+// The account set's files as bytes: a refused import must not have touched them.
+QByteArray AccountSetBytes(const QString& file) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (const QString& f : {file, file + QStringLiteral("-wal")}) {
+    QFile in(f);
+    if (in.open(QIODevice::ReadOnly)) h.addData(in.readAll());
+    h.addData(QByteArray("|"));
+  }
+  return h.result();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(TransferTest, ABadFileRefusesTheReplaceBeforeAnyTableIsEmptied) {
+  QString err;
+  const QStringList both{QStringLiteral("BM_HYJB"), QStringLiteral("BM_JSFS")};
+  ASSERT_TRUE(ExportTables(db(), only(both), folder, TransferFormat::Dat, {}, &err));
+  ASSERT_TRUE(
+      ExportTables(db(), only({QStringLiteral("BM_SP")}), folder, TransferFormat::Dbf, {}, &err));
+  const QString jsfsDat = TransferFile(folder, QStringLiteral("BM_JSFS"), TransferFormat::Dat);
+  const QString spDbf = TransferFile(folder, QStringLiteral("BM_SP"), TransferFormat::Dbf);
+  const QString jsfsXlsx = TransferFile(folder, QStringLiteral("BM_JSFS"), TransferFormat::Xls);
+  const QByteArray goodDat = ReadBytes(jsfsDat);
+  const QByteArray goodDbf = ReadBytes(spDbf);
+  ASSERT_GT(goodDbf.size(), 400);
+  const QByteArray header =
+      "{\"jxc-dat\":1,\"table\":\"BM_JSFS\",\"columns\":[\"BM:varchar\",\"MC:varchar\","
+      "\"LX:int\",\"QY_FLAG:varchar\"]}\n";
+  const QByteArray row1 = "[\"8\",\"支票\",0,\"T\"]\n";
+  const QByteArray oneRow =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>BM</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>LX</t></is></c></row>";
+  struct Case {
+    const char* name;
+    TransferFormat format;
+    QString file;
+    QByteArray bytes;     // what the file holds
+    const char* message;  // a part of the refusal
+  } cases[] = {
+      {"dat-foreign-columns", TransferFormat::Dat, jsfsDat,
+       "{\"jxc-dat\":1,\"table\":\"BM_JSFS\",\"columns\":[\"X:varchar\",\"Y:int\"]}\n"
+       "[\"1\",2]\n[\"3\",4]\n",
+       "没有表[BM_JSFS]的任何字段"},
+      {"dat-text-in-int", TransferFormat::Dat, jsfsDat,
+       header + row1 + "[\"9\",\"票\",\"abc\",\"T\"]\n", "BM_JSFS.dat"},
+      {"dat-int-overflow", TransferFormat::Dat, jsfsDat,
+       header + "[\"9\",\"票\",4294967296,\"T\"]\n", "超出字段的范围"},
+      {"dat-beyond-double", TransferFormat::Dat, jsfsDat, header + "[\"9\",\"票\",1e309,\"T\"]\n",
+       "BM_JSFS"},
+      {"dat-broken-line", TransferFormat::Dat, jsfsDat, header + row1 + "[\"9\",\"票\",0,",
+       "BM_JSFS"},
+      {"dbf-62-bytes-cut", TransferFormat::Dbf, spDbf, goodDbf.left(200) + goodDbf.mid(262),
+       "不完整或已损坏"},
+      {"dbf-tail-cut", TransferFormat::Dbf, spDbf, goodDbf.left(goodDbf.size() - 30),
+       "不完整或已损坏"},
+      {"dbf-not-dbase", TransferFormat::Dbf, spDbf, QByteArray(40, 'x'), "BM_SP"},
+      {"xlsx-foreign-columns", TransferFormat::Xls, jsfsXlsx,
+       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>NOPE</t></is></c></row>"
+       "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>",
+       "没有表[BM_JSFS]的任何字段"},
+      {"xlsx-inf", TransferFormat::Xls, jsfsXlsx,
+       oneRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>9</t></is></c>"
+                "<c r=\"B2\"><v>inf</v></c></row>",
+       "不是有效的数值"},
+      {"xlsx-inf-text", TransferFormat::Xls, jsfsXlsx,
+       oneRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>9</t></is></c>"
+                "<c r=\"B2\" t=\"inlineStr\"><is><t>inf</t></is></c></row>",
+       "不是有效的数值"},
+      {"xlsx-fraction-in-int", TransferFormat::Xls, jsfsXlsx,
+       oneRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>9</t></is></c>"
+                "<c r=\"B2\"><v>1.5</v></c></row>",
+       "第1行字段[LX]的值[1.5]不是整数"},
+      {"xlsx-text-in-int", TransferFormat::Xls, jsfsXlsx,
+       oneRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>9</t></is></c>"
+                "<c r=\"B2\" t=\"inlineStr\"><is><t>3件</t></is></c></row>",
+       "不是有效的数值"},
+      {"xlsx-int-overflow", TransferFormat::Xls, jsfsXlsx,
+       oneRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>9</t></is></c>"
+                "<c r=\"B2\"><v>2147483648</v></c></row>",
+       "超出字段的范围"},
+      {"xlsx-huge-row", TransferFormat::Xls, jsfsXlsx,
+       oneRow + "<row r=\"2147483647\"><c r=\"A2147483647\"><v>1</v></c></row>",
+       "超出了工作表的范围"},
+      {"xlsx-bomb", TransferFormat::Xls, jsfsXlsx,
+       oneRow + QByteArray((qint64(128) << 20) + 1, ' '), "超出了可以读取的大小"},
+  };
+  const QString accountSet = dataFile(QStringLiteral("demo.mdb"));
+  for (const Case& c : cases) {
+    if (c.format == TransferFormat::Xls)
+      ASSERT_TRUE(WriteZip(c.file, XlsxParts(QStringLiteral("sheet1"), c.bytes))) << c.name;
+    else
+      WriteBytes(c.file, c.bytes);
+    const QString hyjb = dump(QStringLiteral("BM_HYJB"));
+    const QString jsfs = dump(QStringLiteral("BM_JSFS"));
+    const QString sp = dump(QStringLiteral("BM_SP"));
+    ASSERT_FALSE(jsfs.isEmpty());
+    ASSERT_FALSE(sp.isEmpty());
+    const QByteArray before = AccountSetBytes(accountSet);
+    const QByteArray file = ReadBytes(c.file);
+    QStringList tables = both;
+    tables << QStringLiteral("BM_SP");
+    for (ImportMode mode : {ImportMode::Replace, ImportMode::Append}) {
+      err.clear();
+      EXPECT_FALSE(ImportTables(db(), only(tables), folder, c.format, mode, {}, &err)) << c.name;
+      EXPECT_TRUE(err.contains(QString::fromUtf8(c.message))) << c.name << " " << err.toStdString();
+    }
+    EXPECT_EQ(dump(QStringLiteral("BM_HYJB")), hyjb) << c.name;
+    EXPECT_EQ(dump(QStringLiteral("BM_JSFS")), jsfs) << c.name;
+    EXPECT_EQ(dump(QStringLiteral("BM_SP")), sp) << c.name;
+    EXPECT_EQ(AccountSetBytes(accountSet), before) << c.name;
+    EXPECT_EQ(ReadBytes(c.file), file) << c.name;
+    // The good file back for the next case.
+    if (c.format == TransferFormat::Dat) WriteBytes(c.file, goodDat);
+    if (c.format == TransferFormat::Dbf) WriteBytes(c.file, goodDbf);
+    if (c.format == TransferFormat::Xls) QFile::remove(c.file);
+  }
+  // Texts of numbers are numbers, an empty text no value, -0 is 0.
+  ASSERT_TRUE(
+      WriteZip(jsfsXlsx, XlsxParts(QStringLiteral("sheet1"),
+                                   oneRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is>"
+                                            "<t>8</t></is></c><c r=\"B2\" t=\"inlineStr\">"
+                                            "<is><t> 3 </t></is></c></row>"
+                                            "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is>"
+                                            "<t>9</t></is></c><c r=\"B3\" t=\"inlineStr\">"
+                                            "<is><t></t></is></c></row>"
+                                            "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is>"
+                                            "<t>7</t></is></c><c r=\"B4\"><v>-0</v></c></row>")));
+  ASSERT_TRUE(ImportTables(db(), only({QStringLiteral("BM_JSFS")}), folder, TransferFormat::Xls,
+                           ImportMode::Replace, {}, &err))
+      << err.toStdString();
+  EXPECT_EQ(dump(QStringLiteral("BM_JSFS")).toStdString(),
+            "7|<null>|0|<null>\n8|<null>|3|<null>\n9|<null>|<null>|<null>");
+}
+
+// A hundred damaged files of each kind: an import either fills the tables with what the
+// file holds or is refused leaving them as they were; never a non-finite number.
+TEST_F(TransferTest, MutatedFilesImportWholeOrNotAtAll) {
+  QString err;
+  const QStringList tables{QStringLiteral("BM_JSFS"), QStringLiteral("BM_SP")};
+  quint64 seed = 48;
+  auto next = [&seed](int n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return n > 0 ? int((seed >> 33) % quint64(n)) : 0;
+  };
+  for (TransferFormat f : {TransferFormat::Dat, TransferFormat::Dbf, TransferFormat::Xls}) {
+    ASSERT_TRUE(ExportTables(db(), only(tables), folder, f, {}, &err)) << err.toStdString();
+    QHash<QString, QByteArray> good;
+    for (const QString& t : tables) good[t] = ReadBytes(TransferFile(folder, t, f));
+    // What the format gives back is the baseline (dBASE and Excel keep no empty text).
+    ASSERT_TRUE(ImportTables(db(), only(tables), folder, f, ImportMode::Replace, {}, &err))
+        << err.toStdString();
+    const QString jsfs = dump(QStringLiteral("BM_JSFS"));
+    const QString sp = dump(QStringLiteral("BM_SP"));
+    int refused = 0;
+    for (int i = 0; i < 100; ++i) {
+      const QString victim = tables[next(2)];
+      QByteArray b = good[victim];
+      switch (next(4)) {
+        case 0:
+          b[next(int(b.size()))] = char(next(256));
+          break;
+        case 1:
+          b.truncate(next(int(b.size())));
+          break;
+        case 2:
+          b.remove(next(int(b.size())), 1 + next(80));
+          break;
+        default: {
+          static const char* const junk[] = {"inf", "nan", "1e309", "-0", "\xff\xfe", ",,,", "]"};
+          b.insert(next(int(b.size()) + 1), junk[next(7)]);
+        }
+      }
+      const QString file = TransferFile(folder, victim, f);
+      WriteBytes(file, b);
+      const bool ok = ImportTables(db(), only(tables), folder, f, ImportMode::Replace, {}, &err);
+      if (!ok) {
+        ++refused;
+        EXPECT_FALSE(err.isEmpty());
+        EXPECT_EQ(dump(QStringLiteral("BM_JSFS")), jsfs) << int(f) << " " << i;
+        EXPECT_EQ(dump(QStringLiteral("BM_SP")), sp) << int(f) << " " << i;
+      } else {
+        // Each table holds the rows of its file, every number finite.
+        TableRows rows;
+        QString why;
+        const bool read = f == TransferFormat::Dat   ? ReadDatTable(file, &rows, &why)
+                          : f == TransferFormat::Dbf ? ReadDbfTable(file, &rows, &why)
+                                                     : ReadExcelTable(file, &rows, &why);
+        EXPECT_TRUE(read) << why.toStdString();
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ") + victim).toInt(),
+                  rows.rows.size())
+            << int(f) << " " << i;
+        for (const QVariantList& row : db().query(QStringLiteral("select * from ") + victim).rows)
+          for (const QVariant& v : row)
+            EXPECT_TRUE(v.typeId() != QMetaType::Double || std::isfinite(v.toDouble()));
+        // The tables back as they were.
+        WriteBytes(file, good[victim]);
+        ASSERT_TRUE(ImportTables(db(), only(tables), folder, f, ImportMode::Replace, {}, &err))
+            << err.toStdString();
+      }
+      WriteBytes(file, good[victim]);
+    }
+    EXPECT_GT(refused, 10) << int(f);
+  }
 }
 
 }  // namespace

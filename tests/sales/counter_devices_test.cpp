@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cmath>
 
 #include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"
@@ -176,6 +177,57 @@ class PtyPair {
   QString a_, b_;
   int fd_ = -1;
 };
+
+// Frames a damaged line or a foreign device might send: only a finite plain number within
+// a sale line's quantity gives a weight; anything else gives none (the line keeps its
+// weight), and no value of inf or nan ever reaches the sale.
+TEST(ScaleFrames, FramesThatAreNoFiniteWeightGiveNone) {
+  const char* const refused[] = {"+ inf    kg", "+  nan   kg", "+infinitykg", "+-inf    kg",
+                                 "+1e309   kg", "+1e12    kg", "+-1e13   kg", "+0x10    kg",
+                                 "+1,5     kg", "+1.2.3   kg", "+        kg", "+"};
+  for (const char* frame : refused) {
+    double w = 42;
+    EXPECT_FALSE(ScaleFrameWeight(QString::fromLatin1(frame), &w)) << frame;
+    EXPECT_EQ(w, 42) << frame;
+  }
+  struct Good {
+    const char* frame;
+    double weight;
+  } good[] = {{"+0001.250kg", 1.25},
+              {"- 0.000  kg", 0.0},
+              {"+-0      kg", 0.0},
+              {"+ 1e3    kg", 1000},
+              {"+999999999kg", 99999999}};
+  for (const Good& g : good) {
+    double w = 42;
+    ASSERT_TRUE(ScaleFrameWeight(QString::fromLatin1(g.frame), &w)) << g.frame;
+    EXPECT_EQ(w, g.weight) << g.frame;
+    EXPECT_FALSE(std::signbit(w)) << g.frame;
+  }
+  // A few hundred damaged deliveries through the reader: every weight it gives is finite.
+  ScaleReader reader;
+  QList<double> weights;
+  QObject::connect(&reader, &ScaleReader::weighed, [&](double w) { weights << w; });
+  quint64 seed = 48;
+  auto next = [&seed](int n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return n > 0 ? int((seed >> 33) % quint64(n)) : 0;
+  };
+  const char* const pieces[] = {"inf", "nan", "e309", "-", "\r", "\n", "\0", "9999999"};
+  for (int i = 0; i < 400; ++i) {
+    QByteArray frame("+0001.250kg\r\n");
+    for (int k = next(3); k >= 0; --k) {
+      const int at = next(int(frame.size()));
+      if (next(2))
+        frame[at] = char(next(256));
+      else
+        frame.insert(at, pieces[next(8)]);
+    }
+    reader.take(frame);
+  }
+  EXPECT_FALSE(weights.isEmpty());
+  for (double w : weights) EXPECT_TRUE(std::isfinite(w) && std::fabs(w) < kScaleWeightLimit) << w;
+}
 
 TEST(SerialScale, ReadsWeightsOverAPseudoTerminalOnCom10) {
   QTemporaryDir dir;

@@ -3,6 +3,8 @@
 // audit and un-audit; the counting sheet's entry, save (also by two stations), clear and
 // terminal import; the missed-goods list.
 #include <QFile>
+#include <cmath>
+#include <limits>
 
 #include "core/app/Pickers.h"
 #include "stock/StocktakeDocument.h"
@@ -491,6 +493,82 @@ TEST_F(StocktakeTest, TerminalImportReplacesTheSheetOnlyWhenEveryBarcodeIsKnown)
   for (const Q& c :
        {Q{0.0, 1}, Q{QVariant(), 1}, Q{QString("2.5"), 2.5}, Q{QString(""), 1}, Q{-3.0, -3}})
     EXPECT_DOUBLE_EQ(TerminalQuantity(c.v), c.q) << c.v.toString().toStdString();
+}
+
+// Quantities from a terminal that are meant as numbers but are no finite ones, or lie
+// beyond the counted-quantity column, refuse the whole import with a message: the sheet
+// stays as it was, nothing reaches the account set.
+TEST_F(StocktakeTest, TerminalQuantitiesThatAreNoFiniteNumberRefuseTheImport) {
+  sheetRow(1, kM, 9);
+  CountingSheet s(db(), "01");
+  s.open();
+  const QString a = barcode(kM), b = barcode(kA);
+  const double inf = std::numeric_limits<double>::infinity();
+  const QVariant bad[] = {
+      QString("inf"), QString(" inf "), QString("nan"), QString("-inf"), QString("1e309"), inf,
+      -inf,           std::nan(""),     1e12,           QString("-1e13")};
+  auto dump = [this] {
+    QStringList out;
+    for (const QVariantList& row :
+         db().query("select XH,SPBM,SPSL,CKBM from PDD_FB order by XH").rows)
+      for (const QVariant& v : row) out << v.toString();
+    return out.join("|");
+  };
+  const QString stored = dump();
+  for (const QVariant& q : bad) {
+    EXPECT_FALSE(s.importTerminalRows({{a, 5.0}, {b, q}})) << q.toString().toStdString();
+    EXPECT_EQ(texts().last(),
+              "[" + b + "],该条码的数量[" + q.toString() + "]不是有效的数量，盘点机数据没有导入！");
+    ASSERT_EQ(s.sheet.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(s.sheet.asDouble("SPSL"), 9);
+    EXPECT_FALSE(s.hasPendingChanges());
+    bool valid = true;
+    TerminalQuantity(q, &valid);
+    EXPECT_FALSE(valid);
+  }
+  // The same from a workbook whose cell holds an infinite number.
+  QFile x(path("inf.xls"));
+  ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+  x.write(TerminalWorkbook({{QString("条码"), QString("数量")}, {a, inf}}));
+  x.close();
+  EXPECT_FALSE(s.importTerminalFile(path("inf.xls")));
+  EXPECT_EQ(s.sheet.recordCount(), 1);
+  EXPECT_EQ(dump(), stored);
+  // -0 and a tiny number count as 1 as any 0 does; the column's largest count is taken.
+  ASSERT_TRUE(
+      s.importTerminalRows({{a, QString("-0")}, {b, QString("1e-400")}, {a, 999999999999.0}}));
+  s.sheet.first();
+  EXPECT_EQ(s.sheet.asDouble("SPSL"), 1);
+  s.sheet.next();
+  EXPECT_EQ(s.sheet.asDouble("SPSL"), 1);
+  s.sheet.next();
+  EXPECT_EQ(s.sheet.asDouble("SPSL"), 999999999999.0);
+
+  // Damaged terminal workbooks: read and imported sane, or refused.
+  const QByteArray good =
+      TerminalWorkbook({{QString("条码"), QString("数量")}, {a, 2.0}, {b, 3.5}});
+  quint64 seed = 48;
+  auto next = [&seed](int n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return n > 0 ? int((seed >> 33) % quint64(n)) : 0;
+  };
+  for (int i = 0; i < 300; ++i) {
+    QByteArray m = good;
+    if (next(2))
+      m[next(int(m.size()))] = char(next(256));
+    else
+      m.truncate(next(int(m.size())));
+    QFile f(path("m.xls"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(m);
+    f.close();
+    s.open();
+    if (s.importTerminalFile(path("m.xls")))
+      for (int r = 0; r < s.sheet.recordCount(); ++r) {
+        s.sheet.setCurrentRow(r);
+        EXPECT_TRUE(std::isfinite(s.sheet.asDouble("SPSL"))) << i;
+      }
+  }
 }
 
 TEST_F(StocktakeTest, TwoStationsSavingOneSheetKeepEachOthersCounts) {

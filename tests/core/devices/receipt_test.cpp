@@ -324,3 +324,102 @@ TEST_F(ReceiptTest, ShippedFormatsFitThePaper) {
     EXPECT_GT(lines, 5);
   }
 }
+
+// Numbers of a format outside their ranges refuse the receipt at once with a message:
+// nothing is built or printed, and the loops of the format cannot run away.
+TEST_F(ReceiptTest, NumbersOutsideTheFormatsRangesAreRefused) {
+  struct Case {
+    QString format, message;
+  };
+  const Case cases[] = {
+      {QStringLiteral("[Data]\nCount=2147483647\nD0=[spmc]\n"),
+       QStringLiteral(
+           "打印失败！原因：小票格式中[Data]的行数Count=2147483647超出了允许的范围（0～255）！")},
+      {QStringLiteral("[Title]\nCount=0x7fffffff\n"),
+       QStringLiteral(
+           "打印失败！原因：小票格式中[Title]的行数Count=0x7fffffff超出了允许的范围（0～255）！")},
+      {QStringLiteral("[Footer]\nCount=-1\n"),
+       QStringLiteral(
+           "打印失败！原因：小票格式中[Footer]的行数Count=-1超出了允许的范围（0～255）！")},
+      {QStringLiteral("[Title]\nCount=256\n"),
+       QStringLiteral(
+           "打印失败！原因：小票格式中[Title]的行数Count=256超出了允许的范围（0～255）！")},
+      {QStringLiteral("[Public]\nKH_BT=2147483647\n"),
+       QStringLiteral("打印失败！原因：小票格式中KH_BT=2147483647超出了允许的范围（0～99）！")},
+      {QStringLiteral("[Public]\nKH_BW=$FFFFFFFF\n"),
+       QStringLiteral("打印失败！原因：小票格式中KH_BW=$FFFFFFFF超出了允许的范围（0～99）！")},
+      {QStringLiteral("[Data]\nCount=1\nD0=[spmc,2147483647]\n"),
+       QStringLiteral(
+           "打印失败！原因：小票格式中“[spmc,2147483647]”的宽度超出了允许的范围（0～255）！")},
+      {QStringLiteral("[Data]\nCount=1\nD0=[spmc,99999999999]\n"),
+       QStringLiteral("打印失败！原因：小票格式中“[spmc,99999999999]”的宽度不是有效的数字！")},
+  };
+  for (const auto& c : cases) {
+    jxc::test::MessageLog log;
+    const QString file = writeFormat(c.format);
+    IniFile fmt(file);
+    EXPECT_FALSE(PrintReceiptFile(sale(), fmt)) << c.format.toStdString();
+    ASSERT_EQ(log.records.size(), 1) << c.format.toStdString();
+    EXPECT_EQ(log.records[0].text, c.message);
+    QString error;
+    EXPECT_TRUE(BuildReceipt(sale(), fmt, &error).isEmpty());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), c.format.toUtf8());  // the format file as it was
+  }
+  for (const QByteArray& b : AllCapturedBytes()) EXPECT_TRUE(b.isEmpty());
+  // The edges of the ranges print.
+  IniFile edge(writeFormat(
+      QStringLiteral("[Public]\nKH_BT=99\nKH_BW=0\n[Data]\nCount=255\nD0=[spmc,255]\n")));
+  QString error;
+  const QByteArray bytes = BuildReceipt(sale(), edge, &error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(bytes.count(kCrLf), 100 + 2 * 255 + 1);
+}
+
+// A few hundred damaged formats: each is built within bounds or refused with a reason.
+TEST_F(ReceiptTest, MutatedFormatsBuildBoundedOrAreRefused) {
+  const QByteArray good =
+      "[Public]\nXPPort=LPT1\nKH_BT=1\nKH_BW=2\nQZ_Auto=1\n[Title]\nCount=2\nT0=  [id,20]\n"
+      "T1=[rq]\n[Data]\nCount=2\nD0=[spmc,16][sl,6]\nD1=[je,10]\n[Footer]\nCount=1\nF0=[yjs,8]\n";
+  const char* const hostile[] = {
+      "2147483647",       "-2147483648", "0x7fffffff", "$FFFFFFFF", "99999999999",
+      "\n[Data]\nCount=", ",",           "inf",        "nan",       "\xff"};
+  quint64 seed = 48;
+  auto next = [&seed](int n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return n > 0 ? int((seed >> 33) % quint64(n)) : 0;
+  };
+  int refused = 0;
+  for (int i = 0; i < 300; ++i) {
+    QByteArray b = good;
+    for (int k = 0; k < 3; ++k) {
+      switch (next(3)) {
+        case 0:
+          b[next(int(b.size()))] = char(next(256));
+          break;
+        case 1:
+          b.remove(next(int(b.size())), 1 + next(8));
+          break;
+        default:
+          b.insert(next(int(b.size()) + 1), hostile[next(10)]);
+      }
+    }
+    const QString file = path(QStringLiteral("m.kvz"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+    f.close();
+    IniFile fmt(file);
+    QString error;
+    const QByteArray out = BuildReceipt(sale(), fmt, &error);
+    if (out.isEmpty()) {
+      ++refused;
+      EXPECT_FALSE(error.isEmpty()) << i;
+    } else {
+      // At most the blank lines and every line of every section at its widest.
+      EXPECT_LT(out.size(), 2 * 100 + 4 * 255 * 4096) << i;
+    }
+  }
+  EXPECT_GT(refused, 0);
+}

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 #include "core/text/Gbk.h"
 #include "tests/support/TestSupport.h"
@@ -172,4 +173,54 @@ TEST_F(IniFileTest, FailedWriteLeavesFileAndReportsError) {
   EXPECT_FALSE(bad.LastError().isEmpty());
   EXPECT_EQ(bad.ReadString("Public", "JD", "d"), QStringLiteral("d"));
   EXPECT_FALSE(ini.WriteString("Public", "", "x"));  // a key is needed
+}
+
+// A value, key or section that would carry a line break or a bracket into the file is
+// refused: the file stays byte for byte as it was and no section or key appears.
+TEST_F(IniFileTest, WritesThatWouldInjectLinesAreRefused) {
+  const QByteArray before = "[Public]\r\nJD=2\r\n; note\r\n[POS]\r\nPort=COM1\r\n";
+  put(before);
+  IniFile ini(file);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* message;  // a part of LastError
+  } cases[] = {
+      {"Public", "JD", "3\n[Evil]\nPwd=1", "值中不能含有换行符"},
+      {"Public", "JD", "3\r[Evil]", "值中不能含有换行符"},
+      {"Public", "JD", "3\r\nX=1", "值中不能含有换行符"},
+      {"Public", "Note", "a\nb", "值中不能含有换行符"},
+      {"Public]\n[Evil", "JD", "1", "节名"},
+      {"Evil]", "JD", "1", "节名"},
+      {"[Evil", "JD", "1", "节名"},
+      {"Public", "JD\n[Evil]\nX", "1", "键名"},
+      {"Public", "A=B", "1", "键名"},
+      {"Public", "[Evil]", "1", "键名"},
+      {"Public", ";hidden", "1", "键名"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                 QString::fromUtf8(c.value)))
+        << c.section << "/" << c.key;
+    EXPECT_TRUE(ini.LastError().contains(QString::fromUtf8(c.message)))
+        << ini.LastError().toStdString();
+    EXPECT_EQ(content(), before) << c.section << "/" << c.key;
+  }
+  // A value with a NUL and numbers that are none are refused the same way.
+  EXPECT_FALSE(ini.WriteString(QStringLiteral("Public"), QStringLiteral("JD"),
+                               QStringLiteral("1") + QChar(0) + QStringLiteral("2")));
+  for (double v :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(ini.WriteFloat(QStringLiteral("Public"), QStringLiteral("JD"), v));
+  EXPECT_EQ(content(), before);
+  EXPECT_EQ(ini.ReadSections(), QStringList({QStringLiteral("Public"), QStringLiteral("POS")}));
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Public"), QStringLiteral("JD"), 0), 2);
+  // Brackets, "=" and ";" inside a value are plain text of the value.
+  ASSERT_TRUE(ini.WriteString(QStringLiteral("Public"), QStringLiteral("Note"),
+                              QStringLiteral("[Evil] a=b; c")));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Public"), QStringLiteral("Note")),
+            QStringLiteral("[Evil] a=b; c"));
+  EXPECT_EQ(ini.ReadSections(), QStringList({QStringLiteral("Public"), QStringLiteral("POS")}));
 }
