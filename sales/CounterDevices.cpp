@@ -53,7 +53,9 @@ int CustomerDisplayBaud(const QString& model) {
 }
 
 QByteArray CustomerDisplayAmount(double amount) {
-  char buf[64];
+  // The display shows digits only: never "inf" or "nan", and no "-0.00".
+  if (!std::isfinite(amount) || amount == 0) amount = 0;
+  char buf[512];  // the widest double in "%.2f" has 309 digits before the point
   std::snprintf(buf, sizeof buf, "%12.2f", amount);
   QByteArray v = QByteArray(buf).trimmed();
   if (v.size() > 8) v = v.right(8);

@@ -17,7 +17,8 @@ namespace jxc {
 
 // Baud rate of a display model: 2400, 9600, or 0 for a model the system does not know.
 int CustomerDisplayBaud(const QString& model);
-// The amount text of the display: "%12.2f", left-trimmed, its rightmost 8 characters.
+// The amount text of the display: "%12.2f", left-trimmed, its rightmost 8 characters; an
+// amount that is not a finite number shows as 0.00.
 QByteArray CustomerDisplayAmount(double amount);
 // The command bytes of Mode (2 total, 3 received, 4 change, 5 clear, others: the amount
 // alone) for Model; empty for a model without a command family.

@@ -35,7 +35,10 @@ void readPublicKeys() {
   Pub_DzcBtl = s("DzcBtl", QStringLiteral("9600"));
   Pub_CardType = s("CardType");
   Pub_CardPort = s("CardPort");
+  // Amounts are stored with at most 4 decimals; a damaged value takes the default rather
+  // than a rounding to millions of places.
   Pub_JD = i("JD", 2);
+  if (Pub_JD < 0 || Pub_JD > 4) Pub_JD = 2;
   Pub_MoneySign = s("MoneySign", QStringLiteral("￥"));
   Pub_SeparatorL = s("SeparatorL", QStringLiteral("["));
   Pub_SeparatorR = s("SeparatorR", QStringLiteral("]"));

@@ -39,6 +39,7 @@ bool IsOutOfRange(double rounded) {
 
 double RoundTo(int decimals, double value) {
   if (decimals < 0) decimals = 0;
+  if (decimals > 37) decimals = 37;  // beyond, 1/10^d is no double step any more
   long double p = 1.0L;
   for (int i = 0; i < decimals; ++i) p *= 10.0L;
   // f is the double nearest to 1/10^d, computed in extended precision first.

@@ -20,7 +20,8 @@ bool IsOutOfRange(double rounded);
 double RoundValue(int decimals, const QString& caption, double value);
 double RoundAmount(const QString& caption, double value);
 
-// The rounding step alone, without the range check.
+// The rounding step alone, without the range check; decimals beyond 0..37 count as the
+// nearest end.
 double RoundTo(int decimals, double value);
 
 }  // namespace jxc

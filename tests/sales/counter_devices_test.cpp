@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 #include <cmath>
+#include <limits>
 
 #include "core/devices/DeviceQueue.h"
 #include "core/devices/RawPort.h"
@@ -70,6 +71,13 @@ TEST(CustomerDisplayBytes, PerModelAndMode) {
   EXPECT_EQ(CustomerDisplayBaud("VT-LED8CV"), 2400);
   EXPECT_EQ(CustomerDisplayBaud("OTHER-9"), 0);
   EXPECT_EQ(CustomerDisplayAmount(-3.456), "-3.46");
+  // Amounts that are no finite number show as zero; the widest one keeps its last digits.
+  for (double v :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), -0.0})
+    EXPECT_EQ(CustomerDisplayAmount(v), "0.00") << v;
+  EXPECT_EQ(CustomerDisplayAmount(-std::numeric_limits<double>::max()).size(), 8);
+  EXPECT_TRUE(CustomerDisplayAmount(1e300).endsWith(".00"));
 }
 
 TEST_F(CaptureTest, DisplaySendsInOrderOnItsWholePortNumber) {

@@ -48,6 +48,15 @@ TEST_F(SettingsTest, PublicKeyDefaultsAndSpecialValues) {
   EXPECT_EQ(Pub_JD, 3);
   EXPECT_TRUE(Pub_Allow_Beep);
   EXPECT_EQ(Pub_QXFS, QStringLiteral("COM2"));
+  // Decimals of amounts outside what is stored take the default.
+  for (const char* jd : {"2147483647", "-1", "5", "0x7fffffff"}) {
+    ini.WriteString("Public", "JD", jd);
+    LoadSystemSettings();
+    EXPECT_EQ(Pub_JD, 2) << jd;
+  }
+  ini.WriteString("Public", "JD", "4");
+  LoadSystemSettings();
+  EXPECT_EQ(Pub_JD, 4);
 }
 
 TEST_F(SettingsTest, OptionRowValues) {
