@@ -135,9 +135,13 @@ void TFormSetupXPFormat::Load() {
     QString fault;
     int count = ReceiptSectionCount(ini, s, &fault);
     if (count < 0) {
-      // A damaged count: the lines within the range are shown; saving writes the true one.
+      // A damaged count: the lines the file holds from the first on are shown (within the
+      // range); saving writes their true count.
       ShowBox(fault, QStringLiteral("提示："), MsgIcon::Warning);
-      count = qBound(0, ini.ReadInteger(s, QStringLiteral("Count"), 0), kReceiptMaxLines);
+      count = 0;
+      while (count < kReceiptMaxLines &&
+             ini.ValueExists(s, QString::fromLatin1(prefix) + QString::number(count)))
+        ++count;
     }
     QStringList lines;
     for (int i = 0; i < count; ++i)

@@ -48,6 +48,24 @@ class ReceiptDesignerTest : public QObject {
     QCOMPARE(form.memoFooter->toPlainText(), QString());
   }
 
+  void aDamagedCountShowsTheLinesTheFileHolds() {
+    QFile f(m_file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray bytes = QStringLiteral(
+                                 "[Title]\nCount=2147483647\nT0=一\nT1=二\n"
+                                 "[Data]\nCount=1\nD0=[spmc]\n")
+                                 .toUtf8();
+    f.write(bytes);
+    f.close();
+    TFormSetupXPFormat form(nullptr, m_file);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("提示：|小票格式中[Title]的行数Count=2147483647"
+                                                    "超出了允许的范围（0～255）！")});
+    QCOMPARE(form.memoTitle->toPlainText(), QStringLiteral("一\n二"));
+    QCOMPARE(form.memoData->toPlainText(), QStringLiteral("[spmc]"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);  // opening changed nothing
+  }
+
   void editsAndSaves() {
     {
       TFormSetupXPFormat form(nullptr, m_file);
