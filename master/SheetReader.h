@@ -18,7 +18,9 @@ struct SheetData {
 };
 
 // False with Error in the system's words when the file cannot be read as a workbook or
-// has no sheet of that name; Data is left empty then.
+// has no sheet of that name, when it goes beyond what the reader holds (a part inflating
+// past 128 MiB, a cell outside Excel's grid of 1048576 rows and 16384 columns, more than
+// 4194304 cells) or when a number cell holds no finite number; Data is left empty then.
 bool ReadWorksheet(const QString& path, const QString& sheetName, SheetData* data, QString* error);
 
 }  // namespace jxc
