@@ -146,6 +146,23 @@ class MaintenanceBackupTest : public QObject {
     QVERIFY(a->tbOpenAction->isVisible());
     a->tbStartClick();
     QVERIFY(fx.messages.last().startsWith(QStringLiteral("账套升级成功！")));
+    // A script of one's own runs only for an administrator who confirms it.
+    auto dwjc = [] {
+      return DM().MainConnection.scalar(QStringLiteral("select DWJC from GG_XTBL")).toString();
+    };
+    const QString edited = QStringLiteral("[DB]\nupdate GG_XTBL set DWJC='X-EDITED'");
+    TFormZT_UpdateDB plain(nullptr, &DM().MainConnection, nullptr);
+    plain.Memo1->setPlainText(edited);
+    plain.tbStartClick();
+    QCOMPARE(fx.messages.last(),
+             QStringLiteral("升级脚本不是本程序自带的脚本，只有管理员才能执行它！"));
+    a->Memo1->setPlainText(edited);
+    fx.answers = {MsgAnswer::No};
+    a->tbStartClick();
+    QVERIFY(dwjc() != QStringLiteral("X-EDITED"));
+    fx.answers = {MsgAnswer::Yes};
+    a->tbStartClick();
+    QCOMPARE(dwjc(), QStringLiteral("X-EDITED"));
   }
 
   void consoleRunsOnEnterAndAppends() {
