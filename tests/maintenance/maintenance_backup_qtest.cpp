@@ -78,8 +78,13 @@ class MaintenanceBackupTest : public QObject {
     QCOMPARE(DM().MainConnection.scalar(QStringLiteral("select count(*) from BM_QXZ where BM='55'"))
                  .toInt(),
              0);
-    // The log is the restored set's: taken before its own row was written.
-    QCOMPARE(r.SQL_ZB->recordCount(), 0);
+    // The log is the restored set's (taken before its own row was written), with the row
+    // of the safety copy the restore made of the set it replaced.
+    QCOMPARE(r.SQL_ZB->recordCount(), 1);
+    const QString safety =
+        QDir::fromNativeSeparators(r.SQL_ZB->asString(QStringLiteral("BF_FILE")));
+    QVERIFY(safety.startsWith(fx.root() + QStringLiteral("backup/演示账套(恢复前")));
+    QVERIFY(QFile::exists(safety));
     // A text file is refused and changes nothing.
     QFile t(fx.root() + QStringLiteral("backup/t.bak"));
     QVERIFY(t.open(QIODevice::WriteOnly));
