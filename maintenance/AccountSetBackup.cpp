@@ -109,8 +109,9 @@ bool CopyWithPageSize(sqlite3* source, const QString& temp, int pageSize, QStrin
     *error = SqliteMessage(dest.h, dest.rc);
     return false;
   }
-  sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
   if (!OnlineCopy(dest.h, source, error)) return false;
+  // The copy takes the backup's journal mode; the page size changes only outside WAL.
+  sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
   const QByteArray sql = "pragma page_size=" + QByteArray::number(pageSize);
   if (sqlite3_exec(dest.h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(dest.h, "vacuum", nullptr, nullptr, nullptr) != SQLITE_OK) {
