@@ -20,7 +20,6 @@
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "maintenance/AccountSetBackup.h"
-#include "maintenance/ZT_CreateDB.h"
 
 namespace jxc {
 
