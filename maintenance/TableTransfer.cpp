@@ -73,6 +73,24 @@ QString TargetColumn(const CatalogueTable& t, const QString& fileColumn, Transfe
   return QString();
 }
 
+// A file's value as it goes into column C. dBASE and Excel keep no empty text apart from
+// an empty cell, so an empty cell of a text column that allows no null is the empty text
+// (the stock table's batch key is '' for goods without batches); an image comes from an
+// Excel cell as base64 text.
+QVariant ImportValue(const CatalogueTable& t, const CatalogueColumn* c, const QVariant& v) {
+  if (!c) return v;
+  if (v.isNull()) return c->isText() && !c->allowNull ? QVariant(QStringLiteral("")) : v;
+  if (c->kind == QLatin1String("image") && v.typeId() == QMetaType::QString) {
+    const auto bytes = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+      throw DbError(DbErrorKind::Other,
+                    QStringLiteral("表[%1]字段[%2]的图片数据无法读取！").arg(t.name, c->name));
+    return *bytes;
+  }
+  return v;
+}
+
 }  // namespace
 
 QList<TransferTable> LoadTransferTables(Database& db, bool withoutGroup5) {
@@ -148,11 +166,13 @@ bool ImportTables(Database& db, const QList<TransferTable>& tables, const QStrin
       if (mode == ImportMode::Replace) db.exec(QStringLiteral("delete  from ") + t.name);
       QStringList cols;
       QList<int> from;
+      QList<const CatalogueColumn*> kinds;
       for (int c = 0; c < data.columns.size(); ++c) {
         const QString target = TargetColumn(t, data.columns[c], format);
         if (target.isEmpty() || cols.contains(target, Qt::CaseInsensitive)) continue;
         cols << db.dialect().quoteName(target);
         from << c;
+        kinds << t.column(target);
       }
       if (cols.isEmpty()) continue;
       QSqlQuery q = db.prepare(
@@ -161,7 +181,7 @@ bool ImportTables(Database& db, const QList<TransferTable>& tables, const QStrin
           QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
       for (const QVariantList& row : data.rows) {
         QVariantList args;
-        for (int c : from) args << row.value(c);
+        for (int i = 0; i < from.size(); ++i) args << ImportValue(t, kinds[i], row.value(from[i]));
         db.execPrepared(q, args);
       }
     }

@@ -27,10 +27,15 @@ bool fromJson(const QJsonValue& v, const QString& kind, QVariant* out) {
   }
   if (isNumberKind(kind)) {
     if (!v.isDouble()) return false;
-    if (isIntegerKind(kind))
-      *out = QVariant::fromValue<qlonglong>(qRound64(v.toDouble()));
-    else
+    if (isIntegerKind(kind)) {
+      // A whole number is read as the integer it spells, exact above 2^53 as well.
+      const QVariant exact = v.toVariant();
+      *out = exact.typeId() == QMetaType::LongLong
+                 ? exact
+                 : QVariant::fromValue<qlonglong>(qRound64(v.toDouble()));
+    } else {
       *out = v.toDouble();
+    }
     return true;
   }
   if (!v.isString()) return false;
