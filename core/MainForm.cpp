@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "core/AboutForm.h"
 #include "core/ChangePassForm.h"
@@ -306,7 +307,11 @@ bool TFormMain::RunMenuItem(const QString& item) {
     return true;
   } catch (const DbError& e) {
     ShowBox(this, e.text(), QStringLiteral("提示"), MsgIcon::Warning);
+  } catch (const std::exception& e) {
+    // A window that fails while it is made or run says so; the program goes on.
+    ShowFailure(QStringLiteral("打开窗口"), QString::fromLocal8Bit(e.what()), this);
   } catch (...) {
+    ShowFailure(QStringLiteral("打开窗口"), QStringLiteral("未知错误"), this);
   }
   return false;
 }

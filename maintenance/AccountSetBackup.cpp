@@ -10,10 +10,12 @@
 #include <QSet>
 #include <cstdio>
 
+#include "core/app/SystemSettings.h"
 #include "core/base/LoginState.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ProgramFolder.h"
+#include "maintenance/ZT_CreateDB.h"
 
 namespace jxc {
 
@@ -73,17 +75,51 @@ bool Tables(sqlite3* h, QStringList* names, QString* error) {
 }
 
 // Copies all of Source into Dest (both "main"); one step, so Dest changes whole or not.
-bool OnlineCopy(sqlite3* dest, sqlite3* source, QString* error) {
+// Code: SQLite's result of the failed step.
+bool OnlineCopy(sqlite3* dest, sqlite3* source, QString* error, int* code = nullptr) {
   sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main");
   if (!b) {
+    if (code) *code = sqlite3_errcode(dest);
     *error = SqliteMessage(dest, SQLITE_ERROR);
     return false;
   }
   const int rc = sqlite3_backup_step(b, -1);
   sqlite3_backup_finish(b);
   if (rc != SQLITE_DONE) {
-    const int code = sqlite3_errcode(dest);
-    *error = code != SQLITE_OK ? SqliteMessage(dest, code) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (code) *code = rc;
+    const int last = sqlite3_errcode(dest);
+    *error = last != SQLITE_OK ? SqliteMessage(dest, last) : QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+  }
+  return true;
+}
+
+int PageSize(sqlite3* h) {
+  QStringList v;
+  QString why;
+  return FirstColumn(h, "pragma main.page_size", &v, &why) && !v.isEmpty() ? v.first().toInt() : 0;
+}
+
+// A copy of Source with the page size PageSize in the file Temp: the online copy cannot
+// change the page size of a set in WAL mode, so a backup with another page size (older
+// files have 1024) is first brought to the live set's.
+bool CopyWithPageSize(sqlite3* source, const QString& temp, int pageSize, QString* error) {
+  SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  if (dest.rc != SQLITE_OK) {
+    *error = SqliteMessage(dest.h, dest.rc);
+    return false;
+  }
+  if (!OnlineCopy(dest.h, source, error)) return false;
+  // The copy takes the backup's journal mode; the page size changes only outside WAL.
+  sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
+  const QByteArray sql = "pragma page_size=" + QByteArray::number(pageSize);
+  if (sqlite3_exec(dest.h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(dest.h, "vacuum", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *error = SqliteMessage(dest.h, SQLITE_ERROR);
+    return false;
+  }
+  if (PageSize(dest.h) != pageSize) {
+    *error = QStringLiteral("无法转换备份文件的页大小");
     return false;
   }
   return true;
@@ -176,6 +212,75 @@ QString SqlServerRestoreSql(const QString& database, const QString& backupPath,
          QStringLiteral(" to ") + QuotedStr(basePath + QStringLiteral(".mdf")) +
          QStringLiteral("\n,move ") + QuotedStr(logLogicalName) + QStringLiteral(" to ") +
          QuotedStr(basePath + QStringLiteral(".ldf"));
+}
+
+QString SqlServerUseSql(const QString& database) {
+  return QStringLiteral("use ") + BracketName(database);
+}
+
+QString SqlServerBasePath(const QString& fileName) {
+  QString f = fileName.trimmed();
+  const int sep = qMax(f.lastIndexOf(QLatin1Char('\\')), f.lastIndexOf(QLatin1Char('/')));
+  const int dot = f.lastIndexOf(QLatin1Char('.'));
+  if (dot > sep) f.truncate(dot);
+  return f;
+}
+
+ServerSession SessionOn(Database& db) {
+  return {[&db](const QString& sql) { db.exec(sql); },
+          [&db](const QString& sql) { return db.query(sql); }};
+}
+
+bool RestoreServerAccountSet(const ServerSession& session, const QString& database,
+                             const QString& backup, const QString& stamp, QString* safetyCopy,
+                             QString* error) {
+  safetyCopy->clear();
+  bool onMaster = false;
+  bool ok = false;
+  try {
+    session.exec(QStringLiteral("use master"));
+    onMaster = true;
+    const QueryResult self = session.query(SqlServerFileNameSql(database));
+    const int fn = self.columnIndex(QStringLiteral("filename"));
+    if (self.rows.isEmpty() || fn < 0)
+      throw DbError(DbErrorKind::Other,
+                    QStringLiteral("服务器上没有数据库[") + database + QStringLiteral("]"));
+    const QString base = SqlServerBasePath(self.rows.first().at(fn).toString());
+    const QueryResult files = session.query(SqlServerFileListSql(backup));
+    const int ln = files.columnIndex(QStringLiteral("LogicalName"));
+    const int type = files.columnIndex(QStringLiteral("Type"));
+    if (files.rows.size() < 2 || ln < 0)
+      throw DbError(DbErrorKind::Other, QStringLiteral("备份文件[") + backup +
+                                            QStringLiteral("]中没有数据文件和日志文件"));
+    QString data = files.rows.at(0).at(ln).toString();
+    QString log = files.rows.at(1).at(ln).toString();
+    if (type >= 0) {
+      QString d, l;
+      for (const QVariantList& row : files.rows) {
+        const QString t = row.at(type).toString().trimmed().toUpper();
+        if (t == QLatin1String("D") && d.isEmpty()) d = row.at(ln).toString();
+        if (t == QLatin1String("L") && l.isEmpty()) l = row.at(ln).toString();
+      }
+      if (!d.isEmpty()) data = d;
+      if (!l.isEmpty()) log = l;
+    }
+    const QString safety = base + QStringLiteral("(恢复前") + stamp + QStringLiteral(").bak");
+    session.exec(SqlServerBackupSql(database, safety));
+    *safetyCopy = safety;
+    session.exec(SqlServerRestoreSql(database, backup, data, log, base));
+    ok = true;
+  } catch (const DbError& e) {
+    *error = e.text();
+  }
+  if (onMaster) {
+    try {
+      session.exec(SqlServerUseSql(database));
+    } catch (const DbError& e) {
+      if (ok) *error = e.text();
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 const QStringList& AccountSetCoreTables() {
@@ -332,6 +437,18 @@ bool BackupAccountSet(Database& db, const BackupChoice& choice, const QString& h
   return true;
 }
 
+QString FileSoftVersion(const QString& file) {
+  SqliteFile f(file, SQLITE_OPEN_READONLY);
+  QStringList v;
+  QString why;
+  if (f.rc != SQLITE_OK ||
+      !FirstColumn(f.h, "select SoftVersion from GG_XTBL where SoftVersion is not null", &v,
+                   &why) ||
+      v.isEmpty())
+    return QString();
+  return v.first().trimmed();
+}
+
 bool RestoreAccountSet(Database& db, const QString& backup, const QString& safetyFolder,
                        const QString& accountSetName, QString* safetyCopy, QString* error) {
   sqlite3* live = db.sqliteHandle();
@@ -344,6 +461,14 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     return false;
   }
   if (!VerifyAccountSetFile(backup, AccountSetCoreTables(), error)) return false;
+  const QString version = FileSoftVersion(backup);
+  if (IsNewerSoftVersion(version)) {
+    *error =
+        QStringLiteral("备份文件[") + backup + QStringLiteral("]是由较新版本(") + version +
+        QStringLiteral(")的程序使用过的账套，当前程序的版本是") + Pub_SoftVersion +
+        QStringLiteral("，恢复后将不能打开账套。请先升级程序，再恢复这个备份。当前账套没有改变。");
+    return false;
+  }
   QDir().mkpath(safetyFolder);
   const QString safety = WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复前") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
@@ -358,11 +483,81 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     *error = SqliteMessage(source.h, source.rc);
     return false;
   }
-  if (OnlineCopy(live, source.h, error)) return true;
+  int code = SQLITE_OK;
+  bool copied = false;
+  const int pageSize = PageSize(live);
+  if (pageSize > 0 && PageSize(source.h) != pageSize) {
+    const QString temp =
+        WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复中).tmp");
+    RemoveWithSidecars(temp);
+    if (!CopyWithPageSize(source.h, temp, pageSize, error)) {
+      RemoveWithSidecars(temp);
+      *error = QStringLiteral("备份文件不能转换为当前账套的页大小：") + *error +
+               QStringLiteral("当前账套没有改变。");
+      return false;
+    }
+    {
+      SqliteFile converted(temp, SQLITE_OPEN_READONLY);
+      copied = converted.rc == SQLITE_OK && OnlineCopy(live, converted.h, error, &code);
+      if (converted.rc != SQLITE_OK) *error = SqliteMessage(converted.h, converted.rc);
+    }
+    RemoveWithSidecars(temp);
+  } else {
+    copied = OnlineCopy(live, source.h, error, &code);
+  }
+  if (copied) return true;
   // The open set is as before; a statement still reading it is the usual reason.
-  *error = QStringLiteral("当前账套正在被使用，请关闭所有已打开的窗口后再恢复。（") + *error +
-           QStringLiteral("）当前账套没有改变。");
+  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+    *error = QStringLiteral("当前账套正在被使用，请关闭所有已打开的窗口后再恢复。（") + *error +
+             QStringLiteral("）当前账套没有改变。");
+  else
+    *error += QStringLiteral("。当前账套没有改变。");
   return false;
+}
+
+QString RestoreOutcome::successText() const {
+  QString t = QStringLiteral("数据恢复成功！");
+  if (!notUpgraded.isEmpty()) {
+    t += QStringLiteral("\r\n\r\n但恢复的账套没有完全升级到本程序的结构，以下内容没有升级：\r\n") +
+         notUpgraded;
+    if (!safetyCopy.isEmpty())
+      t += QStringLiteral("\r\n\r\n恢复前的账套保存在[") + QDir::toNativeSeparators(safetyCopy) +
+           QStringLiteral("]。");
+  }
+  return t;
+}
+
+RestoreOutcome RestoreCurrentAccountSet(Database& db, const QString& backup,
+                                        const QString& safetyFolder, const QString& accountSetName,
+                                        const QString& databaseName, const QString& host,
+                                        const QString& operatorCode) {
+  RestoreOutcome out;
+  if (db.dialect().backupIsServerSide()) {
+    out.ok = RestoreServerAccountSet(
+        SessionOn(db), databaseName, backup,
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")), &out.safetyCopy,
+        &out.error);
+  } else {
+    out.ok =
+        RestoreAccountSet(db, backup, safetyFolder, accountSetName, &out.safetyCopy, &out.error);
+  }
+  if (!out.ok) return out;
+  // A backup from an older program gets the catalogue's later tables and columns, as at
+  // login; what cannot be made is told, not hidden behind the success.
+  QString upgrade;
+  if (!UpgradeToShippedCatalogue(db, &upgrade))
+    out.notUpgraded = upgrade.isEmpty() ? QStringLiteral("账套结构升级失败") : upgrade;
+  if (!out.safetyCopy.isEmpty()) {
+    try {
+      db.exec(QStringLiteral("insert into GG_LOG_BF (BF_TIME,BF_FILE,JQH,CZY) values (?,?,?,?)"),
+              {QDateTime::currentDateTime(), QDir::toNativeSeparators(out.safetyCopy), host,
+               operatorCode});
+    } catch (const DbError& e) {
+      if (!out.notUpgraded.isEmpty()) out.notUpgraded += QLatin1Char('\n');
+      out.notUpgraded += QStringLiteral("恢复前的安全备份没有记入备份日志：") + e.text();
+    }
+  }
+  return out;
 }
 
 void MarkAllBackupRows(Database& db, bool marked) {

@@ -12,10 +12,11 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include "core/db/Database.h"
 
 namespace jxc {
-
-class Database;
 
 // Section "Backup" of Default.ini and the choices of the backup window.
 struct BackupChoice {
@@ -48,6 +49,32 @@ QString SqlServerRestoreSql(const QString& database, const QString& backupPath,
                             const QString& dataLogicalName, const QString& logLogicalName,
                             const QString& basePath);
 
+// "use [Database]".
+QString SqlServerUseSql(const QString& database);
+// The base path of a database's files from the file name the server gives for it: the
+// name without its extension (only a "." in the last part of the path counts; the blanks
+// the server pads the column with are dropped).
+QString SqlServerBasePath(const QString& fileName);
+
+// A server connection as the restore uses it: statements and queries, each throwing
+// DbError on failure. SessionOn gives the one of an open connection.
+struct ServerSession {
+  std::function<void(const QString& sql)> exec;
+  std::function<QueryResult(const QString& sql)> query;
+};
+ServerSession SessionOn(Database& db);
+
+// The restore of a SQL Server account set Database from the server-side file Backup, on
+// a connection that is on that database: it switches to master, reads where the
+// database's files are and the logical files of the backup (the data and the log file
+// told by their type, else the first and the second), backs the current database up into
+// a safety file beside its data file (SafetyCopy, named with Stamp), restores over it and
+// switches back to the database, after a failure as well. False and the server's reason
+// on failure.
+bool RestoreServerAccountSet(const ServerSession& session, const QString& database,
+                             const QString& backup, const QString& stamp, QString* safetyCopy,
+                             QString* error);
+
 // The tables a file must hold to count as an account set.
 const QStringList& AccountSetCoreTables();
 // Opens File read-only and checks that it is an SQLite database that passes SQLite's
@@ -70,12 +97,36 @@ bool BackupAccountSet(Database& db, const BackupChoice& choice, const QString& h
                       const QString& operatorCode, QString* written, QString* error,
                       bool* refused = nullptr);
 
+// The program version a file account set was last opened by (GG_XTBL.SoftVersion; empty
+// when it has none or cannot be read).
+QString FileSoftVersion(const QString& file);
+
 // The restore of a file account set from Backup into the open Db: Backup must be an
-// account set; a safety copy of the current set is written into SafetyFolder first
-// (SafetyCopy: its path); then Db's contents are replaced in one step. On failure the
-// open set is as before.
+// account set that no newer program version has opened (this program could not open it
+// afterwards); a safety copy of the current set is written into SafetyFolder first
+// (SafetyCopy: its path); then Db's contents are replaced in one step, through a copy
+// with the live set's page size when the backup's differs. On failure the open set is as
+// before.
 bool RestoreAccountSet(Database& db, const QString& backup, const QString& safetyFolder,
                        const QString& accountSetName, QString* safetyCopy, QString* error);
+
+// The restore window's whole restore of the open account set Db (named AccountSetName,
+// its database DatabaseName): the file copy or the server's statements, then the
+// catalogue upgrade of the restored set and, in its backup log, the row of the safety
+// copy (computer Host, operator Operator), so that it can be restored or deleted like
+// any backup.
+struct RestoreOutcome {
+  bool ok = false;
+  QString safetyCopy;
+  QString error;        // why nothing was restored
+  QString notUpgraded;  // what the upgrade of the restored set could not make
+  // "数据恢复成功！", followed by what was not brought up to date.
+  QString successText() const;
+};
+RestoreOutcome RestoreCurrentAccountSet(Database& db, const QString& backup,
+                                        const QString& safetyFolder, const QString& accountSetName,
+                                        const QString& databaseName, const QString& host,
+                                        const QString& operatorCode);
 
 // Backup log: every row marked (XZ) or unmarked, written at once.
 void MarkAllBackupRows(Database& db, bool marked);

@@ -380,11 +380,16 @@ bool AccountSetManager::ConnectSQLServerDB(int rowIndex, int mode) {
   return true;
 }
 
-bool AccountSetManager::confirmAdminPassword(Database& db, const QString& setName) {
+bool AccountSetManager::confirmAdminPassword(Database& db, const QString& setName, bool strict) {
   QString stored;
   try {
     stored = db.scalar(QStringLiteral("select AdminPassword from GG_XTBL")).toString();
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
+    if (strict) {
+      warn(QStringLiteral("数据库不是可以识别的账套，不能核对账套[") + setName +
+           QStringLiteral("]的管理员密码！原因：") + e.text());
+      return false;
+    }
     // Not a readable account set: nothing in it can be checked; a file set is kept in
     // the backup folder anyway.
     return true;
@@ -586,6 +591,17 @@ bool AccountSetManager::CreateAccountSet(int rowIndex, bool demo, bool sqlServer
         QStringLiteral("\r\n但以下表没有创建或没有导入数据：") + skipped.join(QStringLiteral("、"));
   ShowBox(nullptr, msg, kTip, skipped.isEmpty() ? MsgIcon::Information : MsgIcon::Warning);
   return true;
+}
+
+bool AccountSetManager::ConnectForUpgrade(int rowIndex, bool sqlServer) {
+  if (rowIndex < 0 || rowIndex >= m_registry.count()) return false;
+  const RegistryRow& row = m_registry.row(rowIndex);
+  const bool connected =
+      sqlServer ? ConnectSQLServerDB(rowIndex, 2) : ConnectAccessDB(row.dbName1, true);
+  if (!connected) return false;
+  if (confirmAdminPassword(m_conn, row.mc, true)) return true;
+  m_conn.close();
+  return false;
 }
 
 bool AccountSetManager::CompactAccessDB(int rowIndex) {

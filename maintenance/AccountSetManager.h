@@ -93,6 +93,11 @@ class AccountSetManager {
   // The creation chain for a file set (sqlServer false) or a SQL Server set; Demo loads
   // the demonstration seed rows. Shows every message itself; true on success.
   bool CreateAccountSet(int rowIndex, bool demo, bool sqlServer, const QString& buttonCaption);
+  // Connects the row's database for the upgrade (a file set as ConnectAccessDB, a SQL
+  // Server set in mode 2) and asks for that set's administrator password: the upgrade
+  // runs statements on it before anyone logged in. A database whose password cannot be
+  // read is not upgraded. True when the upgrade may start on connection().
+  bool ConnectForUpgrade(int rowIndex, bool sqlServer);
   // Compact and repair a file set (VACUUM INTO a temporary file, checked, renamed over).
   bool CompactAccessDB(int rowIndex);
   // Clears the log of a SQL Server set.
@@ -113,7 +118,8 @@ class AccountSetManager {
 
  private:
   bool ask(const QString& text, const QString& title = QStringLiteral("提示")) const;
-  bool confirmAdminPassword(Database& db, const QString& setName);
+  // Strict: a database whose stored password cannot be read is refused (else let pass).
+  bool confirmAdminPassword(Database& db, const QString& setName, bool strict = false);
   bool createAccessDB(int rowIndex, bool demo, const Catalogue& cat, QStringList* skipped);
   bool createSqlServerDB(int rowIndex, bool demo, const Catalogue& cat, QStringList* skipped);
   bool inUseByMain(const QString& path) const;

@@ -19,6 +19,38 @@ QString BuiltInUpgradeScript() {
   return QString::fromUtf8(f.readAll());
 }
 
+namespace {
+
+QStringList ScriptLines(const QString& script) {
+  QStringList out;
+  for (const QString& l : script.split(QLatin1Char('\n'))) {
+    const QString t = l.trimmed();
+    if (!t.isEmpty()) out << t;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsBuiltInUpgradeScript(const QString& script) {
+  static const QStringList shipped = ScriptLines(BuiltInUpgradeScript());
+  return !shipped.isEmpty() && ScriptLines(script) == shipped;
+}
+
+bool MayRunUpgradeScript(const QString& script, bool administrator,
+                         const std::function<bool(const QString& question)>& confirm,
+                         QString* message) {
+  message->clear();
+  if (IsBuiltInUpgradeScript(script)) return true;
+  if (!administrator) {
+    *message = QStringLiteral("升级脚本不是本程序自带的脚本，只有管理员才能执行它！");
+    return false;
+  }
+  return confirm &&
+         confirm(QStringLiteral("升级脚本不是本程序自带的脚本，其中的语句将直接在账套数据库上执行。"
+                                "\r\n\r\n您确信要执行这个脚本吗?"));
+}
+
 UpgradeReport RunUpgradeScript(Database& db, Database* registry, const QString& script) {
   UpgradeReport report;
   bool onRegistry = false;

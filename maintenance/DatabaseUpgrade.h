@@ -4,6 +4,7 @@
 // second run is harmless, then the fixed repairs. The report says which lines did not run.
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace jxc {
 
@@ -24,6 +25,15 @@ struct UpgradeReport {
 
 // The script shipped with the program (text, one statement a line).
 QString BuiltInUpgradeScript();
+// True when Script is the shipped script, line ends and blanks around lines aside.
+bool IsBuiltInUpgradeScript(const QString& script);
+// Whether Script may run. The shipped script runs for whoever may open the window; any
+// other script runs its statements unchecked on the account set and the registry, so only
+// for an administrator (Administrator) who answers Confirm's question with yes. False
+// with Message (empty when the question was answered no) otherwise.
+bool MayRunUpgradeScript(const QString& script, bool administrator,
+                         const std::function<bool(const QString& question)>& confirm,
+                         QString* message);
 // Runs Script: "[DB]" lines on Db, "[ZT]" lines on Registry while it is open (else they
 // are listed as skipped). Empty lines are skipped silently.
 UpgradeReport RunUpgradeScript(Database& db, Database* registry, const QString& script);

@@ -10,6 +10,7 @@
 #include "core/db/Catalogue.h"
 #include "core/db/DatFile.h"
 #include "core/text/Gbk.h"
+#include "core/text/XlsxText.h"
 #include "master/SheetReader.h"
 
 namespace jxc {
@@ -27,6 +28,16 @@ QString TextOf(const QVariant& v) {
     return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   return v.toString();
 }
+
+bool IsIntegerKind(const QString& kind) {
+  return kind == QLatin1String("int") || kind == QLatin1String("identity");
+}
+
+// The widest whole number a double (and so an Excel number) holds exactly.
+constexpr qlonglong kExactDouble = 9007199254740992LL;
+
+// The most characters an Excel cell holds.
+constexpr int kMaxCellChars = 32767;
 
 }  // namespace
 
@@ -86,8 +97,8 @@ bool WriteDbfTable(const QString& path, const QList<CatalogueColumn>& kinds, con
     int f = -1;
     if (kind == QLatin1String("numeric"))
       f = DBFAddField(h, name.constData(), FTDouble, 20, qBound(0, k ? k->scale : 4, 15));
-    else if (kind == QLatin1String("int") || kind == QLatin1String("identity"))
-      f = DBFAddField(h, name.constData(), FTInteger, 11, 0);
+    else if (IsIntegerKind(kind))  // every 64-bit integer, sign included
+      f = DBFAddField(h, name.constData(), FTInteger, 20, 0);
     else if (kind == QLatin1String("datetime"))
       f = DBFAddField(h, name.constData(), FTString, 19, 0);
     else if (kind != QLatin1String("image"))
@@ -107,7 +118,17 @@ bool WriteDbfTable(const QString& path, const QList<CatalogueColumn>& kinds, con
         ok = DBFWriteNULLAttribute(h, r, f);
         continue;
       }
-      switch (DBFGetFieldInfo(h, f, nullptr, nullptr, nullptr)) {
+      int width = 0, decimals = 0;
+      const DBFFieldType type = DBFGetFieldInfo(h, f, nullptr, &width, &decimals);
+      bool whole = false;
+      const qlonglong n = v.toLongLong(&whole);
+      if ((type == FTDouble || type == FTInteger) && decimals == 0 && whole) {
+        // Whole numbers as their digits: through a double they would lose digits above 2^53.
+        QByteArray digits = QByteArray::number(n).rightJustified(width, ' ');
+        ok = digits.size() == width && DBFWriteAttributeDirectly(h, r, f, digits.data());
+        continue;
+      }
+      switch (type) {
         case FTDouble:
           ok = DBFWriteDoubleAttribute(h, r, f, v.toDouble());
           break;
@@ -142,9 +163,12 @@ bool ReadDbfTable(const QString& path, TableRows* data, QString* error) {
   data->columns.clear();
   data->rows.clear();
   QList<DBFFieldType> types;
+  QList<int> decimals;
   for (int f = 0; f < n; ++f) {
     char name[12] = {};
-    types << DBFGetFieldInfo(h, f, name, nullptr, nullptr);
+    int d = 0;
+    types << DBFGetFieldInfo(h, f, name, nullptr, &d);
+    decimals << d;
     data->columns << QString::fromLatin1(name);
   }
   const int count = DBFGetRecordCount(h);
@@ -152,8 +176,14 @@ bool ReadDbfTable(const QString& path, TableRows* data, QString* error) {
     if (DBFIsRecordDeleted(h, r)) continue;
     QVariantList row;
     for (int f = 0; f < n; ++f) {
+      bool whole = false;
+      qlonglong n = 0;
       if (DBFIsAttributeNULL(h, r, f))
         row << QVariant();
+      else if ((types[f] == FTDouble || types[f] == FTInteger) && decimals[f] == 0 &&
+               (n = QByteArray(DBFReadStringAttribute(h, r, f)).trimmed().toLongLong(&whole),
+                whole))
+        row << n;  // read as its digits, exact whatever its size
       else if (types[f] == FTDouble)
         row << DBFReadDoubleAttribute(h, r, f);
       else if (types[f] == FTInteger)
@@ -168,6 +198,23 @@ bool ReadDbfTable(const QString& path, TableRows* data, QString* error) {
 }
 
 bool WriteXlsxTable(const QString& path, const TableRows& data, QString* error) {
+  // Everything is checked before the old file goes.
+  for (int r = 0; r < data.rows.size(); ++r)
+    for (int c = 0; c < data.rows[r].size() && c < data.columns.size(); ++c) {
+      const QVariant& v = data.rows[r][c];
+      const qsizetype size = v.typeId() == QMetaType::QByteArray
+                                 ? (v.toByteArray().size() + 2) / 3 * 4
+                                 : XlsxEscaped(TextOf(v)).size();
+      if (size > kMaxCellChars) {
+        *error = QStringLiteral(
+                     "第%1行字段[%2]的内容超过Excel单元格所能容纳的%3个字符，"
+                     "不能导出为Excel文件，请用Dat文件导出。")
+                     .arg(r + 1)
+                     .arg(data.columns[c])
+                     .arg(kMaxCellChars);
+        return false;
+      }
+    }
   QFile::remove(path);
   const QByteArray file = QFile::encodeName(path);
   lxw_workbook* wb = workbook_new(file.constData());
@@ -184,12 +231,19 @@ bool WriteXlsxTable(const QString& path, const TableRows& data, QString* error) 
       const QVariant& v = row[c];
       if (v.isNull()) continue;
       const auto t = v.typeId();
-      if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong ||
-          t == QMetaType::Float)
+      const bool integer = t == QMetaType::Int || t == QMetaType::LongLong;
+      QString text;
+      if (t == QMetaType::QByteArray)  // an image, as base64 text
+        text = QString::fromLatin1(v.toByteArray().toBase64());
+      else if (integer && qAbs(v.toLongLong()) > kExactDouble)
+        text = QString::number(v.toLongLong());  // as digits: a number would lose some
+      else if (integer || t == QMetaType::Double || t == QMetaType::Float) {
         worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
-      else
-        worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), TextOf(v).toUtf8().constData(),
-                               nullptr);
+        continue;
+      } else
+        text = XlsxEscaped(TextOf(v));
+      worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), text.toUtf8().constData(),
+                             nullptr);
     }
   }
   const lxw_error e = workbook_close(wb);

@@ -1,10 +1,14 @@
 #pragma once
 // Whole tables as files, one file a table: ".dat" (core/db/DatFile.h), dBASE ".dbf"
-// (shapelib, texts in GBK, names cut to dBASE's ten characters) and Excel (".xlsx"
-// written with libxlsxwriter, sheet "sheet1", the first row the column names; read back
-// from ".xlsx" and from Excel 97 ".xls" by the one worksheet reader). An empty text comes
-// back from dBASE and Excel as null, as those formats do not tell the two apart; images are
-// not written to dBASE.
+// (shapelib, texts in GBK, names cut to dBASE's ten characters, whole numbers as their
+// digits so that 64-bit integers stay exact) and Excel (".xlsx" written with
+// libxlsxwriter, sheet "sheet1", the first row the column names; read back from ".xlsx" and
+// from Excel 97 ".xls" by the one worksheet reader). Excel cells keep texts escaped as the
+// workbook format wants (core/text/XlsxText.h), integers beyond a double's exact range as
+// text and images as base64 text; a value too long for a cell refuses the export. An
+// empty text comes back from dBASE and Excel as null, as those formats do not tell the two
+// apart (the import makes it the empty text again where the column allows no null);
+// images are not written to dBASE.
 #include <QList>
 #include <QString>
 #include <QStringList>

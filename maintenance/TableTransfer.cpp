@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QSet>
 #include <cmath>
-#include <limits>
 
 #include "core/db/Catalogue.h"
 #include "core/db/Database.h"
@@ -77,6 +76,24 @@ QString TargetColumn(const CatalogueTable& t, const QString& fileColumn, Transfe
   return QString();
 }
 
+// A file's value as it goes into column C. dBASE and Excel keep no empty text apart from
+// an empty cell, so an empty cell of a text column that allows no null is the empty text
+// (the stock table's batch key is '' for goods without batches); an image comes from an
+// Excel cell as base64 text.
+QVariant ImportValue(const CatalogueTable& t, const CatalogueColumn* c, const QVariant& v) {
+  if (!c) return v;
+  if (v.isNull()) return c->isText() && !c->allowNull ? QVariant(QStringLiteral("")) : v;
+  if (c->kind == QLatin1String("image") && v.typeId() == QMetaType::QString) {
+    const auto bytes = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+      throw DbError(DbErrorKind::Other,
+                    QStringLiteral("表[%1]字段[%2]的图片数据无法读取！").arg(t.name, c->name));
+    return *bytes;
+  }
+  return v;
+}
+
 // One table's file, read and checked: the target columns and each row's values for them.
 struct CheckedSource {
   int position = 0;  // in the table list
@@ -104,13 +121,8 @@ bool CheckedNumber(const CatalogueColumn& c, QVariant& v, QString* why) {
     case QMetaType::UInt:
     case QMetaType::Bool:
     case QMetaType::Short:
-      if (whole) {
-        const qlonglong n = v.toLongLong();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-          *why = QStringLiteral("超出字段的范围");
-          return false;
-        }
-        v = n;
+      if (whole) {  // an integer column holds any 64-bit integer
+        v = v.toLongLong();
         return true;
       }
       d = double(v.toLongLong());
@@ -129,6 +141,12 @@ bool CheckedNumber(const CatalogueColumn& c, QVariant& v, QString* why) {
         v = QVariant();
         return true;
       }
+      bool exact = false;
+      const qlonglong n = t.toLongLong(&exact);
+      if (whole && exact) {  // every digit kept, beyond what a double holds
+        v = n;
+        return true;
+      }
       if (!TryTextToFloat(t, d)) {
         *why = QStringLiteral("不是有效的数值");
         return false;
@@ -145,7 +163,7 @@ bool CheckedNumber(const CatalogueColumn& c, QVariant& v, QString* why) {
       *why = QStringLiteral("不是整数");
       return false;
     }
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
       *why = QStringLiteral("超出字段的范围");
       return false;
     }
@@ -193,7 +211,7 @@ bool CheckSource(const CatalogueTable& t, const QString& file, TransferFormat fo
                      .arg(out->columns[k], Shown(data.rows[r].value(from[k])), why);
         return false;
       }
-      args << v;
+      args << ImportValue(t, kinds[k], v);
     }
     out->rows << args;
   }

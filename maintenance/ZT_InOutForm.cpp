@@ -30,7 +30,9 @@
 namespace jxc {
 
 namespace {
-QString DefaultFolder() { return QDir::toNativeSeparators(ProgramPath(QStringLiteral("Backup"))); }
+// The program's one backup folder, where the backups go as well (file names are case
+// sensitive here: "Backup" would be a second folder beside it).
+QString DefaultFolder() { return QDir::toNativeSeparators(ProgramPath(QStringLiteral("backup"))); }
 }  // namespace
 
 TFormZT_InOut::TFormZT_InOut(QWidget* owner) : QDialog(owner) {
@@ -137,8 +139,7 @@ TFormZT_InOut::TFormZT_InOut(QWidget* owner) : QDialog(owner) {
   connect(tbStart, &QToolButton::clicked, this, [this] { tbStartClick(); });
   connect(tbExit, &QToolButton::clicked, this, &QDialog::reject);
   connect(Image1, &QPushButton::clicked, this, [this] {
-    const QString start = LabeledEdit1->text().isEmpty() ? ProgramPath(QStringLiteral("backup"))
-                                                         : LabeledEdit1->text();
+    const QString start = LabeledEdit1->text().isEmpty() ? DefaultFolder() : LabeledEdit1->text();
     const QString d =
         QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件存放位置"), start);
     if (!d.isEmpty()) LabeledEdit1->setText(QDir::toNativeSeparators(d));

@@ -20,7 +20,6 @@
 #include "core/db/DataSet.h"
 #include "core/db/DataSetModel.h"
 #include "maintenance/AccountSetBackup.h"
-#include "maintenance/ZT_CreateDB.h"
 
 namespace jxc {
 
@@ -181,31 +180,23 @@ bool TFormZT_Restore::BitBtn1Click() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SQL_ZB->close();
   DM().CloseScratchQueries();
-  QString safety, error;
-  bool ok = false;
-  if (DM().MainConnection.dialect().backupIsServerSide()) {
-    error = QStringLiteral("服务器账套的恢复请在SQL Server服务器上进行。");
-  } else {
-    ok = RestoreAccountSet(DM().MainConnection, file, DefaultBackupFolder(), Pub_ZTMC, &safety,
-                           &error);
-    if (ok) {
-      // A backup from an older program gets the catalogue's later columns, as at login.
-      QString upgradeError;
-      UpgradeToShippedCatalogue(DM().MainConnection, &upgradeError);
-      ResetAccountCatalogue();
-    }
-  }
+  const RestoreOutcome r =
+      RestoreCurrentAccountSet(DM().MainConnection, file, DefaultBackupFolder(), Pub_ZTMC,
+                               Pub_DBName, Pub_HostName, Pub_CZYBM);
+  if (r.ok) ResetAccountCatalogue();
   QApplication::restoreOverrideCursor();
-  if (ok)
-    ShowBox(this, QStringLiteral("数据恢复成功！"), QStringLiteral("提示："));
+  if (r.ok && r.notUpgraded.isEmpty())
+    ShowBox(this, r.successText(), QStringLiteral("提示："));
+  else if (r.ok)
+    ShowWarning(r.successText(), QStringLiteral("提示："), this);
   else
-    ShowBoxWithReason(this, QStringLiteral("数据恢复失败！"), error, QStringLiteral("提示："));
+    ShowBoxWithReason(this, QStringLiteral("数据恢复失败！"), r.error, QStringLiteral("提示："));
   try {
     MarkAllBackupRows(DM().MainConnection, false);
   } catch (const DbError&) {
   }
   openLog();
-  return ok;
+  return r.ok;
 }
 
 void TFormZT_Restore::keyPressEvent(QKeyEvent* ev) {

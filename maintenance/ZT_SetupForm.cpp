@@ -498,11 +498,11 @@ void TFormZT_Setup::btPublicClick() {
 void TFormZT_Setup::btUpdateClick() {
   const int row = currentRow();
   if (row < 0) return;
-  const bool connected = btPublic->property("tag").toInt() == 0
-                             ? m_manager->ConnectAccessDB(DBEdit_DBName1->text(), true)
-                             : m_manager->ConnectSQLServerDB(row, 2);
-  if (!connected) return;
-  TFormZT_UpdateDB dlg(this, &m_manager->connection(), &DM().ZTConnection);
+  // The field may hold a file name not yet written to the row.
+  writeField(DBEdit_DBName1, QStringLiteral("DBName1"));
+  if (!m_manager->ConnectForUpgrade(row, btPublic->property("tag").toInt() != 0)) return;
+  // The set's administrator password was given: he may run a script of his own.
+  TFormZT_UpdateDB dlg(this, &m_manager->connection(), &DM().ZTConnection, true);
   dlg.exec();
 }
 

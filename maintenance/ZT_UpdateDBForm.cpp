@@ -18,8 +18,12 @@
 
 namespace jxc {
 
-TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget* owner, Database* db, Database* registry)
-    : QDialog(owner), m_db(db ? db : &DM().MainConnection), m_registry(registry) {
+TFormZT_UpdateDB::TFormZT_UpdateDB(QWidget* owner, Database* db, Database* registry,
+                                   bool administrator)
+    : QDialog(owner),
+      m_db(db ? db : &DM().MainConnection),
+      m_registry(registry),
+      m_administrator(administrator) {
   setObjectName(QStringLiteral("FormZT_UpdateDB"));
   setWindowTitle(QStringLiteral("升级数据库(账套升级)"));
   auto* bar = new QToolBar(this);
@@ -75,7 +79,7 @@ TFormZT_UpdateDB::~TFormZT_UpdateDB() = default;
 
 TFormZT_UpdateDB* TFormZT_UpdateDB::CreateForCurrentUser(QWidget* owner) {
   // After the login the registry is not this window's business: its part is skipped.
-  auto* w = new TFormZT_UpdateDB(owner, &DM().MainConnection, nullptr);
+  auto* w = new TFormZT_UpdateDB(owner, &DM().MainConnection, nullptr, isAdmin());
   if (!isAdmin()) {
     w->tbOpenAction->setVisible(false);
     w->Memo1->setReadOnly(true);
@@ -93,6 +97,14 @@ void TFormZT_UpdateDB::CheckBox1Click() {
 }
 
 void TFormZT_UpdateDB::tbStartClick() {
+  QString refused;
+  if (!MayRunUpgradeScript(
+          Memo1->toPlainText(), m_administrator,
+          [this](const QString& q) { return AskYesNo(q, QStringLiteral("提示"), this); },
+          &refused)) {
+    if (!refused.isEmpty()) ShowWarning(refused, QStringLiteral("提示："), this);
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   UpgradeReport report;
   try {

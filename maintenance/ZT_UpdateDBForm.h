@@ -18,9 +18,11 @@ class TFormZT_UpdateDB : public QDialog {
  public:
   // The account-set manager's window on the database it connected (Db) and the
   // registry: the script can be opened and edited. Without Db the current account set;
-  // without Registry the "[ZT]" lines are skipped.
+  // without Registry the "[ZT]" lines are skipped. Administrator: the user proved to be
+  // the set's administrator, so a script other than the shipped one may run once he
+  // confirms it; otherwise only the shipped script runs.
   explicit TFormZT_UpdateDB(QWidget* owner = nullptr, Database* db = nullptr,
-                            Database* registry = nullptr);
+                            Database* registry = nullptr, bool administrator = false);
   ~TFormZT_UpdateDB() override;
   // The menu's window: for a login other than admin the script is read-only and
   // "打开脚本[&O]" hidden.
@@ -40,6 +42,7 @@ class TFormZT_UpdateDB : public QDialog {
  private:
   Database* m_db;
   Database* m_registry;
+  bool m_administrator;
 };
 
 }  // namespace jxc

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/text/DateText.h"
+#include "core/text/XlsxText.h"
 
 namespace jxc {
 
@@ -233,7 +234,7 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
   QStringList strings;
   for (QXmlStreamReader x(shared); !x.atEnd();) {
     x.readNext();
-    if (x.isStartElement() && x.name() == QLatin1String("si")) strings << RunText(x);
+    if (x.isStartElement() && x.name() == QLatin1String("si")) strings << XlsxUnescaped(RunText(x));
     if (strings.size() > kMaxCells) {  // no sheet can use more texts than it has cells
       *error = TooBig(path);
       return false;
@@ -285,7 +286,7 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
     const int style = x.attributes().value(QLatin1String("s")).toInt();
     QVariant value;
     if (type == QLatin1String("inlineStr")) {
-      value = RunText(x);
+      value = XlsxUnescaped(RunText(x));
     } else {
       QString v;
       while (!x.atEnd()) {
@@ -295,7 +296,9 @@ bool ReadXlsx(const QString& path, const QString& sheetName, SheetData* data, QS
       }
       if (type == QLatin1String("s"))
         value = strings.value(v.toInt());
-      else if (type == QLatin1String("str") || type == QLatin1String("e"))
+      else if (type == QLatin1String("str"))
+        value = XlsxUnescaped(v);
+      else if (type == QLatin1String("e"))
         value = v;
       else if (type == QLatin1String("b"))
         value = qlonglong(v.toInt());

@@ -39,7 +39,21 @@ TFormDM* CreateDM() {
 
 void FreeDM() { delete instance(); }
 
+namespace {
+std::function<QDateTime()>& serverNowHook() {
+  static std::function<QDateTime()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetServerNowHook(std::function<QDateTime()> hook) { serverNowHook() = std::move(hook); }
+
 QDateTime ServerNow() {
+  if (serverNowHook()) {
+    const QDateTime now = serverNowHook()();
+    Pub_Today = now.date();
+    return now;
+  }
   Database& db = DM().MainConnection;
   const QVariant v = db.scalar(QStringLiteral("select ") + db.dialect().currentDateTime());
   QDateTime now = DateTimeFromValue(v).value_or(QDateTime());

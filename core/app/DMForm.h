@@ -3,6 +3,7 @@
 // queries of the forms and the shared routines.
 #include <QDateTime>
 #include <QObject>
+#include <functional>
 
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
@@ -46,6 +47,9 @@ void FreeDM();
 
 // The database server's date and time; sets Pub_Today to its date part.
 QDateTime ServerNow();
+// A hook answers ServerNow instead of the server (tests that need one fixed instant across
+// several saves); an empty hook restores the server's clock.
+void SetServerNowHook(std::function<QDateTime()> hook);
 
 // Closes the scratch queries and MainConnection and frees Pub_DefaultIni (exit, before a
 // restore, after a login that ends the program).

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <cmath>
 
 namespace jxc {
 
@@ -27,10 +28,22 @@ bool fromJson(const QJsonValue& v, const QString& kind, QVariant* out) {
   }
   if (isNumberKind(kind)) {
     if (!v.isDouble()) return false;
-    if (isIntegerKind(kind))
-      *out = QVariant::fromValue<qlonglong>(qRound64(v.toDouble()));
-    else
-      *out = v.toDouble();
+    if (isIntegerKind(kind)) {
+      // A whole number is read as the integer it spells, exact above 2^53 as well.
+      const QVariant exact = v.toVariant();
+      if (exact.typeId() == QMetaType::LongLong) {
+        *out = exact;
+        return true;
+      }
+      // A number with a fraction reads rounded; one beyond 64 bits is no integer at all.
+      const double d = v.toDouble();
+      if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+      *out = QVariant::fromValue<qlonglong>(qRound64(d));
+    } else {
+      const double d = v.toDouble();
+      if (!std::isfinite(d)) return false;
+      *out = d == 0 ? 0.0 : d;
+    }
     return true;
   }
   if (!v.isString()) return false;

@@ -204,9 +204,15 @@ bool runExport(DataSet* ds, const ExportTable& table, const QString& fileName, c
   return true;
 }
 
+ExcelFileHook& fileHook() {
+  static ExcelFileHook hook;
+  return hook;
+}
+
 QString askFile(const QString& title, QWidget* parent) {
   QString proposed = title;
   proposed.replace(u'/', u'_').replace(u'\\', u'_');
+  if (fileHook()) return fileHook()(proposed).value_or(QString());
   QFileDialog dlg(parent, QStringLiteral("另存为"), proposed,
                   QStringLiteral("Excel files (*.xlsx)"));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -216,6 +222,8 @@ QString askFile(const QString& title, QWidget* parent) {
 }
 
 }  // namespace
+
+void SetExcelFileHook(ExcelFileHook hook) { fileHook() = std::move(hook); }
 
 std::unique_ptr<ExportTable> DataSetExportTable(const DataSet* ds) {
   return std::make_unique<DataSetTable>(ds);

@@ -8,7 +8,9 @@
 #include <QFont>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -81,5 +83,11 @@ bool ExportToExcel(DataSet* ds, const QString& Title,
 bool ExportToExcel(const QAbstractItemModel* model, const QString& Title,
                    const QString& FontName = QStringLiteral("黑体"), int FontSize = 18,
                    QWidget* parent = nullptr);
+
+// A hook answers the export's file question instead of the dialog (tests, headless runs):
+// it gets the proposed name and returns the chosen path, or nothing for a cancel. An empty
+// hook restores the dialog.
+using ExcelFileHook = std::function<std::optional<QString>(const QString& proposed)>;
+void SetExcelFileHook(ExcelFileHook hook);
 
 }  // namespace jxc

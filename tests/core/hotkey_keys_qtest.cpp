@@ -2,7 +2,6 @@
 // with its key swallowed, Enter-as-Tab skipping grids and controls tagged 8, the key table,
 // and the hot-key editor writing GG_KEY_HOT, printing and exporting its rows.
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -19,6 +18,7 @@
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
+#include "core/print/ExcelExport.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/KeyMap.h"
@@ -282,15 +282,14 @@ class HotKeyTest : public QObject {
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Ctrl+F5")));
 
     const QString xlsx = dir.filePath(QStringLiteral("keys.xlsx"));
-    onNextModal([&xlsx](QWidget* w) {
-      if (auto* fd = qobject_cast<QFileDialog*>(w)) {
-        fd->selectFile(xlsx);
-        QMetaObject::invokeMethod(fd, "accept");
-      } else {
-        w->close();
-      }
+    QString proposed;
+    SetExcelFileHook([&xlsx, &proposed](const QString& name) -> std::optional<QString> {
+      proposed = name;
+      return xlsx;
     });
     exportButton->click();
+    SetExcelFileHook({});
+    QCOMPARE(proposed, QStringLiteral("热键(快捷键)定义"));
     QProcess unzip;
     unzip.start(QStringLiteral("/usr/bin/unzip"),
                 {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});

@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <stdexcept>
 
 #include "core/MainForm.h"
 #include "core/NavigatorForm.h"
@@ -191,6 +192,19 @@ class MainWindowTest : public QObject {
       QVERIFY2(w.RunMenuItem(item), item);
     }
     QCOMPARE(opened, 3);
+  }
+
+  // A window that throws while it is made or run is reported, never swallowed.
+  void failingWindowIsReported() {
+    TFormMain w;
+    w.show();
+    RegisterModalFactory("ZL_JSFS", [](QWidget*) -> int { throw std::runtime_error("no room"); });
+    QVERIFY(!w.RunMenuItem("ZL_JSFS"));
+    RegisterModalFactory("ZL_JSFS", [](QWidget*) -> int { throw 7; });
+    QVERIFY(!w.RunMenuItem("ZL_JSFS"));
+    QCOMPARE(fx.messages,
+             (QStringList{"打开窗口失败！原因：no room", "打开窗口失败！原因：未知错误"}));
+    QVERIFY(w.isVisible());
   }
 
   // "软件升级" without an upgrade program says so and keeps the program open.

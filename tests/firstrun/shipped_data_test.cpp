@@ -1,6 +1,8 @@
-// Runs the real build step of the shipped databases against this build tree and checks
-// that a rebuild after a seed change never touches the registry and account set the
-// program works with: start, write a document row, touch a seed file, build, start again.
+// Runs the real build step of the shipped databases (the program the build runs for them,
+// on the catalogue texts and seed files of the source tree) into a program folder of its
+// own and checks that a rebuild never touches the registry and account set the program
+// works with: start, write a document row, build, start again. The tests read the build
+// tree's templates and the source tree and write only below their own temporary folders.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "maintenance/ZT_CreateDB.h"
 
@@ -46,56 +49,66 @@ QVariant runSql(const QString& path, const QString& sql, const QVariantList& arg
   return result;
 }
 
-bool buildShippedDatabases(QString* output) {
+// The build step of the shipped databases, writing the templates below folder.
+bool buildShippedDatabases(const QString& folder, QString* output) {
+  const QString data = QStringLiteral(JXC_SOURCE_DIR "/data");
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral(JXC_CMAKE_COMMAND),
-          {QStringLiteral("--build"), QStringLiteral(JXC_BUILD_DIR), QStringLiteral("--target"),
-           QStringLiteral("jxc_shipped_databases")});
+  p.start(QStringLiteral(JXC_MKDATA),
+          {data + QStringLiteral("/schema/catalogue.txt"),
+           data + QStringLiteral("/schema/registry.txt"), data + QStringLiteral("/ship/ShareDATA"),
+           folder + QStringLiteral("/templates")});
   const bool ok =
       p.waitForFinished(240000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   *output = QString::fromLocal8Bit(p.readAll());
   return ok;
 }
 
+// A program folder holding copies of the build tree's templates.
+bool layTemplates(const QDir& root) {
+  return root.mkpath(QStringLiteral("templates/data")) &&
+         root.mkpath(QStringLiteral("templates/DATA")) &&
+         QFile::copy(kBin + QStringLiteral("/templates/data/zt.mdb"),
+                     root.filePath(QStringLiteral("templates/data/zt.mdb"))) &&
+         QFile::copy(kBin + QStringLiteral("/templates/DATA/demo.mdb"),
+                     root.filePath(QStringLiteral("templates/DATA/demo.mdb")));
+}
+
 }  // namespace
 
 TEST(ShippedDataBuild, RebuildAfterSeedChangeKeepsTheWorkingDatabases) {
-  const QString registry = kBin + QStringLiteral("/data/zt.mdb");
-  const QString demo = kBin + QStringLiteral("/DATA/demo.mdb");
-  const QString demoTemplate = kBin + QStringLiteral("/templates/DATA/demo.mdb");
-  const QString seed = QStringLiteral(JXC_SOURCE_DIR "/data/ship/ShareDATA/GG_RJYL.dat");
-  ASSERT_TRUE(QFileInfo(demoTemplate).isFile()) << "the build lays its templates in bin/templates";
+  QTemporaryDir tmp;
+  const QDir root(tmp.path());
+  ASSERT_TRUE(layTemplates(root)) << "the build lays its templates in bin/templates";
+  const QString registry = root.filePath(QStringLiteral("data/zt.mdb"));
+  const QString demo = root.filePath(QStringLiteral("DATA/demo.mdb"));
+  const QString demoTemplate = root.filePath(QStringLiteral("templates/DATA/demo.mdb"));
 
   // Start: creates what is missing, from the templates.
   QString why;
-  ASSERT_TRUE(jxc::EnsureShippedAccountSet(kBin, &why)) << why.toStdString();
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
   const QString id = QStringLiteral("KEEP%1").arg(QCoreApplication::applicationPid());
   runSql(demo, QStringLiteral("insert into XSD_ZB(ID,RQ,SH) values(?,?,'F')"),
          {id, QStringLiteral("2026-01-02 00:00:00")});
-  struct Cleanup {
-    QString demo, id;
-    ~Cleanup() { runSql(demo, QStringLiteral("delete from XSD_ZB where ID=?"), {id}); }
-  } cleanup{demo, id};
   const QByteArray registryBefore = digest(registry);
   const QByteArray demoBefore = digest(demo);
   const QDateTime templateBefore = QFileInfo(demoTemplate).lastModified();
+  QThread::msleep(20);  // file times here are finer than this
 
-  // A seed change after an update: the build step runs again.
-  QFile seedFile(seed);
-  ASSERT_TRUE(seedFile.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(seedFile.setFileTime(QDateTime::currentDateTime().addSecs(2),
-                                   QFileDevice::FileModificationTime));
-  seedFile.close();
+  // The build step runs again (as after a seed change) and replaces the templates whole.
   QString out;
-  ASSERT_TRUE(buildShippedDatabases(&out)) << out.toStdString();
+  ASSERT_TRUE(buildShippedDatabases(tmp.path(), &out)) << out.toStdString();
   EXPECT_GT(QFileInfo(demoTemplate).lastModified(), templateBefore)
       << "the template was not regenerated";
+  EXPECT_FALSE(QFileInfo::exists(demoTemplate + QStringLiteral(".new")));
+  EXPECT_EQ(
+      runSql(demoTemplate, QStringLiteral("select count(*) from XSD_ZB where ID=?"), {id}).toInt(),
+      0);
 
   // The working files are byte for byte what they were, and the next start keeps the row.
   EXPECT_EQ(digest(registry), registryBefore);
   EXPECT_EQ(digest(demo), demoBefore);
-  ASSERT_TRUE(jxc::EnsureShippedAccountSet(kBin, &why)) << why.toStdString();
+  ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
   EXPECT_EQ(runSql(demo, QStringLiteral("select count(*) from XSD_ZB where ID=?"), {id}).toInt(),
             1);
 }
@@ -105,12 +118,7 @@ TEST(ShippedDataBuild, RebuildAfterSeedChangeKeepsTheWorkingDatabases) {
 TEST(ShippedDataBuild, StartCopiesMissingFilesFromTemplatesOnly) {
   QTemporaryDir tmp;
   const QDir root(tmp.path());
-  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/data")));
-  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/DATA")));
-  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/data/zt.mdb"),
-                          root.filePath(QStringLiteral("templates/data/zt.mdb"))));
-  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/DATA/demo.mdb"),
-                          root.filePath(QStringLiteral("templates/DATA/demo.mdb"))));
+  ASSERT_TRUE(layTemplates(root));
   QString why;
   ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
   const QString demo = root.filePath(QStringLiteral("DATA/demo.mdb"));
@@ -128,12 +136,7 @@ TEST(ShippedDataBuild, StartCopiesMissingFilesFromTemplatesOnly) {
 TEST(ShippedDataBuild, DeletedDemoSetComesBackFromItsTemplate) {
   QTemporaryDir tmp;
   const QDir root(tmp.path());
-  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/data")));
-  ASSERT_TRUE(root.mkpath(QStringLiteral("templates/DATA")));
-  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/data/zt.mdb"),
-                          root.filePath(QStringLiteral("templates/data/zt.mdb"))));
-  ASSERT_TRUE(QFile::copy(kBin + QStringLiteral("/templates/DATA/demo.mdb"),
-                          root.filePath(QStringLiteral("templates/DATA/demo.mdb"))));
+  ASSERT_TRUE(layTemplates(root));
   QString why;
   ASSERT_TRUE(jxc::EnsureShippedAccountSet(tmp.path(), &why)) << why.toStdString();
   const QString demo = root.filePath(QStringLiteral("DATA/demo.mdb"));

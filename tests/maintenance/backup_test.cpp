@@ -1,6 +1,8 @@
 // Backup and restore of a file account set on the shipped demonstration set.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include "core/base/LoginState.h"
 #include "maintenance/AccountSetBackup.h"
 #include "tests/maintenance/MaintenanceFixture.h"
+#include "tests/maintenance/VariedAccountSet.h"
 
 namespace jxc::test {
 namespace {
@@ -20,6 +23,26 @@ class BackupTest : public MaintenanceTest {
     QDir().mkpath(root + QStringLiteral("backup"));
   }
   Database& db() { return DM().MainConnection; }
+  // The bytes of the live set: its file and its write-ahead log.
+  QByteArray liveBytes() {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString& f :
+         {dataFile(QStringLiteral("demo.mdb")), dataFile(QStringLiteral("demo.mdb-wal"))}) {
+      QFile file(f);
+      if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
+      h.addData(QByteArray("|"));
+    }
+    return h.result();
+  }
+  // Runs statements on a file with SQLite itself (no journal of WAL kind).
+  static void onFile(const QString& file, const char* sql) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    char* msg = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
+    sqlite3_free(msg);
+    sqlite3_close(h);
+  }
   int logRows() { return db().scalar(QStringLiteral("select count(*) from GG_LOG_BF")).toInt(); }
   QString backup(const QString& name, QString* error = nullptr) {
     BackupChoice c;
@@ -118,6 +141,80 @@ TEST_F(BackupTest, ServerStatementsAsText) {
                            ",move 'jxc_Log' to 'C:\\db\\jxc.ldf'"));
 }
 
+TEST_F(BackupTest, ServerRestoreStatementsAsText) {
+  struct Path {
+    const char* file;
+    const char* base;
+  };
+  const Path paths[] = {
+      {"C:\\Program Files\\Microsoft SQL Server\\MSSQL.1\\MSSQL\\Data\\jxc.mdf   ",
+       "C:\\Program Files\\Microsoft SQL Server\\MSSQL.1\\MSSQL\\Data\\jxc"},
+      {"D:\\db\\jxc", "D:\\db\\jxc"},
+      {"D:\\db.v2\\jxc.data.mdf", "D:\\db.v2\\jxc.data"},
+  };
+  for (const Path& p : paths)
+    EXPECT_EQ(SqlServerBasePath(QString::fromUtf8(p.file)), QString::fromUtf8(p.base)) << p.file;
+  EXPECT_EQ(SqlServerUseSql(QStringLiteral("jxc]x")), QStringLiteral("use [jxc]]x]"));
+
+  QStringList ran;
+  QString failOn;
+  ServerSession s;
+  s.exec = [&](const QString& sql) {
+    ran << sql;
+    if (!failOn.isEmpty() && sql.startsWith(failOn))
+      throw DbError(DbErrorKind::Other, QStringLiteral("数据库正在使用"));
+  };
+  s.query = [&](const QString& sql) {
+    ran << sql;
+    QueryResult r;
+    if (sql.startsWith(QLatin1String("select"))) {
+      r.columns = QStringList{QStringLiteral("name"), QStringLiteral("filename")};
+      r.rows << QVariantList{QStringLiteral("jxc"), QStringLiteral("C:\\MSSQL.1\\Data\\jxc.mdf ")};
+    } else {
+      // The log file listed first: the files are told by their type.
+      r.columns = QStringList{QStringLiteral("LogicalName"), QStringLiteral("PhysicalName"),
+                              QStringLiteral("Type")};
+      r.rows << QVariantList{QStringLiteral("jxc_Log"), QStringLiteral("x.ldf"),
+                             QStringLiteral("L")}
+             << QVariantList{QStringLiteral("jxc_Data"), QStringLiteral("x.mdf"),
+                             QStringLiteral("D")};
+    }
+    return r;
+  };
+  QString safety, err;
+  const QString bak = QStringLiteral("D:\\bak\\jxc(1).bak");
+  ASSERT_TRUE(RestoreServerAccountSet(s, QStringLiteral("jxc"), bak,
+                                      QStringLiteral("20260306101500"), &safety, &err))
+      << err.toStdString();
+  EXPECT_EQ(safety, QStringLiteral("C:\\MSSQL.1\\Data\\jxc(恢复前20260306101500).bak"));
+  const QStringList expected{
+      QStringLiteral("use master"),
+      QStringLiteral("select * from sysdatabases where name='jxc'"),
+      QStringLiteral("restore filelistonly from disk ='D:\\bak\\jxc(1).bak'"),
+      QStringLiteral(
+          "BACKUP DATABASE [jxc] TO DISK ='C:\\MSSQL.1\\Data\\jxc(恢复前20260306101500).bak'"),
+      QStringLiteral("restore database [jxc] from  disk = 'D:\\bak\\jxc(1).bak'\n"
+                     "with replace,move 'jxc_Data' to 'C:\\MSSQL.1\\Data\\jxc.mdf'\n"
+                     ",move 'jxc_Log' to 'C:\\MSSQL.1\\Data\\jxc.ldf'"),
+      QStringLiteral("use [jxc]")};
+  EXPECT_EQ(ran, expected);
+  // The server refuses the restore: its reason is the failure, and the connection goes
+  // back to the account set's database all the same.
+  ran.clear();
+  failOn = QStringLiteral("restore database");
+  EXPECT_FALSE(
+      RestoreServerAccountSet(s, QStringLiteral("jxc"), bak, QStringLiteral("1"), &safety, &err));
+  EXPECT_EQ(err, QStringLiteral("数据库正在使用"));
+  EXPECT_EQ(ran.last(), QStringLiteral("use [jxc]"));
+  // Without "use master" nothing else runs.
+  ran.clear();
+  failOn = QStringLiteral("use master");
+  EXPECT_FALSE(
+      RestoreServerAccountSet(s, QStringLiteral("jxc"), bak, QStringLiteral("1"), &safety, &err));
+  EXPECT_EQ(ran, QStringList{QStringLiteral("use master")});
+  EXPECT_TRUE(safety.isEmpty());
+}
+
 TEST_F(BackupTest, RestoreBringsBackTheBackupAndKeepsASafetyCopy) {
   const QString file = backup(QStringLiteral("r.bak"));
   ASSERT_FALSE(file.isEmpty());
@@ -133,6 +230,113 @@ TEST_F(BackupTest, RestoreBringsBackTheBackupAndKeepsASafetyCopy) {
   Database safe;
   safe.openSqlite(safety, false);
   EXPECT_EQ(safe.scalar(QStringLiteral("select count(*) from BM_QXZ where BM='88'")).toInt(), 1);
+}
+
+// A varied set comes back from its backup table by table, and the safety copy of the set
+// it replaced is in the restored log, to be restored or deleted like any backup.
+TEST_F(BackupTest, VariedSetComesBackAndTheSafetyCopyIsLogged) {
+  FillVaried(db());
+  const QString before = DumpVaried(db());
+  const QString file = backup(QStringLiteral("varied.bak"));
+  ASSERT_FALSE(file.isEmpty());
+  db().exec(QStringLiteral("delete from SP_PIC"));
+  db().exec(QStringLiteral("update BM_SP set MC='以后'"));
+  const RestoreOutcome r = RestoreCurrentAccountSet(
+      db(), file, root + QStringLiteral("backup"), QStringLiteral("演示账套"),
+      QStringLiteral("demo"), QStringLiteral("PC2"), QStringLiteral("002"));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(r.successText(), QStringLiteral("数据恢复成功！"));
+  EXPECT_EQ(DumpVaried(db()).toStdString(), before.toStdString());
+  const QueryResult log = db().query(QStringLiteral("select BF_FILE,JQH,CZY from GG_LOG_BF"));
+  ASSERT_EQ(log.rows.size(), 1);
+  EXPECT_EQ(QDir::fromNativeSeparators(log.rows[0][0].toString()), r.safetyCopy);
+  EXPECT_EQ(log.rows[0][1].toString(), QStringLiteral("PC2"));
+  EXPECT_EQ(log.rows[0][2].toString(), QStringLiteral("002"));
+  Database safe;
+  safe.openSqlite(r.safetyCopy, false);
+  EXPECT_EQ(safe.scalar(QStringLiteral("select count(*) from SP_PIC")).toInt(), 0);
+  safe.close();
+  MarkAllBackupRows(db(), true);
+  EXPECT_EQ(DeleteMarkedBackups(db()), 1);
+  EXPECT_FALSE(QFile::exists(r.safetyCopy));
+}
+
+// A backup made by a newer program is refused before anything is written, naming both
+// versions; so is a file that is no account set.
+TEST_F(BackupTest, RefusedRestoresLeaveTheLiveSetByteIdentical) {
+  const QString file = backup(QStringLiteral("newer.bak"));
+  ASSERT_FALSE(file.isEmpty());
+  onFile(file,
+         "update GG_XTBL set SoftVersion='Ver29.0101';"
+         "create table GG_LATER(A int);alter table BM_SP add LATER_COL varchar(5)");
+  db().exec(QStringLiteral("insert into BM_QXZ (BM,MC,QY_FLAG) values ('99','现在','T')"));
+  db().exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+  const QByteArray live = liveBytes();
+  const int backups = int(QDir(root + QStringLiteral("backup")).entryList(QDir::Files).size());
+  EXPECT_EQ(FileSoftVersion(file), QStringLiteral("Ver29.0101"));
+  QString safety, err;
+  EXPECT_FALSE(RestoreAccountSet(db(), file, root + QStringLiteral("backup"),
+                                 QStringLiteral("演示账套"), &safety, &err));
+  EXPECT_TRUE(err.contains(QStringLiteral("Ver29.0101")) && err.contains(Pub_SoftVersion))
+      << err.toStdString();
+  EXPECT_TRUE(safety.isEmpty());
+  const QString text = root + QStringLiteral("backup/notes.bak");
+  QFile t(text);
+  ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  t.write("not a database");
+  t.close();
+  const RestoreOutcome r = RestoreCurrentAccountSet(db(), text, root + QStringLiteral("backup"),
+                                                    QStringLiteral("演示账套"), {}, {}, {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_EQ(liveBytes(), live);
+  EXPECT_EQ(int(QDir(root + QStringLiteral("backup")).entryList(QDir::Files).size()), backups + 1);
+  // The same version, or none, is no refusal.
+  onFile(file, "update GG_XTBL set SoftVersion=null");
+  EXPECT_TRUE(RestoreAccountSet(db(), file, root + QStringLiteral("backup"),
+                                QStringLiteral("演示账套"), &safety, &err))
+      << err.toStdString();
+}
+
+// Older files have pages of 1024 bytes: such a set restores into the live set of 4096.
+TEST_F(BackupTest, SetWithAnotherPageSizeRestores) {
+  FillVaried(db());
+  const QString before = DumpVaried(db());
+  const QString file = backup(QStringLiteral("small.bak"));
+  ASSERT_FALSE(file.isEmpty());
+  onFile(file, "pragma page_size=1024;vacuum");
+  {
+    Database check;
+    check.openSqlite(file, false);
+    ASSERT_EQ(check.scalar(QStringLiteral("pragma page_size")).toInt(), 1024);
+  }
+  const int livePage = db().scalar(QStringLiteral("pragma page_size")).toInt();
+  ASSERT_NE(livePage, 1024);
+  db().exec(QStringLiteral("delete from BM_SP"));
+  QString safety, err;
+  ASSERT_TRUE(RestoreAccountSet(db(), file, root + QStringLiteral("backup"),
+                                QStringLiteral("演示账套"), &safety, &err))
+      << err.toStdString();
+  EXPECT_EQ(DumpVaried(db()).toStdString(), before.toStdString());
+  EXPECT_EQ(db().scalar(QStringLiteral("pragma page_size")).toInt(), livePage);
+  EXPECT_EQ(QDir(root + QStringLiteral("backup")).entryList({QStringLiteral("*.tmp")}).size(), 0);
+}
+
+// A restored set that the catalogue upgrade cannot bring up to date is restored, and the
+// message says what was not made.
+TEST_F(BackupTest, RestoreTellsWhatTheUpgradeCouldNotMake) {
+  const QString file = backup(QStringLiteral("old.bak"));
+  ASSERT_FALSE(file.isEmpty());
+  // A table without its key column: a key column cannot be added to an existing table.
+  onFile(file, "drop table BM_FJTX;create table BM_FJTX(MC varchar(50))");
+  const RestoreOutcome r =
+      RestoreCurrentAccountSet(db(), file, root + QStringLiteral("backup"),
+                               QStringLiteral("演示账套"), {}, QStringLiteral("PC1"), {});
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_TRUE(r.notUpgraded.contains(QStringLiteral("BM_FJTX"))) << r.notUpgraded.toStdString();
+  EXPECT_TRUE(r.successText().startsWith(QStringLiteral("数据恢复成功！\r\n\r\n")));
+  EXPECT_TRUE(r.successText().contains(r.notUpgraded));
+  EXPECT_TRUE(r.successText().contains(QDir::toNativeSeparators(r.safetyCopy)));
 }
 
 TEST_F(BackupTest, RestoreWhileTheSetIsReadLeavesItAsItWas) {

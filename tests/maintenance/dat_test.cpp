@@ -38,6 +38,28 @@ TEST_F(DatTest, RoundTripKeepsEveryKind) {
   EXPECT_EQ(in.columnIndex("spbm"), 0);
 }
 
+TEST_F(DatTest, IntegersBeyondADoublesRangeStayExact) {
+  DatFile out;
+  out.table = "T";
+  out.columns = {{"I", "int"}, {"N", "identity"}};
+  const qlonglong big[] = {9007199254740993LL, 123456789012345678LL, -9223372036854775807LL - 1,
+                           9223372036854775807LL};
+  for (qlonglong v : big) out.rows.append({v, -v / 3});
+  QString err;
+  ASSERT_TRUE(out.write(path("T.dat"), &err)) << err.toStdString();
+  DatFile in;
+  ASSERT_TRUE(in.read(path("T.dat"), &err)) << err.toStdString();
+  ASSERT_EQ(in.rows.size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(in.rows[i][0].toLongLong(), big[i]);
+    EXPECT_EQ(in.rows[i][1].toLongLong(), -big[i] / 3);
+  }
+  // A number with a fraction in an integer column still reads rounded, as before.
+  ASSERT_TRUE(
+      in.parse("{\"jxc-dat\":1,\"table\":\"T\",\"columns\":[\"I:int\"]}\n[7.6]\n", "t.dat", &err));
+  EXPECT_EQ(in.rows[0][0].toLongLong(), 8);
+}
+
 TEST_F(DatTest, ObjectRowsAndComments) {
   DatFile f;
   QString err;

@@ -78,8 +78,13 @@ class MaintenanceBackupTest : public QObject {
     QCOMPARE(DM().MainConnection.scalar(QStringLiteral("select count(*) from BM_QXZ where BM='55'"))
                  .toInt(),
              0);
-    // The log is the restored set's: taken before its own row was written.
-    QCOMPARE(r.SQL_ZB->recordCount(), 0);
+    // The log is the restored set's (taken before its own row was written), with the row
+    // of the safety copy the restore made of the set it replaced.
+    QCOMPARE(r.SQL_ZB->recordCount(), 1);
+    const QString safety =
+        QDir::fromNativeSeparators(r.SQL_ZB->asString(QStringLiteral("BF_FILE")));
+    QVERIFY(safety.startsWith(fx.root() + QStringLiteral("backup/演示账套(恢复前")));
+    QVERIFY(QFile::exists(safety));
     // A text file is refused and changes nothing.
     QFile t(fx.root() + QStringLiteral("backup/t.bak"));
     QVERIFY(t.open(QIODevice::WriteOnly));
@@ -146,6 +151,23 @@ class MaintenanceBackupTest : public QObject {
     QVERIFY(a->tbOpenAction->isVisible());
     a->tbStartClick();
     QVERIFY(fx.messages.last().startsWith(QStringLiteral("账套升级成功！")));
+    // A script of one's own runs only for an administrator who confirms it.
+    auto dwjc = [] {
+      return DM().MainConnection.scalar(QStringLiteral("select DWJC from GG_XTBL")).toString();
+    };
+    const QString edited = QStringLiteral("[DB]\nupdate GG_XTBL set DWJC='X-EDITED'");
+    TFormZT_UpdateDB plain(nullptr, &DM().MainConnection, nullptr);
+    plain.Memo1->setPlainText(edited);
+    plain.tbStartClick();
+    QCOMPARE(fx.messages.last(),
+             QStringLiteral("升级脚本不是本程序自带的脚本，只有管理员才能执行它！"));
+    a->Memo1->setPlainText(edited);
+    fx.answers = {MsgAnswer::No};
+    a->tbStartClick();
+    QVERIFY(dwjc() != QStringLiteral("X-EDITED"));
+    fx.answers = {MsgAnswer::Yes};
+    a->tbStartClick();
+    QCOMPARE(dwjc(), QStringLiteral("X-EDITED"));
   }
 
   void consoleRunsOnEnterAndAppends() {

@@ -393,3 +393,33 @@ TEST(ManagerSql, ServerStatementsAsText) {
 }
 
 }  // namespace
+
+TEST_F(ManagerTest, UpgradeConnectsOnlyWithTheSetsAdministratorPassword) {
+  const int demo = mgr->registry().indexOf("演示账套");
+  ASSERT_GE(demo, 0);
+  passwords = {"wrong"};
+  EXPECT_FALSE(mgr->ConnectForUpgrade(demo, false));
+  EXPECT_EQ(messages.last(), "[管理员密码]不正确！");
+  EXPECT_FALSE(mgr->connection().isOpen());
+  EXPECT_FALSE(mgr->ConnectForUpgrade(demo, false));  // the question cancelled
+  EXPECT_FALSE(mgr->connection().isOpen());
+  passwords = {"586"};
+  ASSERT_TRUE(mgr->ConnectForUpgrade(demo, false));
+  EXPECT_TRUE(mgr->connection().isOpen());
+  mgr->connection().close();
+  // A database that holds no account set has no password to check: it is not upgraded.
+  {
+    Database other;
+    other.openSqlite(dataFile("Other.mdb"), true);
+    other.exec("create table T(A int)");
+  }
+  const int o = addFileRow("其他", "Other");
+  passwords = {"586"};
+  messages.clear();
+  EXPECT_FALSE(mgr->ConnectForUpgrade(o, false));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.first().startsWith("数据库不是可以识别的账套"))
+      << messages.first().toStdString();
+  EXPECT_EQ(passwords.size(), 1u);  // not even asked
+  EXPECT_FALSE(mgr->connection().isOpen());
+}

@@ -9,6 +9,7 @@
 #include "maintenance/TableFiles.h"
 #include "maintenance/TableTransfer.h"
 #include "tests/maintenance/MaintenanceFixture.h"
+#include "tests/maintenance/VariedAccountSet.h"
 #include "tests/support/XlsxParts.h"
 
 namespace jxc::test {
@@ -68,6 +69,66 @@ TEST_F(TransferTest, RoundTripsInEveryFormat) {
   }
   EXPECT_EQ(TransferFile(folder + QLatin1Char('/'), QStringLiteral("T"), TransferFormat::Dat),
             TransferFile(folder, QStringLiteral("T"), TransferFormat::Dat));
+}
+
+// Exported and imported again in place of the changed tables, a varied set comes back
+// table by table: exactly from ".dat"; from Excel and dBASE with a null and an empty text
+// as one (the not-null batch key of the stock table as ''), dBASE without pictures.
+TEST_F(TransferTest, VariedSetComesBackTableByTableInEveryFormat) {
+  struct Case {
+    TransferFormat format;
+    bool nullIsEmpty;
+    QStringList without;
+  };
+  const Case cases[] = {{TransferFormat::Dat, false, {}},
+                        {TransferFormat::Xls, true, {}},
+                        {TransferFormat::Dbf, true, {QStringLiteral("PIC")}}};
+  for (const Case& c : cases) {
+    FillVaried(db());
+    const QString before = DumpVaried(db(), c.nullIsEmpty, c.without);
+    QString err;
+    ASSERT_TRUE(ExportTables(db(), only(VariedTables()), folder, c.format, {}, &err))
+        << int(c.format) << err.toStdString();
+    db().exec(QStringLiteral("update BM_SP set MC='改过',BZQX=1"));
+    db().exec(QStringLiteral("delete from KC_KCDTB where PH=''"));
+    db().exec(QStringLiteral("update GG_LOG set CONTENT='x'"));
+    db().exec(QStringLiteral("update SP_PIC set PIC=null"));
+    ASSERT_TRUE(
+        ImportTables(db(), only(VariedTables()), folder, c.format, ImportMode::Replace, {}, &err))
+        << int(c.format) << err.toStdString();
+    EXPECT_EQ(DumpVaried(db(), c.nullIsEmpty, c.without).toStdString(), before.toStdString())
+        << int(c.format);
+    // The batch key and the texts come back as they were.
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from KC_KCDTB where PH=''")).toInt(), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select CONTENT from GG_LOG where ID=1")).toString(),
+              QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select CONTENT from GG_LOG where ID=2")).toString(),
+              QStringLiteral("字面_x000D_保留"));
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("select BZQX from BM_SP where BM='6901234567892'")).toLongLong(),
+        9007199254740993LL);
+  }
+}
+
+// A value that no Excel cell holds refuses the export before the older file goes.
+TEST_F(TransferTest, TooLongForACellRefusesTheExcelExport) {
+  QString err;
+  ASSERT_TRUE(
+      ExportTables(db(), only({QStringLiteral("SP_PIC")}), folder, TransferFormat::Xls, {}, &err));
+  const QString file = TransferFile(folder, QStringLiteral("SP_PIC"), TransferFormat::Xls);
+  const QByteArray older = [&] {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  db().exec(QStringLiteral("insert into SP_PIC (SPBM,PIC) values ('BIG',?)"),
+            {QByteArray(30000, 'x')});
+  EXPECT_FALSE(
+      ExportTables(db(), only({QStringLiteral("SP_PIC")}), folder, TransferFormat::Xls, {}, &err));
+  EXPECT_TRUE(err.contains(QStringLiteral("字段[PIC]"))) << err.toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), older);
 }
 
 TEST_F(TransferTest, FailingImportLeavesEveryTableAsBefore) {
@@ -206,8 +267,8 @@ TEST_F(TransferTest, ABadFileRefusesTheReplaceBeforeAnyTableIsEmptied) {
        "没有表[BM_JSFS]的任何字段"},
       {"dat-text-in-int", TransferFormat::Dat, jsfsDat,
        header + row1 + "[\"9\",\"票\",\"abc\",\"T\"]\n", "BM_JSFS.dat"},
-      {"dat-int-overflow", TransferFormat::Dat, jsfsDat,
-       header + "[\"9\",\"票\",4294967296,\"T\"]\n", "超出字段的范围"},
+      {"dat-int-overflow", TransferFormat::Dat, jsfsDat, header + "[\"9\",\"票\",1e19,\"T\"]\n",
+       "BM_JSFS"},
       {"dat-beyond-double", TransferFormat::Dat, jsfsDat, header + "[\"9\",\"票\",1e309,\"T\"]\n",
        "BM_JSFS"},
       {"dat-broken-line", TransferFormat::Dat, jsfsDat, header + row1 + "[\"9\",\"票\",0,",
@@ -239,7 +300,7 @@ TEST_F(TransferTest, ABadFileRefusesTheReplaceBeforeAnyTableIsEmptied) {
        "不是有效的数值"},
       {"xlsx-int-overflow", TransferFormat::Xls, jsfsXlsx,
        oneRow + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>9</t></is></c>"
-                "<c r=\"B2\"><v>2147483648</v></c></row>",
+                "<c r=\"B2\"><v>1e19</v></c></row>",
        "超出字段的范围"},
       {"xlsx-huge-row", TransferFormat::Xls, jsfsXlsx,
        oneRow + "<row r=\"2147483647\"><c r=\"A2147483647\"><v>1</v></c></row>",

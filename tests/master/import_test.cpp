@@ -105,6 +105,23 @@ TEST_F(ImportTest, SheetCellsComeBackAsTheImportCopiesThem) {
   EXPECT_EQ(dx.columns, d.columns);
   EXPECT_EQ(dx.rows, d.rows);
 
+  // Texts as workbook writers store them: "_x000D_" for a carriage return, "_x005F_" for a
+  // "_" that starts a literal escape-like text.
+  const QString e = path("escapes.xlsx");
+  {
+    lxw_workbook* wb = workbook_new(e.toUtf8().constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
+    worksheet_write_string(ws, 0, 0, "a", nullptr);
+    worksheet_write_string(ws, 1, 0, "行一_x000D_\n行二", nullptr);
+    worksheet_write_string(ws, 2, 0, "_x005F_x0041_", nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+  }
+  SheetData de;
+  ASSERT_TRUE(ReadWorksheet(e, "Sheet1", &de, &error)) << error.toStdString();
+  ASSERT_EQ(de.rows.size(), 2);
+  EXPECT_EQ(de.rows[0][0].toString(), "行一\r\n行二");
+  EXPECT_EQ(de.rows[1][0].toString(), "_x0041_");
+
   // Not a workbook, or no sheet of that name: a message, no data.
   QFile bad(path("bad.xls"));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));

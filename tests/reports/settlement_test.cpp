@@ -353,6 +353,9 @@ TEST_F(BalanceListTest, RightsAndDebtTypes) {
   list.run(true);
   EXPECT_EQ(list.totalYF, 0);
   EXPECT_EQ(list.totalYS, 0);
+  QStringList codes = column(list.SQL_ZB, "BM");
+  codes.removeIf([](const QString& s) { return s.startsWith('4'); });
+  EXPECT_EQ(codes, (QStringList{"30001", "30002"}));
   for (int i = 0; i < list.SQL_ZB.recordCount(); ++i)
     EXPECT_EQ(list.SQL_ZB.rowAt(i).value("DWLX").toInt(), 3);
 }

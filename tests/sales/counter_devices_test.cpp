@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -240,7 +241,9 @@ TEST(ScaleFrames, FramesThatAreNoFiniteWeightGiveNone) {
 TEST(SerialScale, ReadsWeightsOverAPseudoTerminalOnCom10) {
   QTemporaryDir dir;
   PtyPair pty;
-  if (!pty.start(dir.path())) GTEST_SKIP() << "socat not available";
+  // Skipped only where socat is missing; one that started and made no pair is a failure.
+  if (QStandardPaths::findExecutable("socat").isEmpty()) GTEST_SKIP() << "socat is not installed";
+  ASSERT_TRUE(pty.start(dir.path())) << "socat did not create the pty pair";
   SetPortDevicePath("COM10", QFileInfo(pty.scaleEnd()).canonicalFilePath());
   SerialScale scale;
   QString why;

@@ -279,6 +279,13 @@ TEST_F(CounterReturnTest, PostingFailureLeavesTheReturnSaved) {
 }
 
 TEST_F(CounterReturnTest, TwoConnectionsAuditOneReturnOnce) {
+  // Both windows stamp their header with one instant, so the second window's save is refused
+  // only by the audit guard, not by a date that moved on between the two saves.
+  const QDateTime instant = ServerNow();
+  SetServerNowHook([instant] { return instant; });
+  struct ClockBack {
+    ~ClockBack() { SetServerNowHook({}); }
+  } clockBack;
   putStock(kM, "", 4, 12.8);
   {
     auto made = ret("W1", "6901234567892", 1);

@@ -337,9 +337,22 @@ TEST_F(HandoverTest, TwoCountersConfirmingAtOnceGetDistinctNumbersAndCountEachDo
     p->start(child, {});
     procs << p;
   }
-  for (int i = 0; i < 2; ++i)
-    for (int t = 0; t < 3000 && !QFile::exists(path(QStringLiteral("ready%1").arg(i))); ++t)
-      QThread::msleep(10);
+  // Both counters stand at their confirm before either may go on; a counter that never
+  // got there fails the test instead of letting the other confirm alone.
+  bool ready = true;
+  for (int i = 0; i < 2; ++i) {
+    const QString flag = path(QStringLiteral("ready%1").arg(i));
+    for (int t = 0; t < 6000 && !QFile::exists(flag); ++t) QThread::msleep(10);
+    ready = ready && QFile::exists(flag);
+  }
+  if (!ready) {
+    for (QProcess* p : procs) {
+      p->kill();
+      p->waitForFinished(5000);
+      delete p;
+    }
+    FAIL() << "a counter process did not reach its confirm";
+  }
   QFile(go).open(QIODevice::WriteOnly);
   QStringList out;
   for (QProcess* p : procs) {

@@ -18,32 +18,39 @@ namespace {
 
 using Gateway = FakeSmsGateway;
 
-// Runs until the sender finished (bounded at 5 s of waiting).
+// Runs until the sender finished (bounded at 20 s of waiting). Each finish also records
+// whether the sender was busy again right then (a queued notice goes out from the program's
+// own handler of the same signal, which runs first), so no later event can change it.
 struct SendWatch {
   QStringList messages;
   bool finished = false, allAccepted = false;
+  int finishes = 0;
+  QList<bool> busyAfterFinish;
   QList<QMetaObject::Connection> links;
   explicit SendWatch(SmsSender& s) {
     links << QObject::connect(&s, &SmsSender::batchDone, &s,
                               [this](int, bool, const QString& m) { messages << m; });
     links << QObject::connect(&s, &SmsSender::failed, &s,
                               [this](const QString& m) { messages << m; });
-    links << QObject::connect(&s, &SmsSender::finished, &s, [this](bool ok) {
+    links << QObject::connect(&s, &SmsSender::finished, &s, [this, &s](bool ok) {
       finished = true;
       allAccepted = ok;
+      ++finishes;
+      busyAfterFinish << s.busy();
     });
   }
   // The program's consumption sender outlives the watch.
   ~SendWatch() {
     for (const auto& l : links) QObject::disconnect(l);
   }
-  void wait() {
+  // Waits for the n-th finish seen by this watch.
+  void wait(int n = 1) {
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     limit.start(20000);  // the sender gives up far earlier (timeoutMs); this only guards a hang
-    while (!finished && limit.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (finishes < n && limit.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
 };
 
@@ -197,11 +204,9 @@ TEST_F(SmsTest, ConsumptionNoticeFollowsTheSendModes) {
   gw.targets.clear();
   SendConsumptionSms(m, "", 10, 1);
   SendConsumptionSms(m, "", 20, 1);
-  SendWatch first(ConsumptionSmsSender());
-  first.wait();
-  ASSERT_TRUE(ConsumptionSmsSender().busy());
-  SendWatch second(ConsumptionSmsSender());
-  second.wait();
+  SendWatch both(ConsumptionSmsSender());
+  both.wait(2);
+  ASSERT_EQ(both.busyAfterFinish, (QList<bool>{true, false}));
   ASSERT_EQ(gw.targets.size(), 2);
   EXPECT_TRUE(gw.targets[1].contains("%B7%D120&MOBILE=")) << gw.targets[1].toStdString();
 
