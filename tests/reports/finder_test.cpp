@@ -105,12 +105,12 @@ TEST_F(FinderTest, ConditionsApplyWhereTheKindHasThemAndCodesAreBound) {
   c.warehouse = "01";
   c.goods = kChips;
   EXPECT_EQ(ids("SKD_ZB", c), QStringList{"SK1"});
-  // Only under 全部 does an empty state show.
+  // An empty (or NULL) state is unaudited, as everywhere else.
   c = {};
   c.status = 1;
   EXPECT_EQ(ids("RKD_ZB", c), QStringList{"RK2"});
   c.status = 2;
-  EXPECT_EQ(ids("RKD_ZB", c), QStringList{"RK3"});
+  EXPECT_EQ(ids("RKD_ZB", c), (QStringList{"RK1", "RK3"}));
   // The free condition comes last.
   c = {};
   c.condition = "ID like '%2'";
