@@ -711,8 +711,9 @@ bool StockDocument::AuditDJ(int mode) {
   f.sign = auditing ? 1 : -1;
   f.warehouse = header.asString(QStringLiteral("CKBM"));
   DocumentStore* store = m_store.get();
-  // The state change is guarded by the stored row (an un-audit also by EJS = XJS as
-  // stored), so what the window shows cannot post twice or post a settled document back.
+  // The state change is guarded by the stored row (an un-audit also by EJS = XJS at the
+  // cent as stored), so what the window shows cannot post twice or post a settled
+  // document back.
   f.guard = [store, id, auditing](Database& db) {
     if (auditing)
       store->markAudited(db, id, Pub_CZYMC);

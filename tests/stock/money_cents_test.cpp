@@ -319,6 +319,30 @@ TEST_F(MoneyCentsTest, SeededRunOfMixedDocumentsBackToTheOpeningState) {
 
 namespace {
 
+// Remainders an older program left in a set (before the opening rounds them): a document
+// at -2.78e-17 open is settled on every list, and one whose EJS is 29.999999999999996
+// against XJS 30 un-audits.
+TEST_F(MoneyCentsTest, StoredRemaindersCountAsSettled) {
+  putDoc("XSD", "R1", 30, 0);
+  putDoc("XSD", "R2", 10000, 3000);
+  putDoc("XSD", "R3", 500, 0);
+  db().exec("update XSD_ZB set EJS=?, WJS=? where ID='R1'", {0.3, -2.7755575615628914e-17});
+  db().exec("update XSD_ZB set EJS=? where ID='R2'", {29.999999999999996});
+  DataSet list;
+  CreatePartnerDocumentsResult(list, false);
+  ASSERT_TRUE(FillOpenDocuments(db(), list, true, kCustomer, nullptr));
+  QStringList listed;
+  for (int i = 0; i < list.recordCount(); ++i) listed << list.rowAt(i).asString("ID");
+  EXPECT_FALSE(listed.contains("R1"));
+  EXPECT_TRUE(listed.contains("R3"));
+  auto s = open("S1", false);
+  s->takePartner(kCustomer);
+  EXPECT_FALSE(s->lines.locate("DJID", "R1"));
+  EXPECT_TRUE(s->lines.locate("DJID", "R3"));
+  doc("R2")->linked = 0;
+  probeUnaudit(*doc("R2"));
+}
+
 // A header whose SH is NULL or empty is unaudited in every guard: it audits, and deletes.
 TEST_F(MoneyCentsTest, HeaderWithoutStateIsUnaudited) {
   const DocumentStore store(db(), DocumentTables::ForKind("XSD", true, true));
