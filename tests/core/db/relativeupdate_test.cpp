@@ -38,6 +38,8 @@ TEST_F(RelativeUpdateTest, ScalesComeFromTheCatalogue) {
   EXPECT_EQ(RelativeUpdateSql(db.dialect(), "DOC", {{"EJS", 2}, {"WJS", 2}}, "ID=?"),
             "update DOC set EJS=round(coalesce(EJS,0)+?,2),WJS=round(coalesce(WJS,0)+?,2) "
             "where ID=?");
+  EXPECT_EQ(RelativeUpdateSql(SqlDialect::For(DbKind::SqlServer), "DOC", {{"EJS", 2}}, "ID=?"),
+            "update DOC set EJS=round(coalesce(EJS,0)+cast(? as decimal(18,4)),2) where ID=?");
   Database none;
   none.openSqlite(path("none.db"), true);
   EXPECT_EQ(CatalogueScale(none, "DOC", "EJS"), 4);  // no catalogue at all
