@@ -129,7 +129,7 @@ void MoveDocument(Database& db, const SettlementSpec& spec, const StoredLine& l,
     // Never beyond what is still open now: a positive amount needs WJS >= amount, a
     // negative one (a document that was overpaid at entry) WJS <= amount.
     const SqlDialect& d = db.dialect();
-    // WJS >= amount at the cent: WJS - amount is zero or above zero.
+    // Compared at the cent: WJS - amount is zero, or above zero (below for a negative one).
     const QString atLeast = QStringLiteral("(%1 or %2)")
                                 .arg(d.isZeroAt(QStringLiteral("WJS-?"), kMoneyScale),
                                      x >= 0 ? d.aboveZeroAt(QStringLiteral("WJS-?"), kMoneyScale)
