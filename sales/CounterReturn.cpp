@@ -11,6 +11,7 @@
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/Rounding.h"
 #include "sales/DocumentStore.h"
 #include "sales/StockPosting.h"
@@ -134,7 +135,7 @@ bool CounterReturn::audit() {
   if (settle && !settle()) return false;
   if (!Save(true)) return false;
   // 2. Nothing refunded now: all of it goes onto the customer's payable balance.
-  if (RoundTo(2, m_doc.header.asDouble(QStringLiteral("XJS"))) == 0 &&
+  if (IsZeroMoney(m_doc.header.asDouble(QStringLiteral("XJS"))) &&
       !AskYesNo(QStringLiteral("您确信[本次现付]为零吗？"), QStringLiteral("提示"), m_owner))
     return false;
   // 3. The member card entered for this return.

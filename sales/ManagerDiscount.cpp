@@ -89,7 +89,8 @@ bool ManagerDiscount::confirm(const QString& signer, const QString& password,
     try {
       // Only an unaudited document takes the signature: one committed meanwhile at
       // another till is refused, not changed.
-      if (m_db.exec(QStringLiteral("update XSD_ZB set QDR=? where ID=? and SH='F'"),
+      if (m_db.exec(QStringLiteral("update XSD_ZB set QDR=? where ID=? and ") +
+                        m_db.dialect().unaudited(),
                     {signerName(signer), m_id}) != 1)
         throw DbError(DbErrorKind::Other, QStringLiteral("单据已经落单或不存在，不能再修改！"));
       lines.applyUpdates(QStringLiteral("XSD_MX"), QStringLiteral("ID;XH"));

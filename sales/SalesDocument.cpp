@@ -17,6 +17,7 @@
 #include "core/db/Transaction.h"
 #include "core/text/DateText.h"
 #include "core/text/LineRules.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/GridServices.h"
@@ -401,8 +402,8 @@ void SalesDocument::GetJE() {
     m_member = partner.asInteger(QStringLiteral("DWLX")) == 2;
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (ys != 0) m_yinsyeText = ShortestDecimalText(ys);
-    if (yf != 0) m_yinfyeText = ShortestDecimalText(yf);
+    if (!IsZeroMoney(ys)) m_yinsyeText = ShortestDecimalText(ys);
+    if (!IsZeroMoney(yf)) m_yinfyeText = ShortestDecimalText(yf);
   }
   emit balancesChanged();
 }
@@ -475,7 +476,7 @@ void SalesDocument::setPaymentMethod(const QString& code, bool fromUser) {
   }
   if (fromUser && !isReturn()) {
     double sk = header.asDouble(QStringLiteral("SK"));
-    if (lx.toInt() != 0 && sk > header.asDouble(QStringLiteral("YJS")))
+    if (lx.toInt() != 0 && CompareMoney(sk, header.asDouble(QStringLiteral("YJS"))) > 0)
       sk = header.asDouble(QStringLiteral("YJS"));
     setHeader(QStringLiteral("SK"), sk);
     onTenderedChanged();  // the new payment line takes the amounts
@@ -493,10 +494,11 @@ void SalesDocument::onTotalChanged() {
     onPaidBackChanged();
     return;
   }
-  if (due == header.asDouble(QStringLiteral("YJS")) && !header.isNull(QStringLiteral("YJS")))
+  if (SameMoney(due, header.asDouble(QStringLiteral("YJS"))) &&
+      !header.isNull(QStringLiteral("YJS")))
     return;
   setHeader(QStringLiteral("YJS"), due);
-  if (header.asDouble(QStringLiteral("SK")) != 0) {
+  if (!IsZeroMoney(header.asDouble(QStringLiteral("SK")))) {
     header.setValue(QStringLiteral("SK"), 0.0);
   } else {
     setHeader(QStringLiteral("XJS"), 0.0);
@@ -561,7 +563,7 @@ bool SalesDocument::setTenderedText(const QString& text) {
   if (IsBadDecimalText(f, text, QStringLiteral("收款"))) return false;
   const double v = text.trimmed().toDouble();
   if (header.asInteger(QStringLiteral("JSFSLX")) != 0 &&
-      v > header.asDouble(QStringLiteral("YJS"))) {
+      CompareMoney(v, header.asDouble(QStringLiteral("YJS"))) > 0) {
     ShowWarning(QStringLiteral("使用当前结算方式时,[收款金额]不能大于[应收金额]！"), kTitle,
                 m_owner);
     emit focusRequested(SalesControl::Tendered);
@@ -1018,7 +1020,7 @@ bool SalesDocument::CheckZB() {
     return missing(QStringLiteral("经办人"), SalesControl::Handler);
   if (header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), SalesControl::Payment);
-  if (isReturn() && header.asDouble(QStringLiteral("WJS")) < 0) {
+  if (isReturn() && CompareMoney(header.asDouble(QStringLiteral("WJS")), 0) < 0) {
     ShowWarning(QStringLiteral("[本次现付]不能大于[应付]！"), kTitle, m_owner);
     emit focusRequested(SalesControl::PaidBack);
     return false;
@@ -1183,7 +1185,7 @@ bool SalesDocument::audit() {
 bool SalesDocument::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (header.asDouble(QStringLiteral("EJS")) != header.asDouble(QStringLiteral("XJS"))) {
+  if (!SameMoney(header.asDouble(QStringLiteral("EJS")), header.asDouble(QStringLiteral("XJS")))) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }

@@ -4,6 +4,8 @@
 // station, deleted or un-audited documents and foreign kinds), and the settlement history.
 #include "stock/Settlement.h"
 
+#include <cmath>
+
 #include "core/db/DataSet.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "stock/SettlementHistory.h"
@@ -62,9 +64,19 @@ class SettlementTest : public test::StockDocTest {
                 "Z.SH='T' and M.DJLX=? and M.DJID=?",
                 {kind, id})
             .toDouble();
-    EXPECT_NEAR(docValue(kind, id, "EJS"), docValue(kind, id, "XJS") + linked, 1e-6);
-    EXPECT_NEAR(docValue(kind, id, "WJS"), docValue(kind, id, "YJS") - docValue(kind, id, "EJS"),
-                1e-6);
+    EXPECT_EQ(storedCents(docValue(kind, id, "EJS")),
+              storedCents(docValue(kind, id, "XJS")) + std::llround(linked * 100));
+    EXPECT_EQ(storedCents(docValue(kind, id, "WJS")),
+              storedCents(docValue(kind, id, "YJS")) - storedCents(docValue(kind, id, "EJS")));
+  }
+  // A stored amount exactly on a whole cent (the nearest double or the number rules'
+  // rounding of it), in cents.
+  static qint64 storedCents(double v) {
+    const qint64 c = std::llround(v * 100);
+    EXPECT_TRUE(v == double(c) / 100 || v == RoundTo(2, double(c) / 100) ||
+                v == RoundTo(4, double(c) / 100))
+        << "off a whole cent: " << QString::number(v, 'g', 17).toStdString();
+    return c;
   }
 };
 
@@ -264,7 +276,7 @@ TEST_F(SettlementTest, InvariantOverSequencesOfAuditsAndUnaudits) {
       }
       expectInvariant("XSD", "X1");
       const double open = db().scalar("select WJS from XSD_ZB where ID='X1'").toDouble();
-      EXPECT_NEAR(partnerValue(kCustomer, "YINSYE"), 100 - (90 - open), 1e-6);
+      EXPECT_EQ(storedCents(partnerValue(kCustomer, "YINSYE")), 10000 - (9000 - storedCents(open)));
     }
   }
 }
