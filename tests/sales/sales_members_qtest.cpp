@@ -97,19 +97,36 @@ class SalesMembersTest : public QObject {
   }
 
   void cardEntryTakesATypedCard() {
-    QString code, card;
-    QTimer::singleShot(100, [&] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* dlg = qobject_cast<TFormInputCard*>(top);
-        if (!dlg || !dlg->isVisible()) continue;
-        QVERIFY(dlg->Edit_Card->hasFocus() || dlg->Edit_Card->text().isEmpty());
-        QTest::keyClicks(dlg->Edit_Card, QStringLiteral(";88000001?"));
-        QTest::keyClick(dlg->Edit_Card, Qt::Key_Return);
-        QCOMPARE(dlg->Edit_HYMC->text(), QStringLiteral("李明"));
-        dlg->btOK->click();
+    QString code, card, shownName;
+    // Waits for the dialog however long it takes to show and become active, lets its own
+    // first card read run, then types; the dialog is closed whatever the name, so a wrong
+    // name fails instead of hanging.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      TFormInputCard* dlg = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TFormInputCard*>(top); d && d->isVisible()) dlg = d;
+      if (!dlg) return;
+      poll.stop();
+      // Focus moves (which take the typed card) reach only the active window.
+      if (!QTest::qWaitForWindowActive(dlg)) {
+        dlg->reject();
+        return;
       }
+      QCoreApplication::processEvents();
+      QTest::keyClicks(dlg->Edit_Card, QStringLiteral(";88000001?"));
+      QTest::keyClick(dlg->Edit_Card, Qt::Key_Return);
+      shownName = dlg->Edit_HYMC->text();
+      if (shownName == QStringLiteral("李明"))
+        dlg->btOK->click();
+      else
+        dlg->reject();
     });
-    QVERIFY(InputMemberCard(code, card));
+    poll.start();
+    const bool taken = InputMemberCard(code, card);
+    QCOMPARE(shownName, QStringLiteral("李明"));
+    QVERIFY(taken);
     QCOMPARE(code, QStringLiteral("20001"));
     QCOMPARE(card, QStringLiteral("88000001"));
     QVERIFY(fx.messages.isEmpty());  // no reader configured: no message
