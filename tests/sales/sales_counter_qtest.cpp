@@ -132,6 +132,10 @@ class SalesCounterTest : public QObject {
     TFormXS_XSD_POS f;
     f.show();
     QVERIFY(f.sale().isOpen());
+    // The store box lists each store by code and name; the item is the code.
+    QComboBox* store = f.DBLookupComboboxEh_CK;
+    QCOMPARE(store->itemText(store->findData(QStringLiteral("02"))), QStringLiteral("02 门店"));
+    QCOMPARE(store->currentData().toString(), QStringLiteral("01"));
     QTest::keyClicks(f.Edit_Codebar, QStringLiteral("6901234567915"));
     QTest::keyClick(f.Edit_Codebar, Qt::Key_Return);
     DataSet& l = f.sale().lines();
