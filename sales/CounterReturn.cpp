@@ -66,23 +66,21 @@ void CounterReturn::afterLoad() {
 }
 
 void CounterReturn::wireSigns() {
+  // A negative number is refused before the document's own rule of the field sees it.
+  if (m_signsWired) return;
+  m_signsWired = true;
   DataSet& l = m_doc.lines;
   for (const char* c : kUnsignedColumns) {
     const QString field = QString::fromLatin1(c);
-    const bool quantity = field == QLatin1String("SL");
-    const DataSet::SetTextHook plain = DecimalTextHandler();
-    l.setOnSetText(field,
-                   [this, field, quantity, plain](DataSet& ds, const QString& f, QString& text) {
-                     if (text.trimmed().toDouble() < 0) {
-                       ShowWarning(negativeText(field), kTitle, m_owner);
-                       return false;
-                     }
-                     if (quantity) {
-                       m_doc.setQuantityText(text);
-                       return false;
-                     }
-                     return plain(ds, f, text);
-                   });
+    if (l.fieldIndex(field) < 0) continue;
+    if (!l.hasOnSetText(field)) l.setOnSetText(field, DecimalTextHandler());
+    l.composeOnSetText(field, [this, field](DataSet&, const QString&, QString& text) {
+      if (text.trimmed().toDouble() < 0) {
+        ShowWarning(negativeText(field), kTitle, m_owner);
+        return false;
+      }
+      return true;
+    });
   }
 }
 

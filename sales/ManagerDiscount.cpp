@@ -25,6 +25,8 @@ void ManagerDiscount::open(const QString& id) {
   signers.open(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM"));
   header.open(QStringLiteral("select * from XSD_ZB  where ID=?"), {id});
   lines.open(QStringLiteral("select * from XSD_MX where ID=? order by XH"), {id});
+  if (m_wired) return;  // the hooks stay with the fields across opens
+  m_wired = true;
   HookNumericSetText(lines, DecimalTextHandler());
   WireRecalcDetailRow(lines, m_recalc, RecalcAmountDecimals);
 }

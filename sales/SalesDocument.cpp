@@ -113,7 +113,6 @@ void SalesDocument::wireLines() {
   // Number formats and decimals of GG_TB_XS (quantities, prices, discounts, cost).
   ApplyDecimalFormats(header);
   ApplyDecimalFormats(lines);
-  HookNumericSetText(lines, DecimalTextHandler());
   // Line arithmetic and shelf-life dates follow every edit; the totals after it.
   WireRecalcDetailRow(lines, m_recalc, RecalcAmountDecimals, [this] { Calculate(); });
   WireShelfLife(lines);
@@ -141,6 +140,22 @@ void SalesDocument::wireLines() {
   };
   lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
   lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
+  // The other decimal fields check their typed text against their decimals.
+  HookNumericSetText(lines, DecimalTextHandler());
+}
+
+void SalesDocument::wireHeader() {
+  if (m_headerWired) return;
+  m_headerWired = true;
+  header.setOnSetText(QStringLiteral("TJE"), DecimalTextHandler(QStringLiteral("调减")));
+  if (isReturn()) {
+    header.setOnSetText(QStringLiteral("XJS"), DecimalTextHandler(QStringLiteral("本次现付")));
+  } else {
+    header.setOnSetText(QStringLiteral("SK"), [this](DataSet&, const QString&, QString& text) {
+      return setTenderedText(text) && false;
+    });
+  }
+  HookNumericSetText(header, DecimalTextHandler());
 }
 
 void SalesDocument::initialize() {
@@ -227,15 +242,7 @@ bool SalesDocument::load(const QString& rawId) {
   payments.open(QStringLiteral("select * from %1_JS where ID=?%2 order by XH").arg(t, stored),
                 {id});
   wireLines();
-  HookNumericSetText(header, DecimalTextHandler());
-  header.setOnSetText(QStringLiteral("TJE"), DecimalTextHandler(QStringLiteral("调减")));
-  if (isReturn()) {
-    header.setOnSetText(QStringLiteral("XJS"), DecimalTextHandler(QStringLiteral("本次现付")));
-  } else {
-    header.setOnSetText(QStringLiteral("SK"), [this](DataSet&, const QString&, QString& text) {
-      return setTenderedText(text) && false;
-    });
-  }
+  wireHeader();
 
   if (header.isEmpty()) {
     m_isNew = true;

@@ -142,7 +142,7 @@ void ShiftHandover::open() {
   header.setValue(f("CKBM"), Pub_MRCK);
   header.setValue(f("CKMC"), GetNameByCode(QStringLiteral("BM_CK"), Pub_MRCK));
   header.setValue(f("BZ"), QString());
-  header.setOnChange(f("CSJE"), [this](DataSet&, const QString&) { setCashTotal(); });
+  header.replaceOnChange(f("CSJE"), [this](DataSet&, const QString&) { setCashTotal(); });
   lines.open(QStringLiteral("select * from JBD_MX where ID=?"), {n});
 
   showFigures(readFigures(kNotHandedOver, {m_giverName}), n);

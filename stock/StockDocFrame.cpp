@@ -80,7 +80,6 @@ void StockDocument::openLists() {
 void StockDocument::wireDatasets() {
   if (m_wired) return;
   m_wired = true;
-  HookNumericSetText(lines, DecimalTextHandler());
   WireRecalcDetailRow(lines, m_recalc, RecalcTwoDecimals, [this] { SumMX(); });
   lines.setOnChange(QStringLiteral("SCRQ"), [this](DataSet& ds, const QString&) {
     if (!m_recalc) return;
@@ -110,7 +109,6 @@ void StockDocument::wireDatasets() {
   };
   lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
   lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
-  HookNumericSetText(header, DecimalTextHandler());
   if (m_spec.partner) {
     header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
       setWriteOffText(text);
@@ -122,6 +120,9 @@ void StockDocument::wireDatasets() {
     });
   }
   wireLines();
+  // The decimal fields without a rule of their own check their text against their decimals.
+  HookNumericSetText(lines, DecimalTextHandler());
+  HookNumericSetText(header, DecimalTextHandler());
 }
 
 bool StockDocument::isAudited() const {

@@ -3,10 +3,12 @@
 // without a tab, and the card entry dialog behind Pickers().inputMemberCard.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 
 #include "core/MainForm.h"
@@ -60,6 +62,42 @@ class SalesMembersTest : public QObject {
     QPointer<TFormHY> guard = f;
     QVERIFY(f->close());
     QTRY_VERIFY(!OpenedWorkingWindow("FZ_HY"));
+  }
+
+  // The level name column (a lookup over the editable HYJB) offers the levels and stores
+  // the chosen level's code, picked from its list or typed by name or code.
+  void theLevelIsChosenInTheGrid() {
+    TFormHY f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    DataGrid* g = f.DBGridEh1;
+    DataSet& q = f.list().query;
+    const int column = g->columnIndex("HYJBMC");
+    QVERIFY(column >= 0);
+    QVERIFY(g->isColumnEditable(column));
+    GridModel* m = g->model();
+    const QModelIndex cell = m->index(0, column);
+    QVERIFY(m->flags(cell) & Qt::ItemIsEditable);
+    g->view()->setCurrentIndex(cell);
+    g->view()->edit(cell);
+    auto* box = qobject_cast<QComboBox*>(g->view()->indexWidget(cell));
+    QVERIFY(box);
+    QCOMPARE(box->count(), 3);
+    box->setCurrentIndex(box->findText(QStringLiteral("金卡会员")));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(q.rowAt(0).asString("HYJB"), QStringLiteral("3"));
+    QCOMPARE(q.rowAt(0).asDouble("SYZK"), 90.0);  // the level's rule follows
+    const struct {
+      const char* text;
+      const char* level;
+    } cases[] = {{"银卡会员", "2"}, {"1", "1"}, {"钻石会员", "1"}};
+    for (const auto& c : cases) {
+      m->setData(cell, QString::fromUtf8(c.text));
+      QCOMPARE(q.rowAt(0).asString("HYJB"), QString::fromLatin1(c.level));
+      QCOMPARE(m->data(cell).toString(),
+               f.list().levels.lookupValue("BM", c.level, "MC").toString());
+    }
+    q.cancelUpdates();
   }
 
   void conditionSlotIsUsedByTheNextQuery() {

@@ -168,11 +168,28 @@ TEST_F(SettlementTest, WriteOffFollowsTheReceivedAmountAndTheAuditPostsTheTotal)
   EXPECT_EQ(db().scalar("select ZY from SKD_ZB where ID='S1'").toString(),
             "收款[收款：街口便利店]");
   for (const char* id : {"X1", "X2", "X3"}) expectInvariant("XSD", id);
+  // The audited receipt's lines show their documents as the audit left them, at once and
+  // when opened again.
+  const struct {
+    const char* doc;
+    double ejs, wjs;
+  } settled[] = {{"X1", 60, 0}, {"X2", 30, 0}, {"X3", 50, 0}};
+  for (const auto& c : settled) {
+    SCOPED_TRACE(c.doc);
+    ASSERT_TRUE(d->lines.locate("DJID", c.doc));
+    EXPECT_EQ(d->lines.asDouble("EJS"), c.ejs);
+    EXPECT_EQ(d->lines.asDouble("WJS"), c.wjs);
+    EXPECT_EQ(db().scalar("select WJS from SKD_MX where ID='S1' and DJID=?", {c.doc}).toDouble(),
+              c.wjs);
+  }
   // Opened again, the receipt shows what was received and written off.
   auto again = open("S1");
   EXPECT_DOUBLE_EQ(again->header.asDouble("ZJE"), 120);
   EXPECT_DOUBLE_EQ(again->header.asDouble("TJE"), 20);
   EXPECT_DOUBLE_EQ(again->linesTotal(), 140);
+  ASSERT_TRUE(again->lines.locate("DJID", "X3"));
+  EXPECT_EQ(again->lines.asDouble("EJS"), 50);
+  EXPECT_EQ(again->lines.asDouble("WJS"), 0);
   // Un-audit restores all and lists the open documents afresh.
   ASSERT_TRUE(d->unaudit());
   EXPECT_DOUBLE_EQ(partnerValue(kCustomer, "YINSYE"), 500);
