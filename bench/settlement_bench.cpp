@@ -74,8 +74,11 @@ void BM_RawSettlementStatements(benchmark::State& state) {
       db.query("select DWBM from SKD_ZB where ID=?", {kReceipt});
       db.query("select DJLX,DJID,XJS from SKD_MX where ID=? order by XH", {kReceipt});
       for (int i = kDocs - 1; i >= 0; --i)
-        db.exec("update XSD_ZB set EJS=EJS+?, WJS=WJS-? where ID=? and SH='T' and WJS>=?",
-                {10.0, 10.0, docId(i), 9.995});
+        db.exec(
+            "update XSD_ZB set EJS=round(coalesce(EJS,0)+?,4),WJS=round(coalesce(WJS,0)+?,4) "
+            "where ID=? and SH='T' and (abs(coalesce(WJS-?,0))<0.005 or "
+            "coalesce(WJS-?,0)>=0.005)",
+            {10.0, -10.0, docId(i), 10.0, 10.0});
       db.exec("update BM_WLDW set YINSYE=round(coalesce(YINSYE,0)-?,4) where BM=?",
               {500.0, kCustomer});
       tx.commit();

@@ -11,8 +11,10 @@
 #include <algorithm>
 
 #include "core/db/DatFile.h"
+#include "core/db/RelativeUpdate.h"
 #include "core/text/DateText.h"
 #include "core/text/Rounding.h"
+#include "maintenance/SettlementDrift.h"
 
 // The schema text is compiled into the maintenance library; a static library needs the
 // resource registered explicitly.
@@ -677,7 +679,13 @@ bool UpgradeToShippedCatalogue(Database& db, QString* error) {
     if (error) *error = QStringLiteral("程序中缺少表目录catalogue.txt");
     return false;
   }
-  const UpgradeResult r = UpgradeAccountSet(db, *shipped);
+  UpgradeResult r = UpgradeAccountSet(db, *shipped);
+  if (!r.added.isEmpty()) ResetCatalogueScales();
+  try {
+    RoundSettlementDrift(db);
+  } catch (const DbError& e) {
+    r.messages << QStringLiteral("结算金额按分取整失败！原因：") + e.text();
+  }
   if (!r.ok() && error) *error = r.messages.join(QLatin1Char('\n'));
   return r.ok();
 }

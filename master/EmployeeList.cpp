@@ -35,6 +35,32 @@ EmployeeList::EmployeeList(QWidget* owner)
   query.setOnChange(QStringLiteral("MC"), [](DataSet& d, const QString&) {
     d.setValue(QStringLiteral("DLMC"), MakeJP(d.asString(QStringLiteral("MC"))));
   });
+  // The default warehouse is stored as its code, whichever way it comes in: a code, or the
+  // name of one of the listed warehouses; a text that names no warehouse is refused.
+  query.setOnSetText(QStringLiteral("MRCK"), [this](DataSet&, const QString&, QString& text) {
+    return takeWarehouseText(text);
+  });
+}
+
+bool EmployeeList::takeWarehouseText(QString& text) const {
+  const QString typed = text.trimmed();
+  if (typed.isEmpty()) {
+    text.clear();
+    return true;
+  }
+  for (const char* by : {"BM", "MC"}) {
+    const int f = warehouses.fieldIndex(QString::fromLatin1(by));
+    if (f < 0) continue;
+    for (int row = 0; row < warehouses.recordCount(); ++row) {
+      if (warehouses.valueAt(row, f).toString().trimmed().compare(typed, Qt::CaseInsensitive))
+        continue;
+      text = warehouses.valueAt(row, warehouses.fieldIndex(QStringLiteral("BM"))).toString();
+      return true;
+    }
+  }
+  ShowWarning(QStringLiteral("仓库(门店)[%1]不存在！").arg(typed), QStringLiteral("提示："),
+              m_owner);
+  return false;
 }
 
 void EmployeeList::open() {

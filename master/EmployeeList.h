@@ -25,6 +25,9 @@ class EmployeeList {
   QString rowMessage(const DataSet& d, int row) const;
   bool save();
   bool hasPendingChanges() const;
+  // The text given for the default warehouse (MRCK) becomes the warehouse's code: a code or
+  // a name of a listed warehouse; empty clears it. False (after the message) otherwise.
+  bool takeWarehouseText(QString& text) const;
 
  private:
   QWidget* m_owner;

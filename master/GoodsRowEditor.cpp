@@ -117,9 +117,14 @@ void GoodsRowEditor::attach() {
 bool GoodsRowEditor::beforeInsert(DataSet& d) {
   const CategoryNode node =
       m_category ? m_category() : CategoryNode{QStringLiteral("%"), {}, false};
+  // The tree's action nodes (新增类别, 刷新列表) are no category: no goods is added there.
+  const bool action =
+      node.key == QLatin1String("AddNewCode") || node.key == QLatin1String("RefreshTreeView");
   if (!importing) {
-    if (node.key == QLatin1String("%") || node.key == QLatin1String("*") || node.key.isEmpty()) {
-      ShowWarning(QStringLiteral("请先在左侧窗口中选择具体的[%1]！").arg(node.text),
+    if (node.key == QLatin1String("%") || node.key == QLatin1String("*") || node.key.isEmpty() ||
+        action) {
+      ShowWarning(QStringLiteral("请先在左侧窗口中选择具体的[%1]！")
+                      .arg(action ? QStringLiteral("商品类别") : node.text),
                   QStringLiteral("提示："), m_owner);
       return false;
     }
@@ -129,8 +134,8 @@ bool GoodsRowEditor::beforeInsert(DataSet& d) {
       return false;
     }
   }
-  const bool real =
-      !node.key.isEmpty() && node.key != QLatin1String("%") && node.key != QLatin1String("*");
+  const bool real = !node.key.isEmpty() && node.key != QLatin1String("%") &&
+                    node.key != QLatin1String("*") && !action;
   m_newCategory = real ? node.key : QString();
   m_seed = LastRowCode(d);  // also takes the remembered values of the last row
   return true;

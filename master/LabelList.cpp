@@ -54,13 +54,13 @@ void LabelList::open() {
     ds.setValue(QStringLiteral("XH"), ds.recordCount());
     ds.setValue(QStringLiteral("SL"), 1);
   });
-  rows.setOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& text) {
+  rows.replaceOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& text) {
     if (text.isEmpty()) return false;
     enterCode(text, false);
     return false;  // the handler has written the row
   });
   if (isBarcode())
-    rows.setOnSetText(QStringLiteral("SPTM"), [this](DataSet&, const QString&, QString& text) {
+    rows.replaceOnSetText(QStringLiteral("SPTM"), [this](DataSet&, const QString&, QString& text) {
       typeBarcode(text);
       return false;
     });

@@ -131,13 +131,16 @@ bool PriceManagerList::adjust() {
   if (query.isOpen() && !base.isEmpty() && (!r.isEmpty() || !m.isEmpty())) {
     query.post();
     // Every new price first: one out of range stops the adjustment with nothing changed.
+    // A goods without a base price keeps its prices: nothing is computed from no price.
     struct NewPrices {
-      double retail, member;
+      double retail = 0, member = 0;
+      bool skip = true;
     };
     std::vector<NewPrices> prices(size_t(query.recordCount()));
     for (int row = query.recordCount() - 1; row >= 0; --row) {
       const DataRow d = query.rowAt(row);
-      NewPrices p{d.asDouble(QStringLiteral("LSJ")), d.asDouble(QStringLiteral("HYJ"))};
+      if (d.isNull(base)) continue;
+      NewPrices p{d.asDouble(QStringLiteral("LSJ")), d.asDouble(QStringLiteral("HYJ")), false};
       double b = d.asDouble(base);
       if (!r.isEmpty()) {
         p.retail = RoundTo(Pub_DJ_XSW, b * (1 + retail / 100));
@@ -160,6 +163,7 @@ bool PriceManagerList::adjust() {
     }
     DataSet::DisableControls quiet(query);
     for (int row = query.recordCount() - 1; row >= 0; --row) {
+      if (prices[size_t(row)].skip) continue;
       query.setCurrentRow(row);
       if (!r.isEmpty()) query.setValue(QStringLiteral("LSJ"), prices[size_t(row)].retail);
       if (!m.isEmpty()) query.setValue(QStringLiteral("HYJ"), prices[size_t(row)].member);

@@ -46,8 +46,8 @@ class PriceManagerList {
   void list();
   // The text filter over the listed rows (none for an empty text).
   void applyFilter();
-  // 调价 over the rows the filter shows; a computed price out of range stops it before
-  // any row changes. True after "调价成功！".
+  // 调价 over the rows the filter shows; a row without a base price is left as it is; a
+  // computed price out of range stops it before any row changes. True after "调价成功！".
   bool adjust();
   // 保存: every cached change in one transaction.
   bool save();

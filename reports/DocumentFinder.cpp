@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <atomic>
 
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/Rights.h"
 #include "core/db/Catalogue.h"
@@ -137,7 +138,7 @@ SqlStatement FinderSearch(const FinderCriteria& c, const FinderLayout& layout) {
     s.args << c.partner;
   }
   if (c.status == 1) s.sql += QStringLiteral(" and SH='T'");
-  if (c.status == 2) s.sql += QStringLiteral(" and SH='F'");
+  if (c.status == 2) s.sql += QStringLiteral(" and ") + DM().MainConnection.dialect().unaudited();
   if (!c.condition.trimmed().isEmpty()) s.sql += QStringLiteral(" and ") + c.condition;
   s.sql += QStringLiteral(" order by RQ,ID");
   return s;

@@ -4,7 +4,9 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/RelativeUpdate.h"
 #include "core/db/Transaction.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/Rounding.h"
 #include "reports/ReportRunner.h"
 
@@ -232,9 +234,11 @@ void GoodsLedger::computeBalances() {
     state.BalanceQty = static_cast<double>(rkSl - ckSl);
     state.BalanceAmount = static_cast<double>(rkJe - ckJe);
     rows.edit();
-    if (state.BalanceAmount != 0) rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
-    if (state.BalanceQty != 0) rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
-    if (state.BalanceQty > 0.0001)
+    if (!IsZeroAt(kStoredScale, state.BalanceAmount))
+      rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
+    if (!IsZeroAt(kStoredScale, state.BalanceQty))
+      rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
+    if (CompareAt(kStoredScale, state.BalanceQty, 0) > 0)
       rows.setValue(QStringLiteral("CBJJ"),
                     TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
     rows.post();
@@ -253,9 +257,11 @@ void GoodsLedger::computeBalances() {
   if (ckSl > 0)
     rows.setValue(QStringLiteral("CKDJ"),
                   TruncRound(static_cast<double>(ckJe / ckSl), priceDecimals));
-  if (state.BalanceAmount != 0) rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
-  if (state.BalanceQty != 0) rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
-  if (state.BalanceQty > 0.0001)
+  if (!IsZeroAt(kStoredScale, state.BalanceAmount))
+    rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
+  if (!IsZeroAt(kStoredScale, state.BalanceQty))
+    rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
+  if (CompareAt(kStoredScale, state.BalanceQty, 0) > 0)
     rows.setValue(QStringLiteral("CBJJ"),
                   TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
   rows.post();
@@ -331,16 +337,20 @@ StockRebuildResult RebuildStockRow(Database& db, const QString& warehouse, const
       amount += sign * a;
       if (progress) progress(++step);
     }
-    res.qty = static_cast<double>(qty);
-    res.amount = static_cast<double>(amount);
+    // Stored at the row's decimals: a rebuilt 0.1+0.2-0.3 is 0, not 5.5e-17.
+    res.qty = RoundTo(CatalogueScale(db, QStringLiteral("KC_KCDTB"), QStringLiteral("KCSL")),
+                      static_cast<double>(qty));
+    res.amount = RoundTo(CatalogueScale(db, QStringLiteral("KC_KCDTB"), QStringLiteral("KCJE")),
+                         static_cast<double>(amount));
     if (found == 0) {
       db.exec(
           QStringLiteral("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values (?,?,?,?,?,?)"),
           {warehouse, goods, ph, res.qty, res.amount,
-           res.qty > 0.0001 ? QVariant(TruncRound(res.amount / res.qty, priceDecimals))
-                            : QVariant(0.0)});
+           CompareAt(kStoredScale, res.qty, 0) > 0
+               ? QVariant(TruncRound(res.amount / res.qty, priceDecimals))
+               : QVariant(0.0)});
       res.created = true;
-    } else if (res.qty > 0.0001) {
+    } else if (CompareAt(kStoredScale, res.qty, 0) > 0) {
       db.exec(QStringLiteral(
                   "update KC_KCDTB set KCSL=?,KCJE=?,CBJJ=? where CKBM=? and SPBM=? and PH=?"),
               {res.qty, res.amount, TruncRound(res.amount / res.qty, priceDecimals), warehouse,
@@ -424,24 +434,25 @@ ReapportionResult ReapportionCost(Database& db, const QString& lx, const QString
     for (const QVariantList& l : lines.rows) {
       const double sl = l.value(1).toDouble(), old = l.value(2).toDouble();
       const double d = RoundAmount(QString(), old - sl * cost);
-      if (sales)
-        db.exec(QStringLiteral("update ") + mx +
-                    QStringLiteral(" set CBJJ=?,XSCB=XSCB-?,XSML=XSML+? where ID=? and XH=?"),
-                {cost, d, d, docId, l.value(0)});
-      else
-        db.exec(QStringLiteral("update ") + mx +
-                    QStringLiteral(" set DJ=?,JE=JE-? where ID=? and XH=?"),
-                {cost, d, docId, l.value(0)});
+      if (sales) {
+        db.exec(QStringLiteral("update ") + mx + QStringLiteral(" set CBJJ=? where ID=? and XH=?"),
+                {cost, docId, l.value(0)});
+        MoveColumns(db, mx, {{QStringLiteral("XSCB"), -d}, {QStringLiteral("XSML"), d}},
+                    QStringLiteral("ID=? and XH=?"), {docId, l.value(0)});
+      } else {
+        db.exec(QStringLiteral("update ") + mx + QStringLiteral(" set DJ=? where ID=? and XH=?"),
+                {cost, docId, l.value(0)});
+        MoveColumns(db, mx, {{QStringLiteral("JE"), -d}}, QStringLiteral("ID=? and XH=?"),
+                    {docId, l.value(0)});
+      }
       sigma += d;
     }
     const double s = RoundAmount(QString(), static_cast<double>(sigma));
     if (sales)
-      db.exec(
-          QStringLiteral("update ") + zb + QStringLiteral(" set ZCB=ZCB-?,ZML=ZML+? where ID=?"),
-          {s, s, docId});
+      MoveColumns(db, zb, {{QStringLiteral("ZCB"), -s}, {QStringLiteral("ZML"), s}},
+                  QStringLiteral("ID=?"), {docId});
     else
-      db.exec(QStringLiteral("update ") + zb + QStringLiteral(" set ZJE=ZJE-? where ID=?"),
-              {s, docId});
+      MoveColumns(db, zb, {{QStringLiteral("ZJE"), -s}}, QStringLiteral("ID=?"), {docId});
 
     const QString method =
         db.scalar(QStringLiteral("select CB_FLAG from BM_SP where BM=?"), {goods}).toString();
@@ -450,8 +461,8 @@ ReapportionResult ReapportionCost(Database& db, const QString& lx, const QString
                        : batch.isNull() ? QStringLiteral("")
                                         : batch;
     const double move = outKind ? s : -s;
-    if (db.exec(QStringLiteral("update KC_KCDTB set KCJE=KCJE+? where CKBM=? and SPBM=? and PH=?"),
-                {move, ckbm, goods, ph}) == 0)
+    if (MoveColumns(db, QStringLiteral("KC_KCDTB"), {{QStringLiteral("KCJE"), move}},
+                    QStringLiteral("CKBM=? and SPBM=? and PH=?"), {ckbm, goods, ph}) == 0)
       db.exec(
           QStringLiteral("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values (?,?,?,0,?,0)"),
           {ckbm, goods, ph, move});

@@ -10,6 +10,7 @@
 #include "core/app/Pickers.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
+#include "core/text/MoneyRules.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
@@ -51,7 +52,8 @@ TFormJS106::TFormJS106(QWidget* parent)
   CreatePartnerLedgerResult(ClientDataSet1);
   DBGridEh1->setDataSet(&ClientDataSet1);
   DBGridEh1->setToolTip(QStringLiteral("双击－打开单据"));
-  DBGridEh1->setRedRows([](const DataRow& r) { return r.asDouble(QStringLiteral("BDWJS")) != 0; });
+  DBGridEh1->setRedRows(
+      [](const DataRow& r) { return !IsZeroMoney(r.asDouble(QStringLiteral("BDWJS"))); });
 }
 
 TFormJS106* TFormJS106::OpenForPartner(const QString& code, const QString& name) {

@@ -1,6 +1,8 @@
 #include "reports/Journals.h"
 
+#include "core/app/DMForm.h"
 #include "core/app/Rights.h"
+#include "core/text/MoneyRules.h"
 
 namespace jxc {
 
@@ -53,8 +55,12 @@ SqlStatement JournalSearch(const JournalCriteria& c) {
     cond += QStringLiteral(" and Z.DWBM=?");
     condArgs << c.partner;
   }
-  if (c.unsettled) cond += QStringLiteral(" and Z.WJS>0");
-  if (sales && c.settled && !c.unsettled) cond += QStringLiteral(" and (Z.WJS=0 or Z.WJS is null)");
+  // Open and settled at the cent: a WJS of 1e-17 left by a sum is settled.
+  const SqlDialect& dialect = DM().MainConnection.dialect();
+  if (c.unsettled)
+    cond += QStringLiteral(" and ") + dialect.aboveZeroAt(QStringLiteral("Z.WJS"), kMoneyScale);
+  if (sales && c.settled && !c.unsettled)
+    cond += QStringLiteral(" and ") + dialect.isZeroAt(QStringLiteral("Z.WJS"), kMoneyScale);
   if (!c.condition.trimmed().isEmpty()) cond += QStringLiteral(" and ") + c.condition;
 
   SqlStatement s;

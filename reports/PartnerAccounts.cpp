@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "core/app/DMForm.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/text/DateText.h"
+#include "core/text/MoneyRules.h"
 #include "master/MasterLists.h"
 #include "reports/ReportRunner.h"
 #include "reports/SettlementReports.h"
@@ -37,7 +39,7 @@ const std::array<const char*, 6> kLedgerAmounts{"YS_ZJ", "YS_JS", "YS_YE",
 using LedgerSums = std::array<long double, 6>;
 
 void SetIfNotZero(DataSet& ds, const char* field, long double v) {
-  if (v != 0) ds.setValue(QString::fromLatin1(field), static_cast<double>(v));
+  if (!IsZeroMoney(double(v))) ds.setValue(QString::fromLatin1(field), static_cast<double>(v));
 }
 
 }  // namespace
@@ -155,7 +157,8 @@ void FillLedger(Database& db, DataSet& result, PartnerLedgerRun& run) {
     }
     // Each side's balance on the rows that touch it: ZJ - JS from the beginning.
     for (size_t base : {size_t(0), size_t(3)}) {
-      if (r.amounts[base] == 0 && r.amounts[base + 1] == 0) continue;
+      if (IsZeroMoney(double(r.amounts[base])) && IsZeroMoney(double(r.amounts[base + 1])))
+        continue;
       SetIfNotZero(result, kLedgerAmounts[base + 2],
                    (opening[base] + period[base]) - (opening[base + 1] + period[base + 1]));
     }
@@ -229,15 +232,19 @@ SqlCondition BalanceListCondition(const BalanceListFilter& f) {
       c.append(QStringLiteral(" and "), part);
   };
   if (f.unitType >= 1 && f.unitType <= 3) add({QStringLiteral("DWLX=?"), {f.unitType}});
+  // Balances at the cent (a NULL balance is none).
+  const SqlDialect& d = DM().MainConnection.dialect();
+  const QString yinf = QStringLiteral("YINFYE"), yins = QStringLiteral("YINSYE");
   switch (f.debtType) {
     case 1:
-      add({QStringLiteral("YINFYE>0"), {}});
+      add({d.aboveZeroAt(yinf, kMoneyScale), {}});
       break;
     case 2:
-      add({QStringLiteral("YINSYE>0"), {}});
+      add({d.aboveZeroAt(yins, kMoneyScale), {}});
       break;
     case 3:
-      add({QStringLiteral("(YINFYE=0 or YINFYE is null) and (YINSYE=0 or YINSYE is null)"), {}});
+      add({d.isZeroAt(yinf, kMoneyScale) + QStringLiteral(" and ") + d.isZeroAt(yins, kMoneyScale),
+           {}});
       break;
     default:
       break;
@@ -322,7 +329,7 @@ QStringList PartnerSideKinds(bool receivables) {
 
 namespace {
 
-// Appends the rows of the side's two kinds under Condition (after "SH='T' and WJS<>0"),
+// Appends the rows of the side's two kinds under Condition (audited and open at the cent),
 // then the total row.
 void FillSide(Database& db, DataSet& result, bool receivables, const QString& condition,
               const QVariantList& values) {
@@ -351,7 +358,7 @@ void FillSide(Database& db, DataSet& result, bool receivables, const QString& co
   }
   result.append();
   result.setValue(QStringLiteral("LX"), QStringLiteral("合  计"));
-  result.setValue(QStringLiteral("WJS"), static_cast<double>(total));
+  result.setValue(QStringLiteral("WJS"), RoundMoney(static_cast<double>(total)));
   result.post();
   result.first();
 }
@@ -374,14 +381,17 @@ bool FillOpenDocuments(Database& db, DataSet& result, bool receivables, const QS
                        QString* error) {
   return FillDocuments(db, result, receivables,
                        QStringLiteral("DWBM=? and SH=") + QuotedStr(QStringLiteral("T")) +
-                           QStringLiteral(" and WJS<>0"),
+                           QStringLiteral(" and ") +
+                           db.dialect().notZeroAt(QStringLiteral("WJS"), kMoneyScale),
                        {partner}, error);
 }
 
 bool FillUnsettledDocuments(Database& db, DataSet& result, bool receivables, const QString& partner,
                             const QDate& cutOff, QString* error) {
   QString condition = QStringLiteral("SH=") + QuotedStr(QStringLiteral("T")) +
-                      QStringLiteral(" and WJS<>0 and RQ between ? and ?");
+                      QStringLiteral(" and ") +
+                      db.dialect().notZeroAt(QStringLiteral("WJS"), kMoneyScale) +
+                      QStringLiteral(" and RQ between ? and ?");
   QVariantList values{QDateTime(QDate(1899, 1, 1), QTime(0, 0)),
                       QDateTime(cutOff, QTime(23, 59, 59))};
   if (!partner.isEmpty()) {

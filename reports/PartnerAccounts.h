@@ -95,12 +95,12 @@ class PartnerBalanceList {
 void CreatePartnerDocumentsResult(DataSet& result, bool withSummary);
 // The two kinds of a side in their order: receivables XSD, THD; payables RKD, XTD.
 QStringList PartnerSideKinds(bool receivables);
-// A partner's audited documents of the side with WJS<>0, then the total row "合  计"
-// with the sum of WJS. A database error leaves the result empty; false.
+// A partner's audited documents of the side with WJS not zero at the cent, then the total row "合
+// 计" with the sum of WJS. A database error leaves the result empty; false.
 bool FillOpenDocuments(Database& db, DataSet& result, bool receivables, const QString& partner,
                        QString* error);
-// Every audited document of the side with WJS<>0 from 1899-01-01 to the end of the cut-off
-// day (the dates bound as date-times), for one partner or all, then the total row.
+// Every audited document of the side with WJS not zero at the cent from 1899-01-01 to the end of
+// the cut-off day (the dates bound as date-times), for one partner or all, then the total row.
 bool FillUnsettledDocuments(Database& db, DataSet& result, bool receivables, const QString& partner,
                             const QDate& cutOff, QString* error);
 

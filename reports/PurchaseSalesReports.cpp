@@ -2,9 +2,11 @@
 
 #include <QHash>
 
+#include "core/app/DMForm.h"
 #include "core/app/Rights.h"
 #include "core/db/DbError.h"
 #include "core/db/SqlDialect.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/Rounding.h"
 
 namespace jxc {
@@ -285,7 +287,8 @@ bool RunSalesDetail(Database& db, DataSet& result, SalesReportRequest& r, QStrin
   try {
     const QueryResult stock =
         db.query(QStringLiteral("select SPBM,sum(KCSL) from KC_KCDTB") + limit +
-                 QStringLiteral(" group by SPBM having sum(KCSL)<>0"));
+                 QStringLiteral(" group by SPBM having ") +
+                 db.dialect().notZeroAt(QStringLiteral("sum(KCSL)"), kStoredScale));
     QHash<QString, int> rows;
     for (int i = 0; i < result.recordCount(); ++i)
       rows.insert(result.valueAt(i, result.fieldIndex(QStringLiteral("SPBM"))).toString().toUpper(),
@@ -335,17 +338,20 @@ QString SlowMoversSql(const SlowMoversRequest& r, SqlArgs* args) {
           ? WarehouseFilter(QStringLiteral("CKBM"), QStringLiteral("and"))
           : QStringLiteral(" and CKBM like ") + QuotedStr(r.warehouseKey + QLatin1Char('%'));
   const double n = SlowMoversQuantityText(r.quantityText).toDouble();
+  // The summed quantity against the typed one at the stored decimals (a NULL sum is 0).
+  const SqlDialect& d = DM().MainConnection.dialect();
+  const QString sold = QStringLiteral("X.XS_SL"), typed = QStringLiteral(":xl");
   QString test;
   switch (r.test) {
     case SalesTest::Equal:
-      test =
-          n != 0 ? QStringLiteral("X.XS_SL=:xl") : QStringLiteral("(X.XS_SL is null or X.XS_SL=0)");
+      test = !IsZeroAt(kStoredScale, n) ? d.sameAt(sold, typed, kStoredScale)
+                                        : d.isZeroAt(sold, kStoredScale);
       break;
     case SalesTest::Less:
-      test = QStringLiteral("(X.XS_SL is null or X.XS_SL<:xl)");
+      test = d.belowZeroAt(QStringLiteral("coalesce(X.XS_SL,0)-:xl"), kStoredScale);
       break;
     case SalesTest::LessOrEqual:
-      test = QStringLiteral("(X.XS_SL is null or X.XS_SL<=:xl)");
+      test = d.notAboveZeroAt(QStringLiteral("coalesce(X.XS_SL,0)-:xl"), kStoredScale);
       break;
   }
   QString sql =
@@ -354,8 +360,10 @@ QString SlowMoversSql(const SlowMoversRequest& r, SqlArgs* args) {
       "select S.BM,S.MC,S.XHGG,S.SCCJ,S.FJTX,S.JLDW,S.LB,K.KC_SL,K.KC_JE from BM_SP as S");
   sql += QStringLiteral(
              " inner join (select SPBM,sum(KCSL) as KC_SL,sum(KCJE) as KC_JE from KC_KCDTB "
-             "where KCSL>0 ") +
-         w + QStringLiteral(" group by SPBM having sum(KCSL)>0) as K");
+             "where ") +
+         d.aboveZeroAt(QStringLiteral("KCSL"), kStoredScale) + w +
+         QStringLiteral(" group by SPBM having ") +
+         d.aboveZeroAt(QStringLiteral("sum(KCSL)"), kStoredScale) + QStringLiteral(") as K");
   sql += QStringLiteral(" on S.BM=K.SPBM where S.QY_FLAG=") + QuotedStr(QStringLiteral("T"));
   sql += ReportCategoryCondition(r.categoryKey) + ReportBrandCondition(r.brandKey);
   sql += QStringLiteral(") as L");

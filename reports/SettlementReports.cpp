@@ -2,10 +2,12 @@
 
 #include <QHash>
 
+#include "core/app/DMForm.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/SqlDialect.h"
 #include "core/text/DateText.h"
+#include "core/text/MoneyRules.h"
 #include "reports/ReportRunner.h"
 
 namespace jxc {
@@ -198,7 +200,8 @@ QString PaymentAnalysisSql(const PaymentLineKind& kind, const QString& condition
   const QString list = QStringLiteral("Z.RQ,Z.ID,Z.ZY,Z.BZ,Z.DWMC,Z.JBRMC");
   return QStringLiteral("select ") + list + QStringLiteral(",sum(J.JSJE) as JSJE from ") +
          kind.kind + QStringLiteral("_ZB Z,") + kind.kind + QStringLiteral("_JS J ") + condition +
-         QStringLiteral(" group by ") + list + QStringLiteral(" having sum(J.JSJE)<>0");
+         QStringLiteral(" group by ") + list + QStringLiteral(" having ") +
+         DM().MainConnection.dialect().notZeroAt(QStringLiteral("sum(J.JSJE)"), kMoneyScale);
 }
 
 bool RunPaymentAnalysis(Database& db, DataSet& result, const QString& kindName,

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/Rights.h"
 #include "core/db/DbError.h"
 #include "core/db/SqlDialect.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/Rounding.h"
 #include "reports/ReportRunner.h"
 
@@ -30,17 +32,21 @@ QStringList StockTypeItems() {
 }
 
 QString StockTypeCondition(int index) {
+  // Zero and not zero at the stored decimals: a rebuilt 0.1+0.2-0.3 is no stock.
+  const SqlDialect& d = DM().MainConnection.dialect();
+  const QString q = QStringLiteral("KCSL"), je = QStringLiteral("KCJE");
+  const QString a = QStringLiteral(" and ");
   switch (index) {
     case 1:
-      return QStringLiteral(" and KCSL<>0");
+      return a + d.notZeroAt(q, kStoredScale);
     case 2:
-      return QStringLiteral(" and KCSL=0");
+      return a + d.isZeroAt(q, kStoredScale);
     case 3:
-      return QStringLiteral(" and KCSL<0");
+      return a + d.belowZeroAt(q, kStoredScale);
     case 4:
-      return QStringLiteral(" and KCSL=0  and KCJE<>0");
+      return a + d.isZeroAt(q, kStoredScale) + a + d.notZeroAt(je, kStoredScale);
     case 5:
-      return QStringLiteral(" and KCSL<>0 and KCJE=0");
+      return a + d.notZeroAt(q, kStoredScale) + a + d.isZeroAt(je, kStoredScale);
     default:
       return {};
   }
@@ -96,7 +102,11 @@ QVariant StockAverageCost(double qty, double amount, int priceDecimals) {
 
 int DeleteEmptyStockRows(Database& db) {
   // Only the warehouses the user may see; the administrator's filter is empty.
-  const QString sql = QStringLiteral("delete from KC_KCDTB where KCSL=0 and KCJE=0") +
+  // Empty at the stored decimals: a row a sum left at 5.5e-17 is empty too.
+  const SqlDialect& d = db.dialect();
+  const QString sql = QStringLiteral("delete from KC_KCDTB where ") +
+                      d.isZeroAt(QStringLiteral("KCSL"), kStoredScale) + QStringLiteral(" and ") +
+                      d.isZeroAt(QStringLiteral("KCJE"), kStoredScale) +
                       WarehouseFilter(QStringLiteral("CKBM"), QStringLiteral("and"));
   return db.exec(sql);
 }
@@ -403,7 +413,8 @@ bool FillStockAnalysis(Database& db, MovementRun& run, DataSet& result, bool com
       const QueryResult r =
           db.query(QStringLiteral("select SPBM,sum(KCSL) from KC_KCDTB ") +
                    WhereClause(StripAliases(run.WarehouseCondition + run.CategoryCondition)) +
-                   QStringLiteral(" group by SPBM having sum(KCSL)<>0"));
+                   QStringLiteral(" group by SPBM having ") +
+                   db.dialect().notZeroAt(QStringLiteral("sum(KCSL)"), kStoredScale));
       for (const QVariantList& row : r.rows) {
         Row(run, row.value(0).toString());
         stock[Key(row.value(0).toString())] += row.value(1).toDouble();
@@ -459,7 +470,7 @@ bool FillStockAnalysis(Database& db, MovementRun& run, DataSet& result, bool com
     result.setValue(QStringLiteral("JCSL"), jcsl);
     result.setValue(QStringLiteral("JCJE"), jcje);
     double cbjj = 0;
-    if (jcsl > 0) {
+    if (CompareAt(kStoredScale, jcsl, 0) > 0) {
       cbjj = TruncRound(jcje / jcsl, priceDecimals);
       result.setValue(QStringLiteral("CBJJ"), cbjj);
     }

@@ -44,7 +44,7 @@ void AssignJEDialog::addButtons(QVBoxLayout* root) {
 }
 
 void AssignJEDialog::detach() {
-  m_payments.setOnSetText(m_split->amountField(), {});
+  m_payments.replaceOnSetText(m_split->amountField(), {});
   m_split->close(m_confirmed);
 }
 

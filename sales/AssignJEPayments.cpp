@@ -4,6 +4,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -12,8 +13,6 @@ namespace jxc {
 namespace {
 
 const QString kTitle = QStringLiteral("提示：");
-
-double cents(double v) { return RoundTo(2, v); }
 
 }  // namespace
 
@@ -110,7 +109,7 @@ bool PaymentSplit::setReceivedText(const QString& text) {
   double v = 0;
   if (ParseDecimalText(m_payments.field(QStringLiteral("SK")), text, QStringLiteral("收款"), v))
     return false;
-  if (m_payments.asInteger(QStringLiteral("LX")) != 0 && cents(v) > cents(m_due)) {
+  if (m_payments.asInteger(QStringLiteral("LX")) != 0 && CompareMoney(v, m_due) > 0) {
     ShowWarning(QStringLiteral("当前结算方式的[收款]不能大于[应收金额]！"), kTitle);
     return false;
   }
@@ -143,17 +142,17 @@ void PaymentSplit::RecalcPayments() {
     long double s = 0;
     for (int i = 0; i < m_payments.recordCount(); ++i)
       s += m_payments.rowAt(i).asDouble(QStringLiteral("JSJE"));
-    m_settled = cents(double(s));
+    m_settled = RoundMoney(double(s));
     m_header.setValue(QStringLiteral("XJS"), m_settled);
     m_header.setValue(QStringLiteral("EJS"), m_settled);
-    m_header.setValue(QStringLiteral("WJS"), cents(m_due - m_settled));
+    m_header.setValue(QStringLiteral("WJS"), RoundMoney(m_due - m_settled));
     return;
   }
   const int pos = m_payments.currentRow();
   long double r = 0;
   for (int i = 0; i < m_payments.recordCount(); ++i)
     r += m_payments.rowAt(i).asDouble(QStringLiteral("SK"));
-  m_received = cents(double(r));
+  m_received = RoundMoney(double(r));
   double c = 0, s = 0, n = 0;
   for (int i = m_payments.recordCount() - 1; i >= 0; --i) {
     m_payments.setCurrentRow(i);
@@ -163,8 +162,8 @@ void PaymentSplit::RecalcPayments() {
     if (m_payments.asInteger(QStringLiteral("LX")) != 0) {
       n += sk;
     } else {
-      if (cents(m_received) > cents(m_due)) c = std::min(cents(m_received - m_due), sk);
-      settles = cents(sk - c);
+      if (CompareMoney(m_received, m_due) > 0) c = std::min(RoundMoney(m_received - m_due), sk);
+      settles = RoundMoney(sk - c);
       m_payments.setValue(QStringLiteral("ZL"), c == 0 ? QVariant() : QVariant(c));
     }
     m_payments.setValue(QStringLiteral("JSJE"), settles == 0 ? QVariant() : QVariant(settles));
@@ -172,18 +171,18 @@ void PaymentSplit::RecalcPayments() {
     s += settles;
   }
   if (pos >= 0 && pos < m_payments.recordCount()) m_payments.setCurrentRow(pos);
-  m_change = cents(c);
-  m_settled = cents(s);
-  m_nonCash = cents(n);
+  m_change = RoundMoney(c);
+  m_settled = RoundMoney(s);
+  m_nonCash = RoundMoney(n);
   m_header.setValue(QStringLiteral("SK"), m_received);
   m_header.setValue(QStringLiteral("ZL"), m_change);
   m_header.setValue(QStringLiteral("XJS"), m_settled);
   m_header.setValue(QStringLiteral("EJS"), m_settled);
-  m_header.setValue(QStringLiteral("WJS"), cents(m_due - m_settled));
+  m_header.setValue(QStringLiteral("WJS"), RoundMoney(m_due - m_settled));
   if (m_callback) m_callback(3, m_received);
 }
 
-double PaymentSplit::unpaid() const { return cents(m_due - m_settled); }
+double PaymentSplit::unpaid() const { return RoundMoney(m_due - m_settled); }
 
 QString PaymentSplit::footer(const QString& field, int row) const {
   auto f = [](double v) { return FormatFloatText(12, 2, false, v); };
@@ -210,7 +209,7 @@ bool PaymentSplit::confirm() {
       ShowWarning(QStringLiteral("[结算金额]合计不能大于[应付]！"), kTitle);
       return false;
     }
-  } else if (cents(m_due) > 0 && cents(m_nonCash) > cents(m_due)) {
+  } else if (CompareMoney(m_due, 0) > 0 && CompareMoney(m_nonCash, m_due) > 0) {
     ShowWarning(QStringLiteral("所有非现金的[结算方式]，其[实收]合计不能大于[应收金额]！"), kTitle);
     return false;
   }
@@ -219,7 +218,7 @@ bool PaymentSplit::confirm() {
   int i = 0;
   while (i < m_payments.recordCount()) {
     m_payments.setCurrentRow(i);
-    if (cents(m_payments.asDouble(amount)) == 0) {
+    if (IsZeroMoney(m_payments.asDouble(amount))) {
       m_payments.deleteRecord();
       continue;
     }

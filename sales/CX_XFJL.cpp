@@ -1,6 +1,7 @@
 #include "sales/CX_XFJL.h"
 
 #include "core/app/DMForm.h"
+#include "core/text/MoneyRules.h"
 
 namespace jxc {
 
@@ -96,7 +97,7 @@ void ConsumptionRecords::showLines() {
 }
 
 bool ConsumptionRecords::IsUnsettled(const DataRow& row) {
-  return !row.isNull(QStringLiteral("SORT")) && row.asDouble(QStringLiteral("WJS")) != 0;
+  return !row.isNull(QStringLiteral("SORT")) && !IsZeroMoney(row.asDouble(QStringLiteral("WJS")));
 }
 
 }  // namespace jxc

@@ -83,11 +83,14 @@ void CounterDocument::initialize() {
 }
 
 void CounterDocument::wire() {
-  // The code column's typed text goes through the counter's lookup.
-  m_doc.lines.setOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& t) {
-    if (!t.trimmed().isEmpty()) FillSP(t.trimmed(), LookupMode::TypedCode);
-    return false;
-  });
+  // The code column's typed text goes through the counter's lookup in place of the
+  // document's; quantities, batches and discounts keep the document's rules.
+  m_doc.lines.replaceOnSetText(QStringLiteral("SPBM"),
+                               [this](DataSet&, const QString&, QString& t) {
+                                 if (!t.trimmed().isEmpty())
+                                   FillSP(t.trimmed(), LookupMode::TypedCode);
+                                 return false;
+                               });
 }
 
 bool CounterDocument::load(const QString& id) {
@@ -122,11 +125,12 @@ QString CounterDocument::newDocument() {
 }
 
 void CounterDocument::followAmountDue(const QString& paidField) {
-  m_doc.header.setOnChange(paidField, [](DataSet&, const QString&) {});
-  m_doc.header.setOnChange(QStringLiteral("ZJE"),
-                           [this](DataSet&, const QString&) { onAmountDue(); });
-  m_doc.header.setOnChange(QStringLiteral("TJE"),
-                           [this](DataSet&, const QString&) { onAmountDue(); });
+  // The counter's amount due takes the place of the document's received/change rule.
+  m_doc.header.replaceOnChange(paidField, {});
+  m_doc.header.replaceOnChange(QStringLiteral("ZJE"),
+                               [this](DataSet&, const QString&) { onAmountDue(); });
+  m_doc.header.replaceOnChange(QStringLiteral("TJE"),
+                               [this](DataSet&, const QString&) { onAmountDue(); });
 }
 
 double CounterDocument::amountDue() const {

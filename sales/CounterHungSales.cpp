@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
 #include "core/text/NumberText.h"
 
@@ -21,7 +22,8 @@ HungSalesQuery BuildHungSalesQuery(const QDate& from, const QDate& to, bool only
     sql << QStringLiteral("and CKBM=?");
     q.params << Pub_MRCK;
   }
-  sql << QStringLiteral("and SH='F' order by RQ,ID desc");
+  sql << QStringLiteral("and ") + DM().MainConnection.dialect().unaudited() +
+             QStringLiteral(" order by RQ,ID desc");
   q.sql = sql.join(QLatin1Char('\n'));
   return q;
 }

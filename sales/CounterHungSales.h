@@ -16,7 +16,8 @@ struct HungSalesQuery {
 };
 
 // "select * from XSD_ZB where RQ between ? and ?" with the operator's and the store's
-// lines when asked, and "and SH='F' order by RQ,ID desc"; the day bounds are bound.
+// lines when asked, and "and <not audited> order by RQ,ID desc" (SH 'F', NULL or empty);
+// the day bounds are bound.
 HungSalesQuery BuildHungSalesQuery(const QDate& from, const QDate& to, bool onlyOperator,
                                    bool onlyStore);
 

@@ -11,6 +11,7 @@
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/Rounding.h"
 #include "sales/DocumentStore.h"
 #include "sales/StockPosting.h"
@@ -65,23 +66,21 @@ void CounterReturn::afterLoad() {
 }
 
 void CounterReturn::wireSigns() {
+  // A negative number is refused before the document's own rule of the field sees it.
+  if (m_signsWired) return;
+  m_signsWired = true;
   DataSet& l = m_doc.lines;
   for (const char* c : kUnsignedColumns) {
     const QString field = QString::fromLatin1(c);
-    const bool quantity = field == QLatin1String("SL");
-    const DataSet::SetTextHook plain = DecimalTextHandler();
-    l.setOnSetText(field,
-                   [this, field, quantity, plain](DataSet& ds, const QString& f, QString& text) {
-                     if (text.trimmed().toDouble() < 0) {
-                       ShowWarning(negativeText(field), kTitle, m_owner);
-                       return false;
-                     }
-                     if (quantity) {
-                       m_doc.setQuantityText(text);
-                       return false;
-                     }
-                     return plain(ds, f, text);
-                   });
+    if (l.fieldIndex(field) < 0) continue;
+    if (!l.hasOnSetText(field)) l.setOnSetText(field, DecimalTextHandler());
+    l.composeOnSetText(field, [this, field](DataSet&, const QString&, QString& text) {
+      if (text.trimmed().toDouble() < 0) {
+        ShowWarning(negativeText(field), kTitle, m_owner);
+        return false;
+      }
+      return true;
+    });
   }
 }
 
@@ -134,7 +133,7 @@ bool CounterReturn::audit() {
   if (settle && !settle()) return false;
   if (!Save(true)) return false;
   // 2. Nothing refunded now: all of it goes onto the customer's payable balance.
-  if (RoundTo(2, m_doc.header.asDouble(QStringLiteral("XJS"))) == 0 &&
+  if (IsZeroMoney(m_doc.header.asDouble(QStringLiteral("XJS"))) &&
       !AskYesNo(QStringLiteral("您确信[本次现付]为零吗？"), QStringLiteral("提示"), m_owner))
     return false;
   // 3. The member card entered for this return.

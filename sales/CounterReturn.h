@@ -52,6 +52,7 @@ class CounterReturn : public CounterDocument {
 
  private:
   void wireSigns();
+  bool m_signsWired = false;
 
   QString m_lastError;
 };

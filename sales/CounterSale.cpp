@@ -13,6 +13,7 @@
 #include "core/db/DbError.h"
 #include "core/db/SqlDialect.h"
 #include "core/settings/IniFile.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "sales/CounterDevices.h"
@@ -209,7 +210,7 @@ bool CounterSale::commit() {
   if (settle && !settle()) return false;
   if (!Save(true)) return false;
   // 2. Arrears.
-  if (RoundTo(2, m_doc.header.asDouble(QStringLiteral("WJS"))) > 0) {
+  if (CompareMoney(m_doc.header.asDouble(QStringLiteral("WJS")), 0) > 0) {
     if (m_arrearsRefused) {
       ShowWarning(QStringLiteral("有欠款，不能销售！"), kTitle, m_owner);
       return false;

@@ -204,9 +204,12 @@ void FillCodeCombo(QComboBox* box, const DataSet& ds) {
   box->clear();
   box->addItem(QString(), QString());
   if (!ds.isOpen()) return;
+  const bool named = ds.fieldIndex(QStringLiteral("MC")) >= 0;
   for (int i = 0; i < ds.recordCount(); ++i) {
     const DataRow r = ds.rowAt(i);
-    box->addItem(r.asString(QStringLiteral("BM")), r.asString(QStringLiteral("BM")));
+    const QString code = r.asString(QStringLiteral("BM"));
+    const QString name = named ? r.asString(QStringLiteral("MC")).trimmed() : QString();
+    box->addItem(name.isEmpty() ? code : code + QLatin1Char(' ') + name, code);
   }
 }
 

@@ -48,7 +48,8 @@ QPushButton* CounterButton(QWidget* parent, QGridLayout* grid, const char* name,
                            int row, int col);
 QLabel* CounterAmountLabel(QWidget* parent, const QString& name, int pointSize);
 
-// An empty first item, then the BM of every row (the item data is the code too).
+// An empty first item, then every row as its code and name ("01 门店一"; the code alone
+// when the row has no name); the item data is the code.
 void FillCodeCombo(QComboBox* box, const DataSet& ds);
 // The item of Code, else the empty one.
 void SelectComboCode(QComboBox* box, const QString& code);

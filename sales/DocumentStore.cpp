@@ -6,6 +6,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "core/text/MoneyRules.h"
 
 namespace jxc {
 
@@ -174,9 +175,9 @@ SaveResult DocumentStore::save(DataSet& header, DataSet& lines, DataSet* payment
 
 void DocumentStore::markAudited(Database& db, const QString& id, const QString& auditor) const {
   const QString table = m_tables.header;
-  const int n =
-      db.exec(QStringLiteral("update %1 set SH='T', SHR=? where ID=? and SH='F'").arg(table),
-              {auditor, id});
+  const int n = db.exec(QStringLiteral("update %1 set SH='T', SHR=? where ID=? and %2")
+                            .arg(table, db.dialect().unaudited(QStringLiteral("SH"))),
+                        {auditor, id});
   if (n == 1) return;
   const QVariant sh = db.scalar(QStringLiteral("select SH from %1 where ID=?").arg(table), {id});
   if (!sh.isValid()) throw DbError(DbErrorKind::Other, QStringLiteral("该单已被删除，不能审核！"));
@@ -185,7 +186,12 @@ void DocumentStore::markAudited(Database& db, const QString& id, const QString& 
 
 void DocumentStore::markUnaudited(Database& db, const QString& id, const QString& auditor) const {
   const QString table = m_tables.header;
-  const QString settled = m_tables.partnerDocument ? QStringLiteral(" and EJS=XJS") : QString();
+  // Settled by a receipt or payment: EJS differs from XJS at the cent.
+  const QString settled =
+      m_tables.partnerDocument
+          ? QStringLiteral(" and ") +
+                db.dialect().sameAt(QStringLiteral("EJS"), QStringLiteral("XJS"), kMoneyScale)
+          : QString();
   const int n = db.exec(
       QStringLiteral("update %1 set SH='F', SHR=? where ID=? and SH='T'%2").arg(table, settled),
       {auditor, id});
@@ -205,7 +211,8 @@ bool DocumentStore::remove(const QString& id, QString* error) const {
     // The header goes first, guarded by its state in the statement: a document audited
     // elsewhere meanwhile stays whole (the transaction rolls back).
     const int n = m_db.exec(
-        QStringLiteral("delete from %1 where ID=? and (SH is null or SH<>'T')").arg(header), {id});
+        QStringLiteral("delete from %1 where ID=? and %2").arg(header, m_db.dialect().unaudited()),
+        {id});
     if (n == 0 && storedState(id) == QLatin1String("T")) {
       if (error) *error = AuditedText();
       return false;

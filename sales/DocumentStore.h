@@ -7,9 +7,9 @@
 // Guards: a save refuses when the stored header is audited while the window still shows
 // it unaudited (another window audited it meanwhile), so the lines an audit posted are
 // never replaced; on an audited document the save writes only the summary and the memo.
-// The audit's change "update <ZB> set SH='T', SHR=? where ID=? and SH='F'" must hit one
-// row, so two windows auditing one document post once; the un-audit's change tests the
-// stored row in the same way.
+// The audit's change "update <ZB> set SH='T', SHR=? where ID=? and <not audited>" (SH 'F',
+// NULL or empty: SqlDialect::unaudited) must hit one row, so two windows auditing one
+// document post once; the un-audit's change tests the stored row in the same way.
 #include <QString>
 #include <functional>
 
@@ -25,7 +25,7 @@ struct DocumentTables {
   QString header;    // "XSD_ZB"
   QString lines;     // "XSD_MX"
   QString payments;  // "XSD_JS"; empty for kinds without payment lines
-  // Partner documents un-audit only while nothing else settled them (EJS = XJS).
+  // Partner documents un-audit only while nothing else settled them (EJS = XJS at the cent).
   bool partnerDocument = true;
   // The kind the serials of new numbers are recorded under ("": Kind).
   QString numberKind;

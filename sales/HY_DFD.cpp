@@ -247,7 +247,8 @@ bool PointsRedemption::sh(int direction, bool silent) {
   try {
     Transaction tx(Db());
     const int hit =
-        audit ? Db().exec(QStringLiteral("update DFD_ZB set SH='T', SHR=? where ID=? and SH='F'"),
+        audit ? Db().exec(QStringLiteral("update DFD_ZB set SH='T', SHR=? where ID=? and ") +
+                              Db().dialect().unaudited(),
                           {Pub_CZYMC, m_number})
               : Db().exec(QStringLiteral("update DFD_ZB set SH='F' where ID=? and SH='T'"),
                           {m_number});
@@ -297,7 +298,8 @@ bool PointsRedemption::remove(bool ask) {
       if (stored == QLatin1String("T"))
         throw DbError(DbErrorKind::Other, QStringLiteral("该单已审核通过，不能删除！"));
     }
-    Db().exec(QStringLiteral("delete from DFD_ZB where ID=? and SH='F'"), {m_number});
+    Db().exec(QStringLiteral("delete from DFD_ZB where ID=? and ") + Db().dialect().unaudited(),
+              {m_number});
     tx.commit();
   } catch (const DbError& e) {
     ShowBoxWithReason(owner, QStringLiteral("删除失败！"), e.text(), QStringLiteral("提示："));

@@ -5,9 +5,9 @@
 //
 // Points move relatively inside the audit transaction (DXJF += v, SYJF -= v on BM_WLDW),
 // with v read from the stored document, refused when it is not above 0 or above the
-// member's stored SYJF; the state change "... where ID=? and SH='F'" must hit one row, so
-// two windows auditing one document post once. Un-audit and delete are guarded the same
-// way on SH='T' and SH='F'.
+// member's stored SYJF; the state change "... where ID=? and <not audited>" (SH 'F', NULL
+// or empty: SqlDialect::unaudited) must hit one row, so two windows auditing one document
+// post once. Un-audit and delete are guarded the same way on SH='T' and not audited.
 #include <QString>
 #include <QStringList>
 

@@ -25,6 +25,8 @@ void ManagerDiscount::open(const QString& id) {
   signers.open(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM"));
   header.open(QStringLiteral("select * from XSD_ZB  where ID=?"), {id});
   lines.open(QStringLiteral("select * from XSD_MX where ID=? order by XH"), {id});
+  if (m_wired) return;  // the hooks stay with the fields across opens
+  m_wired = true;
   HookNumericSetText(lines, DecimalTextHandler());
   WireRecalcDetailRow(lines, m_recalc, RecalcAmountDecimals);
 }
@@ -89,7 +91,8 @@ bool ManagerDiscount::confirm(const QString& signer, const QString& password,
     try {
       // Only an unaudited document takes the signature: one committed meanwhile at
       // another till is refused, not changed.
-      if (m_db.exec(QStringLiteral("update XSD_ZB set QDR=? where ID=? and SH='F'"),
+      if (m_db.exec(QStringLiteral("update XSD_ZB set QDR=? where ID=? and ") +
+                        m_db.dialect().unaudited(),
                     {signerName(signer), m_id}) != 1)
         throw DbError(DbErrorKind::Other, QStringLiteral("单据已经落单或不存在，不能再修改！"));
       lines.applyUpdates(QStringLiteral("XSD_MX"), QStringLiteral("ID;XH"));

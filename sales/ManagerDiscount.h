@@ -46,6 +46,7 @@ class ManagerDiscount {
   QWidget* m_owner;
   QString m_id;
   bool m_recalc = true;
+  bool m_wired = false;
 };
 
 }  // namespace jxc

@@ -135,7 +135,9 @@ bool MemberCardEntry::changePassword(const QString& oldPassword, const QString& 
   const QString stored = MakeStoredPassword(newPassword);
   // Guarded by the value matched: a change made meanwhile at another station is not
   // overwritten.
-  const int n = Db().exec(QStringLiteral("update HY_CARD set MM=? where CARD=? and MM=?"),
+  // A card never given a password holds NULL: NULL and an empty text are one value here.
+  const int n = Db().exec(QStringLiteral("update HY_CARD set MM=? where CARD=? and ") +
+                              Db().dialect().sameTextAs(QStringLiteral("MM")),
                           {stored, cardText, m_storedPassword});
   if (n != 1) {
     Warn(QStringLiteral("修改密码失败！会员卡密码已在别处修改，请重新读卡！"));
@@ -163,7 +165,8 @@ bool CheckCardPassword(const QString& cardNo, const QString& typed) {
   bool upgrade = false;
   if (!MatchStoredPassword(typed, stored, &upgrade)) return false;
   if (upgrade)
-    Db().exec(QStringLiteral("update HY_CARD set MM=? where CARD=? and MM=?"),
+    Db().exec(QStringLiteral("update HY_CARD set MM=? where CARD=? and ") +
+                  Db().dialect().sameTextAs(QStringLiteral("MM")),
               {MakeStoredPassword(typed), cardNo, stored});
   return true;
 }

@@ -35,7 +35,7 @@ void MemberCardIssue::open(const QString& code) {
     NextCode(c, QStringLiteral("2"), QStringLiteral("0001"), QStringLiteral("BM_WLDW"),
              QStringLiteral("dwlx"));
 
-  member.setOnChange(QStringLiteral("MC"), [](DataSet& ds, const QString&) {
+  member.replaceOnChange(QStringLiteral("MC"), [](DataSet& ds, const QString&) {
     ds.setValue(QStringLiteral("JP"), MakeJP(ds.asString(QStringLiteral("MC"))));
   });
   cards.setOnNewRecord([this](DataSet& ds) {
@@ -44,13 +44,14 @@ void MemberCardIssue::open(const QString& code) {
     ds.setValue(QStringLiteral("STATE"), kInUse);
     ds.setValue(QStringLiteral("CZY"), Pub_CZYMC);
   });
-  cards.setOnChange(QStringLiteral("YXQZ"), [this](DataSet& ds, const QString&) {
+  cards.replaceOnChange(QStringLiteral("YXQZ"), [this](DataSet& ds, const QString&) {
     const QDateTime from = ds.asDateTime(QStringLiteral("FKRQ"));
     const QDateTime to = ds.asDateTime(QStringLiteral("YXQZ"));
     if (from.isValid() && to.isValid()) validityDays = int(from.date().daysTo(to.date()));
   });
-  cards.setOnSetText(QStringLiteral("CARD"),
-                     [this](DataSet&, const QString&, QString& text) { return typedCard(text); });
+  cards.replaceOnSetText(QStringLiteral("CARD"), [this](DataSet&, const QString&, QString& text) {
+    return typedCard(text);
+  });
   showWldwInfo(c);
 }
 

@@ -75,14 +75,14 @@ void MemberList::open() {
   levels.open(QStringLiteral("select * from BM_HYJB order by BM"));
   GetDefaultMemberLevel(defaultLevel, defaultPrice, defaultDiscount);
 
-  query.setOnSetText(QStringLiteral("BM"), [this](DataSet&, const QString&, QString& text) {
+  query.replaceOnSetText(QStringLiteral("BM"), [this](DataSet&, const QString&, QString& text) {
     if (text.isEmpty()) return false;
     return !CheckCodeExists(owner, QStringLiteral("BM_WLDW"), text);
   });
-  query.setOnChange(QStringLiteral("MC"), [](DataSet& ds, const QString&) {
+  query.replaceOnChange(QStringLiteral("MC"), [](DataSet& ds, const QString&) {
     ds.setValue(QStringLiteral("JP"), MakeJP(ds.asString(QStringLiteral("MC"))));
   });
-  query.setOnChange(QStringLiteral("HYJB"), [this](DataSet& ds, const QString&) {
+  query.replaceOnChange(QStringLiteral("HYJB"), [this](DataSet& ds, const QString&) {
     const QString level = ds.asString(QStringLiteral("HYJB"));
     const QVariant jg = levels.lookupValue(QStringLiteral("BM"), level, QStringLiteral("JG"));
     if (!jg.isValid()) return;
@@ -94,8 +94,8 @@ void MemberList::open() {
     ds.setValue(QStringLiteral("SYJF"),
                 ds.asDouble(QStringLiteral("LJJF")) - ds.asDouble(QStringLiteral("DXJF")));
   };
-  query.setOnChange(QStringLiteral("LJJF"), points);
-  query.setOnChange(QStringLiteral("DXJF"), points);
+  query.replaceOnChange(QStringLiteral("LJJF"), points);
+  query.replaceOnChange(QStringLiteral("DXJF"), points);
   query.setAfterScroll([this](DataSet&) { takeDefaultsFromRow(); });
   query.setBeforeInsert([this](DataSet& ds) {
     ds.last();

@@ -17,6 +17,7 @@
 #include "core/db/Transaction.h"
 #include "core/text/DateText.h"
 #include "core/text/LineRules.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/GridServices.h"
@@ -120,7 +121,6 @@ void SalesDocument::wireLines() {
   // Number formats and decimals of GG_TB_XS (quantities, prices, discounts, cost).
   ApplyDecimalFormats(header);
   ApplyDecimalFormats(lines);
-  HookNumericSetText(lines, DecimalTextHandler());
   // Line arithmetic and shelf-life dates follow every edit; the totals after it.
   WireRecalcDetailRow(lines, m_recalc, RecalcAmountDecimals, [this] { Calculate(); });
   WireShelfLife(lines);
@@ -148,6 +148,22 @@ void SalesDocument::wireLines() {
   };
   lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
   lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
+  // The other decimal fields check their typed text against their decimals.
+  HookNumericSetText(lines, DecimalTextHandler());
+}
+
+void SalesDocument::wireHeader() {
+  if (m_headerWired) return;
+  m_headerWired = true;
+  header.setOnSetText(QStringLiteral("TJE"), DecimalTextHandler(QStringLiteral("调减")));
+  if (isReturn()) {
+    header.setOnSetText(QStringLiteral("XJS"), DecimalTextHandler(QStringLiteral("本次现付")));
+  } else {
+    header.setOnSetText(QStringLiteral("SK"), [this](DataSet&, const QString&, QString& text) {
+      return setTenderedText(text) && false;
+    });
+  }
+  HookNumericSetText(header, DecimalTextHandler());
 }
 
 void SalesDocument::initialize() {
@@ -234,15 +250,7 @@ bool SalesDocument::load(const QString& rawId) {
   payments.open(QStringLiteral("select * from %1_JS where ID=?%2 order by XH").arg(t, stored),
                 {id});
   wireLines();
-  HookNumericSetText(header, DecimalTextHandler());
-  header.setOnSetText(QStringLiteral("TJE"), DecimalTextHandler(QStringLiteral("调减")));
-  if (isReturn()) {
-    header.setOnSetText(QStringLiteral("XJS"), DecimalTextHandler(QStringLiteral("本次现付")));
-  } else {
-    header.setOnSetText(QStringLiteral("SK"), [this](DataSet&, const QString&, QString& text) {
-      return setTenderedText(text) && false;
-    });
-  }
+  wireHeader();
 
   if (header.isEmpty()) {
     m_isNew = true;
@@ -409,8 +417,8 @@ void SalesDocument::GetJE() {
     m_member = partner.asInteger(QStringLiteral("DWLX")) == 2;
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (ys != 0) m_yinsyeText = ShortestDecimalText(ys);
-    if (yf != 0) m_yinfyeText = ShortestDecimalText(yf);
+    if (!IsZeroMoney(ys)) m_yinsyeText = ShortestDecimalText(ys);
+    if (!IsZeroMoney(yf)) m_yinfyeText = ShortestDecimalText(yf);
   }
   emit balancesChanged();
 }
@@ -483,7 +491,7 @@ void SalesDocument::setPaymentMethod(const QString& code, bool fromUser) {
   }
   if (fromUser && !isReturn()) {
     double sk = header.asDouble(QStringLiteral("SK"));
-    if (lx.toInt() != 0 && sk > header.asDouble(QStringLiteral("YJS")))
+    if (lx.toInt() != 0 && CompareMoney(sk, header.asDouble(QStringLiteral("YJS"))) > 0)
       sk = header.asDouble(QStringLiteral("YJS"));
     setHeader(QStringLiteral("SK"), sk);
     onTenderedChanged();  // the new payment line takes the amounts
@@ -501,10 +509,11 @@ void SalesDocument::onTotalChanged() {
     onPaidBackChanged();
     return;
   }
-  if (due == header.asDouble(QStringLiteral("YJS")) && !header.isNull(QStringLiteral("YJS")))
+  if (SameMoney(due, header.asDouble(QStringLiteral("YJS"))) &&
+      !header.isNull(QStringLiteral("YJS")))
     return;
   setHeader(QStringLiteral("YJS"), due);
-  if (header.asDouble(QStringLiteral("SK")) != 0) {
+  if (!IsZeroMoney(header.asDouble(QStringLiteral("SK")))) {
     header.setValue(QStringLiteral("SK"), 0.0);
   } else {
     setHeader(QStringLiteral("XJS"), 0.0);
@@ -569,7 +578,7 @@ bool SalesDocument::setTenderedText(const QString& text) {
   if (IsBadDecimalText(f, text, QStringLiteral("收款"))) return false;
   const double v = text.trimmed().toDouble();
   if (header.asInteger(QStringLiteral("JSFSLX")) != 0 &&
-      v > header.asDouble(QStringLiteral("YJS"))) {
+      CompareMoney(v, header.asDouble(QStringLiteral("YJS"))) > 0) {
     ShowWarning(QStringLiteral("使用当前结算方式时,[收款金额]不能大于[应收金额]！"), kTitle,
                 m_owner);
     emit focusRequested(SalesControl::Tendered);
@@ -1026,7 +1035,7 @@ bool SalesDocument::CheckZB() {
     return missing(QStringLiteral("经办人"), SalesControl::Handler);
   if (header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), SalesControl::Payment);
-  if (isReturn() && header.asDouble(QStringLiteral("WJS")) < 0) {
+  if (isReturn() && CompareMoney(header.asDouble(QStringLiteral("WJS")), 0) < 0) {
     ShowWarning(QStringLiteral("[本次现付]不能大于[应付]！"), kTitle, m_owner);
     emit focusRequested(SalesControl::PaidBack);
     return false;
@@ -1191,7 +1200,7 @@ bool SalesDocument::audit() {
 bool SalesDocument::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (header.asDouble(QStringLiteral("EJS")) != header.asDouble(QStringLiteral("XJS"))) {
+  if (!SameMoney(header.asDouble(QStringLiteral("EJS")), header.asDouble(QStringLiteral("XJS")))) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }

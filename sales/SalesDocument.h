@@ -203,6 +203,7 @@ class SalesDocument : public QObject {
   bool askBelowCost();
   void openLists();
   void wireLines();
+  void wireHeader();
   void openDocument(const QString& id);
   void reloadStored();
   void reloadPartner();
@@ -234,6 +235,7 @@ class SalesDocument : public QObject {
   bool m_showCost = true;
   bool m_initialized = false;
   bool m_linesWired = false;
+  bool m_headerWired = false;
   WeighedLayout m_layout;
   QString m_lastError;
 };

@@ -12,6 +12,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
+#include "core/text/MoneyRules.h"
 
 namespace jxc {
 
@@ -31,7 +32,7 @@ const KindTables kKinds[2] = {{"XSD_ZB", "XSD_JS", "销售出库单"},
 const QString kNotHandedOver =
     QStringLiteral("Z.SHR=? and Z.SH='T' and (Z.ID_JBD is null or Z.ID_JBD='')");
 
-bool nonZero(double v) { return std::llround(v * 10000) != 0; }
+bool nonZero(double v) { return !IsZeroAt(kStoredScale, v); }
 
 QVariant orNull(double v) { return nonZero(v) ? QVariant(v) : QVariant(); }
 
@@ -61,14 +62,16 @@ bool DeleteHungSales(QWidget* owner) {
   if (!AskYesNo(QStringLiteral("您确信要删除所有被挂起的单据？"), QStringLiteral("提示"), owner))
     return false;
   Database& db = DM().MainConnection;
-  const QString own = QStringLiteral("select 1 from XSD_ZB where ZDR=? and SH='F' and ID=%1.ID");
+  const QString open = db.dialect().unaudited();
+  const QString own = QStringLiteral("select 1 from XSD_ZB where ZDR=? and %1 and ID=%2.ID")
+                          .arg(open, QStringLiteral("%1"));
   try {
     BusyCursor busy;
     Transaction t(db);
     for (const char* table : {"XSD_MX", "XSD_JS"})
       db.exec(QStringLiteral("delete from %1 where exists(%2)").arg(f(table), own.arg(f(table))),
               {Pub_CZYMC});
-    db.exec(QStringLiteral("delete from XSD_ZB where ZDR=? and SH='F'"), {Pub_CZYMC});
+    db.exec(QStringLiteral("delete from XSD_ZB where ZDR=? and ") + open, {Pub_CZYMC});
     t.commit();
   } catch (const DbError& e) {
     ShowBoxWithReason(owner, QStringLiteral("删除失败！"), e.text(), QStringLiteral("提示："));
@@ -139,7 +142,7 @@ void ShiftHandover::open() {
   header.setValue(f("CKBM"), Pub_MRCK);
   header.setValue(f("CKMC"), GetNameByCode(QStringLiteral("BM_CK"), Pub_MRCK));
   header.setValue(f("BZ"), QString());
-  header.setOnChange(f("CSJE"), [this](DataSet&, const QString&) { setCashTotal(); });
+  header.replaceOnChange(f("CSJE"), [this](DataSet&, const QString&) { setCashTotal(); });
   lines.open(QStringLiteral("select * from JBD_MX where ID=?"), {n});
 
   showFigures(readFigures(kNotHandedOver, {m_giverName}), n);

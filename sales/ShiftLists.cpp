@@ -7,6 +7,7 @@
 #include "core/app/Rights.h"
 #include "core/base/LoginState.h"
 #include "core/db/SqlDialect.h"
+#include "core/text/MoneyRules.h"
 #include "sales/ShiftHandover.h"
 
 namespace jxc {
@@ -25,7 +26,7 @@ QString dayEnd(const QDate& d) {
 // The eight summed columns of the goods list, from sales to margin.
 const char* const kGoodsSums[8] = {"XSSL", "XSJE", "THSL", "THJE", "SXSL", "SXJE", "XSCB", "XSML"};
 
-bool nonZero(double v) { return std::llround(v * 10000) != 0; }
+bool nonZero(double v) { return !IsZeroAt(kStoredScale, v); }
 
 }  // namespace
 
@@ -57,7 +58,8 @@ ListQuery CounterDocumentsQuery(bool returns, bool unsettledOnly, ShiftScope sco
   q.sql = QStringLiteral("select * from %1 where SHR=? and SH='T'")
               .arg(returns ? QStringLiteral("XTD_ZB") : QStringLiteral("XSD_ZB"));
   q.args << Pub_CZYMC;
-  if (unsettledOnly) q.sql += QStringLiteral("\nand WJS>0");
+  if (unsettledOnly)
+    q.sql += QStringLiteral("\nand ") + dialect.aboveZeroAt(QStringLiteral("WJS"), kMoneyScale);
   q.sql += QLatin1Char('\n') + ShiftScopeCondition(scope, QString(), dialect) +
            QStringLiteral(" order by RQ,ID");
   return q;
@@ -150,7 +152,8 @@ void GoodsDetailList::build(ShiftScope scope, const QString& category) {
   }
   for (const QVariantList& r :
        db.query(QStringLiteral("select SPBM,sum(KCSL) from KC_KCDTB where CKBM=?\n"
-                               "group by SPBM having sum(KCSL)<>0"),
+                               "group by SPBM having ") +
+                    db.dialect().notZeroAt(QStringLiteral("sum(KCSL)"), kStoredScale),
                 {Pub_MRCK})
            .rows) {
     const auto it = byCode.constFind(r[0].toString());

@@ -32,23 +32,25 @@ void SplitLines::wire() {
   // Lines come only from the definition; a user removes one only with the grid's delete.
   m_lines.setBeforeInsert([this](DataSet&) { return m_generating && editable(); });
   m_lines.setBeforeDelete([this](DataSet&) { return editable(); });
-  m_lines.setOnChange(QStringLiteral("SL"), {});
-  m_lines.setOnChange(QStringLiteral("DJ"), [this](DataSet& ds, const QString&) {
+  // The pieces' own arithmetic takes the place of the document's line rules.
+  m_lines.replaceOnChange(QStringLiteral("SL"), {});
+  m_lines.replaceOnChange(QStringLiteral("DJ"), [this](DataSet& ds, const QString&) {
     if (!m_recalc) return;
     ds.setValue(QStringLiteral("JE"),
                 RoundValue(2, QStringLiteral("金额"),
                            ds.asDouble(QStringLiteral("SL")) * ds.asDouble(QStringLiteral("DJ"))));
   });
-  m_lines.setOnChange(QStringLiteral("JE"), [this](DataSet&, const QString&) {
+  m_lines.replaceOnChange(QStringLiteral("JE"), [this](DataSet&, const QString&) {
     if (!m_recalc) return;
     reconcile();
     emit changed();
   });
   // A batch is typed only on a piece kept by batch; nothing is looked up.
-  m_lines.setOnSetText(QStringLiteral("PH"), [this](DataSet& ds, const QString&, QString& text) {
-    text = text.trimmed();
-    return editable() && ds.asString(QStringLiteral("CB")) == QLatin1String("A");
-  });
+  m_lines.replaceOnSetText(
+      QStringLiteral("PH"), [this](DataSet& ds, const QString&, QString& text) {
+        text = text.trimmed();
+        return editable() && ds.asString(QStringLiteral("CB")) == QLatin1String("A");
+      });
   m_header.setOnChange(QStringLiteral("SL"), [this](DataSet&, const QString&) {
     if (m_recalc) onQuantityChanged();
   });

@@ -5,6 +5,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
+#include "core/db/RelativeUpdate.h"
 #include "core/db/Transaction.h"
 #include "core/text/Rounding.h"
 
@@ -80,8 +81,12 @@ PostedRow PostStockLine(Database& db, const StockMove& move, int sign, const QSt
   const QVariant bzqz = dateValue(move.expiry);
   const QVariantList key{move.warehouse, move.goods, batchKey(move.batch)};
 
-  const QString moveSql = QStringLiteral(
-      "update KC_KCDTB set KCSL=round(coalesce(KCSL,0)+?,4), KCJE=round(coalesce(KCJE,0)+?,4)");
+  const QString stockTable = QStringLiteral("KC_KCDTB");
+  const QString moveSql = RelativeUpdateSql(
+      db.dialect(), stockTable,
+      {{QStringLiteral("KCSL"), CatalogueScale(db, stockTable, QStringLiteral("KCSL"))},
+       {QStringLiteral("KCJE"), CatalogueScale(db, stockTable, QStringLiteral("KCJE"))}},
+      QString());
   auto update = [&]() {
     if (options.keepExistingDates) return db.exec(moveSql + kWhereKey, QVariantList{dq, da} + key);
     return db.exec(moveSql + QStringLiteral(", SCRQ=?, BZQZ=?") + kWhereKey,

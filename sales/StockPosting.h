@@ -3,11 +3,11 @@
 // audit and un-audit of the stock-moving documents and by the counter commits.
 //
 // A line moves its row with one relative statement inside the caller's transaction
-// ("update KC_KCDTB set KCSL=KCSL+?, ..."), so two stations posting the same goods at once
-// both count and neither fails; the average cost and the negative-stock test are decided
-// on the row as stored after the change, read back in the same transaction. A row is
-// created the first time a line posts to its key; when another station created it first
-// the insert clashes and the update runs again.
+// ("update KC_KCDTB set KCSL=round(coalesce(KCSL,0)+?,4), ...", core/db/RelativeUpdate.h), so two
+// stations posting the same goods at once both count and neither fails; the average cost and the
+// negative-stock test are decided on the row as stored after the change, read back in the same
+// transaction. A row is created the first time a line posts to its key; when another station
+// created it first the insert clashes and the update runs again.
 //
 // Costing methods (CB of the line, CB_FLAG of the goods): 'N' keeps no stock, 'M' one row
 // per warehouse (empty batch), 'A' one row per batch.

@@ -12,7 +12,6 @@
 
 #include "core/LockScreenForm.h"
 #include "core/app/DMForm.h"
-#include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
@@ -139,10 +138,6 @@ void TFormXS_XSD_POS::FormCreate() {
   openScale();
   // Title, hot keys, lists and a given number.
   createFrame(QStringLiteral("前台销售"));
-}
-
-void TFormXS_XSD_POS::afterFirstLayout() {
-  HookNumericSetText(m_sale->lines(), DecimalTextHandler());
 }
 
 void TFormXS_XSD_POS::buildColumns() {

@@ -67,7 +67,6 @@ class TFormXS_XSD_POS : public CounterWindow {
   QWidget* commitButton() const override;
   void setOwnState(bool open, bool committed) override;
   void FormCreate() override;
-  void afterFirstLayout() override;
 
  private:
   TFormXS_XSD_POS(std::unique_ptr<CounterSale> sale, QWidget* owner);

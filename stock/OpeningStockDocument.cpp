@@ -40,9 +40,10 @@ void WireAmountRule(DataSet& lines, bool& recalc, std::function<void()> totals) 
                 RoundAmount(QStringLiteral("金额"),
                             ds.asDouble(QStringLiteral("SL")) * ds.asDouble(QStringLiteral("DJ"))));
   };
-  lines.setOnChange(QStringLiteral("SL"), amount);
-  lines.setOnChange(QStringLiteral("DJ"), amount);
-  lines.setOnChange(QStringLiteral("JE"), [flag, totals](DataSet&, const QString&) {
+  // In place of the frame's line arithmetic: the amount is quantity times price.
+  lines.replaceOnChange(QStringLiteral("SL"), amount);
+  lines.replaceOnChange(QStringLiteral("DJ"), amount);
+  lines.replaceOnChange(QStringLiteral("JE"), [flag, totals](DataSet&, const QString&) {
     if (*flag && totals) totals();
   });
 }

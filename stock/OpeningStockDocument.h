@@ -35,7 +35,8 @@ void UpdateShelfLifeFromLine(Database& db, const PostingLine& line);
 
 // The amount rule of the documents without list price: JE := RoundAmount("金额", SL × DJ)
 // on a change of SL or DJ, the totals on a change of JE (each only while Recalc is on). A
-// typed amount stays; the price does not follow it.
+// typed amount stays; the price does not follow it. These hooks take the place of the
+// frame's line arithmetic on SL, DJ and JE.
 void WireAmountRule(DataSet& lines, bool& recalc, std::function<void()> totals);
 
 }  // namespace jxc

@@ -9,6 +9,8 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
+#include "core/db/RelativeUpdate.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -17,9 +19,6 @@ namespace jxc {
 namespace {
 
 const QString kTitle = QStringLiteral("提示：");
-
-// Amounts compare to the cent: 140.01 - 140 is 0.0099999... as a double.
-double Cents(double v) { return RoundTo(2, v); }
 
 }  // namespace
 
@@ -109,11 +108,13 @@ void MoveDocument(Database& db, const SettlementSpec& spec, const StoredLine& l,
       throw Refusal(QStringLiteral("期初往来单[%1]已不存在，不能%2！").arg(l.djid, verb));
     const QVariant rowId = r.rows[0][0];
     const double wjs = r.rows[0][1].toDouble();
-    if (auditing && Cents(wjs - x) < 0 && x > 0)
+    if (auditing && CompareMoney(wjs, x) < 0 && x > 0)
       throw Refusal(QStringLiteral("期初往来单[%1]的未结算金额(%2)小于本次结算金额(%3)，不能%4！")
                         .arg(l.djid, ShortestDecimalText(wjs), ShortestDecimalText(x), verb));
     const double s = auditing ? x : -x;
-    db.exec(QStringLiteral("update QCWLD_MX set EJS=EJS+?, WJS=WJS-? where ID=?"), {s, s, rowId});
+    MoveColumns(db, QStringLiteral("QCWLD_MX"),
+                {{QStringLiteral("EJS"), s}, {QStringLiteral("WJS"), -s}}, QStringLiteral("ID=?"),
+                {rowId});
     return;
   }
   const PartnerDocKind* kind = FindPartnerDocKind(l.djlx);
@@ -127,15 +128,17 @@ void MoveDocument(Database& db, const SettlementSpec& spec, const StoredLine& l,
   if (auditing) {
     // Never beyond what is still open now: a positive amount needs WJS >= amount, a
     // negative one (a document that was overpaid at entry) WJS <= amount.
-    const QString limit = x >= 0 ? QStringLiteral("WJS>=?") : QStringLiteral("WJS<=?");
-    const double bound = x >= 0 ? x - 0.005 : x + 0.005;
-    n = db.exec(QStringLiteral("update %1 set EJS=EJS+?, WJS=WJS-? where ID=? and SH='T' and %2")
-                    .arg(table, limit),
-                {x, x, l.djid, bound});
+    const SqlDialect& d = db.dialect();
+    // Compared at the cent: WJS - amount is zero, or above zero (below for a negative one).
+    const QString atLeast = QStringLiteral("(%1 or %2)")
+                                .arg(d.isZeroAt(QStringLiteral("WJS-?"), kMoneyScale),
+                                     x >= 0 ? d.aboveZeroAt(QStringLiteral("WJS-?"), kMoneyScale)
+                                            : d.belowZeroAt(QStringLiteral("WJS-?"), kMoneyScale));
+    n = MoveColumns(db, table, {{QStringLiteral("EJS"), x}, {QStringLiteral("WJS"), -x}},
+                    QStringLiteral("ID=? and SH='T' and ") + atLeast, {l.djid, x, x});
   } else {
-    n = db.exec(
-        QStringLiteral("update %1 set EJS=EJS-?, WJS=WJS+? where ID=? and SH='T'").arg(table),
-        {x, x, l.djid});
+    n = MoveColumns(db, table, {{QStringLiteral("EJS"), -x}, {QStringLiteral("WJS"), x}},
+                    QStringLiteral("ID=? and SH='T'"), {l.djid});
   }
   if (n == 1) return;
   const QueryResult r =
@@ -176,15 +179,23 @@ SettlementPostResult PostSettlement(Database& db, const SettlementSpec& spec, co
         d.scalar(QStringLiteral("select DWBM from %1 where ID=?").arg(headerTable), {id})
             .toString();
     const QueryResult r = d.query(
-        QStringLiteral("select DJLX,DJID,XJS from %1 where ID=? order by XH").arg(linesTable),
+        QStringLiteral("select DJLX,DJID,XJS,XH from %1 where ID=? order by XH").arg(linesTable),
         {id});
+    // The receipt's own line then shows the document as this posting leaves it: settled
+    // so far with this amount, open without it (and back on un-audit).
+    const QString ownLine = QStringLiteral(
+                                "update %1 set EJS=round(coalesce(EJS,0)+?,2), "
+                                "WJS=round(coalesce(WJS,0)-?,2) where ID=? and XH=?")
+                                .arg(linesTable);
     long double total = 0;
     for (auto it = r.rows.crbegin(); it != r.rows.crend(); ++it) {
       StoredLine l{(*it)[0].toString().trimmed(), (*it)[1].toString().trimmed(),
                    (*it)[2].toDouble()};
-      if (Cents(l.xjs) == 0) continue;
+      if (IsZeroMoney(l.xjs)) continue;
       current = l.djid;
       MoveDocument(d, spec, l, auditing, partnerCode, verb);
+      const double moved = auditing ? l.xjs : -l.xjs;
+      d.exec(ownLine, {moved, moved, id, (*it)[3]});
       total += l.xjs;
     }
     current.clear();
@@ -414,8 +425,8 @@ void SettlementDocument::GetJE() {
   if (partner.isOpen() && !partner.isEmpty()) {
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (ys != 0) m_yinsyeText = ShortestDecimalText(ys);
-    if (yf != 0) m_yinfyeText = ShortestDecimalText(yf);
+    if (!IsZeroMoney(ys)) m_yinsyeText = ShortestDecimalText(ys);
+    if (!IsZeroMoney(yf)) m_yinfyeText = ShortestDecimalText(yf);
   }
   emit balancesChanged();
 }
@@ -438,8 +449,8 @@ void SettlementDocument::GetDJ(const QString& partnerCode) {
     for (const QString& kind : m_spec.settles) {
       const QString src = CheckedTableName(kind + QStringLiteral("_ZB"));
       const QueryResult r = m_db.query(
-          QStringLiteral("select * from %1 where DWBM=? and SH='T' and WJS<>0 order by RQ,ID")
-              .arg(src),
+          QStringLiteral("select * from %1 where DWBM=? and SH='T' and %2 order by RQ,ID")
+              .arg(src, m_db.dialect().notZeroAt(QStringLiteral("WJS"), kMoneyScale)),
           {partnerCode});
       auto col = [&](int row, const char* f) {
         const int c = r.columnIndex(QString::fromLatin1(f));
@@ -544,7 +555,7 @@ void SettlementDocument::lineRule() {
   if (editable()) {
     m_recalc = false;
     setHeader(QStringLiteral("TJE"), QVariant());
-    header.setValue(QStringLiteral("ZJE"), Cents(m_linesTotal));
+    header.setValue(QStringLiteral("ZJE"), RoundMoney(m_linesTotal));
     receivedRule();
     m_recalc = true;
   }
@@ -559,10 +570,10 @@ void SettlementDocument::receivedRule() {
     payments.setValue(QStringLiteral("JSJE"), zje);
     payments.post();
   }
-  if (m_linesTotal > 0) {
+  if (CompareMoney(m_linesTotal, 0) > 0) {
     const bool was = m_recalc;
     m_recalc = false;
-    header.setValue(QStringLiteral("TJE"), Cents(m_linesTotal - zje));
+    header.setValue(QStringLiteral("TJE"), RoundMoney(m_linesTotal - zje));
     m_recalc = was;
   }
   if (header.state() != DataSetState::Browse) header.post();
@@ -572,7 +583,7 @@ void SettlementDocument::receivedRule() {
 void SettlementDocument::writeOffRule() {
   if (!editable() || !m_recalc) return;
   header.setValue(QStringLiteral("ZJE"),
-                  Cents(m_linesTotal - header.asDouble(QStringLiteral("TJE"))));
+                  RoundMoney(m_linesTotal - header.asDouble(QStringLiteral("TJE"))));
   receivedRule();
 }
 
@@ -584,19 +595,19 @@ void SettlementDocument::autoAllocate() {
   m_recalc = false;
   {
     DataSet::DisableControls freeze(lines);
-    if (Cents(a) != 0) {
+    if (!IsZeroMoney(a)) {
       double r = a;
       for (int i = 0; i < lines.recordCount(); ++i) {
         lines.setCurrentRow(i);
         const double wjs = lines.asDouble(QStringLiteral("WJS"));
-        if (Cents(wjs - r) > 0) {
-          lines.setValue(QStringLiteral("XJS"), Cents(r));
+        if (CompareMoney(wjs, r) > 0) {
+          lines.setValue(QStringLiteral("XJS"), RoundMoney(r));
           lines.post();
           break;
         }
         lines.setValue(QStringLiteral("XJS"), wjs);
         lines.post();
-        r = Cents(r - wjs);
+        r = RoundMoney(r - wjs);
       }
     } else {
       for (int i = 0; i < lines.recordCount(); ++i) {
@@ -604,7 +615,7 @@ void SettlementDocument::autoAllocate() {
         lines.setValue(QStringLiteral("XJS"), lines.asDouble(QStringLiteral("WJS")));
         lines.post();
       }
-      header.setValue(QStringLiteral("ZJE"), Cents(sumLines()));
+      header.setValue(QStringLiteral("ZJE"), RoundMoney(sumLines()));
     }
     lines.first();
   }
@@ -639,7 +650,7 @@ bool SettlementDocument::CheckZB() {
   if (header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), SettleControl::Payment);
   const double zje = header.asDouble(QStringLiteral("ZJE"));
-  if (Cents(zje) == 0 && Cents(header.asDouble(QStringLiteral("TJE"))) == 0) {
+  if (IsZeroMoney(zje) && IsZeroMoney(header.asDouble(QStringLiteral("TJE")))) {
     const QString text = QStringLiteral("还没有填写[%1]或[调减]呢！").arg(m_spec.amountCaption);
     if (m_spec.missingAmountIsWarning)
       ShowWarning(text, kTitle, m_owner);
@@ -649,7 +660,7 @@ bool SettlementDocument::CheckZB() {
     return false;
   }
   m_linesTotal = sumLines();
-  if (Cents(zje - m_linesTotal) > 0.01) {
+  if (CompareMoney(zje - m_linesTotal, 0.01) > 0) {
     ShowWarning(QStringLiteral("[%1]不能大于[%2]！").arg(m_spec.amountCaption, m_spec.totalCaption),
                 kTitle, m_owner);
     emit focusRequested(SettleControl::Amount);
@@ -665,7 +676,8 @@ bool SettlementDocument::CheckMX() {
   for (int i = 0; i < lines.recordCount(); ++i) {
     lines.setCurrentRow(i);
     if (!lines.isNull(QStringLiteral("XJS")) &&
-        Cents(lines.asDouble(QStringLiteral("WJS")) - lines.asDouble(QStringLiteral("XJS"))) < 0) {
+        CompareMoney(lines.asDouble(QStringLiteral("WJS")), lines.asDouble(QStringLiteral("XJS"))) <
+            0) {
       ShowWarning(QStringLiteral("当前行的[%1]大于[未结算金额]！").arg(m_spec.lineCaption), kTitle,
                   m_owner);
       emit focusRequested(SettleControl::LineColumn);
@@ -700,7 +712,7 @@ bool SettlementDocument::Save(bool silent) {
       int i = 0;
       while (i < lines.recordCount()) {
         lines.setCurrentRow(i);
-        if (Cents(lines.asDouble(QStringLiteral("XJS"))) == 0) {
+        if (IsZeroMoney(lines.asDouble(QStringLiteral("XJS")))) {
           lines.deleteRecord();
           continue;
         }

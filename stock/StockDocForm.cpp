@@ -489,10 +489,9 @@ void StockDocForm::refreshHeader() {
   if (d.lines.isOpen()) {
     const int fsl = d.lines.fieldIndex(QStringLiteral("SL"));
     const int fje = d.lines.fieldIndex(QStringLiteral("JE"));
-    // Documents whose lines are selected (FLAG) total the selected ones only.
-    const int fflag = d.lines.fieldIndex(QStringLiteral("FLAG"));
+    // A kind that selects its lines totals the selected ones only.
     for (int i = 0; i < d.lines.recordCount(); ++i) {
-      if (fflag >= 0 && d.lines.valueAt(i, fflag).toString() != QLatin1String("T")) continue;
+      if (!d.countsInTotals(d.lines.rowAt(i))) continue;
       sl += d.lines.valueAt(i, fsl).toDouble();
       je += d.lines.valueAt(i, fje).toDouble();
     }

@@ -10,6 +10,7 @@
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/text/LineRules.h"
+#include "core/text/MoneyRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -79,7 +80,6 @@ void StockDocument::openLists() {
 void StockDocument::wireDatasets() {
   if (m_wired) return;
   m_wired = true;
-  HookNumericSetText(lines, DecimalTextHandler());
   WireRecalcDetailRow(lines, m_recalc, RecalcTwoDecimals, [this] { SumMX(); });
   lines.setOnChange(QStringLiteral("SCRQ"), [this](DataSet& ds, const QString&) {
     if (!m_recalc) return;
@@ -109,7 +109,6 @@ void StockDocument::wireDatasets() {
   };
   lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
   lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
-  HookNumericSetText(header, DecimalTextHandler());
   if (m_spec.partner) {
     header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
       setWriteOffText(text);
@@ -121,6 +120,9 @@ void StockDocument::wireDatasets() {
     });
   }
   wireLines();
+  // The decimal fields without a rule of their own check their text against their decimals.
+  HookNumericSetText(lines, DecimalTextHandler());
+  HookNumericSetText(header, DecimalTextHandler());
 }
 
 bool StockDocument::isAudited() const {
@@ -308,8 +310,8 @@ void StockDocument::ShowYE() {
       partner.asString(QStringLiteral("BM")) == header.asString(QStringLiteral("DWBM"))) {
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
-    if (yf != 0) m_yinfyeText = ShortestDecimalText(yf);
-    if (ys != 0) m_yinsyeText = ShortestDecimalText(ys);
+    if (!IsZeroMoney(yf)) m_yinfyeText = ShortestDecimalText(yf);
+    if (!IsZeroMoney(ys)) m_yinsyeText = ShortestDecimalText(ys);
   }
   emit balancesChanged();
 }
@@ -710,8 +712,9 @@ bool StockDocument::AuditDJ(int mode) {
   f.sign = auditing ? 1 : -1;
   f.warehouse = header.asString(QStringLiteral("CKBM"));
   DocumentStore* store = m_store.get();
-  // The state change is guarded by the stored row (an un-audit also by EJS = XJS as
-  // stored), so what the window shows cannot post twice or post a settled document back.
+  // The state change is guarded by the stored row (an un-audit also by EJS = XJS at the
+  // cent as stored), so what the window shows cannot post twice or post a settled
+  // document back.
   f.guard = [store, id, auditing](Database& db) {
     if (auditing)
       store->markAudited(db, id, Pub_CZYMC);
@@ -770,7 +773,7 @@ bool StockDocument::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
   if (m_spec.partner &&
-      header.asDouble(QStringLiteral("EJS")) != header.asDouble(QStringLiteral("XJS"))) {
+      !SameMoney(header.asDouble(QStringLiteral("EJS")), header.asDouble(QStringLiteral("XJS")))) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }

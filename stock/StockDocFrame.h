@@ -147,6 +147,12 @@ class StockDocument : public QObject {
   virtual void chooseBatch() {}
   // The totals of the lines into ZSL and ZJE (a kind may total only some lines).
   virtual void SumMX();
+  // Whether a line counts in the totals and the grid's footer: every line, unless the
+  // kind selects its lines (the stocktaking totals its selected ones).
+  virtual bool countsInTotals(const DataRow& line) const {
+    Q_UNUSED(line);
+    return true;
+  }
   void deleteCurrentLine();
   // The reference copy of the chosen source document; false when nothing was copied.
   bool copyReference(const QString& sourceId);

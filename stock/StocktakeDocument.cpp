@@ -96,14 +96,17 @@ bool StocktakingDocument::setCountText(const QString& text) {
   return SetDecimalText(lines, QStringLiteral("SPSL"), text, QStringLiteral("实盘数量"));
 }
 
+bool StocktakingDocument::countsInTotals(const DataRow& line) const {
+  return line.asString(QStringLiteral("FLAG")) == QLatin1String("T");
+}
+
 void StocktakingDocument::SumMX() {
   if (!lines.isOpen()) return;
   long double sl = 0, je = 0;
   const int fsl = lines.fieldIndex(QStringLiteral("SL"));
   const int fje = lines.fieldIndex(QStringLiteral("JE"));
-  const int fflag = lines.fieldIndex(QStringLiteral("FLAG"));
   for (int i = 0; i < lines.recordCount(); ++i) {
-    if (lines.valueAt(i, fflag).toString() != QLatin1String("T")) continue;
+    if (!countsInTotals(lines.rowAt(i))) continue;
     sl += lines.valueAt(i, fsl).toDouble();
     je += lines.valueAt(i, fje).toDouble();
   }

@@ -56,6 +56,7 @@ class StocktakingDocument : public StockDocument {
   double totalAmount() const { return m_sumJE; }
 
   void SumMX() override;
+  bool countsInTotals(const DataRow& line) const override;
   bool setBatchText(const QString& text) override;
   void chooseBatch() override;
 

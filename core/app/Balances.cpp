@@ -2,7 +2,9 @@
 
 #include "core/base/LoginState.h"
 #include "core/db/DataSet.h"
+#include "core/db/RelativeUpdate.h"
 #include "core/db/Transaction.h"
+#include "core/text/MoneyRules.h"
 
 namespace jxc {
 
@@ -45,19 +47,21 @@ const QStringList& BalanceColumns() {
 void AddToField(Database& db, const QString& partnerCode, const QString& field, bool add,
                 double value) {
   const QString col = checkedColumn(field);
-  if (value == 0) return;
+  if (IsZeroAt(CatalogueScale(db, QStringLiteral("BM_WLDW"), col), value)) return;
   Transaction tx(db);
-  db.exec(QStringLiteral("update BM_WLDW set %1=round(coalesce(%1,0)+?,4) where BM=?").arg(col),
-          {add ? value : -value, partnerCode});
+  MoveColumns(db, QStringLiteral("BM_WLDW"), {{col, add ? value : -value}}, QStringLiteral("BM=?"),
+              {partnerCode});
   tx.commit();
 }
 
 void AddToField(DataSet& partner, const QString& field, bool add, double value) {
-  checkedColumn(field);
-  if (value == 0 || !partner.isOpen() || partner.isEmpty()) return;
+  const QString col = checkedColumn(field);
+  if (!partner.isOpen() || partner.isEmpty()) return;
+  Database& db = databaseOf(partner);
+  if (IsZeroAt(CatalogueScale(db, QStringLiteral("BM_WLDW"), col), value)) return;
   refuseIfPending(partner);
   const QString code = partner.asString(QStringLiteral("BM"));
-  AddToField(databaseOf(partner), code, field, add, value);
+  AddToField(db, code, field, add, value);
   reload(partner, code);
 }
 
@@ -71,9 +75,14 @@ void AccruePoints(Database& db, const QString& memberCode, double yjs, double bc
   }
   const double sign = add ? 1 : -1;
   // The right-hand sides see the row as it was before this statement.
-  QString sql = QStringLiteral(
-      "update BM_WLDW set LJXF=round(coalesce(LJXF,0)+?,4),LJJF=round(coalesce(LJJF,0)+?,4),"
-      "SYJF=round(coalesce(LJJF,0)+?-coalesce(DXJF,0),4)");
+  const QString table = QStringLiteral("BM_WLDW");
+  QString sql = RelativeUpdateSql(
+      db.dialect(), table,
+      {{QStringLiteral("LJXF"), CatalogueScale(db, table, QStringLiteral("LJXF"))},
+       {QStringLiteral("LJJF"), CatalogueScale(db, table, QStringLiteral("LJJF"))}},
+      QString());
+  sql += QStringLiteral(",SYJF=round(coalesce(LJJF,0)+?-coalesce(DXJF,0),%1)")
+             .arg(CatalogueScale(db, table, QStringLiteral("SYJF")));
   QVariantList args{sign * yjs, sign * bcjf, sign * bcjf};
   if (add) {
     sql += QStringLiteral(",ZJXFRQ=?");

@@ -2,7 +2,8 @@
 // Partner balances and member points moved by auditing and un-auditing documents.
 //
 // Postings change the stored values relatively inside the posting transaction
-// ("update BM_WLDW set YINSYE=YINSYE+? where BM=?"), so two counters posting for the same
+// ("update BM_WLDW set YINSYE=round(coalesce(YINSYE,0)+?,4) where BM=?", through
+// core/db/RelativeUpdate.h), so two counters posting for the same
 // customer at once both count; the member level is decided on the points as stored after
 // the change, read inside the same transaction. Each routine joins the caller's open
 // transaction (or runs in its own); a failure throws DbError and the caller rolls back.

@@ -71,10 +71,13 @@ bool MatchLoginPassword(Database& db, bool admin, const QString& bm, const QStri
   if (upgrade) {
     const QString hashed = MakeStoredPassword(typed);
     if (admin)
-      db.exec(QStringLiteral("update GG_XTBL set AdminPassword=? where AdminPassword=?"),
+      db.exec(QStringLiteral("update GG_XTBL set AdminPassword=? where ") +
+                  db.dialect().sameTextAs(QStringLiteral("AdminPassword")),
               {hashed, stored});
     else
-      db.exec(QStringLiteral("update BM_YG set MM=? where BM=? and MM=?"), {hashed, bm, stored});
+      db.exec(QStringLiteral("update BM_YG set MM=? where BM=? and ") +
+                  db.dialect().sameTextAs(QStringLiteral("MM")),
+              {hashed, bm, stored});
   }
   return true;
 }

@@ -74,6 +74,7 @@ int HookNumericSetText(DataSet& ds, DataSet::SetTextHook handler) {
   for (int i = 0; i < ds.fieldCount(); ++i) {
     const Field& f = ds.field(i);
     if (f.kind != FieldKind::Number || !f.isData() || f.tag >= 2) continue;
+    if (ds.hasOnSetText(f.name)) continue;  // the field's own rule checks its text itself
     ds.setOnSetText(f.name, handler);
     ++hooked;
   }

@@ -33,8 +33,10 @@ DataSet::SetTextHook DecimalTextHandler(const QString& caption = QString());
 
 // Installs Handler (DecimalTextHandler() when empty) as the set-text hook of every
 // decimal (Number) field of the open dataset whose tag is below 2; fields with tag 2 or
-// more keep their own behaviour. Returns the number of fields hooked. Call it after the
-// first open: hooks are kept by field name across later opens.
+// more keep their own behaviour, and so does a field that has a set-text hook already
+// (its own rule checks the text), so calling it again changes nothing. Returns the number
+// of fields hooked. Call it after the first open: hooks are kept by field name across
+// later opens.
 int HookNumericSetText(DataSet& ds, DataSet::SetTextHook handler = {});
 
 // The current row of a detail dataset as a document line. Each set/setDate writes the

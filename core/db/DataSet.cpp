@@ -364,6 +364,9 @@ void DataSet::open() {
     if (!m_index.empty() || m_filter) fetchAll();
   }
   emit stateChanged();
+  // The rows are new, so the current row is too, even when its number stays (a page of
+  // one row): whatever takes values from the current row takes them now.
+  notifyCurrent();
 }
 
 bool DataSet::readRows(Cursor& c, int limit, std::vector<std::unique_ptr<RowData>>& rows) {
@@ -483,7 +486,6 @@ void DataSet::addLookupField(const Field& def, const QString& keyField, DataSet*
   f.lookupTarget = target;
   f.lookupTargetKey = targetKey;
   f.lookupTargetResult = targetResult;
-  f.readOnly = true;
   m_fieldIndex.insert(f.name.toLower(), int(m_fields.size()));
   m_fields.push_back(std::move(f));
 }
@@ -670,9 +672,26 @@ bool DataSet::setText(int fi, const QString& typed, QString* error) {
     if (!msg.isEmpty()) emit textRefused(fi, msg);
     return false;
   };
-  if (f.readOnly || f.column < 0)
-    return refuse(QStringLiteral("字段[%1]不能修改！").arg(f.displayLabel()));
+  if (!isEditable(fi)) return refuse(QStringLiteral("字段[%1]不能修改！").arg(f.displayLabel()));
   if (!current()) return refuse(QStringLiteral("数据集中没有当前记录"));
+  if (f.isLookup()) {
+    // The text names a row of the target by its key or by its shown result.
+    const QString t = typed.trimmed();
+    QString key;
+    if (!t.isEmpty()) {
+      const DataSet& target = *f.lookupTarget;
+      const int fk = target.fieldIndex(f.lookupTargetKey);
+      const int fr = target.fieldIndex(f.lookupTargetResult);
+      for (const int by : {fk, fr}) {
+        for (int row = 0; by >= 0 && key.isEmpty() && row < target.recordCount(); ++row)
+          if (target.valueAt(row, by).toString().trimmed().compare(t, Qt::CaseInsensitive) == 0)
+            key = target.valueAt(row, fk).toString();
+      }
+      if (key.isEmpty())
+        return refuse(QStringLiteral("[%1]不是有效的%2！").arg(t, f.displayLabel()));
+    }
+    return setText(requireFieldIndex(f.lookupKeyField), key, error);
+  }
   QString text = typed;
   const auto hook = m_onSetText.constFind(f.name.toLower());
   if (hook != m_onSetText.constEnd() && hook.value()) {
@@ -718,12 +737,82 @@ bool DataSet::setText(int fi, const QString& typed, QString* error) {
   return true;
 }
 
+bool DataSet::isEditable(int field) const {
+  if (field < 0 || field >= int(m_fields.size())) return false;
+  const Field& f = m_fields[size_t(field)];
+  if (f.readOnly) return false;
+  if (f.isData()) return true;
+  if (!f.isLookup() || !f.lookupTarget) return false;
+  const int key = fieldIndex(f.lookupKeyField);
+  return key >= 0 && key != field && m_fields[size_t(key)].isData() &&
+         !m_fields[size_t(key)].readOnly;
+}
+
 void DataSet::setOnChange(const QString& field, FieldHook hook) {
-  m_onChange.insert(field.toLower(), std::move(hook));
+  if (hasOnChange(field))
+    throw DbError(DbErrorKind::Other,
+                  QStringLiteral("字段[%1]已有修改处理，不能再设一个").arg(field));
+  if (hook) m_onChange.insert(field.toLower(), std::move(hook));
 }
 
 void DataSet::setOnSetText(const QString& field, SetTextHook hook) {
-  m_onSetText.insert(field.toLower(), std::move(hook));
+  if (hasOnSetText(field))
+    throw DbError(DbErrorKind::Other,
+                  QStringLiteral("字段[%1]已有输入处理，不能再设一个").arg(field));
+  if (hook) m_onSetText.insert(field.toLower(), std::move(hook));
+}
+
+void DataSet::replaceOnChange(const QString& field, FieldHook hook) {
+  if (hook)
+    m_onChange.insert(field.toLower(), std::move(hook));
+  else
+    m_onChange.remove(field.toLower());
+}
+
+void DataSet::replaceOnSetText(const QString& field, SetTextHook hook) {
+  if (hook)
+    m_onSetText.insert(field.toLower(), std::move(hook));
+  else
+    m_onSetText.remove(field.toLower());
+}
+
+void DataSet::composeOnChange(const QString& field, FieldHook hook) {
+  if (!hook) return;
+  const auto it = m_onChange.constFind(field.toLower());
+  if (it == m_onChange.constEnd() || !it.value()) {
+    m_onChange.insert(field.toLower(), std::move(hook));
+    return;
+  }
+  FieldHook first = it.value();
+  m_onChange.insert(field.toLower(), [first = std::move(first), hook = std::move(hook)](
+                                         DataSet& ds, const QString& f) {
+    first(ds, f);
+    hook(ds, f);
+  });
+}
+
+void DataSet::composeOnSetText(const QString& field, SetTextHook guard) {
+  if (!guard) return;
+  const auto it = m_onSetText.constFind(field.toLower());
+  if (it == m_onSetText.constEnd() || !it.value()) {
+    m_onSetText.insert(field.toLower(), std::move(guard));
+    return;
+  }
+  SetTextHook inner = it.value();
+  m_onSetText.insert(field.toLower(), [guard = std::move(guard), inner = std::move(inner)](
+                                          DataSet& ds, const QString& f, QString& text) {
+    return guard(ds, f, text) && inner(ds, f, text);
+  });
+}
+
+bool DataSet::hasOnChange(const QString& field) const {
+  const auto it = m_onChange.constFind(field.toLower());
+  return it != m_onChange.constEnd() && it.value();
+}
+
+bool DataSet::hasOnSetText(const QString& field) const {
+  const auto it = m_onSetText.constFind(field.toLower());
+  return it != m_onSetText.constEnd() && it.value();
 }
 
 }  // namespace jxc

@@ -140,8 +140,14 @@ class DataSet : public QObject {
   const Field& field(const QString& name) const;
   QStringList fieldNames() const;
   void addCalcField(const Field& def, CalcFunction fn);
+  // A lookup field shows the target's result for the key of each row. It is editable when
+  // its key field is (and it is not read-only itself): a text given to it is a key or a
+  // result of the target, and reaches the key field as that row's key.
   void addLookupField(const Field& def, const QString& keyField, DataSet* target,
                       const QString& targetKey, const QString& targetResult);
+  // Whether typed text may reach the field (setText): a data field that is not read-only,
+  // or a lookup field as above.
+  bool isEditable(int field) const;
 
   // Navigation over the visible rows (filter applied, deleted rows left out).
   int recordCount() const { return int(m_view.size()); }
@@ -176,7 +182,8 @@ class DataSet : public QObject {
   // scale, integers and dates converted. Calculated and lookup fields cannot be written.
   void setValue(int field, const QVariant& v);
   void setValue(const QString& field, const QVariant& v);
-  // The typed-text path of the grids: read-only refusal, the set-text hook, conversion.
+  // The typed-text path of the grids: read-only refusal, the set-text hook, conversion; on
+  // a lookup field, the key of the target row the text names goes to the key field.
   bool setText(const QString& field, const QString& text, QString* error = nullptr);
   bool setText(int field, const QString& text, QString* error = nullptr);
   QVariant originalValue(const QString& field) const;
@@ -196,9 +203,22 @@ class DataSet : public QObject {
   void cancel();
   void deleteRecord();
 
-  // Hooks
+  // Hooks. A field has one change hook and one set-text hook. Setting a hook on a field
+  // that has one already throws DbError: a second rule either runs together with the first
+  // (compose) or takes its place by the call that says so (replace), so that no rule of a
+  // document is dropped by a window installing its own over it.
   void setOnChange(const QString& field, FieldHook hook);
   void setOnSetText(const QString& field, SetTextHook hook);
+  // Puts Hook in place of the field's hook (an empty one removes it).
+  void replaceOnChange(const QString& field, FieldHook hook);
+  void replaceOnSetText(const QString& field, SetTextHook hook);
+  // Change hooks: Hook runs after the field's present hook.
+  void composeOnChange(const QString& field, FieldHook hook);
+  // Set-text hooks: Guard runs first and may change the text; only a text it accepts goes
+  // on to the field's present hook, whose answer then decides.
+  void composeOnSetText(const QString& field, SetTextHook guard);
+  bool hasOnChange(const QString& field) const;
+  bool hasOnSetText(const QString& field) const;
   void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
   void setOnNewRecord(std::function<void(DataSet&)> hook) { m_onNewRecord = std::move(hook); }
   // Before insert/append and before deleteRecord (not for a row still being inserted):
@@ -206,7 +226,8 @@ class DataSet : public QObject {
   using BeforeRowHook = std::function<bool(DataSet&)>;
   void setBeforeInsert(BeforeRowHook hook) { m_beforeInsert = std::move(hook); }
   void setBeforeDelete(BeforeRowHook hook) { m_beforeDelete = std::move(hook); }
-  // After the current row may have changed (navigation, insert, delete, reopen).
+  // After the current row may have changed (navigation, insert, delete, each open, and
+  // every first() and last(), also when the row number stays).
   void setAfterScroll(std::function<void(DataSet&)> hook) { m_afterScroll = std::move(hook); }
 
   // Local filter and client-side sort
@@ -289,7 +310,9 @@ class DataSet : public QObject {
   void writeValue(RowData* r, int field, const QVariant& v);
   void browseMode();  // posts a pending edit before navigation
   void rebuildView();
-  void setCurrent(int row);
+  // Makes Row current; the after-scroll hook and currentChanged follow when it changed, or
+  // always when Always (an explicit move to the first or last row, a reopen).
+  void setCurrent(int row, bool always = false);
   bool passesFilter(const RowData* r) const;
   bool lessInIndex(const RowData* a, const RowData* b) const;
   void removeFromView(int row);

@@ -147,8 +147,7 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
   const int fi = fieldOfColumn(index.column());
   if (!m_ds || fi < 0) return Qt::NoItemFlags;
   Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const Field& f = m_ds->field(fi);
-  if (!f.readOnly && f.isData()) fl |= Qt::ItemIsEditable;
+  if (m_ds->isEditable(fi)) fl |= Qt::ItemIsEditable;
   return fl;
 }
 

@@ -173,15 +173,15 @@ void DataSet::browseMode() {
   }
 }
 
-void DataSet::setCurrent(int row) {
-  if (row == m_cur) return;
+void DataSet::setCurrent(int row, bool always) {
+  if (row == m_cur && !always) return;
   m_cur = row;
   notifyCurrent();
 }
 
 void DataSet::first() {
   browseMode();
-  setCurrent(m_view.empty() ? -1 : 0);
+  setCurrent(m_view.empty() ? -1 : 0, true);  // a move to the first row, also from it
   m_bof = true;
   m_eof = m_view.empty();
 }
@@ -189,7 +189,7 @@ void DataSet::first() {
 void DataSet::last() {
   browseMode();
   fetchAll();
-  setCurrent(int(m_view.size()) - 1);
+  setCurrent(int(m_view.size()) - 1, true);  // a move to the last row, also from it
   m_eof = true;
   m_bof = m_view.empty();
 }

@@ -9,6 +9,7 @@
 #include "core/db/DbError.h"
 #include "core/db/SqlRewrite.h"
 #include "core/text/DateText.h"
+#include "core/text/MoneyRules.h"
 
 namespace jxc {
 
@@ -248,6 +249,69 @@ bool SqlDialect::isLostConnection(int qtErrorType, const QString& text,
     if (nativeCode.contains(m, Qt::CaseInsensitive) || text.contains(m, Qt::CaseInsensitive))
       return true;
   return false;
+}
+
+// ---- money and quantities ----
+
+namespace {
+
+QString halfUnitText(int scale) {
+  if (scale < 0) scale = 0;
+  return QString::number(HalfUnitAt(scale), 'f', scale + 1);
+}
+
+QString orZero(const QString& expr) {
+  return expr == QLatin1String("?") ? expr : QStringLiteral("coalesce(%1,0)").arg(expr);
+}
+
+}  // namespace
+
+QString SqlDialect::relativeAssignment(const QString& column, int scale) const {
+  const QString col = quoteName(column);
+  const QString operand =
+      isSqlServer() ? QStringLiteral("cast(? as decimal(18,4))") : QStringLiteral("?");
+  return QStringLiteral("%1=round(coalesce(%1,0)+%2,%3)")
+      .arg(col, operand, QString::number(qMax(0, scale)));
+}
+
+QString SqlDialect::isZeroAt(const QString& expr, int scale) const {
+  return QStringLiteral("abs(%1)<%2").arg(orZero(expr), halfUnitText(scale));
+}
+
+QString SqlDialect::notZeroAt(const QString& expr, int scale) const {
+  return QStringLiteral("abs(%1)>=%2").arg(orZero(expr), halfUnitText(scale));
+}
+
+QString SqlDialect::aboveZeroAt(const QString& expr, int scale) const {
+  return QStringLiteral("%1>=%2").arg(orZero(expr), halfUnitText(scale));
+}
+
+QString SqlDialect::belowZeroAt(const QString& expr, int scale) const {
+  return QStringLiteral("%1<=-%2").arg(orZero(expr), halfUnitText(scale));
+}
+
+QString SqlDialect::notAboveZeroAt(const QString& expr, int scale) const {
+  return QStringLiteral("%1<%2").arg(orZero(expr), halfUnitText(scale));
+}
+
+QString SqlDialect::sameAt(const QString& a, const QString& b, int scale) const {
+  return QStringLiteral("abs(%1-%2)<%3").arg(orZero(a), orZero(b), halfUnitText(scale));
+}
+
+QString SqlDialect::differentAt(const QString& a, const QString& b, int scale) const {
+  return QStringLiteral("abs(%1-%2)>=%3").arg(orZero(a), orZero(b), halfUnitText(scale));
+}
+
+// ---- guards ----
+
+QString SqlDialect::sameTextAs(const QString& column) const {
+  return QStringLiteral("coalesce(%1,'')=coalesce(?,'')").arg(column);
+}
+
+QString SqlDialect::unaudited(const QString& column) const {
+  // NULL and an empty text are one value: both are "not audited".
+  return isSqlServer() ? QStringLiteral("isnull(nullif(%1,''),'F')='F'").arg(column)
+                       : QStringLiteral("coalesce(nullif(%1,''),'F')='F'").arg(column);
 }
 
 }  // namespace jxc

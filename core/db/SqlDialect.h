@@ -86,6 +86,31 @@ class SqlDialect {
   // that are not a date go through unchanged, for the database to judge.
   QVariant dateTimeParameter(const QVariant& v) const;
 
+  // ---- money and quantities ----
+  // Every relative change of a stored amount or quantity rounds in the statement to the
+  // column's decimals, so sums never drift off them: "COL=round(coalesce(COL,0)+?,S)"; on
+  // SQL Server the bound value is added as a decimal ("cast(? as decimal(18,4))"), not as
+  // a float. The bound value is the signed change.
+  QString relativeAssignment(const QString& column, int scale) const;
+  // Comparisons of stored amounts and quantities at a scale (a NULL counts as 0; half a
+  // unit of the last decimal, 0.005 at 2, is the bound, as in core/text/MoneyRules.h):
+  // Expr is zero / not zero / above zero / below zero at Scale.
+  QString isZeroAt(const QString& expr, int scale) const;
+  QString notZeroAt(const QString& expr, int scale) const;
+  QString aboveZeroAt(const QString& expr, int scale) const;
+  QString belowZeroAt(const QString& expr, int scale) const;
+  QString notAboveZeroAt(const QString& expr, int scale) const;  // below or zero
+  // A and B (expressions or "?") the same / different at Scale.
+  QString sameAt(const QString& a, const QString& b, int scale) const;
+  QString differentAt(const QString& a, const QString& b, int scale) const;
+  // ---- guards ----
+  // "Column equals the bound old value" where NULL and an empty text are one value:
+  // "coalesce(COL,'')=coalesce(?,'')".
+  QString sameTextAs(const QString& column) const;
+  // A header not audited: its SH is 'F', NULL or empty ("coalesce(nullif(SH,''),'F')='F'");
+  // Column is SH with any alias.
+  QString unaudited(const QString& column = QStringLiteral("SH")) const;
+
   // ---- errors ----
   // What a failed driver call means: a lost connection (the reconnect runs) or another
   // failure. qtErrorType is QSqlError::ErrorType.

@@ -180,7 +180,26 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return writeText(index.row(), index.column(), on ? c.checkedValue : c.uncheckedValue);
   }
   if (role != Qt::EditRole) return false;
-  return writeText(index.row(), index.column(), value.toString());
+  QString text = value.toString();
+  if (m_ds && effectiveEditor(c, m_grid->columnField(index.column())) == ColumnEditor::Lookup &&
+      !c.lookupItems.isEmpty() && !text.trimmed().isEmpty()) {
+    // A list column stores the value of one of its items: the list gives the value itself,
+    // a typed or pasted text may be a value or an item's text; anything else is refused.
+    const QString typed = text.trimmed();
+    const QPair<QString, QString>* hit = nullptr;
+    for (const auto& item : c.lookupItems)
+      if (item.first.compare(typed, Qt::CaseInsensitive) == 0) hit = &item;
+    for (const auto& item : c.lookupItems)
+      if (!hit && item.second.compare(typed, Qt::CaseInsensitive) == 0) hit = &item;
+    if (!hit) {
+      setProperty("refused", true);
+      emit editRefused(QStringLiteral("[%1]不是[%2]列表中的项目！")
+                           .arg(typed, leafOf(m_grid->columnTitle(index.column()))));
+      return false;
+    }
+    text = hit->first;
+  }
+  return writeText(index.row(), index.column(), text);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -336,8 +355,8 @@ const Field* DataGrid::columnField(int i) const {
 
 bool DataGrid::isColumnEditable(int i) const {
   if (m_readOnly || i < 0 || i >= m_columns.size() || m_columns[i].readOnly) return false;
-  const Field* f = columnField(i);
-  return f && !f->readOnly && f->isData();
+  DataSet* ds = dataSet();
+  return ds && ds->isEditable(ds->fieldIndex(m_columns[i].field));
 }
 
 void DataGrid::applyColumns() {

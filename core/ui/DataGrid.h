@@ -74,6 +74,9 @@ class GridModel : public QAbstractProxyModel {
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QModelIndex mapToSource(const QModelIndex& proxy) const override;
   QModelIndex mapFromSource(const QModelIndex& source) const override;  // first column
+  // Each cell is its own buddy: a second column over a field (a check box, a name list
+  // over a code) gets its own editor and its own mouse clicks, not the first column's.
+  QModelIndex buddy(const QModelIndex& index) const override { return index; }
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;

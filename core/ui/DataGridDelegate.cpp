@@ -138,8 +138,17 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& o
       return nullptr;
     case ColumnEditor::Lookup: {
       auto* cb = new QComboBox(parent);
-      for (const auto& [value, text] : m_grid->column(index.column()).lookupItems)
-        cb->addItem(text, value);
+      const GridColumn& c = m_grid->column(index.column());
+      const Field* f = m_grid->columnField(index.column());
+      if (c.lookupItems.isEmpty() && f && f->isLookup() && f->lookupTarget) {
+        // A lookup field lists its target's rows: the result shown, the key stored.
+        const DataSet& t = *f->lookupTarget;
+        const int fk = t.fieldIndex(f->lookupTargetKey);
+        const int fr = t.fieldIndex(f->lookupTargetResult);
+        for (int row = 0; fk >= 0 && fr >= 0 && row < t.recordCount(); ++row)
+          cb->addItem(t.valueAt(row, fr).toString(), t.valueAt(row, fk).toString());
+      }
+      for (const auto& [value, text] : c.lookupItems) cb->addItem(text, value);
       return cb;
     }
     case ColumnEditor::Date: {
@@ -163,7 +172,14 @@ QWidget* GridDelegate::makeEditor(QWidget* parent, const QStyleOptionViewItem& o
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  const QVariant v = index.data(Qt::EditRole);
+  QVariant v = index.data(Qt::EditRole);
+  const Field* f = m_grid->columnField(index.column());
+  if (f && f->isLookup() && m_grid->dataSet()) {
+    // The list of a lookup field holds keys: the row's key picks the item.
+    const DataSet& ds = *m_grid->dataSet();
+    const int key = ds.fieldIndex(f->lookupKeyField);
+    if (key >= 0 && index.row() < ds.recordCount()) v = ds.valueAt(index.row(), key);
+  }
   if (auto* cb = qobject_cast<QComboBox*>(editor)) {
     cb->setCurrentIndex(cb->findData(v.toString(), Qt::UserRole, Qt::MatchFixedString));
   } else if (auto* de = qobject_cast<QDateEdit*>(editor)) {

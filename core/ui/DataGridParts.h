@@ -29,6 +29,7 @@ inline bool isNumberKind(FieldKind k) { return k == FieldKind::Number || k == Fi
 inline ColumnEditor effectiveEditor(const GridColumn& c, const Field* f) {
   if (c.editor != ColumnEditor::Auto) return c.editor;
   if (!c.lookupItems.isEmpty()) return ColumnEditor::Lookup;
+  if (f && f->isLookup()) return ColumnEditor::Lookup;  // the rows of its target
   if (f && f->kind == FieldKind::BoolFlag) return ColumnEditor::CheckBox;
   if (f && f->kind == FieldKind::DateTime && f->size == 10) return ColumnEditor::Date;
   return ColumnEditor::Text;

@@ -44,7 +44,8 @@ TEST_F(DatTest, IntegersBeyondADoublesRangeStayExact) {
   out.columns = {{"I", "int"}, {"N", "identity"}};
   const qlonglong big[] = {9007199254740993LL, 123456789012345678LL, -9223372036854775807LL - 1,
                            9223372036854775807LL};
-  for (qlonglong v : big) out.rows.append({v, -v / 3});
+  for (qlonglong v : big)
+    out.rows.append({v, v / -3});  // v / -3: no overflow at the smallest value
   QString err;
   ASSERT_TRUE(out.write(path("T.dat"), &err)) << err.toStdString();
   DatFile in;
@@ -52,7 +53,7 @@ TEST_F(DatTest, IntegersBeyondADoublesRangeStayExact) {
   ASSERT_EQ(in.rows.size(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(in.rows[i][0].toLongLong(), big[i]);
-    EXPECT_EQ(in.rows[i][1].toLongLong(), -big[i] / 3);
+    EXPECT_EQ(in.rows[i][1].toLongLong(), big[i] / -3);
   }
   // A number with a fraction in an integer column still reads rounded, as before.
   ASSERT_TRUE(

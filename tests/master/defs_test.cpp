@@ -235,6 +235,38 @@ TEST_F(PriceTest, AdjustmentComputesFromTheBaseInTheRightOrder) {
   EXPECT_DOUBLE_EQ(db().scalar("select LSJ from BM_SP where BM='B'").toDouble(), 10);
 }
 
+// A goods without a base price keeps its prices: an empty base is no 0.
+TEST_F(PriceTest, GoodsWithoutTheBasePriceKeepTheirPrices) {
+  db().exec("update BM_SP set JJ=null where BM='C'");
+  db().exec("update BM_SP set LSJ=null, HYJ=8 where BM='D'");
+  const struct {
+    int base;
+    const char* goods;
+    double lsj, hyj;
+  } cases[] = {
+      {0, "C", 10, 9},     // 进价 empty: left as it was
+      {0, "B", 11, 11},    // the others move
+      {1, "D", 0, 8},      // 零售价 empty: nothing is computed, the member price stays
+      {1, "B", 11, 12.1},  // the member price from the new retail price
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString("%1 %2").arg(c.base).arg(c.goods).toStdString());
+    list.query.close();
+    list.category = "%";
+    list.list();
+    list.basePrice = c.base;
+    list.retailPercent = "10";
+    list.memberPercent = "10";
+    ASSERT_TRUE(list.adjust());
+    ASSERT_TRUE(list.query.locate("BM", c.goods));
+    EXPECT_EQ(list.query.asDouble("LSJ"), c.lsj);
+    EXPECT_EQ(list.query.asDouble("HYJ"), c.hyj);
+    list.query.cancelUpdates();
+  }
+  list.query.locate("BM", "D");
+  EXPECT_TRUE(list.query.isNull("LSJ"));
+}
+
 TEST_F(PriceTest, BadPercentagesAndOutOfRangePricesChangeNothing) {
   list.list();
   list.retailPercent = "abc";

@@ -106,6 +106,59 @@ TEST_F(GoodsRowTest, DefaultsFollowTheLastRowsCostingMethod) {
   }
 }
 
+// The remembered unit, costing method and shelf life come from the row current before the
+// insert, also on a page of one row (a receipt adding a new code opens such a page): each
+// reopen is a move of the cursor, though the row number stays 0.
+TEST_F(GoodsRowTest, DefaultsComeFromTheRowOfTheListedPageAlsoOnAPageOfOneRow) {
+  db().exec("insert into BM_SPLB (BM,MC,FL,CC,QY_FLAG) values ('02','日用品','*',0,'T')");
+  db().exec(
+      "insert into BM_SP (BM,MC,LB,JLDW,CB_FLAG,BZQX,QY_FLAG) values "
+      "('020001','毛巾','02','条','N',null,'T')");
+  const struct {
+    const char* page;
+    const char* category;
+    const char* unit;
+    const char* method;
+    QVariant shelfLife;
+  } cases[] = {
+      {"BM='010012'", "01", "箱", "A", 180},  // a batch goods page
+      {"BM='020001'", "02", "条", "N", QVariant()},
+      {"BM='010001'", "01", "个", "M", QVariant()},
+      {"BM='010012'", "01", "箱", "A", 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    goods->open("select * from BM_SP where " + QString::fromLatin1(c.page) + " order by BM");
+    node = {QString::fromLatin1(c.category), QString::fromLatin1(c.category), false};
+    goods->append();
+    EXPECT_EQ(goods->asString("JLDW"), c.unit);
+    EXPECT_EQ(goods->asString("CB_FLAG"), c.method);
+    EXPECT_EQ(goods->value("BZQX").isNull(), c.shelfLife.isNull());
+    if (!c.shelfLife.isNull()) {
+      EXPECT_EQ(goods->asInteger("BZQX"), c.shelfLife.toInt());
+    }
+    goods->cancel();
+  }
+}
+
+// The tree's action nodes are no category: "+" on 新增类别 or 刷新列表 adds no goods.
+TEST_F(GoodsRowTest, ActionNodesOfTheTreeTakeNoGoods) {
+  for (const char* key : {"AddNewCode", "RefreshTreeView"}) {
+    SCOPED_TRACE(key);
+    messages.clear();
+    node = {QString::fromLatin1(key), QStringLiteral("新增类别"), false};
+    goods->append();
+    EXPECT_EQ(goods->recordCount(), 12);
+    EXPECT_EQ(texts(), QStringList{"请先在左侧窗口中选择具体的[商品类别]！"});
+    // An import under such a node gets no category from it either.
+    rows->importing = true;
+    goods->append();
+    EXPECT_TRUE(goods->asString("LB").isEmpty());
+    goods->cancel();
+    rows->importing = false;
+  }
+}
+
 TEST_F(GoodsRowTest, InsertNeedsALeafCategory) {
   node = {QStringLiteral("%"), QStringLiteral("商品类别"), false};
   goods->append();

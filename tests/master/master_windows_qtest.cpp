@@ -5,11 +5,13 @@
 // another node; the goods master's 新增类别 node.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "core/MainForm.h"
@@ -126,6 +128,117 @@ class MasterWindowsTest : public QObject {
     q.cancelUpdates();
   }
 
+  // A second check-box column over one field takes its own mouse clicks: 存款 of the
+  // payment kinds and 单据格式|全局, 报表格式|全局 of the employees.
+  void theSecondCheckBoxColumnOfAFieldTakesTheClick() {
+    const auto click = [](DataGrid* g, int row, int column) {
+      QTableView* v = g->view();
+      v->scrollTo(g->model()->index(row, column));
+      const QRect r = v->visualRect(g->model()->index(row, column));
+      QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    {
+      TFormZL_JSFS dlg;
+      dlg.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+      DataSet& q = dlg.logic().query;
+      QVERIFY(q.locate("LX", 0));
+      const int row = q.currentRow();
+      click(dlg.DBGrid1, row, 3);  // 存款
+      QCOMPARE(q.rowAt(row).asDouble("LX"), 1.0);
+      click(dlg.DBGrid1, row, 2);  // 现金
+      QCOMPARE(q.rowAt(row).asDouble("LX"), 0.0);
+      q.cancelUpdates();
+    }
+    TFormMain w;
+    auto* yg = qobject_cast<TFormZL_YG*>(OpenWorkingWindow("ZL_YG"));
+    QVERIFY(yg);
+    w.show();
+    ActivateMdiTab(yg);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    DataGrid* g = yg->DBGrid1;
+    DataSet& q = yg->logic().query;
+    const struct {
+      const char* field;
+      const char* title;
+      const char* stored;
+    } cases[] = {{"PrintFormatDJ", "单据格式|全局", "2"},
+                 {"PrintFormatDJ", "单据格式|自定义", "1"},
+                 {"PrintFormatBB", "报表格式|全局", "2"},
+                 {"PrintFormatBB", "报表格式|自定义", "1"}};
+    for (const auto& c : cases) {
+      int column = -1;
+      for (int i = 0; i < g->columnCount(); ++i)
+        if (g->columnTitle(i) == QString::fromUtf8(c.title)) column = i;
+      QVERIFY2(column >= 0, c.title);
+      q.first();
+      q.setValue(c.field, QStringLiteral("0"));  // neither box ticked
+      q.post();
+      click(g, 0, column);
+      QCOMPARE(q.rowAt(0).asString(c.field), QString::fromLatin1(c.stored));
+    }
+    q.cancelUpdates();
+  }
+
+  // The default warehouse is stored as its code on every path: picked from the name
+  // column's list, a name or a code typed or pasted into the cell, a text given to the
+  // field; a text that names no warehouse is refused.
+  void theWarehouseNameColumnStoresTheCode() {
+    TFormMain w;
+    auto* yg = qobject_cast<TFormZL_YG*>(OpenWorkingWindow("ZL_YG"));
+    QVERIFY(yg);
+    DataGrid* g = yg->DBGrid1;
+    DataSet& q = yg->logic().query;
+    int nameColumn = -1;
+    for (int i = 0; i < g->columnCount(); ++i)
+      if (g->columnTitle(i) == QStringLiteral("默认仓库(门店)|名称")) nameColumn = i;
+    QVERIFY(nameColumn >= 0);
+    QVERIFY(!g->view()->isColumnHidden(nameColumn));
+    GridModel* m = g->model();
+    const QModelIndex cell = m->index(0, nameColumn);
+    // The name column opens its own list, not the code column's plain editor.
+    w.show();
+    ActivateMdiTab(yg);
+    g->view()->setCurrentIndex(cell);
+    g->view()->edit(cell);
+    auto* box = qobject_cast<QComboBox*>(g->view()->indexWidget(cell));
+    QVERIFY(box);
+    box->setCurrentIndex(box->findText(QStringLiteral("门店")));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(q.rowAt(0).asString("MRCK"), QStringLiteral("02"));
+    QCOMPARE(m->data(cell).toString(), QStringLiteral("门店"));
+    enum class Path { Cell, Field };
+    const struct {
+      const char* name;
+      Path path;
+      const char* text;
+      const char* stored;  // "" with a message: refused
+    } cases[] = {
+        {"a name typed into the cell", Path::Cell, "总仓", "01"},
+        {"a code pasted into the cell", Path::Cell, "02", "02"},
+        {"a name given to the field", Path::Field, "总仓", "01"},
+        {"a code given to the field", Path::Field, "02", "02"},
+        {"no warehouse, in the cell", Path::Cell, "门店三", ""},
+        {"no warehouse, to the field", Path::Field, "门店三", ""},
+    };
+    for (const auto& c : cases) {
+      fx.messages.clear();
+      const QString before = q.rowAt(0).asString("MRCK");
+      q.setCurrentRow(0);
+      const bool taken = c.path == Path::Cell ? m->setData(cell, QString::fromUtf8(c.text))
+                                              : q.setText("MRCK", QString::fromUtf8(c.text));
+      if (*c.stored) {
+        QVERIFY2(taken, c.name);
+        QCOMPARE(q.rowAt(0).asString("MRCK"), QString::fromLatin1(c.stored));
+      } else {
+        QVERIFY2(!taken, c.name);
+        QCOMPARE(q.rowAt(0).asString("MRCK"), before);
+        QCOMPARE(fx.messages.size(), 1);
+      }
+    }
+    q.cancelUpdates();
+  }
+
   void employeesCashFloatAndRightsButton() {
     {
       TFormMain w;
@@ -232,6 +345,11 @@ class MasterWindowsTest : public QObject {
     QVERIFY(add);
     sp->tv_lb->setCurrentItem(add);
     QCOMPARE(sp->logic().query.recordCount(), 0);  // an empty list
+    // "+" on the node adds no goods: it is no category.
+    fx.messages.clear();
+    sp->DBNavigator1->btInsert->click();
+    QCOMPARE(sp->logic().query.recordCount(), 0);
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("请先在左侧窗口中选择具体的[商品类别]！")});
     fx.answers = {MsgAnswer::Yes};
     emit sp->tv_lb->itemClicked(add, 0);
     QVERIFY(OpenedWorkingWindow("ZL_SPLB"));

@@ -105,12 +105,12 @@ TEST_F(FinderTest, ConditionsApplyWhereTheKindHasThemAndCodesAreBound) {
   c.warehouse = "01";
   c.goods = kChips;
   EXPECT_EQ(ids("SKD_ZB", c), QStringList{"SK1"});
-  // Only under 全部 does an empty state show.
+  // An empty (or NULL) state is unaudited, as everywhere else.
   c = {};
   c.status = 1;
   EXPECT_EQ(ids("RKD_ZB", c), QStringList{"RK2"});
   c.status = 2;
-  EXPECT_EQ(ids("RKD_ZB", c), QStringList{"RK3"});
+  EXPECT_EQ(ids("RKD_ZB", c), (QStringList{"RK1", "RK3"}));
   // The free condition comes last.
   c = {};
   c.condition = "ID like '%2'";
@@ -211,6 +211,14 @@ TEST_F(JournalTest, DateRangesSettlementAndTheDocumentNumberCondition) {
   c.unsettled = false;
   c.settled = true;
   EXPECT_EQ(rows(c), QStringList{"XT1:-1/-10"});
+  // A remainder of a sum in WJS is settled at the cent, not open.
+  db().exec("update XSD_ZB set WJS=? where ID='XS1'", {2.7755575615628914e-17});
+  EXPECT_EQ(rows(c), (QStringList{"XT1:-1/-10", "XS1:2/20"}));
+  c.unsettled = true;
+  c.settled = false;
+  EXPECT_TRUE(rows(c).isEmpty());
+  db().exec("update XSD_ZB set WJS=0.01 where ID='XS1'");
+  EXPECT_EQ(rows(c), QStringList{"XS1:2/20"});
   // A number condition on Z.ID filters both halves.
   c = criteria(JournalKind::Purchase);
   c.to = {2024, 3, 2};

@@ -4,6 +4,7 @@
 // effects and refusals, and failures that leave stock, header and lines unchanged.
 #include "core/base/LoginState.h"
 #include "reports/GoodsLedger.h"
+#include "reports/StockReports.h"
 #include "tests/reports/ReportsFixture.h"
 
 using namespace jxc;
@@ -154,6 +155,21 @@ TEST_F(LedgerTest, RebuildReadsThroughThePresentForTheExactWarehouse) {
   ASSERT_TRUE(RebuildStockRow(db(), "02", kChips, "", 2).ok);
   EXPECT_EQ(value("select KCSL from KC_KCDTB where CKBM='02' and SPBM=?", {kChips}), 0);
   EXPECT_EQ(value("select CBJJ from KC_KCDTB where CKBM='02' and SPBM=?", {kChips}), 7);
+}
+
+TEST_F(LedgerTest, RebuiltRowIsStoredAtItsDecimalsSoAnEmptyRowIsEmpty) {
+  // 0.1 + 0.2 in, 0.3 out: summed as doubles that is 2.8e-17, which would count as stock
+  // and escape the cleanup of empty rows.
+  addDoc("RKD", "RZ1", "2024-03-01 00:00:00", "01", {{kMilk, "Z9", 0.1, 1, 0.1}});
+  addDoc("RKD", "RZ2", "2024-03-01 00:00:00", "01", {{kMilk, "Z9", 0.2, 1, 0.2}});
+  addDoc("XSD", "XZ1", "2024-03-01 00:00:00", "01", {{kMilk, "Z9", 0.3, 1, 0.3}});
+  const StockRebuildResult r = RebuildStockRow(db(), "01", kMilk, "Z9", 2);
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  const QString row = "from KC_KCDTB where CKBM='01' and SPBM=? and PH='Z9'";
+  EXPECT_EQ(value("select KCSL " + row, {kMilk}), 0);
+  EXPECT_EQ(value("select KCJE " + row, {kMilk}), 0);
+  DeleteEmptyStockRows(db());
+  EXPECT_EQ(value("select count(*) " + row, {kMilk}), 0);
 }
 
 TEST_F(LedgerTest, RebuildFailureWritesNothing) {

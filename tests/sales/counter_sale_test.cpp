@@ -458,3 +458,58 @@ TEST_F(CounterSaleTest, ScaleWeightAndLineGuards) {
 }
 
 }  // namespace
+
+// ---- One rule for every entry path ----
+
+// A quantity and a discount keep the sales document's rules whichever way they come in:
+// typed into the counter grid's cell, "+n" in the barcode box, or typed into the sales-out
+// grid. 35 on a batch holding 1 (the next one holds 55) is split over both batches; a
+// discount on goods that may not be discounted is refused and the line keeps 100.
+TEST_F(CounterSaleTest, EveryEntryPathKeepsTheDocumentsLineRules) {
+  putStock(kA, "001", 1, 2.1);
+  putStock(kA, "002", 55, 115.5);
+  db().exec("update BM_SP set DZ_FLAG='F' where BM=?", {kA});
+  enum class Path { CounterGrid, BarcodeBox, SalesOutGrid };
+  const struct {
+    const char* name;
+    Path path;
+  } cases[] = {{"typed in the counter grid's cell", Path::CounterGrid},
+               {"+n in the barcode box", Path::BarcodeBox},
+               {"typed in the sales-out grid", Path::SalesOutGrid}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString id = QStringLiteral("E%1").arg(++n);
+    std::unique_ptr<CounterSale> s;
+    std::unique_ptr<SalesDocument> d;
+    DataSet* lines = nullptr;
+    if (c.path == Path::SalesOutGrid) {
+      d = std::make_unique<SalesDocument>(SalesKind::Sale, db());
+      ASSERT_TRUE(d->load(id));
+      ASSERT_TRUE(d->FillSP(kA, 1));
+      lines = &d->lines;
+    } else {
+      s = sale(id);
+      s->enterCode("6901234567915");
+      lines = &s->lines();
+    }
+    ASSERT_EQ(lines->asString("PH"), "001");
+    if (c.path == Path::BarcodeBox)
+      s->enterCode("+35");
+    else
+      lines->setText("SL", "35");
+    QList<double> qty;
+    QStringList batches;
+    for (int i = 0; i < lines->recordCount(); ++i) {
+      qty << lines->rowAt(i).asDouble("SL");
+      batches << lines->rowAt(i).asString("PH");
+    }
+    EXPECT_EQ(qty, (QList<double>{1, 34}));
+    EXPECT_EQ(batches, (QStringList{"001", "002"}));
+    messages.clear();
+    lines->setCurrentRow(0);
+    EXPECT_FALSE(lines->setText("ZK", "90"));
+    EXPECT_EQ(texts(), QStringList{"该商品不允许打折！"});
+    EXPECT_EQ(lines->asDouble("ZK"), 100);
+  }
+}

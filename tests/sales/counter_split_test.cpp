@@ -1,11 +1,14 @@
 // The split at the counter without its window, on the demonstration account set: a pack
 // of the sale's store split into its pieces, the audit handing the first piece back to the
 // sale, the un-audit handing nothing back, the checks, the guarded posting and the delete.
+#include "core/app/DataModuleUtils.h"
 #include "core/app/Pickers.h"
+#include "core/base/LoginState.h"
 #include "sales/CounterDemoStock.h"
 #include "sales/CounterSplit.h"
 #include "sales/SalesDocument.h"
 #include "sales/SplitDocument.h"
+#include "sales/StockPosting.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/sales/SplitFixture.h"
 
@@ -181,6 +184,32 @@ TEST_F(CounterSplitTest, TheDemoSetHasAPackToSplit) {
   ASSERT_EQ(d->lines.recordCount(), 1);
   EXPECT_EQ(d->lines.asString("SPBM"), "01010004");
   EXPECT_DOUBLE_EQ(d->lines.asDouble("SL"), 24);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo set's batches are in the system's own batch form (the date as "yyyymmdd"), so
+// oldest first takes the demo batches before a batch received today.
+TEST_F(CounterSplitTest, DemoBatchesAreOlderThanABatchReceivedToday) {
+  QString error;
+  ASSERT_TRUE(PostDemoOpeningStock(db(), &error)) << error.toStdString();
+  const QueryResult r =
+      db().query("select distinct PH from KC_KCDTB where SPBM=? and CKBM='01' order by PH", {kA});
+  QStringList batches;
+  for (const QVariantList& row : r.rows) batches << row[0].toString();
+  EXPECT_EQ(batches, (QStringList{"20240101", "20240201"}));
+  const QDate today = Pub_Today;
+  Pub_Today = QDate(2026, 12, 27);
+  putStock(kA, TodayText(), 10, 21);
+  Pub_Today = today;
+  const std::vector<BatchPortion> p = AllocateBatches(db(), "01", kA, 35, QString());
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].PH, "20240101");
+  EXPECT_EQ(p[0].SL, 30);
+  EXPECT_EQ(p[1].PH, "20240201");
+  EXPECT_EQ(p[1].SL, 5);
 }
 
 }  // namespace

@@ -353,6 +353,15 @@ TEST_F(MembersTest, CardIssueForANewMember) {
   EXPECT_TRUE(issue.save(true));
   EXPECT_EQ(db().scalar("select DWLX from BM_WLDW where BM='20002'").toInt(), 2);
   EXPECT_EQ(db().scalar("select CARD from HY_CARD where KHBM='20002'").toString(), "20002");
+  // The new card holds no password (NULL), and one can be set on it: NULL and an empty
+  // text are one value in the guarded update.
+  EXPECT_TRUE(db().scalar("select MM from HY_CARD where CARD='20002'").isNull());
+  MemberCardEntry e;
+  e.cardTextChanged("20002");
+  e.leaveCardBox();
+  EXPECT_TRUE(e.changePassword("", "123", "123"));
+  EXPECT_EQ(texts().last(), "修改密码成功！");
+  EXPECT_TRUE(CheckCardPassword("20002", "123"));
 }
 
 TEST_F(MembersTest, CardListFilteredByCardOnPageTwo) {

@@ -122,6 +122,37 @@ class SalesCounterTest : public QObject {
     StopPortCapture();
   }
 
+  // The counter's grid keeps the sales document's rules: a quantity typed into the cell is
+  // split over the batches, a discount on goods that may not be discounted is refused.
+  void typedCellsKeepTheDocumentsRules() {
+    DM().MainConnection.exec(
+        "insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values "
+        "('01','01020002','001',1,2.1,2.1),('01','01020002','002',55,115.5,2.1)");
+    DM().MainConnection.exec("update BM_SP set DZ_FLAG='F' where BM='01020002'");
+    TFormXS_XSD_POS f;
+    f.show();
+    QVERIFY(f.sale().isOpen());
+    // The store box lists each store by code and name; the item is the code.
+    QComboBox* store = f.DBLookupComboboxEh_CK;
+    QCOMPARE(store->itemText(store->findData(QStringLiteral("02"))), QStringLiteral("02 门店"));
+    QCOMPARE(store->currentData().toString(), QStringLiteral("01"));
+    QTest::keyClicks(f.Edit_Codebar, QStringLiteral("6901234567915"));
+    QTest::keyClick(f.Edit_Codebar, Qt::Key_Return);
+    DataSet& l = f.sale().lines();
+    QCOMPARE(l.asString("PH"), QStringLiteral("001"));
+    GridModel* m = f.DBGridEh1->model();
+    m->setData(m->index(0, f.DBGridEh1->columnIndex("SL")), QStringLiteral("35"));
+    QCOMPARE(l.recordCount(), 2);
+    QCOMPARE(l.rowAt(0).asDouble("SL"), 1.0);
+    QCOMPARE(l.rowAt(1).asDouble("SL"), 34.0);
+    QCOMPARE(l.rowAt(1).asString("PH"), QStringLiteral("002"));
+    fx.messages.clear();
+    QVERIFY(!m->setData(m->index(0, f.DBGridEh1->columnIndex("ZK")), QStringLiteral("90")));
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("该商品不允许打折！")});
+    l.setCurrentRow(0);
+    QCOMPARE(l.asDouble("ZK"), 100.0);
+  }
+
   void hotKeysAndEsc() {
     QPointer<TFormXS_XSD_POS> f = new TFormXS_XSD_POS;
     f->setAttribute(Qt::WA_DeleteOnClose);

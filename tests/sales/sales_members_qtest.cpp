@@ -3,10 +3,12 @@
 // without a tab, and the card entry dialog behind Pickers().inputMemberCard.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 
 #include "core/MainForm.h"
@@ -62,6 +64,42 @@ class SalesMembersTest : public QObject {
     QTRY_VERIFY(!OpenedWorkingWindow("FZ_HY"));
   }
 
+  // The level name column (a lookup over the editable HYJB) offers the levels and stores
+  // the chosen level's code, picked from its list or typed by name or code.
+  void theLevelIsChosenInTheGrid() {
+    TFormHY f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    DataGrid* g = f.DBGridEh1;
+    DataSet& q = f.list().query;
+    const int column = g->columnIndex("HYJBMC");
+    QVERIFY(column >= 0);
+    QVERIFY(g->isColumnEditable(column));
+    GridModel* m = g->model();
+    const QModelIndex cell = m->index(0, column);
+    QVERIFY(m->flags(cell) & Qt::ItemIsEditable);
+    g->view()->setCurrentIndex(cell);
+    g->view()->edit(cell);
+    auto* box = qobject_cast<QComboBox*>(g->view()->indexWidget(cell));
+    QVERIFY(box);
+    QCOMPARE(box->count(), 3);
+    box->setCurrentIndex(box->findText(QStringLiteral("金卡会员")));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(q.rowAt(0).asString("HYJB"), QStringLiteral("3"));
+    QCOMPARE(q.rowAt(0).asDouble("SYZK"), 90.0);  // the level's rule follows
+    const struct {
+      const char* text;
+      const char* level;
+    } cases[] = {{"银卡会员", "2"}, {"1", "1"}, {"钻石会员", "1"}};
+    for (const auto& c : cases) {
+      m->setData(cell, QString::fromUtf8(c.text));
+      QCOMPARE(q.rowAt(0).asString("HYJB"), QString::fromLatin1(c.level));
+      QCOMPARE(m->data(cell).toString(),
+               f.list().levels.lookupValue("BM", c.level, "MC").toString());
+    }
+    q.cancelUpdates();
+  }
+
   void conditionSlotIsUsedByTheNextQuery() {
     WindowSlots().chooseQueryConditions = [](QWidget*, const QString& key, DataSet*, QString& c) {
       if (key != QLatin1String("HYGL")) return false;
@@ -97,19 +135,36 @@ class SalesMembersTest : public QObject {
   }
 
   void cardEntryTakesATypedCard() {
-    QString code, card;
-    QTimer::singleShot(100, [&] {
-      for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* dlg = qobject_cast<TFormInputCard*>(top);
-        if (!dlg || !dlg->isVisible()) continue;
-        QVERIFY(dlg->Edit_Card->hasFocus() || dlg->Edit_Card->text().isEmpty());
-        QTest::keyClicks(dlg->Edit_Card, QStringLiteral(";88000001?"));
-        QTest::keyClick(dlg->Edit_Card, Qt::Key_Return);
-        QCOMPARE(dlg->Edit_HYMC->text(), QStringLiteral("李明"));
-        dlg->btOK->click();
+    QString code, card, shownName;
+    // Waits for the dialog however long it takes to show and become active, lets its own
+    // first card read run, then types; the dialog is closed whatever the name, so a wrong
+    // name fails instead of hanging.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      TFormInputCard* dlg = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TFormInputCard*>(top); d && d->isVisible()) dlg = d;
+      if (!dlg) return;
+      poll.stop();
+      // Focus moves (which take the typed card) reach only the active window.
+      if (!QTest::qWaitForWindowActive(dlg)) {
+        dlg->reject();
+        return;
       }
+      QCoreApplication::processEvents();
+      QTest::keyClicks(dlg->Edit_Card, QStringLiteral(";88000001?"));
+      QTest::keyClick(dlg->Edit_Card, Qt::Key_Return);
+      shownName = dlg->Edit_HYMC->text();
+      if (shownName == QStringLiteral("李明"))
+        dlg->btOK->click();
+      else
+        dlg->reject();
     });
-    QVERIFY(InputMemberCard(code, card));
+    poll.start();
+    const bool taken = InputMemberCard(code, card);
+    QCOMPARE(shownName, QStringLiteral("李明"));
+    QVERIFY(taken);
     QCOMPARE(code, QStringLiteral("20001"));
     QCOMPARE(card, QStringLiteral("88000001"));
     QVERIFY(fx.messages.isEmpty());  // no reader configured: no message

@@ -4,6 +4,8 @@
 // station, deleted or un-audited documents and foreign kinds), and the settlement history.
 #include "stock/Settlement.h"
 
+#include <cmath>
+
 #include "core/db/DataSet.h"
 #include "maintenance/ZT_CreateDB.h"
 #include "stock/SettlementHistory.h"
@@ -62,9 +64,19 @@ class SettlementTest : public test::StockDocTest {
                 "Z.SH='T' and M.DJLX=? and M.DJID=?",
                 {kind, id})
             .toDouble();
-    EXPECT_NEAR(docValue(kind, id, "EJS"), docValue(kind, id, "XJS") + linked, 1e-6);
-    EXPECT_NEAR(docValue(kind, id, "WJS"), docValue(kind, id, "YJS") - docValue(kind, id, "EJS"),
-                1e-6);
+    EXPECT_EQ(storedCents(docValue(kind, id, "EJS")),
+              storedCents(docValue(kind, id, "XJS")) + std::llround(linked * 100));
+    EXPECT_EQ(storedCents(docValue(kind, id, "WJS")),
+              storedCents(docValue(kind, id, "YJS")) - storedCents(docValue(kind, id, "EJS")));
+  }
+  // A stored amount exactly on a whole cent (the nearest double or the number rules'
+  // rounding of it), in cents.
+  static qint64 storedCents(double v) {
+    const qint64 c = std::llround(v * 100);
+    EXPECT_TRUE(v == double(c) / 100 || v == RoundTo(2, double(c) / 100) ||
+                v == RoundTo(4, double(c) / 100))
+        << "off a whole cent: " << QString::number(v, 'g', 17).toStdString();
+    return c;
   }
 };
 
@@ -156,11 +168,28 @@ TEST_F(SettlementTest, WriteOffFollowsTheReceivedAmountAndTheAuditPostsTheTotal)
   EXPECT_EQ(db().scalar("select ZY from SKD_ZB where ID='S1'").toString(),
             "收款[收款：街口便利店]");
   for (const char* id : {"X1", "X2", "X3"}) expectInvariant("XSD", id);
+  // The audited receipt's lines show their documents as the audit left them, at once and
+  // when opened again.
+  const struct {
+    const char* doc;
+    double ejs, wjs;
+  } settled[] = {{"X1", 60, 0}, {"X2", 30, 0}, {"X3", 50, 0}};
+  for (const auto& c : settled) {
+    SCOPED_TRACE(c.doc);
+    ASSERT_TRUE(d->lines.locate("DJID", c.doc));
+    EXPECT_EQ(d->lines.asDouble("EJS"), c.ejs);
+    EXPECT_EQ(d->lines.asDouble("WJS"), c.wjs);
+    EXPECT_EQ(db().scalar("select WJS from SKD_MX where ID='S1' and DJID=?", {c.doc}).toDouble(),
+              c.wjs);
+  }
   // Opened again, the receipt shows what was received and written off.
   auto again = open("S1");
   EXPECT_DOUBLE_EQ(again->header.asDouble("ZJE"), 120);
   EXPECT_DOUBLE_EQ(again->header.asDouble("TJE"), 20);
   EXPECT_DOUBLE_EQ(again->linesTotal(), 140);
+  ASSERT_TRUE(again->lines.locate("DJID", "X3"));
+  EXPECT_EQ(again->lines.asDouble("EJS"), 50);
+  EXPECT_EQ(again->lines.asDouble("WJS"), 0);
   // Un-audit restores all and lists the open documents afresh.
   ASSERT_TRUE(d->unaudit());
   EXPECT_DOUBLE_EQ(partnerValue(kCustomer, "YINSYE"), 500);
@@ -264,7 +293,7 @@ TEST_F(SettlementTest, InvariantOverSequencesOfAuditsAndUnaudits) {
       }
       expectInvariant("XSD", "X1");
       const double open = db().scalar("select WJS from XSD_ZB where ID='X1'").toDouble();
-      EXPECT_NEAR(partnerValue(kCustomer, "YINSYE"), 100 - (90 - open), 1e-6);
+      EXPECT_EQ(storedCents(partnerValue(kCustomer, "YINSYE")), 10000 - (9000 - storedCents(open)));
     }
   }
 }

@@ -89,6 +89,13 @@ class StockPurchaseTest : public QObject {
     QVERIFY(f->DBGridEh1->isColumnEditable(sl));
     QVERIFY(!f->DBGridEh1->isColumnEditable(f->DBGridEh1->columnIndex(QStringLiteral("SPMC"))));
     QCOMPARE(f->DBGridEh1->footerText(spbm), QStringLiteral("合  计"));
+    // The receipt totals every line (its lines have a FLAG column too, which only the
+    // stocktaking selects by).
+    QVERIFY(d.lines.fieldIndex(QStringLiteral("FLAG")) >= 0);
+    QCOMPARE(f->DBGridEh1->footerText(sl).trimmed(), QStringLiteral("3.000"));
+    const int je = f->DBGridEh1->columnIndex(QStringLiteral("JE"));
+    QCOMPARE(f->DBGridEh1->footerText(je).trimmed(),
+             QString::number(d.lines.asDouble(QStringLiteral("JE")), 'f', 2));
 
     // No default payment method in this installation: the user picks one.
     const int cash = f->DBLookupComboboxEh_JSFS->findData(QStringLiteral("1"));

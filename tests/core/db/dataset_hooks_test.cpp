@@ -66,8 +66,9 @@ TEST_F(DataSetHooksTest, AfterScrollSeesTheNewRow) {
   ds.next();
   ds.last();
   ds.first();
-  ds.first();  // no move, no call
-  EXPECT_EQ(seen.join(','), "02,03,01");
+  ds.setCurrentRow(0);  // no move, no call
+  ds.first();           // a move to the first row, also from it: its values are taken again
+  EXPECT_EQ(seen.join(','), "02,03,01,01");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
 
 #include "core/db/DataSetModel.h"
 #include "core/db/Transaction.h"
@@ -248,6 +249,123 @@ TEST_F(DataSetTest, FilterSortAndSumsFollowEdits) {
   EXPECT_TRUE(ds.gotoBookmark(bm));
   EXPECT_EQ(ds.asInteger("XH"), 9);
   EXPECT_THROW(ds.setIndexFieldNames("NOPE"), DbError);
+}
+
+// A field has one hook of each kind: a second one is refused unless the call composes it
+// with the first or says that it replaces it.
+TEST_F(DataSetTest, ASecondHookOnAFieldIsComposedOrReplacedNeverSilently) {
+  DataSet ds(&db);
+  openLines(ds);
+  QStringList log;
+  ds.setOnSetText("sl", [&](DataSet&, const QString&, QString& t) {
+    log << "rule:" + t;
+    return t != "13";
+  });
+  ds.setOnChange("SL", [&](DataSet&, const QString&) { log << "changed"; });
+  EXPECT_TRUE(ds.hasOnSetText("SL"));
+  EXPECT_THROW(ds.setOnSetText("SL", [](DataSet&, const QString&, QString&) { return true; }),
+               DbError);
+  EXPECT_THROW(ds.setOnSetText("SL", {}), DbError);  // clearing is a replacement too
+  EXPECT_THROW(ds.setOnChange("sl", [](DataSet&, const QString&) {}), DbError);
+  // A guard runs first and may change the text; only what it accepts reaches the rule.
+  ds.composeOnSetText("SL", [&](DataSet&, const QString&, QString& t) {
+    log << "guard:" + t;
+    t = t.trimmed();
+    return !t.startsWith('-');
+  });
+  ds.composeOnChange("SL", [&](DataSet&, const QString&) { log << "also changed"; });
+  ds.first();
+  const struct {
+    const char* typed;
+    bool taken;
+    QStringList log;
+  } cases[] = {
+      {" 4 ", true, {"guard: 4 ", "rule:4", "changed", "also changed"}},
+      {"-1", false, {"guard:-1"}},
+      {"13", false, {"guard:13", "rule:13"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    log.clear();
+    EXPECT_EQ(ds.setText("SL", c.typed), c.taken);
+    EXPECT_EQ(log, c.log);
+  }
+  EXPECT_DOUBLE_EQ(ds.asDouble("SL"), 4);
+  // A replacement says so; an empty one removes the hook.
+  ds.replaceOnSetText("SL", [&](DataSet&, const QString&, QString&) { return false; });
+  EXPECT_FALSE(ds.setText("SL", "5"));
+  ds.replaceOnSetText("SL", {});
+  EXPECT_FALSE(ds.hasOnSetText("SL"));
+  EXPECT_TRUE(ds.setText("SL", "5"));
+  ds.cancel();
+}
+
+// Whatever takes values from the current row sees every open and every move to the first
+// or last row, also when the row number stays the same (a page of one row).
+TEST_F(DataSetTest, AfterScrollFollowsEachOpenAndEachMoveToAnEnd) {
+  DataSet ds(&db);
+  QStringList seen;
+  ds.setAfterScroll([&](DataSet& d) { seen << (d.currentRow() < 0 ? "-" : d.asString("SPBM")); });
+  const struct {
+    const char* name;
+    std::function<void()> step;
+    QStringList seen;
+  } cases[] = {
+      {"open", [&] { ds.open("select * from XSD_MX where XH=?", {2}); }, {"b02"}},
+      {"reopen on another one-row page",
+       [&] { ds.open("select * from XSD_MX where XH=?", {3}); },
+       {"C03"}},
+      {"last on the only row", [&] { ds.last(); }, {"C03"}},
+      {"first on the only row", [&] { ds.first(); }, {"C03"}},
+      {"an empty page", [&] { ds.open("select * from XSD_MX where XH=?", {9}); }, {"-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    c.step();
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
+// A lookup field whose key field is editable takes a text naming a target row (by its key
+// or by its shown result) and writes that row's key to the key field.
+TEST_F(DataSetTest, ALookupFieldOverAnEditableKeyWritesTheKey) {
+  db.exec("create table BM_SP(BM varchar(20) COLLATE NOCASE primary key, MC varchar(40))");
+  db.exec("insert into BM_SP values('A01','苹果'),('B02','香蕉')");
+  DataSet goods(&db);
+  goods.open("select * from BM_SP");
+  DataSet ds(&db);
+  openLines(ds);
+  Field mc;
+  mc.name = "SPMC";
+  ds.addLookupField(mc, "SPBM", &goods, "BM", "MC");
+  QStringList changed;
+  ds.setOnChange("SPBM", [&](DataSet& d, const QString&) { changed << d.asString("SPBM"); });
+  const int f = ds.fieldIndex("SPMC");
+  EXPECT_TRUE(ds.isEditable(f));
+  ds.first();
+  const struct {
+    const char* typed;
+    bool taken;
+    const char* key;
+  } cases[] = {{"香蕉", true, "B02"}, {"a01", true, "A01"}, {"梨", false, "A01"}, {"", true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QString err;
+    EXPECT_EQ(ds.setText("SPMC", c.typed, &err), c.taken);
+    EXPECT_EQ(ds.asString("SPBM"), c.key);
+    if (!c.taken) {
+      EXPECT_EQ(err, QStringLiteral("[梨]不是有效的SPMC！"));
+    }
+  }
+  EXPECT_EQ(changed, (QStringList{"B02", "A01", ""}));
+  ds.cancel();
+  // A read-only key makes the lookup read-only too.
+  ds.field("SPBM").readOnly = true;
+  EXPECT_FALSE(ds.isEditable(f));
+  EXPECT_FALSE(ds.setText("SPMC", "香蕉"));
+  DataSetModel model(&ds);
+  EXPECT_FALSE(model.flags(model.index(0, model.columnOfField("SPMC"))) & Qt::ItemIsEditable);
 }
 
 TEST_F(DataSetTest, CalculatedAndLookupFields) {

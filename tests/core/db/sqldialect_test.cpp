@@ -197,3 +197,66 @@ TEST(SqlDialect, SqliteExpressionsRunOnAConnection) {
                 .toInt(),
             3);
 }
+
+TEST(SqlDialect, MoneyFormsByKind) {
+  struct Case {
+    const char* what;
+    QString sqlite, sqlServer;
+    const char* expectedSqlite;
+    const char* expectedServer;
+  };
+  const Case cases[] = {
+      {"relative", lite().relativeAssignment("EJS", 2), server().relativeAssignment("EJS", 2),
+       "EJS=round(coalesce(EJS,0)+?,2)", "EJS=round(coalesce(EJS,0)+cast(? as decimal(18,4)),2)"},
+      {"relative reserved", lite().relativeAssignment("LineNo", 4),
+       server().relativeAssignment("LineNo", 4), "LineNo=round(coalesce(LineNo,0)+?,4)",
+       "[LineNo]=round(coalesce([LineNo],0)+cast(? as decimal(18,4)),4)"},
+      {"zero", lite().isZeroAt("WJS", 2), server().isZeroAt("WJS", 2), "abs(coalesce(WJS,0))<0.005",
+       "abs(coalesce(WJS,0))<0.005"},
+      {"not zero", lite().notZeroAt("sum(KCSL)", 4), server().notZeroAt("sum(KCSL)", 4),
+       "abs(coalesce(sum(KCSL),0))>=0.00005", "abs(coalesce(sum(KCSL),0))>=0.00005"},
+      {"above", lite().aboveZeroAt("Z.WJS", 2), server().aboveZeroAt("Z.WJS", 2),
+       "coalesce(Z.WJS,0)>=0.005", "coalesce(Z.WJS,0)>=0.005"},
+      {"below", lite().belowZeroAt("KCSL", 4), server().belowZeroAt("KCSL", 4),
+       "coalesce(KCSL,0)<=-0.00005", "coalesce(KCSL,0)<=-0.00005"},
+      {"same", lite().sameAt("EJS", "XJS", 2), server().sameAt("EJS", "XJS", 2),
+       "abs(coalesce(EJS,0)-coalesce(XJS,0))<0.005", "abs(coalesce(EJS,0)-coalesce(XJS,0))<0.005"},
+      {"same as bound", lite().sameAt("X.XS_SL", "?", 4), server().sameAt("X.XS_SL", "?", 4),
+       "abs(coalesce(X.XS_SL,0)-?)<0.00005", "abs(coalesce(X.XS_SL,0)-?)<0.00005"},
+      {"text guard", lite().sameTextAs("MM"), server().sameTextAs("MM"),
+       "coalesce(MM,'')=coalesce(?,'')", "coalesce(MM,'')=coalesce(?,'')"},
+      {"unaudited", lite().unaudited("Z.SH"), server().unaudited("Z.SH"),
+       "coalesce(nullif(Z.SH,''),'F')='F'", "isnull(nullif(Z.SH,''),'F')='F'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.sqlite, QString::fromUtf8(c.expectedSqlite)) << c.what;
+    EXPECT_EQ(c.sqlServer, QString::fromUtf8(c.expectedServer)) << c.what;
+  }
+}
+
+TEST(SqlDialect, MoneyFormsOnSqlite) {
+  QTemporaryDir dir;
+  Database db;
+  db.openSqlite(dir.filePath("m.db"), true);
+  db.exec(
+      "create table T(ID integer primary key, WJS numeric(16,4), MM varchar(10), SH varchar(1))");
+  // A document left at -2.78e-17, one at a cent, one NULL; passwords NULL, '' and set.
+  db.exec("insert into T values (1, ?, null, null), (2, 0.01, '', ''), (3, null, 'x', 'T')",
+          {0.3 - 0.1 - 0.2});
+  const SqlDialect& d = db.dialect();
+  auto ids = [&](const QString& where, const SqlArgs& args = {}) {
+    QStringList out;
+    for (const QVariantList& r :
+         db.query("select ID from T where " + where + " order by ID", args).rows)
+      out << r[0].toString();
+    return out.join(',');
+  };
+  EXPECT_EQ(ids(d.notZeroAt("WJS", 2)), "2");
+  EXPECT_EQ(ids(d.isZeroAt("WJS", 2)), "1,3");
+  EXPECT_EQ(ids(d.aboveZeroAt("WJS", 2)), "2");
+  EXPECT_EQ(ids(d.sameAt("WJS", "?", 2), {0.1 + 0.2 - 0.29}), "2");
+  EXPECT_EQ(ids(d.sameTextAs("MM"), {QVariant()}), "1,2");
+  EXPECT_EQ(ids(d.sameTextAs("MM"), {QString()}), "1,2");
+  EXPECT_EQ(ids(d.sameTextAs("MM"), {"x"}), "3");
+  EXPECT_EQ(ids(d.unaudited("SH")), "1,2");
+}
