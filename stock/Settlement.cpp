@@ -181,12 +181,6 @@ SettlementPostResult PostSettlement(Database& db, const SettlementSpec& spec, co
     const QueryResult r = d.query(
         QStringLiteral("select DJLX,DJID,XJS,XH from %1 where ID=? order by XH").arg(linesTable),
         {id});
-    // The receipt's own line then shows the document as this posting leaves it: settled
-    // so far with this amount, open without it (and back on un-audit).
-    const QString ownLine = QStringLiteral(
-                                "update %1 set EJS=round(coalesce(EJS,0)+?,2), "
-                                "WJS=round(coalesce(WJS,0)-?,2) where ID=? and XH=?")
-                                .arg(linesTable);
     long double total = 0;
     for (auto it = r.rows.crbegin(); it != r.rows.crend(); ++it) {
       StoredLine l{(*it)[0].toString().trimmed(), (*it)[1].toString().trimmed(),
@@ -194,8 +188,11 @@ SettlementPostResult PostSettlement(Database& db, const SettlementSpec& spec, co
       if (IsZeroMoney(l.xjs)) continue;
       current = l.djid;
       MoveDocument(d, spec, l, auditing, partnerCode, verb);
+      // The receipt's own line then shows the document as this posting leaves it: settled
+      // so far with this amount, open without it (and back on un-audit).
       const double moved = auditing ? l.xjs : -l.xjs;
-      d.exec(ownLine, {moved, moved, id, (*it)[3]});
+      MoveColumns(d, linesTable, {{QStringLiteral("EJS"), moved}, {QStringLiteral("WJS"), -moved}},
+                  QStringLiteral("ID=? and XH=?"), {id, (*it)[3]});
       total += l.xjs;
     }
     current.clear();
