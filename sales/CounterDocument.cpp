@@ -17,7 +17,7 @@
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
-#include "sales/DocumentStore.h"
+#include "documents/DocumentStore.h"
 
 namespace jxc {
 

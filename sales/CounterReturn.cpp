@@ -12,8 +12,8 @@
 #include "core/db/Database.h"
 #include "core/settings/IniFile.h"
 #include "core/text/Rounding.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 
 namespace jxc {
 

@@ -15,9 +15,9 @@
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 #include "sales/CounterDevices.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
 
 namespace jxc {
 

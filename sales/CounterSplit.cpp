@@ -7,8 +7,8 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
-#include "sales/DocumentStore.h"
-#include "sales/SplitDocument.h"
+#include "documents/DocumentStore.h"
+#include "documents/SplitDocument.h"
 
 namespace jxc {
 

@@ -29,11 +29,11 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
+#include "documents/SplitDocument.h"
+#include "documents/SplitSourcePanel.h"
 #include "master/MasterWindowParts.h"
 #include "master/SPSplitForm.h"
 #include "sales/CounterSplit.h"
-#include "sales/SplitDocument.h"
-#include "sales/SplitSourcePanel.h"
 
 namespace jxc {
 

@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "core/db/DataSet.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 
 class QWidget;
 

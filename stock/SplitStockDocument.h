@@ -5,7 +5,7 @@
 // audit takes the source out and puts the pieces in; the un-audit reverses both.
 #include <memory>
 
-#include "sales/SplitDocument.h"
+#include "documents/SplitDocument.h"
 #include "stock/StockDocFrame.h"
 
 namespace jxc {

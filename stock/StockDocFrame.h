@@ -21,8 +21,8 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 // and goods of each costing method.
 #include "core/db/Database.h"
 #include "core/text/Rounding.h"
-#include "sales/StockPosting.h"
+#include "documents/StockPosting.h"
 #include "tests/core/app/RoutinesFixture.h"
 
 // Readable QString values in the failure messages.

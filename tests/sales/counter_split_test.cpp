@@ -2,10 +2,10 @@
 // of the sale's store split into its pieces, the audit handing the first piece back to the
 // sale, the un-audit handing nothing back, the checks, the guarded posting and the delete.
 #include "core/app/Pickers.h"
+#include "documents/SplitDocument.h"
 #include "sales/CounterDemoStock.h"
 #include "sales/CounterSplit.h"
 #include "sales/SalesDocument.h"
-#include "sales/SplitDocument.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/sales/SplitFixture.h"
 

@@ -1,4 +1,4 @@
-#include "sales/DocumentStore.h"
+#include "documents/DocumentStore.h"
 
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"

@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "sales/StockPosting.h"
+#include "documents/StockPosting.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "sales/SplitDocument.h"
+#include "documents/SplitDocument.h"
 
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
