@@ -73,6 +73,11 @@ void CounterDocument::setOwner(QWidget* owner) {
   m_doc.setOwner(owner);
 }
 
+void CounterDocument::setQuestions(DocumentQuestions* questions) {
+  m_questions = questions;
+  m_doc.setQuestions(questions);
+}
+
 void CounterDocument::initialize() {
   if (m_initialized) return;
   m_initialized = true;

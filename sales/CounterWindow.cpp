@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/HotKeyDefForm.h"
+#include "core/InputTextForm.h"
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
@@ -43,9 +44,19 @@ CounterWindow::CounterWindow(CounterDocument& doc, const QString& kind, const QS
       m_doc(doc),
       m_kind(kind),
       m_docKind(docKind),
-      m_hotKeys(&DM().MainConnection) {}
+      m_hotKeys(&DM().MainConnection) {
+  m_doc.setQuestions(this);
+}
 
 CounterWindow::~CounterWindow() = default;
+
+bool CounterWindow::confirm(const QString& text, const QString& title) {
+  return AskYesNo(text, title, this);
+}
+
+bool CounterWindow::typePassword(const QString& caption, const QString& prompt, QString& typed) {
+  return InputText(caption, prompt, InputPassword, typed, this);
+}
 
 // ---- Creation ----
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/InputTextForm.h"
 #include "core/app/Balances.h"
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
@@ -1064,8 +1063,8 @@ bool SalesDocument::checkCard() {
   const QString mm = r.rows[0][2].toString();
   if (!mm.isEmpty()) {
     QString typed;
-    if (!InputText(QStringLiteral("密码验证"), QStringLiteral("请输入会员卡密码："), InputPassword,
-                   typed, m_owner))
+    if (!TypePassword(m_questions, QStringLiteral("密码验证"), QStringLiteral("请输入会员卡密码："),
+                      typed))
       return false;
     if (!MatchStoredPassword(typed, mm)) {
       ShowBox(m_owner, QStringLiteral("密码错!"), QStringLiteral("提示"), MsgIcon::Warning);
@@ -1087,8 +1086,8 @@ bool SalesDocument::askBelowCost() {
                                   r.asString(QStringLiteral("PH")));
     if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
       lines.setCurrentRow(i);
-      if (!AskYesNo(QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"),
-                    QStringLiteral("提示"), m_owner))
+      if (!Confirm(m_questions, QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"),
+                   QStringLiteral("提示")))
         return false;
     }
   }
@@ -1197,7 +1196,7 @@ bool SalesDocument::deleteDocument() {
     ShowWarning(DocumentStore::AuditedText(), kTitle, m_owner);
     return false;
   }
-  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), QStringLiteral("提示"), m_owner))
+  if (!Confirm(m_questions, QStringLiteral("您确信要删除该单吗?"), QStringLiteral("提示")))
     return false;
   QString error;
   if (!m_store->remove(m_docId, &error)) {

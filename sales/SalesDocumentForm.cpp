@@ -18,6 +18,7 @@
 
 #include "core/CX_CKDJForm.h"
 #include "core/HotKeyDefForm.h"
+#include "core/InputTextForm.h"
 #include "core/app/DMForm.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/Pickers.h"
@@ -63,6 +64,7 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
       m_doc(std::make_unique<SalesDocument>(kind, DM().MainConnection)),
       m_hotKeys(&DM().MainConnection) {
   m_doc->setOwner(this);
+  m_doc->setQuestions(this);
   setWindowTitle(m_doc->caption());
   buildUi();
   m_doc->initialize();
@@ -104,6 +106,15 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
 }
 
 SalesDocumentForm::~SalesDocumentForm() = default;
+
+bool SalesDocumentForm::confirm(const QString& text, const QString& title) {
+  return AskYesNo(text, title, this);
+}
+
+bool SalesDocumentForm::typePassword(const QString& caption, const QString& prompt,
+                                     QString& typed) {
+  return InputText(caption, prompt, InputPassword, typed, this);
+}
 
 void SalesDocumentForm::buildUi() {
   const bool ret = m_kind == SalesKind::Return;

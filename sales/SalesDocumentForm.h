@@ -27,7 +27,7 @@ class HotKeyFilter;
 // picker's partner box is ticked), Mode as the picker takes it; the chosen number or "".
 QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode);
 
-class SalesDocumentForm : public QWidget {
+class SalesDocumentForm : public QWidget, protected DocumentQuestions {
   Q_OBJECT
 
  public:
@@ -101,6 +101,9 @@ class SalesDocumentForm : public QWidget {
   QString printFile() const { return m_printFile; }
 
  protected:
+  // The document's questions, answered with the window's boxes.
+  bool confirm(const QString& text, const QString& title) override;
+  bool typePassword(const QString& caption, const QString& prompt, QString& typed) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -52,6 +52,7 @@ TEST_F(CounterSplitTest, APackSplitsIntoItsPiecesAndTheSaleTakesOnePiece) {
   Pub_JSFS = QStringLiteral("1");
   Pub_DEFAULT_KH = QStringLiteral("30001");
   SalesDocument sale(SalesKind::Sale, db());
+  sale.setQuestions(test::HookQuestions::instance());
   ASSERT_TRUE(sale.load(QStringLiteral("XS1")));
   ASSERT_TRUE(sale.FillSP(QStringLiteral("P1"), 1));  // the pack on the sale line
 
