@@ -6,6 +6,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
+#include "core/text/Rounding.h"
 
 namespace jxc {
 
@@ -196,6 +197,13 @@ void DocumentStore::markUnaudited(Database& db, const QString& id, const QString
   if (r.rows[0][0].toString() == QLatin1String("T"))
     throw DbError(DbErrorKind::Other, SettledText());
   throw DbError(DbErrorKind::Other, QStringLiteral("该单已取消审核，不能重复取消！"));
+}
+
+bool DocumentStore::storedSettled(const QString& id) const {
+  const QueryResult r =
+      m_db.query(QStringLiteral("select EJS,XJS from %1 where ID=?").arg(m_tables.header), {id});
+  if (r.rows.isEmpty()) return false;
+  return RoundTo(2, r.rows[0][0].toDouble() - r.rows[0][1].toDouble()) != 0;
 }
 
 bool DocumentStore::remove(const QString& id, QString* error) const {

@@ -72,6 +72,10 @@ class DocumentStore {
 
   // The stored SH of the document ("" when it is not stored).
   QString storedState(const QString& id) const;
+  // Whether a receipt or payment settles the stored document now (its stored EJS differs
+  // from XJS at the cent). The un-audit asks the stored row, not the window's copy, which
+  // may be older than a settlement made or taken back meanwhile.
+  bool storedSettled(const QString& id) const;
 
   // Inside the posting transaction: the guarded state changes; DbError with the reason
   // when the stored header is not in the expected state.

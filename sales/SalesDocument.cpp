@@ -1182,7 +1182,7 @@ bool SalesDocument::audit() {
 bool SalesDocument::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (header.asDouble(QStringLiteral("EJS")) != header.asDouble(QStringLiteral("XJS"))) {
+  if (m_store->storedSettled(m_docId)) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }

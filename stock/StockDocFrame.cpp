@@ -769,8 +769,7 @@ bool StockDocument::audit() {
 bool StockDocument::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (m_spec.partner &&
-      header.asDouble(QStringLiteral("EJS")) != header.asDouble(QStringLiteral("XJS"))) {
+  if (m_spec.partner && m_store->storedSettled(m_docId)) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }

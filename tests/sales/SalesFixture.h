@@ -1,13 +1,11 @@
 #pragma once
 // The demonstration account set of the routine tests plus a few helpers for stock rows
 // and goods of each costing method.
-#include "core/InputTextForm.h"
-#include "core/base/Messages.h"
 #include "core/db/Database.h"
 #include "core/text/Rounding.h"
-#include "documents/DocumentQuestions.h"
 #include "documents/StockPosting.h"
 #include "tests/core/app/RoutinesFixture.h"
+#include "tests/sales/HookQuestions.h"
 
 // Readable QString values in the failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -18,27 +16,6 @@ inline void PutStock(Database& db, const QString& goods, const QString& batch, d
                      double amount, const QString& wh = QStringLiteral("01")) {
   db.exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values (?,?,?,?,?,?)",
           {wh, goods, batch, qty, amount, qty > 0 ? RoundTo(Pub_DJ_XSW, amount / qty) : 0.0});
-}
-
-// Answers a document's questions as its window does, through the box helpers, so the
-// tests' message and input hooks see and answer them.
-class HookQuestions : public DocumentQuestions {
- public:
-  bool confirm(const QString& text, const QString& title) override { return AskYesNo(text, title); }
-  bool typePassword(const QString& caption, const QString& prompt, QString& typed) override {
-    return InputText(caption, prompt, InputPassword, typed);
-  }
-  static HookQuestions* instance() {
-    static HookQuestions q;
-    return &q;
-  }
-};
-
-// Doc with its questions answered through the hooks.
-template <class D>
-std::unique_ptr<D> Answered(std::unique_ptr<D> doc) {
-  doc->setQuestions(HookQuestions::instance());
-  return doc;
 }
 
 class SalesTest : public AccountSetTest {

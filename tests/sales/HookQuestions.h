@@ -1,0 +1,31 @@
+#pragma once
+// The answers a document window gives to its document's questions, given through the box
+// helpers instead, so the tests' message and input hooks see and answer them.
+#include <memory>
+
+#include "core/InputTextForm.h"
+#include "core/base/Messages.h"
+#include "documents/DocumentQuestions.h"
+
+namespace jxc::test {
+
+class HookQuestions : public DocumentQuestions {
+ public:
+  bool confirm(const QString& text, const QString& title) override { return AskYesNo(text, title); }
+  bool typePassword(const QString& caption, const QString& prompt, QString& typed) override {
+    return InputText(caption, prompt, InputPassword, typed);
+  }
+  static HookQuestions* instance() {
+    static HookQuestions q;
+    return &q;
+  }
+};
+
+// Doc with its questions answered through the hooks.
+template <class D>
+std::unique_ptr<D> Answered(std::unique_ptr<D> doc) {
+  doc->setQuestions(HookQuestions::instance());
+  return doc;
+}
+
+}  // namespace jxc::test
