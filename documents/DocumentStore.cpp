@@ -7,6 +7,7 @@
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/text/Rounding.h"
+#include "documents/DocumentQuestions.h"
 
 namespace jxc {
 
@@ -229,13 +230,14 @@ bool DocumentStore::remove(const QString& id, QString* error) const {
   }
 }
 
-bool DocumentStore::removeReported(const QString& id, bool shownAudited, QWidget* owner) const {
+bool DocumentStore::removeReported(const QString& id, bool shownAudited,
+                                   DocumentQuestions* questions, QWidget* owner) const {
   const QString title = QStringLiteral("提示：");
   if (shownAudited) {
     ShowWarning(AuditedText(), title, owner);
     return false;
   }
-  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), title, owner)) return false;
+  if (!Confirm(questions, QStringLiteral("您确信要删除该单吗?"), title)) return false;
   QString error;
   if (!remove(id, &error)) {
     if (error == AuditedText())

@@ -19,6 +19,7 @@ namespace jxc {
 
 class Database;
 class DataSet;
+class DocumentQuestions;
 
 struct DocumentTables {
   QString kind;      // "XSD"
@@ -87,9 +88,10 @@ class DocumentStore {
   // or a statement failed.
   bool remove(const QString& id, QString* error) const;
   // 删除 of a window: "该单已审核通过，不能删除！" for an audited one (ShownAudited, or as
-  // stored), the question "您确信要删除该单吗?", then remove() with "删除成功！" or
-  // "删除失败！原因：…". True when deleted.
-  bool removeReported(const QString& id, bool shownAudited, QWidget* owner) const;
+  // stored), the question "您确信要删除该单吗?" put to Questions, then remove() with
+  // "删除成功！" or "删除失败！原因：…". True when deleted.
+  bool removeReported(const QString& id, bool shownAudited, DocumentQuestions* questions,
+                      QWidget* owner) const;
 
   static const QString& AuditedText();  // "该单已审核通过，不能删除！"
   static const QString& SettledText();  // "该单已有其它相关结算记录，不能取消审核！"

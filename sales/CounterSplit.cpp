@@ -33,6 +33,11 @@ CounterSplit::CounterSplit(Database& db, QObject* parent)
 
 CounterSplit::~CounterSplit() = default;
 
+void CounterSplit::setQuestions(DocumentQuestions* questions) {
+  m_questions = questions;
+  m_split->setQuestions(questions);
+}
+
 void CounterSplit::setOwner(QWidget* owner) {
   m_owner = owner;
   m_split->setOwner(owner);
@@ -181,7 +186,7 @@ bool CounterSplit::Pass(int mode) {
 
 bool CounterSplit::remove() {
   if (!isOpen() || CheckDocRight(kKind, QStringLiteral("Delete"))) return false;
-  if (!m_docStore->removeReported(m_docId, isAudited(), m_owner)) return false;
+  if (!m_docStore->removeReported(m_docId, isAudited(), m_questions, m_owner)) return false;
   close();
   return true;
 }

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "core/HotKeyDefForm.h"
-#include "core/InputTextForm.h"
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
@@ -41,6 +40,7 @@ constexpr int kEditorTag = 6;
 CounterWindow::CounterWindow(CounterDocument& doc, const QString& kind, const QString& docKind,
                              QWidget* owner)
     : QDialog(owner),
+      BoxQuestions(this),
       m_doc(doc),
       m_kind(kind),
       m_docKind(docKind),
@@ -49,14 +49,6 @@ CounterWindow::CounterWindow(CounterDocument& doc, const QString& kind, const QS
 }
 
 CounterWindow::~CounterWindow() = default;
-
-bool CounterWindow::confirm(const QString& text, const QString& title) {
-  return AskYesNo(text, title, this);
-}
-
-bool CounterWindow::typePassword(const QString& caption, const QString& prompt, QString& typed) {
-  return InputText(caption, prompt, InputPassword, typed, this);
-}
 
 // ---- Creation ----
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "core/db/DataSet.h"
+#include "documents/BoxQuestions.h"
 #include "sales/CounterDocument.h"
 #include "sales/CounterWindowParts.h"
 
@@ -25,7 +26,7 @@ namespace jxc {
 class DataGrid;
 class HotKeyFilter;
 
-class CounterWindow : public QDialog, protected DocumentQuestions {
+class CounterWindow : public QDialog, protected BoxQuestions {
   Q_OBJECT
 
  public:
@@ -64,10 +65,6 @@ class CounterWindow : public QDialog, protected DocumentQuestions {
  protected:
   // Kind: the hot-key, layout and print scope ("XSD_POS"); DocKind: the numbering kind.
   CounterWindow(CounterDocument& doc, const QString& kind, const QString& docKind, QWidget* owner);
-
-  // The document's questions, answered with the window's boxes.
-  bool confirm(const QString& text, const QString& title) override;
-  bool typePassword(const QString& caption, const QString& prompt, QString& typed) override;
 
   // Builds the shared controls; DueCaption is the amount due's ("应   收：", "应   付：").
   // The window then adds its tool buttons to topBar (and its stretch), its extra entry

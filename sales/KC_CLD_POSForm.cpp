@@ -62,12 +62,14 @@ TFormKC_CLD_POS* TFormKC_CLD_POS::CreateForSale(QWidget* owner, DataSet& header,
 
 TFormKC_CLD_POS::TFormKC_CLD_POS(QWidget* owner, DataSet& header, DataSet& lines)
     : QDialog(owner),
+      BoxQuestions(this),
       m_doc(std::make_unique<CounterSplit>(DM().MainConnection)),
       m_openerLines(lines),
       m_hotKeys(&DM().MainConnection) {
   setObjectName(QStringLiteral("FormKC_CLD_POS"));
   setWindowTitle(QStringLiteral("拆零单"));
   m_doc->setOwner(this);
+  m_doc->setQuestions(this);
   // Every split of this window is made in the opener's store.
   m_doc->setStore(header.asString(QStringLiteral("CKBM")),
                   header.asString(QStringLiteral("CKMC")).trimmed());

@@ -18,7 +18,6 @@
 
 #include "core/CX_CKDJForm.h"
 #include "core/HotKeyDefForm.h"
-#include "core/InputTextForm.h"
 #include "core/app/DMForm.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/Pickers.h"
@@ -60,6 +59,7 @@ QVariantMap rowMap(const DataSet& ds, int row) {
 
 SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
     : QWidget(parent),
+      BoxQuestions(this),
       m_kind(kind),
       m_doc(std::make_unique<SalesDocument>(kind, DM().MainConnection)),
       m_hotKeys(&DM().MainConnection) {
@@ -106,15 +106,6 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
 }
 
 SalesDocumentForm::~SalesDocumentForm() = default;
-
-bool SalesDocumentForm::confirm(const QString& text, const QString& title) {
-  return AskYesNo(text, title, this);
-}
-
-bool SalesDocumentForm::typePassword(const QString& caption, const QString& prompt,
-                                     QString& typed) {
-  return InputText(caption, prompt, InputPassword, typed, this);
-}
 
 void SalesDocumentForm::buildUi() {
   const bool ret = m_kind == SalesKind::Return;

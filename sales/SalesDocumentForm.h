@@ -8,6 +8,7 @@
 
 #include "core/db/DataSet.h"
 #include "core/print/PrintFormat.h"
+#include "documents/BoxQuestions.h"
 #include "sales/SalesDocument.h"
 
 class QComboBox;
@@ -27,7 +28,7 @@ class HotKeyFilter;
 // picker's partner box is ticked), Mode as the picker takes it; the chosen number or "".
 QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode);
 
-class SalesDocumentForm : public QWidget, protected DocumentQuestions {
+class SalesDocumentForm : public QWidget, protected BoxQuestions {
   Q_OBJECT
 
  public:
@@ -101,9 +102,6 @@ class SalesDocumentForm : public QWidget, protected DocumentQuestions {
   QString printFile() const { return m_printFile; }
 
  protected:
-  // The document's questions, answered with the window's boxes.
-  bool confirm(const QString& text, const QString& title) override;
-  bool typePassword(const QString& caption, const QString& prompt, QString& typed) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 

@@ -598,7 +598,7 @@ bool SettlementDocument::deleteDocument() {
     ShowWarning(DocumentStore::AuditedText(), kTitle, m_owner);
     return false;
   }
-  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), kTitle, m_owner)) return false;
+  if (!Confirm(m_questions, QStringLiteral("您确信要删除该单吗?"), kTitle)) return false;
   QString error;
   if (!m_store->remove(m_docId, &error)) {
     if (error == DocumentStore::AuditedText())

@@ -10,6 +10,7 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
+#include "documents/DocumentQuestions.h"
 #include "documents/DocumentStore.h"
 #include "documents/SettlementPosting.h"
 #include "documents/StockPosting.h"
@@ -39,6 +40,8 @@ class SettlementDocument : public QObject {
   QString table(const char* suffix) const { return m_spec.kind + QString::fromLatin1(suffix); }
   Database& database() const { return m_db; }
   void setOwner(QWidget* owner) { m_owner = owner; }
+  // Who answers the delete's question; without one it is answered No.
+  void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
 
   DataSet header;      // SQL_ZB
   DataSet lines;       // SQL_MX
@@ -120,6 +123,7 @@ class SettlementDocument : public QObject {
   SettlementSpec m_spec;
   Database& m_db;
   QWidget* m_owner = nullptr;
+  DocumentQuestions* m_questions = nullptr;
   std::unique_ptr<DocumentStore> m_store;
   QString m_docId;
   QDate m_docDate;

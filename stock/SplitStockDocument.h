@@ -18,6 +18,7 @@ class SplitStockDocument : public StockDocument {
   ~SplitStockDocument() override;
 
   SplitLines& split() { return *m_split; }
+  void setQuestions(DocumentQuestions* questions) override;
 
   // The goods button (hot key 402) and the batch button (403) work on the source.
   void chooseGoods() override;

@@ -436,7 +436,7 @@ bool StockDocument::openGoodsQuery(const QString& text, int mode) {
 }
 
 void StockDocument::noGoodsFound(int mode) {
-  if (AskYesNo(QStringLiteral("无符合条件的商品,您打算现在添加吗?"), kTitle, m_owner)) {
+  if (Confirm(m_questions, QStringLiteral("无符合条件的商品,您打算现在添加吗?"), kTitle)) {
     QStringList list{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
     if (ChooseGoods(list) && !list.isEmpty() && !list.first().isEmpty()) AddSP(list.first(), 1);
     return;
@@ -779,7 +779,7 @@ bool StockDocument::unaudit() {
 bool StockDocument::deleteDocument() {
   if (!isOpen()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Delete"))) return false;
-  if (!m_store->removeReported(m_docId, isAudited(), m_owner)) return false;
+  if (!m_store->removeReported(m_docId, isAudited(), m_questions, m_owner)) return false;
   close();
   return true;
 }

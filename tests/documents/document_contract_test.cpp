@@ -16,7 +16,7 @@
 #include "stock/OpeningStockDocument.h"
 #include "stock/PurchaseDocuments.h"
 #include "stock/Settlement.h"
-#include "tests/sales/HookQuestions.h"
+#include "tests/documents/HookQuestions.h"
 #include "tests/stock/StockFixture.h"
 
 using namespace jxc;
@@ -84,7 +84,9 @@ class SalesDoc : public Doc {
 template <class D>
 class StockDoc : public Doc {
  public:
-  StockDoc(Database& db, bool partner) : d(db), m_partner(partner) {}
+  StockDoc(Database& db, bool partner) : d(db), m_partner(partner) {
+    d.setQuestions(test::HookQuestions::instance());
+  }
   bool load(const QString& id) override { return d.load(id); }
   void fill() override {
     if (m_partner) d.takePartner(kSupplier);
@@ -107,7 +109,9 @@ class StockDoc : public Doc {
 
 class SettleDoc : public Doc {
  public:
-  SettleDoc(SettlementSpec spec, Database& db) : d(std::move(spec), db) {}
+  SettleDoc(SettlementSpec spec, Database& db) : d(std::move(spec), db) {
+    d.setQuestions(test::HookQuestions::instance());
+  }
   bool load(const QString& id) override { return d.load(id); }
   // Settles 8.00 of the partner's open document "ZO01".
   void fill() override {
@@ -133,6 +137,8 @@ class SettleDoc : public Doc {
   DataSet& header() override { return d.header; }
   SettlementDocument d;
 };
+
+void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 
 template <class D>
 std::function<std::unique_ptr<Doc>(Database&)> StockKind(bool partner) {

@@ -5,7 +5,7 @@
 #include "core/text/Rounding.h"
 #include "documents/StockPosting.h"
 #include "tests/core/app/RoutinesFixture.h"
-#include "tests/sales/HookQuestions.h"
+#include "tests/documents/HookQuestions.h"
 
 // Readable QString values in the failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -35,6 +35,7 @@ class CounterSplitTest : public test::SalesTest {
   }
   std::unique_ptr<CounterSplit> open(const QString& id) {
     auto d = std::make_unique<CounterSplit>(db());
+    d->setQuestions(test::HookQuestions::instance());
     d->setStore(QStringLiteral("01"), QStringLiteral("总仓"));
     EXPECT_TRUE(d->load(id));
     return d;

@@ -5,6 +5,7 @@
 #include "core/text/Rounding.h"
 #include "documents/StockPosting.h"
 #include "tests/core/app/RoutinesFixture.h"
+#include "tests/documents/HookQuestions.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -3,18 +3,13 @@
 // helpers instead, so the tests' message and input hooks see and answer them.
 #include <memory>
 
-#include "core/InputTextForm.h"
-#include "core/base/Messages.h"
-#include "documents/DocumentQuestions.h"
+#include "documents/BoxQuestions.h"
 
 namespace jxc::test {
 
-class HookQuestions : public DocumentQuestions {
+class HookQuestions : public BoxQuestions {
  public:
-  bool confirm(const QString& text, const QString& title) override { return AskYesNo(text, title); }
-  bool typePassword(const QString& caption, const QString& prompt, QString& typed) override {
-    return InputText(caption, prompt, InputPassword, typed);
-  }
+  HookQuestions() : BoxQuestions(nullptr) {}
   static HookQuestions* instance() {
     static HookQuestions q;
     return &q;
