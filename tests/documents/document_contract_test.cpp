@@ -12,11 +12,15 @@
 #include "core/db/DataSet.h"
 #include "core/text/Rounding.h"
 #include "sales/SalesDocument.h"
+#include "stock/AssemblyDocument.h"
 #include "stock/LossOverageDocuments.h"
 #include "stock/OpeningStockDocument.h"
 #include "stock/PurchaseDocuments.h"
 #include "stock/Settlement.h"
+#include "stock/SplitStockDocument.h"
+#include "stock/StocktakeDocument.h"
 #include "tests/documents/HookQuestions.h"
+#include "tests/sales/SplitFixture.h"
 #include "tests/stock/StockFixture.h"
 
 using namespace jxc;
@@ -25,7 +29,9 @@ namespace {
 
 const QString kCustomer = QStringLiteral("30002");
 const QString kSupplier = QStringLiteral("10002");
-const char* const kGoods = "01010001";  // 'M', JJ 3.2, LSJ 5.5
+const char* const kGoods = "01010001";    // 'M', JJ 3.2, LSJ 5.5
+const char* const kProduct = "0999ZZ03";  // assembled from two of kGoods, no fee
+const char* const kCase = "0999ZZ04";     // split into ten of kGoods
 
 // One open document of a kind, driven as its window drives it.
 class Doc {
@@ -54,6 +60,8 @@ struct Kind {
   QString settledBy;  // "SKD", "FKD"; "" when nothing settles it
   Money money = Money::None;
   std::function<std::unique_ptr<Doc>(Database&)> make;
+  // The header field holding the lines' amount (the assembly: the product's cost).
+  QString amountField = QStringLiteral("ZJE");
 };
 
 class SalesDoc : public Doc {
@@ -81,20 +89,24 @@ class SalesDoc : public Doc {
   SalesDocument d;
 };
 
+// A stock document's line of two pieces at 3.00 (from the supplier when Partner).
+template <class D>
+void FillLine(D& d, bool partner) {
+  if (partner) d.takePartner(kSupplier);
+  EXPECT_TRUE(d.AddSP(kGoods, 1));
+  EXPECT_TRUE(d.setQuantityText("2"));
+  EXPECT_TRUE(d.lines.setText("DJ", "3"));
+  d.lines.post();
+}
+
 template <class D>
 class StockDoc : public Doc {
  public:
-  StockDoc(Database& db, bool partner) : d(db), m_partner(partner) {
+  StockDoc(Database& db, std::function<void(D&)> fill) : d(db), m_fill(std::move(fill)) {
     d.setQuestions(test::HookQuestions::instance());
   }
   bool load(const QString& id) override { return d.load(id); }
-  void fill() override {
-    if (m_partner) d.takePartner(kSupplier);
-    EXPECT_TRUE(d.AddSP(kGoods, 1));
-    EXPECT_TRUE(d.setQuantityText("2"));
-    EXPECT_TRUE(d.lines.setText("DJ", "3"));
-    d.lines.post();
-  }
+  void fill() override { m_fill(d); }
   bool pay(const QString& amount) override { return d.setPaidText(amount); }
   bool save() override { return d.SaveDJ(true); }
   bool audit() override { return d.audit(); }
@@ -104,7 +116,7 @@ class StockDoc : public Doc {
   QString priorNext(const QString& direction) override { return d.priorNext(direction); }
   DataSet& header() override { return d.header; }
   D d;
-  bool m_partner;
+  std::function<void(D&)> m_fill;
 };
 
 class SettleDoc : public Doc {
@@ -141,8 +153,12 @@ class SettleDoc : public Doc {
 void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
 
 template <class D>
-std::function<std::unique_ptr<Doc>(Database&)> StockKind(bool partner) {
-  return [partner](Database& db) { return std::make_unique<StockDoc<D>>(db, partner); };
+std::function<std::unique_ptr<Doc>(Database&)> StockKind(std::function<void(D&)> fill) {
+  return [fill](Database& db) { return std::make_unique<StockDoc<D>>(db, fill); };
+}
+template <class D>
+std::function<std::unique_ptr<Doc>(Database&)> LineKind(bool partner) {
+  return StockKind<D>([partner](D& d) { FillLine(d, partner); });
 }
 
 const std::vector<Kind>& Kinds() {
@@ -151,12 +167,27 @@ const std::vector<Kind>& Kinds() {
        [](Database& db) { return std::make_unique<SalesDoc>(SalesKind::Sale, db); }},
       {"SalesReturn", "XTD", kCustomer, "FKD", Money::PaidNow,
        [](Database& db) { return std::make_unique<SalesDoc>(SalesKind::Return, db); }},
-      {"PurchaseReceipt", "RKD", kSupplier, "FKD", Money::PaidNow,
-       StockKind<PurchaseReceipt>(true)},
-      {"PurchaseReturn", "THD", kSupplier, "SKD", Money::PaidNow, StockKind<PurchaseReturn>(true)},
-      {"Loss", "BSD", "", "", Money::None, StockKind<LossDocument>(false)},
-      {"Overage", "BYD", "", "", Money::None, StockKind<OverageDocument>(false)},
-      {"OpeningStock", "QCKCD", "", "", Money::None, StockKind<OpeningStockDocument>(false)},
+      {"PurchaseReceipt", "RKD", kSupplier, "FKD", Money::PaidNow, LineKind<PurchaseReceipt>(true)},
+      {"PurchaseReturn", "THD", kSupplier, "SKD", Money::PaidNow, LineKind<PurchaseReturn>(true)},
+      {"Loss", "BSD", "", "", Money::None, LineKind<LossDocument>(false)},
+      {"Overage", "BYD", "", "", Money::None, LineKind<OverageDocument>(false)},
+      {"OpeningStock", "QCKCD", "", "", Money::None, LineKind<OpeningStockDocument>(false)},
+      // The counting sheet holds 12 where the book has 10: one line of +2.
+      {"Stocktaking", "PDD", "", "", Money::None,
+       StockKind<StocktakingDocument>(
+           [](StocktakingDocument& d) { EXPECT_EQ(d.btGenerate1(), 1); })},
+      // Two of the assembled goods out of four pieces.
+      {"Assembly", "ASS", "", "", Money::None, StockKind<AssemblyDocument>([](AssemblyDocument& d) {
+         EXPECT_TRUE(d.setProductText(kProduct, true));
+         EXPECT_TRUE(d.setProductQuantityText("2"));
+       }),
+       "JE"},
+      // One case split into its ten pieces.
+      {"Split", "CLD", "", "", Money::None,
+       StockKind<SplitStockDocument>([](SplitStockDocument& d) {
+         EXPECT_TRUE(d.split().takeSource(kCase, true));
+         EXPECT_TRUE(d.split().setQuantityText("1"));
+       })},
       {"Receipt", "SKD", kCustomer, "", Money::Received,
        [](Database& db) { return std::make_unique<SettleDoc>(SettlementSpec::Receipt(), db); }},
       {"Payment", "FKD", kSupplier, "", Money::Received,
@@ -172,6 +203,20 @@ class DocumentContract : public test::StockDocTest, public testing::WithParamInt
     answer = MsgAnswer::Yes;
     Pub_DEFAULT_KH = QStringLiteral("30001");
     putStock(kGoods, "", 10, 32);
+    // The assembled goods, the case and its stock, the counting sheet.
+    test::AddSplitGoods(db(), kProduct, "礼品篮", "M", 0);
+    test::AddSplitGoods(db(), kCase, "整箱", "M", 30);
+    db().exec(
+        "insert into SP_ASS (SPBM,ASS_SPBM,ASS_NUM,SPMC,XHGG,SCCJ,FJTX,JLDW) "
+        "select ?,BM,2,MC,XHGG,SCCJ,'',JLDW from BM_SP where BM=?",
+        {kProduct, kGoods});
+    test::DefineSplit(db(), kCase, kGoods, 10, 100);
+    putStock(kCase, "", 3, 90);
+    db().exec("delete from PDD_FB");
+    db().exec(
+        "insert into PDD_FB (CKBM,XH,SPBM,SPMC,JLDW,SPSL,CB) select '01',1,BM,MC,JLDW,12,CB_FLAG "
+        "from BM_SP where BM=?",
+        {kGoods});
     // The open documents the receipt and the payment settle.
     putOpen("XSD", kCustomer);
     putOpen("RKD", kSupplier);
@@ -264,6 +309,7 @@ TEST_P(DocumentContract, ASaveAfterAnAuditElsewhereIsRefused) {
 
 TEST_P(DocumentContract, AnAuditedDocumentIsNotDeleted) {
   auto a = saved("ZC01");
+  auto d = saved("ZC02");
   auto b = opened("ZC01", second);  // shows it unaudited
   ASSERT_TRUE(a->audit());
   EXPECT_FALSE(a->remove());
@@ -273,9 +319,11 @@ TEST_P(DocumentContract, AnAuditedDocumentIsNotDeleted) {
                 .toInt(),
             1);
   // Unaudited it is deleted whole.
-  auto d = saved("ZC02");
   EXPECT_TRUE(d->remove());
   EXPECT_EQ(stored("ZC02", "ID"), "");
+  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from %1 where ID='ZC02'").arg(table("_MX")))
+                .toInt(),
+            0);
 }
 
 TEST_P(DocumentContract, ASettledDocumentIsNotUnaudited) {
@@ -340,7 +388,7 @@ TEST_P(DocumentContract, TheStoredAmountsFollowTheMoneyRule) {
   }
   ASSERT_TRUE(d->save());
   const auto cents = [](double v) { return RoundTo(2, v); };
-  const double zje = storedAmount("ZC01", "ZJE");
+  const double zje = storedAmount("ZC01", kind().amountField);
   if (kind().money == Money::Received) {
     const double lines =
         db().scalar(QStringLiteral("select coalesce(sum(XJS),0) from %1 where ID='ZC01'")
