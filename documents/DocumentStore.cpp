@@ -231,13 +231,15 @@ bool DocumentStore::remove(const QString& id, QString* error) const {
 }
 
 bool DocumentStore::removeReported(const QString& id, bool shownAudited,
-                                   DocumentQuestions* questions, QWidget* owner) const {
+                                   DocumentQuestions* questions, QWidget* owner,
+                                   const QString& questionTitle,
+                                   const std::function<void()>& removed) const {
   const QString title = QStringLiteral("提示：");
   if (shownAudited) {
     ShowWarning(AuditedText(), title, owner);
     return false;
   }
-  if (!Confirm(questions, QStringLiteral("您确信要删除该单吗?"), title)) return false;
+  if (!Confirm(questions, QStringLiteral("您确信要删除该单吗?"), questionTitle)) return false;
   QString error;
   if (!remove(id, &error)) {
     if (error == AuditedText())
@@ -246,6 +248,7 @@ bool DocumentStore::removeReported(const QString& id, bool shownAudited,
       ShowBox(owner, QStringLiteral("删除失败！原因：") + error, title, MsgIcon::Warning);
     return false;
   }
+  if (removed) removed();
   ShowBox(owner, QStringLiteral("删除成功！"), title);
   return true;
 }

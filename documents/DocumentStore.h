@@ -88,10 +88,11 @@ class DocumentStore {
   // or a statement failed.
   bool remove(const QString& id, QString* error) const;
   // 删除 of a window: "该单已审核通过，不能删除！" for an audited one (ShownAudited, or as
-  // stored), the question "您确信要删除该单吗?" put to Questions, then remove() with
-  // "删除成功！" or "删除失败！原因：…". True when deleted.
+  // stored), the question "您确信要删除该单吗?" (titled QuestionTitle) put to Questions, then
+  // remove() with "删除失败！原因：…", or Removed and "删除成功！". True when deleted.
   bool removeReported(const QString& id, bool shownAudited, DocumentQuestions* questions,
-                      QWidget* owner) const;
+                      QWidget* owner, const QString& questionTitle = QStringLiteral("提示："),
+                      const std::function<void()>& removed = {}) const;
 
   static const QString& AuditedText();  // "该单已审核通过，不能删除！"
   static const QString& SettledText();  // "该单已有其它相关结算记录，不能取消审核！"

@@ -594,22 +594,8 @@ bool SettlementDocument::unaudit() {
 bool SettlementDocument::deleteDocument() {
   if (!isOpen()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Delete"))) return false;
-  if (isAudited()) {
-    ShowWarning(DocumentStore::AuditedText(), kTitle, m_owner);
-    return false;
-  }
-  if (!Confirm(m_questions, QStringLiteral("您确信要删除该单吗?"), kTitle)) return false;
-  QString error;
-  if (!m_store->remove(m_docId, &error)) {
-    if (error == DocumentStore::AuditedText())
-      ShowWarning(error, kTitle, m_owner);
-    else
-      ShowBox(m_owner, QStringLiteral("删除失败！原因：") + error, kTitle, MsgIcon::Warning);
-    return false;
-  }
-  close();
-  ShowBox(m_owner, QStringLiteral("删除成功！"), kTitle);
-  return true;
+  return m_store->removeReported(m_docId, isAudited(), m_questions, m_owner,
+                                 QStringLiteral("提示："), [this] { close(); });
 }
 
 }  // namespace jxc
