@@ -6,7 +6,7 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
-#include "sales/StockPosting.h"
+#include "documents/StockPosting.h"
 
 namespace jxc {
 

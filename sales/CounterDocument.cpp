@@ -17,7 +17,7 @@
 #include "core/settings/IniFile.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
-#include "sales/DocumentStore.h"
+#include "documents/DocumentStore.h"
 
 namespace jxc {
 
@@ -71,6 +71,11 @@ CounterDocument::~CounterDocument() = default;
 void CounterDocument::setOwner(QWidget* owner) {
   m_owner = owner;
   m_doc.setOwner(owner);
+}
+
+void CounterDocument::setQuestions(DocumentQuestions* questions) {
+  m_questions = questions;
+  m_doc.setQuestions(questions);
 }
 
 void CounterDocument::initialize() {

@@ -47,6 +47,9 @@ class CounterDocument : public QObject {
   DataSet& lines() { return m_doc.lines; }
   Database& database() const { return m_db; }
   void setOwner(QWidget* owner);
+  // Who answers the commit's questions (arrears, below cost, nothing refunded, the member
+  // card's password); without one they are answered No.
+  void setQuestions(DocumentQuestions* questions);
 
   CounterSettings settings;
 
@@ -126,6 +129,7 @@ class CounterDocument : public QObject {
   SalesDocument m_doc;
   std::unique_ptr<DocumentStore> m_store;
   QWidget* m_owner = nullptr;
+  DocumentQuestions* m_questions = nullptr;
   bool m_initialized = false;
   bool m_indexed = false;  // the lookup index is in place (file account sets)
   bool m_deleteRefused = false;

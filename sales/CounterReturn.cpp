@@ -13,8 +13,9 @@
 #include "core/settings/IniFile.h"
 #include "core/text/MoneyRules.h"
 #include "core/text/Rounding.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
+#include "documents/DocumentQuestions.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 
 namespace jxc {
 
@@ -134,7 +135,7 @@ bool CounterReturn::audit() {
   if (!Save(true)) return false;
   // 2. Nothing refunded now: all of it goes onto the customer's payable balance.
   if (IsZeroMoney(m_doc.header.asDouble(QStringLiteral("XJS"))) &&
-      !AskYesNo(QStringLiteral("您确信[本次现付]为零吗？"), QStringLiteral("提示"), m_owner))
+      !Confirm(m_questions, QStringLiteral("您确信[本次现付]为零吗？"), QStringLiteral("提示")))
     return false;
   // 3. The member card entered for this return.
   if (!m_doc.checkMemberCard()) return false;

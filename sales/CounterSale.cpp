@@ -16,9 +16,10 @@
 #include "core/text/MoneyRules.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
+#include "documents/DocumentQuestions.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 #include "sales/CounterDevices.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
 
 namespace jxc {
 
@@ -194,8 +195,8 @@ bool CounterSale::askBelowCost() {
                                   r.asString(QStringLiteral("PH")));
     if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
       m_doc.lines.setCurrentRow(i);
-      if (!AskYesNo(QStringLiteral("当前行商品的售价低于成本均价，您确信要落单吗？"),
-                    QStringLiteral("提示"), m_owner))
+      if (!Confirm(m_questions, QStringLiteral("当前行商品的售价低于成本均价，您确信要落单吗？"),
+                   QStringLiteral("提示")))
         return false;
     }
   }
@@ -215,7 +216,7 @@ bool CounterSale::commit() {
       ShowWarning(QStringLiteral("有欠款，不能销售！"), kTitle, m_owner);
       return false;
     }
-    if (!AskYesNo(QStringLiteral("有欠款，您确信要落单吗？"), QStringLiteral("提示"), m_owner))
+    if (!Confirm(m_questions, QStringLiteral("有欠款，您确信要落单吗？"), QStringLiteral("提示")))
       return false;
   }
   // 3. The member card entered for this sale.

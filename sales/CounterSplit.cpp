@@ -7,8 +7,8 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
-#include "sales/DocumentStore.h"
-#include "sales/SplitDocument.h"
+#include "documents/DocumentStore.h"
+#include "documents/SplitDocument.h"
 
 namespace jxc {
 
@@ -32,6 +32,11 @@ CounterSplit::CounterSplit(Database& db, QObject* parent)
 }
 
 CounterSplit::~CounterSplit() = default;
+
+void CounterSplit::setQuestions(DocumentQuestions* questions) {
+  m_questions = questions;
+  m_split->setQuestions(questions);
+}
 
 void CounterSplit::setOwner(QWidget* owner) {
   m_owner = owner;
@@ -181,7 +186,7 @@ bool CounterSplit::Pass(int mode) {
 
 bool CounterSplit::remove() {
   if (!isOpen() || CheckDocRight(kKind, QStringLiteral("Delete"))) return false;
-  if (!m_docStore->removeReported(m_docId, isAudited(), m_owner)) return false;
+  if (!m_docStore->removeReported(m_docId, isAudited(), m_questions, m_owner)) return false;
   close();
   return true;
 }

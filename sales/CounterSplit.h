@@ -16,6 +16,7 @@ class QWidget;
 namespace jxc {
 
 class Database;
+class DocumentQuestions;
 class DocumentStore;
 class SplitLines;
 
@@ -31,6 +32,9 @@ class CounterSplit : public QObject {
 
   SplitLines& split() { return *m_split; }
   void setOwner(QWidget* owner);
+  // Who answers the questions of the delete and the line delete; without one they are
+  // answered No.
+  void setQuestions(DocumentQuestions* questions);
   // The opener's store (every split of this window uses it) and its name.
   void setStore(const QString& code, const QString& name);
   QString store() const { return m_store; }
@@ -76,6 +80,7 @@ class CounterSplit : public QObject {
   std::unique_ptr<DocumentStore> m_docStore;
   std::unique_ptr<SplitLines> m_split;
   QWidget* m_owner = nullptr;
+  DocumentQuestions* m_questions = nullptr;
   QString m_store, m_storeName;
   QString m_docId;
   QDate m_docDate;

@@ -40,10 +40,13 @@ constexpr int kEditorTag = 6;
 CounterWindow::CounterWindow(CounterDocument& doc, const QString& kind, const QString& docKind,
                              QWidget* owner)
     : QDialog(owner),
+      BoxQuestions(this),
       m_doc(doc),
       m_kind(kind),
       m_docKind(docKind),
-      m_hotKeys(&DM().MainConnection) {}
+      m_hotKeys(&DM().MainConnection) {
+  m_doc.setQuestions(this);
+}
 
 CounterWindow::~CounterWindow() = default;
 

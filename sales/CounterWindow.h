@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "core/db/DataSet.h"
+#include "documents/BoxQuestions.h"
 #include "sales/CounterDocument.h"
 #include "sales/CounterWindowParts.h"
 
@@ -25,7 +26,7 @@ namespace jxc {
 class DataGrid;
 class HotKeyFilter;
 
-class CounterWindow : public QDialog {
+class CounterWindow : public QDialog, protected BoxQuestions {
   Q_OBJECT
 
  public:

@@ -11,6 +11,7 @@
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/text/Rounding.h"
+#include "documents/DocumentQuestions.h"
 
 namespace jxc {
 
@@ -288,7 +289,7 @@ bool PointsRedemption::remove(bool ask) {
     Warn(owner, QStringLiteral("该单已审核通过，不能删除！"));
     return false;
   }
-  if (ask && !AskYesNo(QStringLiteral("您确信要删除该单吗?"), QStringLiteral("提示"), owner))
+  if (ask && !Confirm(questions, QStringLiteral("您确信要删除该单吗?"), QStringLiteral("提示")))
     return false;
   try {
     Transaction tx(Db());

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace jxc {
 
+class DocumentQuestions;
+
 class PointsRedemption {
  public:
   PointsRedemption();
@@ -28,6 +30,8 @@ class PointsRedemption {
   DataSet employees;     // the active employees (BM, MC)
   QStringList contents;  // the DXNR used before
   QWidget* owner = nullptr;
+  // Who answers the delete's question; without one it is answered No.
+  DocumentQuestions* questions = nullptr;
   bool memberTypable = true;  // HY_SG
 
   // Employees, contents and the HY_SG right (silently). Throws DbError.

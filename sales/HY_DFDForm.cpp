@@ -59,10 +59,11 @@ TFormHY_DFD* TFormHY_DFD::CreateForDoc(QWidget* owner, const QString& ID) {
 }
 
 TFormHY_DFD::TFormHY_DFD(QWidget* owner, const QString& member, const QString& id)
-    : QDialog(owner), m_doc(std::make_unique<PointsRedemption>()) {
+    : QDialog(owner), BoxQuestions(this), m_doc(std::make_unique<PointsRedemption>()) {
   setObjectName(QStringLiteral("FormHY_DFD"));
   setWindowTitle(QStringLiteral("兑现积分单"));
   m_doc->owner = this;
+  m_doc->questions = this;
   m_hotKeys.setDatabase(&DM().MainConnection);
 
   ToolBar1 = new QToolBar(this);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/db/DataSet.h"
+#include "documents/BoxQuestions.h"
 
 class QAction;
 class QComboBox;
@@ -21,7 +22,7 @@ class DataGrid;
 class HotKeyFilter;
 class PointsRedemption;
 
-class TFormHY_DFD : public QDialog {
+class TFormHY_DFD : public QDialog, protected BoxQuestions {
   Q_OBJECT
 
  public:

@@ -29,11 +29,11 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
+#include "documents/SplitDocument.h"
+#include "documents/SplitSourcePanel.h"
 #include "master/MasterWindowParts.h"
 #include "master/SPSplitForm.h"
 #include "sales/CounterSplit.h"
-#include "sales/SplitDocument.h"
-#include "sales/SplitSourcePanel.h"
 
 namespace jxc {
 
@@ -62,12 +62,14 @@ TFormKC_CLD_POS* TFormKC_CLD_POS::CreateForSale(QWidget* owner, DataSet& header,
 
 TFormKC_CLD_POS::TFormKC_CLD_POS(QWidget* owner, DataSet& header, DataSet& lines)
     : QDialog(owner),
+      BoxQuestions(this),
       m_doc(std::make_unique<CounterSplit>(DM().MainConnection)),
       m_openerLines(lines),
       m_hotKeys(&DM().MainConnection) {
   setObjectName(QStringLiteral("FormKC_CLD_POS"));
   setWindowTitle(QStringLiteral("拆零单"));
   m_doc->setOwner(this);
+  m_doc->setQuestions(this);
   // Every split of this window is made in the opener's store.
   m_doc->setStore(header.asString(QStringLiteral("CKBM")),
                   header.asString(QStringLiteral("CKMC")).trimmed());

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/db/DataSet.h"
+#include "documents/BoxQuestions.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -20,7 +21,7 @@ class DataGrid;
 class HotKeyFilter;
 class SplitSourcePanel;
 
-class TFormKC_CLD_POS : public QDialog {
+class TFormKC_CLD_POS : public QDialog, protected BoxQuestions {
   Q_OBJECT
 
  public:

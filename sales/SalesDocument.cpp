@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/InputTextForm.h"
 #include "core/app/Balances.h"
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
@@ -1081,8 +1080,8 @@ bool SalesDocument::checkCard() {
   const QString mm = r.rows[0][2].toString();
   if (!mm.isEmpty()) {
     QString typed;
-    if (!InputText(QStringLiteral("密码验证"), QStringLiteral("请输入会员卡密码："), InputPassword,
-                   typed, m_owner))
+    if (!TypePassword(m_questions, QStringLiteral("密码验证"), QStringLiteral("请输入会员卡密码："),
+                      typed))
       return false;
     if (!MatchStoredPassword(typed, mm)) {
       ShowBox(m_owner, QStringLiteral("密码错!"), QStringLiteral("提示"), MsgIcon::Warning);
@@ -1104,8 +1103,8 @@ bool SalesDocument::askBelowCost() {
                                   r.asString(QStringLiteral("PH")));
     if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
       lines.setCurrentRow(i);
-      if (!AskYesNo(QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"),
-                    QStringLiteral("提示"), m_owner))
+      if (!Confirm(m_questions, QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"),
+                   QStringLiteral("提示")))
         return false;
     }
   }
@@ -1200,7 +1199,7 @@ bool SalesDocument::audit() {
 bool SalesDocument::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (!SameMoney(header.asDouble(QStringLiteral("EJS")), header.asDouble(QStringLiteral("XJS")))) {
+  if (m_store->storedSettled(m_docId)) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }
@@ -1210,23 +1209,8 @@ bool SalesDocument::unaudit() {
 bool SalesDocument::deleteDocument() {
   if (!isOpen()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Delete"))) return false;
-  if (isAudited()) {
-    ShowWarning(DocumentStore::AuditedText(), kTitle, m_owner);
-    return false;
-  }
-  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), QStringLiteral("提示"), m_owner))
-    return false;
-  QString error;
-  if (!m_store->remove(m_docId, &error)) {
-    if (error == DocumentStore::AuditedText())
-      ShowWarning(error, kTitle, m_owner);
-    else
-      ShowBox(m_owner, QStringLiteral("删除失败！原因：") + error, kTitle, MsgIcon::Warning);
-    return false;
-  }
-  close();
-  ShowBox(m_owner, QStringLiteral("删除成功！"), kTitle);
-  return true;
+  return m_store->removeReported(m_docId, isAudited(), m_questions, m_owner, QStringLiteral("提示"),
+                                 [this] { close(); });
 }
 
 QString SalesDocument::printCardNumber() const {

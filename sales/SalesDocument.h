@@ -17,8 +17,9 @@
 #include <memory>
 
 #include "core/db/DataSet.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
+#include "documents/DocumentQuestions.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 
 class QWidget;
 
@@ -72,6 +73,9 @@ class SalesDocument : public QObject {
   }
   Database& database() const { return m_db; }
   void setOwner(QWidget* owner) { m_owner = owner; }
+  // Who answers the questions of the audit (member card password, sale below cost) and of
+  // the delete; without one they are answered No.
+  void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
 
   // The datasets the window shows.
   DataSet header;      // SQL_ZB
@@ -218,6 +222,7 @@ class SalesDocument : public QObject {
   SalesKind m_kind;
   Database& m_db;
   QWidget* m_owner = nullptr;
+  DocumentQuestions* m_questions = nullptr;
   std::unique_ptr<DocumentStore> m_store;
   QString m_docId;
   QDateTime m_docDate;

@@ -59,10 +59,12 @@ QVariantMap rowMap(const DataSet& ds, int row) {
 
 SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
     : QWidget(parent),
+      BoxQuestions(this),
       m_kind(kind),
       m_doc(std::make_unique<SalesDocument>(kind, DM().MainConnection)),
       m_hotKeys(&DM().MainConnection) {
   m_doc->setOwner(this);
+  m_doc->setQuestions(this);
   setWindowTitle(m_doc->caption());
   buildUi();
   m_doc->initialize();

@@ -8,6 +8,7 @@
 
 #include "core/db/DataSet.h"
 #include "core/print/PrintFormat.h"
+#include "documents/BoxQuestions.h"
 #include "sales/SalesDocument.h"
 
 class QComboBox;
@@ -27,7 +28,7 @@ class HotKeyFilter;
 // picker's partner box is ticked), Mode as the picker takes it; the chosen number or "".
 QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode);
 
-class SalesDocumentForm : public QWidget {
+class SalesDocumentForm : public QWidget, protected BoxQuestions {
   Q_OBJECT
 
  public:

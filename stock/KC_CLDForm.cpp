@@ -13,8 +13,8 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/DocFormParts.h"
 #include "core/ui/HotKeys.h"
+#include "documents/SplitSourcePanel.h"
 #include "master/SPSplitForm.h"
-#include "sales/SplitSourcePanel.h"
 
 namespace jxc {
 

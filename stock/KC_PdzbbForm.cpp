@@ -61,7 +61,10 @@ TFormKC_Pdzbb* TFormKC_Pdzbb::CreateForStore(QWidget* owner, const QString& ware
 }
 
 TFormKC_Pdzbb::TFormKC_Pdzbb(QWidget* owner, const QString& warehouse, const QString& warehouseName)
-    : QDialog(owner), m_sheet(std::make_unique<CountingSheet>(DM().MainConnection, warehouse)) {
+    : QDialog(owner),
+      BoxQuestions(this),
+      m_sheet(std::make_unique<CountingSheet>(DM().MainConnection, warehouse)) {
+  m_sheet->setQuestions(this);
   setObjectName(QStringLiteral("FormKC_Pdzbb"));
   setWindowTitle(QStringLiteral("登记盘点准备表(仓库：") + warehouseName + QStringLiteral(")"));
   resize(1000, 600);

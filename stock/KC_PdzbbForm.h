@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "documents/BoxQuestions.h"
 #include "stock/StocktakeSheet.h"
 
 class QLineEdit;
@@ -14,7 +15,7 @@ namespace jxc {
 
 class DataGrid;
 
-class TFormKC_Pdzbb : public QDialog {
+class TFormKC_Pdzbb : public QDialog, protected BoxQuestions {
   Q_OBJECT
 
  public:

@@ -86,9 +86,11 @@ GridColumn column(const char* field, const QString& title, int width, bool edita
 
 SettlementDocForm::SettlementDocForm(SettlementSpec spec, QWidget* parent)
     : QWidget(parent),
+      BoxQuestions(this),
       m_doc(std::make_unique<SettlementDocument>(std::move(spec), DM().MainConnection)),
       m_hotKeys(&DM().MainConnection) {
   m_doc->setOwner(this);
+  m_doc->setQuestions(this);
   setObjectName(QStringLiteral("FormJS_") + m_doc->docType());
   setWindowTitle(m_doc->spec().caption);
   buildUi();

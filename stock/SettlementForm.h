@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/db/DataSet.h"
+#include "documents/BoxQuestions.h"
 #include "stock/Settlement.h"
 
 class QComboBox;
@@ -22,7 +23,7 @@ namespace jxc {
 class DataGrid;
 class HotKeyFilter;
 
-class SettlementDocForm : public QWidget {
+class SettlementDocForm : public QWidget, protected BoxQuestions {
   Q_OBJECT
 
  public:

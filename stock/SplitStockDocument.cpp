@@ -29,6 +29,11 @@ SplitStockDocument::SplitStockDocument(Database& db, QObject* parent)
 
 SplitStockDocument::~SplitStockDocument() = default;
 
+void SplitStockDocument::setQuestions(DocumentQuestions* questions) {
+  StockDocument::setQuestions(questions);
+  m_split->setQuestions(questions);
+}
+
 void SplitStockDocument::wireLines() {
   m_split->setOwner(m_owner);
   m_split->wire();

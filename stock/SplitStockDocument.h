@@ -5,7 +5,7 @@
 // audit takes the source out and puts the pieces in; the un-audit reverses both.
 #include <memory>
 
-#include "sales/SplitDocument.h"
+#include "documents/SplitDocument.h"
 #include "stock/StockDocFrame.h"
 
 namespace jxc {
@@ -18,6 +18,7 @@ class SplitStockDocument : public StockDocument {
   ~SplitStockDocument() override;
 
   SplitLines& split() { return *m_split; }
+  void setQuestions(DocumentQuestions* questions) override;
 
   // The goods button (hot key 402) and the batch button (403) work on the source.
   void chooseGoods() override;

@@ -92,8 +92,9 @@ GridColumn column(const char* field, const char* title, int width, bool editable
 }  // namespace
 
 StockDocForm::StockDocForm(std::unique_ptr<StockDocument> doc, QWidget* parent)
-    : QWidget(parent), m_doc(std::move(doc)), m_hotKeys(&DM().MainConnection) {
+    : QWidget(parent), BoxQuestions(this), m_doc(std::move(doc)), m_hotKeys(&DM().MainConnection) {
   m_doc->setOwner(this);
+  m_doc->setQuestions(this);
   setObjectName(QStringLiteral("FormCG_") + m_doc->docType());
   setWindowTitle(m_doc->caption());
   buildUi();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/db/DataSet.h"
+#include "documents/BoxQuestions.h"
 #include "stock/StockDocFrame.h"
 
 class QCheckBox;
@@ -26,7 +27,7 @@ class DataGrid;
 class HotKeyFilter;
 struct GridColumn;
 
-class StockDocForm : public QWidget {
+class StockDocForm : public QWidget, protected BoxQuestions {
   Q_OBJECT
 
  public:

@@ -438,7 +438,7 @@ bool StockDocument::openGoodsQuery(const QString& text, int mode) {
 }
 
 void StockDocument::noGoodsFound(int mode) {
-  if (AskYesNo(QStringLiteral("无符合条件的商品,您打算现在添加吗?"), kTitle, m_owner)) {
+  if (Confirm(m_questions, QStringLiteral("无符合条件的商品,您打算现在添加吗?"), kTitle)) {
     QStringList list{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
     if (ChooseGoods(list) && !list.isEmpty() && !list.first().isEmpty()) AddSP(list.first(), 1);
     return;
@@ -772,8 +772,7 @@ bool StockDocument::audit() {
 bool StockDocument::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (m_spec.partner &&
-      !SameMoney(header.asDouble(QStringLiteral("EJS")), header.asDouble(QStringLiteral("XJS")))) {
+  if (m_spec.partner && m_store->storedSettled(m_docId)) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }
@@ -783,7 +782,7 @@ bool StockDocument::unaudit() {
 bool StockDocument::deleteDocument() {
   if (!isOpen()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Delete"))) return false;
-  if (!m_store->removeReported(m_docId, isAudited(), m_owner)) return false;
+  if (!m_store->removeReported(m_docId, isAudited(), m_questions, m_owner)) return false;
   close();
   return true;
 }

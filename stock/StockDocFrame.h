@@ -21,8 +21,9 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/Database.h"
-#include "sales/DocumentStore.h"
-#include "sales/StockPosting.h"
+#include "documents/DocumentQuestions.h"
+#include "documents/DocumentStore.h"
+#include "documents/StockPosting.h"
 
 class QWidget;
 
@@ -80,6 +81,10 @@ class StockDocument : public QObject {
   Database& database() const { return m_db; }
   void setOwner(QWidget* owner) { m_owner = owner; }
   QWidget* owner() const { return m_owner; }
+  // Who answers the questions of the document (delete, adding goods not found, and the
+  // kinds' own); without one they are answered No.
+  virtual void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
+  DocumentQuestions* questions() const { return m_questions; }
 
   DataSet header;      // SQL_ZB
   DataSet lines;       // SQL_MX
@@ -244,6 +249,7 @@ class StockDocument : public QObject {
   void setPriceWithRule(double price);
   QString warehouseName(const QString& code) const;
   QWidget* m_owner = nullptr;
+  DocumentQuestions* m_questions = nullptr;
   Database& m_db;
   bool m_recalc = true;
   // The stored values of postingExtraColumns() per posted line (by PostingLine::row).

@@ -158,7 +158,7 @@ void StocktakingDocument::onWarehouseChanged() {
 int StocktakingDocument::btGenerate1() {
   if (CheckCK()) return -1;
   if (goodsLineCount() > 0 &&
-      !AskYesNo(QStringLiteral("您确信要重新生成该盘点单明细吗?"), kTitle, m_owner))
+      !Confirm(questions(), QStringLiteral("您确信要重新生成该盘点单明细吗?"), kTitle))
     return -1;
   const QString ck = header.asString(QStringLiteral("CKBM"));
   m_recalc = false;
@@ -245,7 +245,7 @@ int StocktakingDocument::btGenerate2(const QString& category, const QString& loc
                                      bool withNegative) {
   if (CheckCK()) return -1;
   if (goodsLineCount() > 0 &&
-      !AskYesNo(QStringLiteral("您确信要重新生成该盘点单明细吗?"), kTitle, m_owner))
+      !Confirm(questions(), QStringLiteral("您确信要重新生成该盘点单明细吗?"), kTitle))
     return -1;
   BusyCursor busy;
   m_recalc = false;

@@ -13,6 +13,7 @@
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "core/text/Rounding.h"
+#include "documents/DocumentQuestions.h"
 
 namespace jxc {
 
@@ -361,7 +362,7 @@ bool CountingSheet::save() {
 
 bool CountingSheet::clear() {
   if (!sheet.isOpen()) return false;
-  if (!AskYesNo(QStringLiteral("您确信要清空盘点准备表吗?"), kTitle, m_owner)) return false;
+  if (!Confirm(m_questions, QStringLiteral("您确信要清空盘点准备表吗?"), kTitle)) return false;
   DataSet::DisableControls freeze(sheet);
   while (!sheet.isEmpty()) {
     sheet.last();

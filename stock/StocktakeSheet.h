@@ -25,6 +25,8 @@ class QWidget;
 
 namespace jxc {
 
+class DocumentQuestions;
+
 // One data row of a counting terminal's file: column 1 and column 2 as read.
 struct TerminalRow {
   QString barcode;
@@ -49,6 +51,8 @@ class CountingSheet : public QObject {
   CountingSheet(Database& db, const QString& warehouse, QObject* parent = nullptr);
 
   void setOwner(QWidget* owner) { m_owner = owner; }
+  // Who answers "您确信要清空盘点准备表吗?"; without one it is answered No.
+  void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
   QString warehouse() const { return m_warehouse; }
 
   DataSet sheet;  // SQL_ZB
@@ -99,6 +103,7 @@ class CountingSheet : public QObject {
   Database& m_db;
   QString m_warehouse;
   QWidget* m_owner = nullptr;
+  DocumentQuestions* m_questions = nullptr;
   double m_remembered = 0;
   QHash<qint64, Loaded> m_loaded;  // the rows as read, by their bookmark
   QList<qint64> m_loadedOrder;

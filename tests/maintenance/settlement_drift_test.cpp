@@ -1,9 +1,9 @@
 // The opening of an account set puts settlement amounts that drifted a float's breadth
 // off a whole cent back on it (and only those), logs that once, and so frees a document
 // whose un-audit such a remainder blocked.
+#include "documents/DocumentStore.h"
 #include "maintenance/SettlementDrift.h"
 #include "maintenance/ZT_CreateDB.h"
-#include "sales/DocumentStore.h"
 #include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;

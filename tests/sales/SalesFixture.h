@@ -3,8 +3,9 @@
 // and goods of each costing method.
 #include "core/db/Database.h"
 #include "core/text/Rounding.h"
-#include "sales/StockPosting.h"
+#include "documents/StockPosting.h"
 #include "tests/core/app/RoutinesFixture.h"
+#include "tests/documents/HookQuestions.h"
 
 // Readable QString values in the failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

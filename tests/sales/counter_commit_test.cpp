@@ -28,7 +28,7 @@ class CounterCommitTest : public test::SalesTest {
   }
   // A sale with Count of the 'M' goods at 5.50 (the due is Count x 5.5 minus WriteOff).
   std::unique_ptr<CounterSale> sale(const QString& id, double count, double writeOff = 0) {
-    auto s = std::make_unique<CounterSale>(db());
+    auto s = test::Answered(std::make_unique<CounterSale>(db()));
     EXPECT_TRUE(s->load(id));
     s->enterCode("6901234567892");
     s->enterCode(QString("+%1").arg(count));
@@ -221,7 +221,7 @@ TEST_F(CounterCommitTest, RefusalsLeaveASavedUnauditedSale) {
   EXPECT_EQ(texts().last(), "该会员卡号已停用！");
   // Two lines of one batch, 2 + 2 on a stock of 3: the second fails and both roll back.
   putStock(kA, "001", 3, 6.3);
-  s = std::make_unique<CounterSale>(db());
+  s = test::Answered(std::make_unique<CounterSale>(db()));
   ASSERT_TRUE(s->load("R6"));
   s->enterCode("6901234567915");
   s->enterCode("+2");
@@ -248,8 +248,8 @@ TEST_F(CounterCommitTest, HangAndTwoTillsCommittingOneHungSale) {
   ASSERT_TRUE(s->hang());
   EXPECT_EQ(stored("H1", "SH"), "F");
   // Two tills recall the hung sale; both commit, the stock moves once.
-  auto a = std::make_unique<CounterSale>(db());
-  auto b = std::make_unique<CounterSale>(db());
+  auto a = test::Answered(std::make_unique<CounterSale>(db()));
+  auto b = test::Answered(std::make_unique<CounterSale>(db()));
   ASSERT_TRUE(a->load("H1"));
   ASSERT_TRUE(b->load("H1"));
   a->settle = [&] { return pay(*a, {{"1", 11}}); };

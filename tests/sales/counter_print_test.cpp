@@ -39,7 +39,7 @@ class CounterPrintTest : public test::SalesTest {
   }
   // A committed sale of 3 'M' goods paid 20 in cash.
   std::unique_ptr<CounterSale> committed(const QString& id) {
-    auto s = std::make_unique<CounterSale>(db());
+    auto s = test::Answered(std::make_unique<CounterSale>(db()));
     EXPECT_TRUE(s->load(id));
     s->enterCode("6901234567892");
     s->enterCode("+3");

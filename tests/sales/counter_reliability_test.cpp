@@ -79,6 +79,7 @@ TEST(CounterTill, DISABLED_Sell) {
   int committed = 0, refused = 0;
   for (int i = 0; count == 0 || i < count; ++i) {
     CounterSale s(DM().MainConnection);
+    s.setQuestions(test::HookQuestions::instance());
     const QString id = s.newSale();
     ASSERT_FALSE(id.isEmpty());
     s.setCustomer(kCustomers[(i + station) % kCustomers.size()]);
@@ -222,7 +223,7 @@ TEST_F(CounterReliability, TillsOfOneEmployeeNeverShareANumberOrItsLines) {
   Pub_JSFS = QStringLiteral("1");
   Pub_DEFAULT_KH = QStringLiteral("30001");
   auto till = [&] {
-    auto s = std::make_unique<CounterSale>(db());
+    auto s = test::Answered(std::make_unique<CounterSale>(db()));
     EXPECT_FALSE(s->newSale().isEmpty());
     s->enterCode(QString::fromLatin1(kBarcode1));
     s->settle = [p = s.get()] { return test::PayCash(*p, p->header().asDouble("YJS")); };
@@ -248,6 +249,7 @@ TEST_F(CounterReliability, TillsOfOneEmployeeNeverShareANumberOrItsLines) {
   const QString next = NewDocNumber(QStringLiteral("XSD"));
   db().exec("insert into XSD_MX (ID,XH,SPBM,SL,DJ,JE) values (?,1,?,9,1,9)", {next, kGoods2});
   CounterSale c(db());
+  c.setQuestions(test::HookQuestions::instance());
   ASSERT_TRUE(c.load(next));
   EXPECT_TRUE(c.document().isNew());
   for (int r = 0; r < c.lines().recordCount(); ++r)

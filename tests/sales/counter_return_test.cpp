@@ -31,7 +31,7 @@ class CounterReturnTest : public test::SalesTest {
   // A return on Db with Count of the goods scanned by Barcode.
   std::unique_ptr<CounterReturn> ret(const QString& id, const QString& barcode, double count,
                                      Database* on = nullptr) {
-    auto r = std::make_unique<CounterReturn>(on ? *on : db());
+    auto r = test::Answered(std::make_unique<CounterReturn>(on ? *on : db()));
     EXPECT_TRUE(r->load(id));
     if (!barcode.isEmpty()) {
       r->enterCode(barcode);
@@ -170,7 +170,7 @@ TEST_F(CounterReturnTest, ReferencedSaleComesBackAsSold) {
   Pub_JF = 1;
   putStock(kA, "001", 5, 10);  // cost 2.00 a piece
   putStock(kM, "", 10, 32);
-  auto s = std::make_unique<CounterSale>(db());
+  auto s = test::Answered(std::make_unique<CounterSale>(db()));
   ASSERT_TRUE(s->load("S1"));
   s->setCustomer("20001");
   s->enterCode("6901234567915");

@@ -31,7 +31,7 @@ class CounterSaleTest : public test::SalesTest {
   }
 
   std::unique_ptr<CounterSale> sale(const QString& id = QStringLiteral("P1")) {
-    auto s = std::make_unique<CounterSale>(db());
+    auto s = test::Answered(std::make_unique<CounterSale>(db()));
     EXPECT_TRUE(s->load(id));
     return s;
   }

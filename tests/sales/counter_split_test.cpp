@@ -4,11 +4,11 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/Pickers.h"
 #include "core/base/LoginState.h"
+#include "documents/SplitDocument.h"
+#include "documents/StockPosting.h"
 #include "sales/CounterDemoStock.h"
 #include "sales/CounterSplit.h"
 #include "sales/SalesDocument.h"
-#include "sales/SplitDocument.h"
-#include "sales/StockPosting.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/sales/SplitFixture.h"
 
@@ -38,6 +38,7 @@ class CounterSplitTest : public test::SalesTest {
   }
   std::unique_ptr<CounterSplit> open(const QString& id) {
     auto d = std::make_unique<CounterSplit>(db());
+    d->setQuestions(test::HookQuestions::instance());
     d->setStore(QStringLiteral("01"), QStringLiteral("总仓"));
     EXPECT_TRUE(d->load(id));
     return d;
@@ -55,6 +56,7 @@ TEST_F(CounterSplitTest, APackSplitsIntoItsPiecesAndTheSaleTakesOnePiece) {
   Pub_JSFS = QStringLiteral("1");
   Pub_DEFAULT_KH = QStringLiteral("30001");
   SalesDocument sale(SalesKind::Sale, db());
+  sale.setQuestions(test::HookQuestions::instance());
   ASSERT_TRUE(sale.load(QStringLiteral("XS1")));
   ASSERT_TRUE(sale.FillSP(QStringLiteral("P1"), 1));  // the pack on the sale line
 

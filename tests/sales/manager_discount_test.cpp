@@ -20,7 +20,7 @@ class ManagerDiscountTest : public test::SalesTest {
     Pub_DEFAULT_KH = QStringLiteral("30001");
     putStock(kM, "", 100, 320);
     db().exec("update BM_YG set MM='pw', QX_QT='', QY_FLAG='T' where BM='001'");
-    auto s = std::make_unique<CounterSale>(db());
+    auto s = test::Answered(std::make_unique<CounterSale>(db()));
     ASSERT_TRUE(s->load("Q1"));
     s->enterCode("6901234567892");
     s->enterCode("+4");

@@ -37,6 +37,7 @@ class SalesDocumentTest : public test::SalesTest {
 
   std::unique_ptr<SalesDocument> open(SalesKind kind, const QString& id, Database* conn = nullptr) {
     auto d = std::make_unique<SalesDocument>(kind, conn ? *conn : db());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }
@@ -508,6 +509,7 @@ TEST_F(SalesDocumentTest, RightsAtTheLoad) {
   LogInAs("002", "李四", "lisi");
   Pub_QX_DJ = "'XSD1','XSD2'";
   SalesDocument d(SalesKind::Sale, db());
+  d.setQuestions(test::HookQuestions::instance());
   EXPECT_FALSE(d.load("D1"));
   EXPECT_FALSE(d.isOpen());
   EXPECT_TRUE(d.load("D2"));
@@ -519,6 +521,7 @@ TEST_F(SalesDocumentTest, RightsAtTheLoad) {
   Pub_QX_DJ.clear();
   EXPECT_FALSE(d.load("D1"));
   SalesDocument r(SalesKind::Return, db());
+  r.setQuestions(test::HookQuestions::instance());
   EXPECT_FALSE(r.load("R1"));
 }
 

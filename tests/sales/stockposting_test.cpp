@@ -6,7 +6,7 @@
 
 #include "core/app/Balances.h"
 #include "core/db/Transaction.h"
-#include "sales/DocumentStore.h"
+#include "documents/DocumentStore.h"
 #include "tests/sales/SalesFixture.h"
 
 using namespace jxc;

@@ -3,8 +3,9 @@
 // kept without stock beside the demo set's 'M' and 'A' goods, and helpers for stock rows.
 #include "core/db/Database.h"
 #include "core/text/Rounding.h"
-#include "sales/StockPosting.h"
+#include "documents/StockPosting.h"
 #include "tests/core/app/RoutinesFixture.h"
+#include "tests/documents/HookQuestions.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -35,6 +35,8 @@ class AssemblyTest : public test::StockDocTest {
   }
   std::unique_ptr<AssemblyDocument> open(const QString& id = "Z1") {
     auto d = std::make_unique<AssemblyDocument>(db());
+    d->setQuestions(test::HookQuestions::instance());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }
@@ -313,6 +315,7 @@ TEST_F(AssemblyTest, NegativeStockNamesThePartOnAuditAndTheProductOnUnaudit) {
 TEST_F(AssemblyTest, NumbersAreTakenAndRecordedUnderZZD) {
   define(kProduct, kN, 1);
   auto d = std::make_unique<AssemblyDocument>(db());
+  d->setQuestions(test::HookQuestions::instance());
   const QString id = d->newDocument();
   EXPECT_EQ(id, "240306001010001");
   ASSERT_TRUE(d->setProductText(kProduct, true));

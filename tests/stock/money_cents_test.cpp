@@ -12,8 +12,8 @@
 
 #include "core/app/Balances.h"
 #include "core/db/DataSet.h"
+#include "documents/DocumentStore.h"
 #include "reports/PartnerAccounts.h"
-#include "sales/DocumentStore.h"
 #include "stock/Settlement.h"
 #include "tests/stock/StockFixture.h"
 

@@ -21,6 +21,7 @@ class PurchaseTest : public test::StockDocTest {
   template <class Doc>
   std::unique_ptr<Doc> open(const QString& id) {
     auto d = std::make_unique<Doc>(db());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }

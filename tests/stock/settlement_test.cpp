@@ -41,6 +41,7 @@ class SettlementTest : public test::StockDocTest {
   std::unique_ptr<SettlementDocument> open(const QString& id, bool payment = false) {
     auto d = std::make_unique<SettlementDocument>(
         payment ? SettlementSpec::Payment() : SettlementSpec::Receipt(), db());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }

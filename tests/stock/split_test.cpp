@@ -37,6 +37,7 @@ class SplitDocTest : public test::StockDocTest {
   }
   std::unique_ptr<SplitStockDocument> open(const QString& id) {
     auto d = std::make_unique<SplitStockDocument>(db());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }

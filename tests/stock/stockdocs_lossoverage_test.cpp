@@ -18,6 +18,7 @@ class LossOverageTest : public test::StockDocTest {
   template <class Doc>
   std::unique_ptr<Doc> open(const QString& id) {
     auto d = std::make_unique<Doc>(db());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }

@@ -17,6 +17,7 @@ class OpeningStockTest : public test::StockDocTest {
  protected:
   std::unique_ptr<OpeningStockDocument> open(const QString& id) {
     auto d = std::make_unique<OpeningStockDocument>(db());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }

@@ -159,6 +159,7 @@ class StocktakeTest : public test::StockDocTest {
   }
   std::unique_ptr<StocktakingDocument> open(const QString& id) {
     auto d = std::make_unique<StocktakingDocument>(db());
+    d->setQuestions(test::HookQuestions::instance());
     EXPECT_TRUE(d->load(id));
     return d;
   }
@@ -395,6 +396,7 @@ TEST_F(StocktakeTest, LineEntryAndWarehouseChange) {
 
 TEST_F(StocktakeTest, SheetScansCorrectionsAndSave) {
   CountingSheet s(db(), "01");
+  s.setQuestions(test::HookQuestions::instance());
   s.open();
   const QString tm = barcode(kM);
   ASSERT_FALSE(tm.isEmpty());
@@ -437,6 +439,7 @@ TEST_F(StocktakeTest, SheetScansCorrectionsAndSave) {
 TEST_F(StocktakeTest, TerminalImportReplacesTheSheetOnlyWhenEveryBarcodeIsKnown) {
   sheetRow(1, kM, 9);
   CountingSheet s(db(), "01");
+  s.setQuestions(test::HookQuestions::instance());
   s.open();
   const QString a = barcode(kM), b = barcode(kA);
   ASSERT_TRUE(s.importTerminalRows({{a, 5.0}, {"", 3.0}, {b, QString("x")}}));
@@ -574,6 +577,8 @@ TEST_F(StocktakeTest, TerminalQuantitiesThatAreNoFiniteNumberRefuseTheImport) {
 TEST_F(StocktakeTest, TwoStationsSavingOneSheetKeepEachOthersCounts) {
   sheetRow(1, kM, 2);
   CountingSheet one(db(), "01"), two(db(), "01");
+  one.setQuestions(test::HookQuestions::instance());
+  two.setQuestions(test::HookQuestions::instance());
   one.open();
   two.open();
   // Each station adds its own rows and saves; both stay.

@@ -1,4 +1,4 @@
-#include "sales/DocumentStore.h"
+#include "documents/DocumentStore.h"
 
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
@@ -7,6 +7,8 @@
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/text/MoneyRules.h"
+#include "core/text/Rounding.h"
+#include "documents/DocumentQuestions.h"
 
 namespace jxc {
 
@@ -204,6 +206,13 @@ void DocumentStore::markUnaudited(Database& db, const QString& id, const QString
   throw DbError(DbErrorKind::Other, QStringLiteral("该单已取消审核，不能重复取消！"));
 }
 
+bool DocumentStore::storedSettled(const QString& id) const {
+  const QueryResult r =
+      m_db.query(QStringLiteral("select EJS,XJS from %1 where ID=?").arg(m_tables.header), {id});
+  if (r.rows.isEmpty()) return false;
+  return !SameMoney(r.rows[0][0].toDouble(), r.rows[0][1].toDouble());
+}
+
 bool DocumentStore::remove(const QString& id, QString* error) const {
   try {
     const QString header = m_tables.header;
@@ -228,13 +237,16 @@ bool DocumentStore::remove(const QString& id, QString* error) const {
   }
 }
 
-bool DocumentStore::removeReported(const QString& id, bool shownAudited, QWidget* owner) const {
+bool DocumentStore::removeReported(const QString& id, bool shownAudited,
+                                   DocumentQuestions* questions, QWidget* owner,
+                                   const QString& questionTitle,
+                                   const std::function<void()>& removed) const {
   const QString title = QStringLiteral("提示：");
   if (shownAudited) {
     ShowWarning(AuditedText(), title, owner);
     return false;
   }
-  if (!AskYesNo(QStringLiteral("您确信要删除该单吗?"), title, owner)) return false;
+  if (!Confirm(questions, QStringLiteral("您确信要删除该单吗?"), questionTitle)) return false;
   QString error;
   if (!remove(id, &error)) {
     if (error == AuditedText())
@@ -243,6 +255,7 @@ bool DocumentStore::removeReported(const QString& id, bool shownAudited, QWidget
       ShowBox(owner, QStringLiteral("删除失败！原因：") + error, title, MsgIcon::Warning);
     return false;
   }
+  if (removed) removed();
   ShowBox(owner, QStringLiteral("删除成功！"), title);
   return true;
 }

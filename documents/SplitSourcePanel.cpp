@@ -1,4 +1,4 @@
-#include "sales/SplitSourcePanel.h"
+#include "documents/SplitSourcePanel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 #include "core/db/DataSet.h"
 #include "core/ui/DocFormParts.h"
 #include "core/ui/WindowServices.h"
-#include "sales/SplitDocument.h"
+#include "documents/SplitDocument.h"
 
 namespace jxc {
 

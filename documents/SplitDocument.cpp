@@ -1,4 +1,4 @@
-#include "sales/SplitDocument.h"
+#include "documents/SplitDocument.h"
 
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
@@ -9,6 +9,7 @@
 #include "core/db/Database.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
+#include "documents/DocumentQuestions.h"
 
 namespace jxc {
 
@@ -361,7 +362,8 @@ double SplitLines::reconcile() {
 
 bool SplitLines::deleteLine() {
   if (!m_lines.isOpen() || m_lines.isEmpty() || !editable()) return false;
-  if (!AskYesNo(QStringLiteral("删除当前记录吗？"), QStringLiteral("提示"), m_owner)) return false;
+  if (!Confirm(m_questions, QStringLiteral("删除当前记录吗？"), QStringLiteral("提示")))
+    return false;
   if (m_lines.state() != DataSetState::Browse) m_lines.post();
   m_lines.deleteRecord();
   // The remaining lines total the header again: the rest lands on the line now current.

@@ -19,6 +19,7 @@ namespace jxc {
 
 class Database;
 class DataSet;
+class DocumentQuestions;
 
 struct DocumentTables {
   QString kind;      // "XSD"
@@ -72,6 +73,10 @@ class DocumentStore {
 
   // The stored SH of the document ("" when it is not stored).
   QString storedState(const QString& id) const;
+  // Whether a receipt or payment settles the stored document now (its stored EJS differs
+  // from XJS at the cent). The un-audit asks the stored row, not the window's copy, which
+  // may be older than a settlement made or taken back meanwhile.
+  bool storedSettled(const QString& id) const;
 
   // Inside the posting transaction: the guarded state changes; DbError with the reason
   // when the stored header is not in the expected state.
@@ -83,9 +88,11 @@ class DocumentStore {
   // or a statement failed.
   bool remove(const QString& id, QString* error) const;
   // 删除 of a window: "该单已审核通过，不能删除！" for an audited one (ShownAudited, or as
-  // stored), the question "您确信要删除该单吗?", then remove() with "删除成功！" or
-  // "删除失败！原因：…". True when deleted.
-  bool removeReported(const QString& id, bool shownAudited, QWidget* owner) const;
+  // stored), the question "您确信要删除该单吗?" (titled QuestionTitle) put to Questions, then
+  // remove() with "删除失败！原因：…", or Removed and "删除成功！". True when deleted.
+  bool removeReported(const QString& id, bool shownAudited, DocumentQuestions* questions,
+                      QWidget* owner, const QString& questionTitle = QStringLiteral("提示："),
+                      const std::function<void()>& removed = {}) const;
 
   static const QString& AuditedText();  // "该单已审核通过，不能删除！"
   static const QString& SettledText();  // "该单已有其它相关结算记录，不能取消审核！"

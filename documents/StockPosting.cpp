@@ -1,4 +1,4 @@
-#include "sales/StockPosting.h"
+#include "documents/StockPosting.h"
 
 #include "core/app/DataModuleUtils.h"
 #include "core/base/BusyCursor.h"

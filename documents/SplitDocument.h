@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "sales/StockPosting.h"
+#include "documents/StockPosting.h"
 
 class QWidget;
 
@@ -27,6 +27,7 @@ namespace jxc {
 
 class DataSet;
 class Database;
+class DocumentQuestions;
 
 // The object names of the header editors a rule focuses.
 namespace SplitControl {
@@ -44,6 +45,8 @@ class SplitLines : public QObject {
   SplitLines(Database& db, DataSet& header, DataSet& lines, QObject* parent = nullptr);
 
   void setOwner(QWidget* owner) { m_owner = owner; }
+  // Who answers "删除当前记录吗？"; without one it is answered No.
+  void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
   // Whether the document may change now (open, not audited); true when not set.
   void setEditable(std::function<bool()> editable) { m_editable = std::move(editable); }
   // Installs the change, set-text, insert and delete hooks on the two datasets (after the
@@ -118,6 +121,7 @@ class SplitLines : public QObject {
   DataSet& m_header;
   DataSet& m_lines;
   QWidget* m_owner = nullptr;
+  DocumentQuestions* m_questions = nullptr;
   std::function<bool()> m_editable;
   bool m_recalc = true;
   bool m_generating = false;
