@@ -176,23 +176,10 @@ TMasterWindow::TMasterWindow(const char* objectName, const char* caption, QWidge
   setWindowTitle(QString::fromUtf8(caption));
   ToolBar1 = new QHBoxLayout;
   ToolBar1->setSpacing(2);
-  qApp->installEventFilter(this);
+  m_keys = new WindowKeyFilter(this, [this](QWidget* w, QKeyEvent* k) { return windowKey(w, k); });
 }
 
-bool TMasterWindow::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyRelease) {
-    m_seen = nullptr;
-    return false;
-  }
-  if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
-  auto* w = static_cast<QWidget*>(o);
-  if (w != this && !isAncestorOf(w)) return false;
-  if (e == m_seen) return false;  // the same key travelling on to a parent
-  m_seen = e;
-  bool swallow = false;
-  RunReported(this, [&] { swallow = windowKey(w, static_cast<QKeyEvent*>(e)); });
-  return swallow;
-}
+TMasterWindow::~TMasterWindow() { delete m_keys; }
 
 bool TMasterWindow::windowKey(QWidget* w, QKeyEvent* k) {
   const bool inGrid = m_grid && (m_grid == w || m_grid->isAncestorOf(w));
@@ -209,17 +196,11 @@ bool TMasterWindow::windowKey(QWidget* w, QKeyEvent* k) {
   return false;
 }
 
-bool TMasterWindow::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) ActivateMdiTab(this);
-  return QWidget::event(e);
-}
-
 void TMasterWindow::closeEvent(QCloseEvent* e) {
   if (hasPendingChanges() && !ConfirmExitUnsaved(this)) {
     e->ignore();
     return;
   }
-  qApp->removeEventFilter(this);
   closing();
   e->accept();
 }

@@ -3,6 +3,7 @@
 // its tab) and a modal code-table dialog, each with a row of tool buttons, a navigator,
 // a data grid, Esc to close, Enter as Tab outside the grid and the close question while
 // changes are pending.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -20,6 +21,7 @@ namespace jxc {
 class DataGrid;
 class DataSet;
 class TNavigatorBar;
+class WindowKeyFilter;
 
 // A tool button named Name with the caption Text (UTF-8), added to Row.
 QPushButton* AddToolButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* text);
@@ -88,6 +90,7 @@ class TMasterWindow : public QWidget {
 
  public:
   TMasterWindow(const char* objectName, const char* caption, QWidget* parent = nullptr);
+  ~TMasterWindow() override;
 
   QHBoxLayout* ToolBar1;
 
@@ -102,11 +105,9 @@ class TMasterWindow : public QWidget {
   DataGrid* m_grid = nullptr;
 
   void closeEvent(QCloseEvent* e) override;
-  bool event(QEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  const QEvent* m_seen = nullptr;
+  QPointer<WindowKeyFilter> m_keys;
 };
 
 class TCodeTableDialog : public LeaveCheckedDialog {

@@ -127,7 +127,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
   QWidget* ed = makeEditor(parent, option, index);
-  if (auto* v = dynamic_cast<GridView*>(const_cast<QWidget*>(option.widget))) v->m_editor = ed;
+  if (auto* v = dynamic_cast<GridView*>(const_cast<QWidget*>(option.widget))) {
+    v->m_editor = ed;
+    v->m_editorColumn = index.column();
+  }
   return ed;
 }
 

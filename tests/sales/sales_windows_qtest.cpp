@@ -1,16 +1,19 @@
 // The sales-out and sales-return windows in the main window on the shipped account set:
 // the menu opens them, a scanned barcode adds a line, hot key 501 audits, and buttons whose
 // windows are not installed stay disabled.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include "core/MainForm.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
+#include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "sales/RegisterSales.h"
@@ -85,6 +88,52 @@ class SalesWindowsTest : public QObject {
     QVERIFY(!f->btOK->isEnabled());
     QVERIFY(f->btNotOK->isEnabled());
     QVERIFY(!f->Edit_Codebar->isEnabled());
+  }
+
+  void aCodeTypedOnTheThirdLineStaysThere() {
+    DM().MainConnection.exec(
+        "insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01','01010002','',10,48,4.8)");
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+          if (t == QtWarningMsg) warnings << m;
+        });
+    TFormMain w;
+    w.show();
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    QVERIFY(f);
+    f->tbADD->click();
+    for (const char* code : {"6901234567892", "6901234567908"}) {
+      f->Edit_Codebar->setFocus();
+      QTest::keyClicks(f->Edit_Codebar, QString::fromLatin1(code));
+      QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    }
+    DataSet& lines = f->document().lines;
+    QCOMPARE(lines.recordCount(), 2);
+    lines.append();
+    QCOMPARE(lines.currentRow(), 2);
+    DataGrid* g = f->DBGridEh1;
+    QTableView* v = g->view();
+    v->setFocus();
+    g->setCurrentCell(2, g->columnIndex("SPBM"));
+    v->edit(v->currentIndex());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : g->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "01010001");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    QCOMPARE(lines.recordCount(), 3);
+    QCOMPARE(lines.currentRow(), 2);
+    QCOMPARE(lines.asString("SPBM"), QStringLiteral("01010001"));
+    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(g->currentColumn(), g->columnIndex("SPBM"));
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
   }
 
   void emptySlotsDisableTheirButtons() {
