@@ -17,6 +17,7 @@
 #include "core/db/Transaction.h"
 #include "core/text/DateText.h"
 #include "core/text/LineRules.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/GridServices.h"
@@ -401,8 +402,8 @@ void SalesDocument::GetJE() {
     m_member = partner.asInteger(QStringLiteral("DWLX")) == 2;
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (ys != 0) m_yinsyeText = ShortestDecimalText(ys);
-    if (yf != 0) m_yinfyeText = ShortestDecimalText(yf);
+    if (RoundTo(2, ys) != 0) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
+    if (RoundTo(2, yf) != 0) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
   }
   emit balancesChanged();
 }

@@ -9,6 +9,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -414,8 +415,8 @@ void SettlementDocument::GetJE() {
   if (partner.isOpen() && !partner.isEmpty()) {
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (ys != 0) m_yinsyeText = ShortestDecimalText(ys);
-    if (yf != 0) m_yinfyeText = ShortestDecimalText(yf);
+    if (RoundTo(2, ys) != 0) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
+    if (RoundTo(2, yf) != 0) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
   }
   emit balancesChanged();
 }

@@ -10,6 +10,7 @@
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/text/LineRules.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -308,8 +309,8 @@ void StockDocument::ShowYE() {
       partner.asString(QStringLiteral("BM")) == header.asString(QStringLiteral("DWBM"))) {
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
-    if (yf != 0) m_yinfyeText = ShortestDecimalText(yf);
-    if (ys != 0) m_yinsyeText = ShortestDecimalText(ys);
+    if (RoundTo(2, yf) != 0) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
+    if (RoundTo(2, ys) != 0) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
   }
   emit balancesChanged();
 }
