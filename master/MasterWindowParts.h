@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/ui/DialogParts.h"
+#include "core/ui/GridServices.h"
 
 class QBoxLayout;
 class QComboBox;
@@ -34,27 +35,6 @@ GridColumn CheckColumn(const char* field, const char* title, int width, const ch
                        const char* unchecked = "F");
 // The grid gets the input-method name of the setting (kept as its property "imeName").
 void ApplyInputMethodName(QWidget* control);
-
-// While alive, the dataset of Grid shows the grid's visible columns to a print or an
-// export: those fields visible and labelled with their column titles (a field under two
-// columns takes their group title), every other field hidden; the fields' own labels and
-// visibility come back at the end.
-class GridOutputFields {
- public:
-  explicit GridOutputFields(DataGrid& grid);
-  ~GridOutputFields();
-  GridOutputFields(const GridOutputFields&) = delete;
-  GridOutputFields& operator=(const GridOutputFields&) = delete;
-
- private:
-  struct Saved {
-    int field;
-    QString label;
-    bool visible;
-  };
-  DataSet* m_data;
-  QList<Saved> m_saved;
-};
 
 // Edit boxes of a detail panel bound to fields of a dataset's current row: they show the
 // row as the cursor moves, and what the user types goes through the field's typed-text

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "core/MainForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/WindowFactories.h"
 #include "core/base/LoginState.h"
 #include "core/print/ExcelExport.h"
@@ -26,6 +27,7 @@
 #include "master/RegisterMaster.h"
 #include "master/ZL_CKForm.h"
 #include "master/ZL_JSFSForm.h"
+#include "master/ZL_PYForm.h"
 #include "master/ZL_SPForm.h"
 #include "master/ZL_SPLBForm.h"
 #include "master/ZL_WldwForm.h"
@@ -240,6 +242,22 @@ class MasterWindowsTest : public QObject {
     emit sp->tv_lb->itemClicked(add, 0);
     QVERIFY(OpenedWorkingWindow("ZL_SPLB"));
     QCOMPARE(fx.messages.last(), QStringLiteral("您确信要新增类别吗?"));
+  }
+
+  void pinyinRowWithoutItsCharacterIsToldInChinese() {
+    TFormZL_PY dlg(nullptr);
+    DataSet& q = *dlg.DBGrid1->dataSet();
+    q.append();
+    q.setValue("SZM", "K");
+    fx.messages.clear();
+    dlg.tbSave->click();
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("当前行[汉字]还没有填呢！")});
+    QCOMPARE(DM().MainConnection
+                 .scalar("select count(*) from GG_HZ where SZM='K' and "
+                         "(HZ is null or HZ='')")
+                 .toInt(),
+             0);
+    q.cancel();
   }
 
   void aClosedBoxLeavesItsOwnWindowInFront() {
