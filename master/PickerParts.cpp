@@ -143,8 +143,17 @@ TNavigatorBar::TNavigatorBar(QWidget* parent) : QWidget(parent) {
   connect(btDelete, &QPushButton::clicked, this, &TNavigatorBar::deleteRow);
 }
 
+void TNavigatorBar::setGrid(DataGrid* grid, const QString& field) {
+  m_grid = grid;
+  m_gridField = field;
+}
+
 void TNavigatorBar::insertRow() {
   run([](DataSet& d) { d.append(); });
+  if (!m_grid || !m_ds || !m_ds->isOpen() || m_ds->currentRow() < 0) return;
+  const int column = m_grid->columnIndex(m_gridField);
+  m_grid->setFocus();
+  if (column >= 0) m_grid->setCurrentCell(m_ds->currentRow(), column);
 }
 
 void TNavigatorBar::deleteRow() {

@@ -90,6 +90,8 @@ class TNavigatorBar : public QWidget {
  public:
   explicit TNavigatorBar(QWidget* parent = nullptr);
   void setDataSet(DataSet* ds) { m_ds = ds; }
+  // The grid over the dataset: a row added through the bar gets the focus in its Field cell.
+  void setGrid(DataGrid* grid, const QString& field);
 
   QPushButton* btFirst;
   QPushButton* btPrior;
@@ -105,6 +107,8 @@ class TNavigatorBar : public QWidget {
  private:
   void run(const std::function<void(DataSet&)>& action);
   QPointer<DataSet> m_ds;
+  QPointer<DataGrid> m_grid;
+  QString m_gridField;
 };
 
 // The key preview of a picker: the windows' one key filter.

@@ -61,7 +61,7 @@ class GridView : public QTableView {
   void commitAndMoveOn(QWidget* editor) {
     if (!ownsEditor(editor)) return;
     m_grid->m_model->setProperty("refused", false);
-    QTableView::commitData(editor);
+    commitHere(editor);
     const bool refused = m_grid->m_model->property("refused").toBool();
     if (ownsEditor(editor))
       closeOwnEditor(editor, QAbstractItemDelegate::NoHint);
@@ -107,7 +107,7 @@ class GridView : public QTableView {
   }
 
   void commitData(QWidget* editor) override {
-    if (ownsEditor(editor)) QTableView::commitData(editor);
+    if (ownsEditor(editor)) commitHere(editor);
   }
 
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
@@ -167,6 +167,19 @@ class GridView : public QTableView {
     QTableView::closeEditor(editor, next ? QAbstractItemDelegate::NoHint : hint);
     // Keys always go to the main view, also after an edit in the frozen overlay.
     if (this != m_grid->m_view) m_grid->m_view->setFocus();
+  }
+
+  // The commit decides the data set's row (a filled line, a new one): the view's cursor,
+  // reset on the way when the rows are redrawn, does not move it; the view follows after.
+  void commitHere(QWidget* editor) {
+    const bool was = m_grid->m_syncing;
+    m_grid->m_syncing = true;
+    QTableView::commitData(editor);
+    m_grid->m_syncing = was;
+    DataSet* ds = m_grid->dataSet();
+    if (!was && ds && ds->currentRow() >= 0 &&
+        ds->currentRow() != m_grid->m_view->currentIndex().row())
+      m_grid->syncViewFromDataSet(ds->currentRow());
   }
 
   // Editor is the one a reset released: the main view stands again on the data set's row

@@ -29,6 +29,7 @@
 #include "master/DZCForm.h"
 #include "master/GoodsPicture.h"
 #include "master/JpegCodec.h"
+#include "master/PickerParts.h"
 #include "master/PrintJQForm.h"
 #include "master/PrintTMForm.h"
 #include "master/RegisterMaster.h"
@@ -155,6 +156,23 @@ class MasterLabelsTest : public QObject {
       QCOMPARE(shown, QStringLiteral("FormSearchSP"));  // 405 查找商品
       w->close();
     }
+  }
+
+  void plusAddsARowWithTheFocusInItsCodeCell() {
+    TFormPrintTM w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    LabelList& l = w.list();
+    l.enterChosen({"01010001"});
+    const int before = l.rows.recordCount();
+    w.DBNavigator1->btInsert->setFocus();
+    w.DBNavigator1->btInsert->click();
+    QCOMPARE(l.rows.recordCount(), before + 1);
+    QVERIFY(w.DBGridEh1->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(w.DBGridEh1->currentRow(), l.rows.currentRow());
+    QCOMPARE(w.DBGridEh1->currentColumn(), w.DBGridEh1->columnIndex("SPBM"));
+    w.close();
   }
 
   void scaleExportRefusesAShortCodeAndKeepsTheOldFile() {

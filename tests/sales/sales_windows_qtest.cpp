@@ -135,6 +135,23 @@ class SalesWindowsTest : public QObject {
     QCOMPARE(g->currentRow(), 2);
     QCOMPARE(g->currentColumn(), g->columnIndex("SPBM"));
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    // Tab from the code cell of a new fourth line: the same line, the next cell, the grid.
+    lines.append();
+    g->setCurrentCell(3, g->columnIndex("SPBM"));
+    v->edit(v->currentIndex());
+    editor = nullptr;
+    for (QLineEdit* e : g->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "01010002");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::qWait(20);
+    QCOMPARE(lines.recordCount(), 4);
+    QCOMPARE(lines.currentRow(), 3);
+    QCOMPARE(lines.asString("SPBM"), QStringLiteral("01010002"));
+    QCOMPARE(g->currentRow(), 3);
+    QVERIFY(g->currentColumn() > g->columnIndex("SPBM"));
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
   }
