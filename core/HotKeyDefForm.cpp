@@ -53,7 +53,8 @@ TFormHotKeyDef::TFormHotKeyDef(Database& db, const QString& docType, QWidget* pa
       QuickPrintTable(windowTitle(), QString(), QString(), &m_keys, 9, false, 0, 0, this);
   });
   connect(exportButton, &QPushButton::clicked, this, [this] {
-    if (m_keys.isOpen()) ExportToExcel(&m_keys, windowTitle(), QStringLiteral("黑体"), 18, this);
+    if (m_keys.isOpen())
+      ExportToExcel(*m_grid, &m_keys, windowTitle(), QStringLiteral("黑体"), 18, this);
   });
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 

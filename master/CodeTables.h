@@ -70,6 +70,7 @@ class PinyinTableList : public CodeTableList {
  public:
   explicit PinyinTableList(QWidget* owner = nullptr);
   bool save() override;
+  QString rowMessage(const DataSet& d) const override;
 };
 
 }  // namespace jxc

@@ -28,7 +28,10 @@ void onMessage(j_common_ptr, int) {}  // warnings of damaged data are not shown
 }  // namespace
 
 QImage DecodeJpeg(const QByteArray& data, QString* error) {
-  if (data.isEmpty()) {
+  // A JPEG file starts with its start-of-image marker: anything else is told in the
+  // system's words rather than in the library's.
+  if (data.size() < 3 || static_cast<unsigned char>(data[0]) != 0xFF ||
+      static_cast<unsigned char>(data[1]) != 0xD8) {
     if (error) *error = QStringLiteral("不是JPEG图片");
     return QImage();
   }
@@ -42,7 +45,7 @@ QImage DecodeJpeg(const QByteArray& data, QString* error) {
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
     delete image;
-    if (error) *error = QString::fromLocal8Bit(err.text);
+    if (error) *error = QStringLiteral("JPEG图片已损坏：") + QString::fromLocal8Bit(err.text);
     return QImage();
   }
   jpeg_create_decompress(&info);

@@ -61,45 +61,6 @@ void ApplyInputMethodName(QWidget* control) {
   if (control && !Pub_SRF.isEmpty()) control->setProperty("imeName", Pub_SRF);
 }
 
-// ---- output fields ----
-
-GridOutputFields::GridOutputFields(DataGrid& grid) : m_data(grid.dataSet()) {
-  if (!m_data || !m_data->isOpen()) return;
-  // A two-level title names its field by the group unless the group spans other fields
-  // too (then by its own part).
-  QHash<QString, QStringList> titles;    // field -> title parts
-  QHash<QString, QSet<QString>> groups;  // group -> fields under it
-  for (int i = 0; i < grid.columnCount(); ++i) {
-    const GridColumn& c = grid.column(i);
-    if (!c.visible || c.field.isEmpty()) continue;
-    const QString key = c.field.toUpper();
-    const QStringList parts = grid.columnTitle(i).split(QLatin1Char('|'));
-    if (!titles.contains(key)) titles[key] = parts;
-    if (parts.size() > 1) groups[parts.first()].insert(key);
-  }
-  QHash<QString, QString> labels;
-  for (auto it = titles.constBegin(); it != titles.constEnd(); ++it) {
-    const QStringList& parts = it.value();
-    labels[it.key()] =
-        parts.size() > 1 && groups.value(parts.first()).size() == 1 ? parts.first() : parts.last();
-  }
-  for (int f = 0; f < m_data->fieldCount(); ++f) {
-    Field& field = m_data->field(f);
-    m_saved.append({f, field.label, field.visible});
-    const auto it = labels.constFind(field.name.toUpper());
-    field.visible = it != labels.constEnd();
-    if (field.visible) field.label = *it;
-  }
-}
-
-GridOutputFields::~GridOutputFields() {
-  for (const Saved& s : m_saved) {
-    if (s.field >= m_data->fieldCount()) continue;
-    m_data->field(s.field).label = s.label;
-    m_data->field(s.field).visible = s.visible;
-  }
-}
-
 // ---- bound boxes ----
 
 FieldBinder::FieldBinder(DataSet& data, QObject* parent) : QObject(parent), m_data(data) {
@@ -176,23 +137,10 @@ TMasterWindow::TMasterWindow(const char* objectName, const char* caption, QWidge
   setWindowTitle(QString::fromUtf8(caption));
   ToolBar1 = new QHBoxLayout;
   ToolBar1->setSpacing(2);
-  qApp->installEventFilter(this);
+  m_keys = new WindowKeyFilter(this, [this](QWidget* w, QKeyEvent* k) { return windowKey(w, k); });
 }
 
-bool TMasterWindow::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyRelease) {
-    m_seen = nullptr;
-    return false;
-  }
-  if (e->type() != QEvent::KeyPress || !o->isWidgetType()) return false;
-  auto* w = static_cast<QWidget*>(o);
-  if (w != this && !isAncestorOf(w)) return false;
-  if (e == m_seen) return false;  // the same key travelling on to a parent
-  m_seen = e;
-  bool swallow = false;
-  RunReported(this, [&] { swallow = windowKey(w, static_cast<QKeyEvent*>(e)); });
-  return swallow;
-}
+TMasterWindow::~TMasterWindow() { delete m_keys; }
 
 bool TMasterWindow::windowKey(QWidget* w, QKeyEvent* k) {
   const bool inGrid = m_grid && (m_grid == w || m_grid->isAncestorOf(w));
@@ -209,17 +157,11 @@ bool TMasterWindow::windowKey(QWidget* w, QKeyEvent* k) {
   return false;
 }
 
-bool TMasterWindow::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) ActivateMdiTab(this);
-  return QWidget::event(e);
-}
-
 void TMasterWindow::closeEvent(QCloseEvent* e) {
   if (hasPendingChanges() && !ConfirmExitUnsaved(this)) {
     e->ignore();
     return;
   }
-  qApp->removeEventFilter(this);
   closing();
   e->accept();
 }

@@ -3,10 +3,12 @@
 // its tab) and a modal code-table dialog, each with a row of tool buttons, a navigator,
 // a data grid, Esc to close, Enter as Tab outside the grid and the close question while
 // changes are pending.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 #include "core/ui/DialogParts.h"
+#include "core/ui/GridServices.h"
 
 class QBoxLayout;
 class QComboBox;
@@ -20,6 +22,7 @@ namespace jxc {
 class DataGrid;
 class DataSet;
 class TNavigatorBar;
+class WindowKeyFilter;
 
 // A tool button named Name with the caption Text (UTF-8), added to Row.
 QPushButton* AddToolButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* text);
@@ -32,27 +35,6 @@ GridColumn CheckColumn(const char* field, const char* title, int width, const ch
                        const char* unchecked = "F");
 // The grid gets the input-method name of the setting (kept as its property "imeName").
 void ApplyInputMethodName(QWidget* control);
-
-// While alive, the dataset of Grid shows the grid's visible columns to a print or an
-// export: those fields visible and labelled with their column titles (a field under two
-// columns takes their group title), every other field hidden; the fields' own labels and
-// visibility come back at the end.
-class GridOutputFields {
- public:
-  explicit GridOutputFields(DataGrid& grid);
-  ~GridOutputFields();
-  GridOutputFields(const GridOutputFields&) = delete;
-  GridOutputFields& operator=(const GridOutputFields&) = delete;
-
- private:
-  struct Saved {
-    int field;
-    QString label;
-    bool visible;
-  };
-  DataSet* m_data;
-  QList<Saved> m_saved;
-};
 
 // Edit boxes of a detail panel bound to fields of a dataset's current row: they show the
 // row as the cursor moves, and what the user types goes through the field's typed-text
@@ -88,6 +70,7 @@ class TMasterWindow : public QWidget {
 
  public:
   TMasterWindow(const char* objectName, const char* caption, QWidget* parent = nullptr);
+  ~TMasterWindow() override;
 
   QHBoxLayout* ToolBar1;
 
@@ -102,11 +85,9 @@ class TMasterWindow : public QWidget {
   DataGrid* m_grid = nullptr;
 
   void closeEvent(QCloseEvent* e) override;
-  bool event(QEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  const QEvent* m_seen = nullptr;
+  QPointer<WindowKeyFilter> m_keys;
 };
 
 class TCodeTableDialog : public LeaveCheckedDialog {

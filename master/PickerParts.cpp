@@ -143,8 +143,17 @@ TNavigatorBar::TNavigatorBar(QWidget* parent) : QWidget(parent) {
   connect(btDelete, &QPushButton::clicked, this, &TNavigatorBar::deleteRow);
 }
 
+void TNavigatorBar::setGrid(DataGrid* grid, const QString& field) {
+  m_grid = grid;
+  m_gridField = field;
+}
+
 void TNavigatorBar::insertRow() {
   run([](DataSet& d) { d.append(); });
+  if (!m_grid || !m_ds || !m_ds->isOpen() || m_ds->currentRow() < 0) return;
+  const int column = m_grid->columnIndex(m_gridField);
+  m_grid->setFocus();
+  if (column >= 0) m_grid->setCurrentCell(m_ds->currentRow(), column);
 }
 
 void TNavigatorBar::deleteRow() {
@@ -213,36 +222,6 @@ bool HandlePickerListKey(const PickerListKeys& keys, QWidget* w, QKeyEvent* k) {
     return true;
   }
   return false;
-}
-
-PickerKeyFilter::PickerKeyFilter(QWidget* window, Handler handler)
-    : QObject(window), m_window(window), m_handler(std::move(handler)) {
-  qApp->installEventFilter(this);
-}
-
-PickerKeyFilter::~PickerKeyFilter() {
-  if (qApp) qApp->removeEventFilter(this);
-}
-
-bool PickerKeyFilter::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyRelease) {
-    m_seen = nullptr;
-    return false;
-  }
-  if (e->type() != QEvent::KeyPress || !m_window || !o->isWidgetType()) return false;
-  auto* w = static_cast<QWidget*>(o);
-  if (w != m_window && !m_window->isAncestorOf(w)) return false;
-  if (w->window() != m_window) return false;  // a message box or dialog of its own
-  // A key nobody took goes on to the parents: one key, looked at once. The next key of a
-  // held chord may come in the same event object, to the same control: it is a new key.
-  if (e == m_seen && m_seenReceiver && m_seenReceiver != o &&
-      w->isAncestorOf(static_cast<QWidget*>(m_seenReceiver.data())))
-    return false;
-  m_seen = e;
-  m_seenReceiver = o;
-  bool swallow = false;
-  RunReported(m_window, [&] { swallow = m_handler(w, static_cast<QKeyEvent*>(e)); });
-  return swallow;
 }
 
 void CentreOnMainWindow(QWidget* dialog) {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/ui/HotKeys.h"
 #include "master/BLL_1.h"
 
 class QBoxLayout;
@@ -89,6 +90,8 @@ class TNavigatorBar : public QWidget {
  public:
   explicit TNavigatorBar(QWidget* parent = nullptr);
   void setDataSet(DataSet* ds) { m_ds = ds; }
+  // The grid over the dataset: a row added through the bar gets the focus in its Field cell.
+  void setGrid(DataGrid* grid, const QString& field);
 
   QPushButton* btFirst;
   QPushButton* btPrior;
@@ -104,26 +107,16 @@ class TNavigatorBar : public QWidget {
  private:
   void run(const std::function<void(DataSet&)>& action);
   QPointer<DataSet> m_ds;
+  QPointer<DataGrid> m_grid;
+  QString m_gridField;
 };
 
-// The key preview of a window: each key pressed inside it reaches Handler once, before
-// the control it goes to; true swallows it. Handler failures end in a message.
-class PickerKeyFilter : public QObject {
+// The key preview of a picker: the windows' one key filter.
+class PickerKeyFilter : public WindowKeyFilter {
   Q_OBJECT
 
  public:
-  using Handler = std::function<bool(QWidget* receiver, QKeyEvent* key)>;
-  PickerKeyFilter(QWidget* window, Handler handler);
-  ~PickerKeyFilter() override;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override;
-
- private:
-  QPointer<QWidget> m_window;
-  Handler m_handler;
-  const QEvent* m_seen = nullptr;
-  QPointer<QObject> m_seenReceiver;
+  using WindowKeyFilter::WindowKeyFilter;
 };
 
 // A push button named Name with the (UTF-8) Text, never a default button, added to Layout.

@@ -131,6 +131,7 @@ TLabelWindow::TLabelWindow(LabelKind kind, const char* objectName, const char* c
   DBGridEh1->setFooterVisible(true);
   DBGridEh1->setDataSet(&m_list->rows);
   DBGridEh1->setEllipsisHandler([this](DataGrid&, int) { DBGridEh1Columns1EditButtonClick(); });
+  DBNavigator1->setGrid(DBGridEh1, QStringLiteral("SPBM"));
   m_grid = DBGridEh1;
 
   auto* v = new QVBoxLayout(this);

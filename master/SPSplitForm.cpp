@@ -54,6 +54,7 @@ TGoodsDefinitionDialog::TGoodsDefinitionDialog(QWidget* owner, DefinitionKind ki
   }
   DBGridEh1->setColumns(columns);
   DBGridEh1->setDataSet(&m_logic->rows);
+  DBNavigator1->setGrid(DBGridEh1, DBGridEh1->column(0).field);
   DBGridEh1->setTitleClickSorts(false);
   DBGridEh1->setEllipsisHandler([this](DataGrid&, int) { DBGridEh1Columns0EditButtonClick(); });
 

@@ -267,7 +267,7 @@ void TFormCX_FindDJ::tbPrintClick() {
 
 void TFormCX_FindDJ::tbDCClick() {
   if (!ClientDataSet1.isOpen() || CheckDocRight(Layout.table, QStringLiteral("Export"))) return;
-  ExportToExcel(&ClientDataSet1, windowTitle(), QStringLiteral("黑体"), 18, this);
+  ExportToExcel(*DBGridEh1, &ClientDataSet1, windowTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TFormCX_FindDJ::openCurrentDocument() {

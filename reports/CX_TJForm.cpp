@@ -55,7 +55,7 @@ TFormCX_TJ* TFormCX_TJ::CreateForReport(QWidget* owner, DataSet* query, const QS
 
 TFormCX_TJ::TFormCX_TJ(QWidget* owner, DataSet* query, const QString& reportKey) : QDialog(owner) {
   setObjectName(QStringLiteral("FormCX_TJ"));
-  setWindowTitle(QStringLiteral("查询条件"));
+  setWindowTitle(QStringLiteral("设置查询.检索.汇总条件"));
   QVector<QPair<QString, QString>> fields;
   if (query)
     for (int i = 0; i < query->fieldCount(); ++i)

@@ -314,7 +314,7 @@ void TFormCX_TZ::tbPrintClick() {
 
 void TFormCX_TZ::tbDCClick() {
   if (!SQL_BM_SP.isOpen()) return;
-  ExportToExcel(&ledger.rows, windowTitle(), QStringLiteral("黑体"), 18, this);
+  ExportToExcel(*DBGridEh2, &ledger.rows, windowTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TFormCX_TZ::DBGridEh2DblClick() {

@@ -109,7 +109,8 @@ TGoodsListReportForm::TGoodsListReportForm(const QString& objectName, const QStr
           9, true, 1, 0, this);
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
-    if (SQL_1.isOpen()) ExportToExcel(&SQL_1, windowTitle(), QStringLiteral("黑体"), 18, this);
+    if (SQL_1.isOpen())
+      ExportToExcel(*DBGridEh2, &SQL_1, windowTitle(), QStringLiteral("黑体"), 18, this);
   });
   reloadGoods();
   DBGridEh1->setDataSet(&SQL_BM_SP);

@@ -96,7 +96,8 @@ TGoodsRecordsForm::TGoodsRecordsForm(QWidget* owner, RecordsKind kind, const QSt
           9, false, 1, 0, this);
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
-    if (SQL_1.isOpen()) ExportToExcel(&SQL_1, m_title, QStringLiteral("黑体"), 18, this);
+    if (SQL_1.isOpen())
+      ExportToExcel(*DBGridEh1, &SQL_1, m_title, QStringLiteral("黑体"), 18, this);
   });
   tbHZClick();
 }

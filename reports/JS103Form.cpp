@@ -272,7 +272,7 @@ void TFormJS103::tbPrintFormatClick() {
 
 void TFormJS103::tbDCClick() {
   if (!list.SQL_ZB.isOpen()) return;
-  ExportToExcel(&list.SQL_ZB, windowTitle(), QStringLiteral("黑体"), 18, this);
+  ExportToExcel(*DBGridEh1, &list.SQL_ZB, windowTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TFormJS103::keyPressEvent(QKeyEvent* e) {
@@ -335,7 +335,7 @@ void TPartnerDocumentsForm::tbPrintClick() {
 
 void TPartnerDocumentsForm::tbDCClick() {
   if (!ClientDataSet1.isOpen()) return;
-  ExportToExcel(&ClientDataSet1, windowTitle(), QStringLiteral("黑体"), 18, this);
+  ExportToExcel(*DBGridEh1, &ClientDataSet1, windowTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TPartnerDocumentsForm::closeEvent(QCloseEvent* e) {

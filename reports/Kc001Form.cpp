@@ -223,7 +223,7 @@ TStockListForm::TStockListForm(bool detail, QWidget* parent)
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (SQL_KCDTB.isOpen())
-      ExportToExcel(&SQL_KCDTB, windowTitle(), QStringLiteral("黑体"), 18, this);
+      ExportToExcel(*DBGridEh1, &SQL_KCDTB, windowTitle(), QStringLiteral("黑体"), 18, this);
   });
   connect(tbBL, &QToolButton::clicked, this,
           [this] { ShowColumnSetup(*DBGridEh1, layoutKey(), QString(), this); });

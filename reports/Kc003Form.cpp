@@ -163,7 +163,7 @@ TFormKc003::TFormKc003(QWidget* parent)
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (SQL_ZB.isOpen())
-      ExportToExcel(&SQL_ZB, windowTitle() + QLatin1Char('-') + AlarmKindText(),
+      ExportToExcel(*DBGridEh1, &SQL_ZB, windowTitle() + QLatin1Char('-') + AlarmKindText(),
                     QStringLiteral("黑体"), 18, this);
   });
   connect(tbBL, &QToolButton::clicked, this,
@@ -266,7 +266,7 @@ TFormKc009::TFormKc009(QWidget* parent, bool autoRun)
   });
   connect(tbDC, &QToolButton::clicked, this, [this] {
     if (SQL_KCDTB.isOpen())
-      ExportToExcel(&SQL_KCDTB, windowTitle(), QStringLiteral("黑体"), 18, this);
+      ExportToExcel(*DBGridEh1, &SQL_KCDTB, windowTitle(), QStringLiteral("黑体"), 18, this);
   });
   connect(tbBL, &QToolButton::clicked, this,
           [this] { ShowColumnSetup(*DBGridEh1, QStringLiteral("KC009"), QString(), this); });

@@ -368,7 +368,7 @@ void TReportForm::tbPrintFormatClick() {
 
 void TReportForm::tbDCClick() {
   if (!ClientDataSet1.isOpen()) return;
-  ExportToExcel(&ClientDataSet1, printTitle(), QStringLiteral("黑体"), 18, this);
+  ExportToExcel(*DBGridEh1, &ClientDataSet1, printTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TReportForm::gridDoubleClicked() {

@@ -129,6 +129,11 @@ bool AssignJEDialog::eventFilter(QObject* o, QEvent* e) {
       btOKClick();
       return true;
     }
+    // F2 is 重置 here too, before the grid takes it as "edit the cell".
+    if (k->key() == Qt::Key_F2) {
+      btResetClick();
+      return true;
+    }
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !DBGridEh1->isEditing()) {
       enterInGrid();
       return true;

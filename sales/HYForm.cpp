@@ -137,7 +137,8 @@ TFormHY::TFormHY(Place place, QWidget* parent)
           [this] { ShowColumnSetup(*DBGridEh1, QStringLiteral("FormHY"), QString(), this); });
   connect(tbExcel, &QAction::triggered, this, [this] {
     if (CheckOtherRight(this, QStringLiteral("HY_DY_DC")) || !m_list->query.isOpen()) return;
-    ExportToExcel(&m_list->query, QStringLiteral("会员清单"), QStringLiteral("黑体"), 18, this);
+    ExportToExcel(*DBGridEh1, &m_list->query, QStringLiteral("会员清单"), QStringLiteral("黑体"),
+                  18, this);
   });
   connect(tbPrint, &QAction::triggered, this, [this] {
     if (CheckOtherRight(this, QStringLiteral("HY_DY_DC")) || !m_list->query.isOpen()) return;

@@ -89,7 +89,7 @@ TFormHY_Card_List::TFormHY_Card_List(QWidget* owner, const QString& condition)
     WriteCardNo(l.asString(QStringLiteral("CARD")), l.asString(QStringLiteral("BM")));
   });
   connect(tbExcel, &QAction::triggered, this, [this] {
-    ExportToExcel(&m_list->list, windowTitle(), QStringLiteral("黑体"), 18, this);
+    ExportToExcel(*DBGridEh1, &m_list->list, windowTitle(), QStringLiteral("黑体"), 18, this);
   });
   connect(tbPrint, &QAction::triggered, this, [this] {
     QuickPrintTable(windowTitle(), QString(), QStringLiteral("制表日期：") + DateToText(Pub_Today),

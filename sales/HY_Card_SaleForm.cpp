@@ -18,6 +18,7 @@
 #include "core/print/ReportValues.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DocFormParts.h"
+#include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "sales/CardHelper.h"
 
@@ -128,6 +129,8 @@ TFormHY_Card_Sale::TFormHY_Card_Sale(QWidget* owner, const QString& DWBM)
     if (i >= 0) m_issue->cards.field(i).displayFormat = QStringLiteral("yyyy/mm/dd");
   }
   DBGridEh1->setColumns(cols);
+  // Enter moves to the next control, except in the card grid.
+  new HotKeyFilter(this, nullptr, {});
   showMember();
   if (!DWBM.isEmpty()) DBGridEh1->setFocus();
 

@@ -290,7 +290,7 @@ void TFormKC_CLD_POS::tbDCClick() {
   if (!d.isOpen() || CheckDocRight(kKind, QStringLiteral("Export"))) return;
   if (!d.Save(true)) return;
   SetState();
-  ExportToExcel(&d.lines, Pub_DWMC + windowTitle(), QStringLiteral("黑体"), 18);
+  ExportToExcel(*DBGridEh1, &d.lines, Pub_DWMC + windowTitle(), QStringLiteral("黑体"), 18);
 }
 
 void TFormKC_CLD_POS::GetPrintFormat() {

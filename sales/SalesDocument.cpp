@@ -17,6 +17,7 @@
 #include "core/text/DateText.h"
 #include "core/text/LineRules.h"
 #include "core/text/MoneyRules.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/GridServices.h"
@@ -416,8 +417,8 @@ void SalesDocument::GetJE() {
     m_member = partner.asInteger(QStringLiteral("DWLX")) == 2;
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (!IsZeroMoney(ys)) m_yinsyeText = ShortestDecimalText(ys);
-    if (!IsZeroMoney(yf)) m_yinfyeText = ShortestDecimalText(yf);
+    if (!IsZeroMoney(ys)) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
+    if (!IsZeroMoney(yf)) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
   }
   emit balancesChanged();
 }

@@ -580,7 +580,7 @@ void SalesDocumentForm::tbDCClick() {
   SalesDocument& d = *m_doc;
   if (!d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Export"))) return;
   if (!d.Save(true)) return;
-  ExportToExcel(&d.lines, Pub_DWMC + d.caption(), QStringLiteral("黑体"), 18);
+  ExportToExcel(*DBGridEh1, &d.lines, Pub_DWMC + d.caption(), QStringLiteral("黑体"), 18);
 }
 
 void SalesDocumentForm::btJSLCClick() {

@@ -250,9 +250,15 @@ TFormSendSMS::TFormSendSMS(QWidget* parent)
 
   // ---- Wiring ----
   connect(tbSet, &QAction::triggered, this, [this] { ShowSmsOptions(this); });
-  connect(tbSent, &QAction::triggered, this, [this] { ShowSmsSentCount(this); });
-  connect(tbBalance, &QAction::triggered, this, [this] { ShowSmsBalance(this); });
-  connect(tbPassword, &QAction::triggered, this, [this] { ChangeSmsPassword(this); });
+  connect(tbSent, &QAction::triggered, this, [this] {
+    if (EnsureSmsAccount(this)) ShowSmsSentCount(this);
+  });
+  connect(tbBalance, &QAction::triggered, this, [this] {
+    if (EnsureSmsAccount(this)) ShowSmsBalance(this);
+  });
+  connect(tbPassword, &QAction::triggered, this, [this] {
+    if (EnsureSmsAccount(this)) ChangeSmsPassword(this);
+  });
   connect(tbExit, &QAction::triggered, this, [this] { close(); });
   connect(TreeView1, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* node) { chooseNode(node); });
@@ -435,6 +441,7 @@ void TFormSendSMS::btSendClick() {
   }
   const QString when =
       SmsSendTime(CheckBox_Timed->isChecked(), DateEdit_Send->date(), TimeEdit_Send->time());
+  if (!EnsureSmsAccount(this)) return;  // never sent with empty credentials
   Memo_Result->clear();
   if (m_sender->send(m_bulk->numbers, content, when)) btSend->setEnabled(false);
 }

@@ -20,6 +20,7 @@
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
+#include "sales/Sms.h"
 #include "sales/SmsPhrases.h"
 
 namespace jxc {
@@ -191,8 +192,17 @@ void TFormSendSMS_Option::done(int r) {
 }
 
 void ShowSmsOptions(QWidget* owner) {
-  TFormSendSMS_Option dlg(owner);
-  dlg.exec();
+  {
+    TFormSendSMS_Option dlg(owner);
+    dlg.exec();
+  }
+  LoadSmsSettings(false);
+}
+
+bool EnsureSmsAccount(QWidget* owner) {
+  if (!SmsState().userId.isEmpty()) return true;
+  ShowSmsOptions(owner);
+  return !SmsState().userId.isEmpty();
 }
 
 // ---- Phrase library ----
@@ -384,7 +394,8 @@ void TFormSendSMS_Choice::choose() {
 }
 
 void TFormSendSMS_Choice::done(int r) {
-  if (r != QDialog::Accepted && m_lib->editing() && !ConfirmExitUnsaved(this)) return;
+  // Unsaved phrase rows are lost by choosing a phrase as much as by leaving: both ask.
+  if (m_lib->editing() && !ConfirmExitUnsaved(this)) return;
   m_lib->phrases.close();
   QDialog::done(r);
 }

@@ -70,7 +70,10 @@ class TFormSendSMS_Choice : public QDialog {
   bool m_closing = false;
 };
 
-// Opens the account dialog modally.
+// Opens the account dialog modally, then reloads the account.
 void ShowSmsOptions(QWidget* owner = nullptr);
+// True when an account is set up; without one the account dialog opens first, and it is
+// true only when the account was filled in there.
+bool EnsureSmsAccount(QWidget* owner);
 
 }  // namespace jxc

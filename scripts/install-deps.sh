@@ -14,4 +14,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libxlsxwriter-dev libfreexl-dev libminizip-dev libshp-dev libzint-dev libjpeg62-turbo-dev libcups2-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang-format \
-  fonts-wqy-microhei adwaita-icon-theme xvfb xauth socat poppler-utils unzip x11-apps imagemagick >/dev/null
+  espeak-ng fonts-wqy-microhei adwaita-icon-theme xvfb xauth socat poppler-utils unzip x11-apps imagemagick >/dev/null

@@ -112,7 +112,8 @@ void TFormKC_LPMX::tbHZClick() {
 }
 
 void TFormKC_LPMX::tbDCClick() {
-  if (SQL_LP.isOpen()) ExportToExcel(&SQL_LP, windowTitle(), QStringLiteral("黑体"), 18, this);
+  if (SQL_LP.isOpen())
+    ExportToExcel(*DBGridEh1, &SQL_LP, windowTitle(), QStringLiteral("黑体"), 18, this);
 }
 
 void TFormKC_LPMX::tbPrintClick() {

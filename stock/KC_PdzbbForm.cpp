@@ -226,7 +226,8 @@ void TFormKC_Pdzbb::tbImportClick() {
 }
 
 void TFormKC_Pdzbb::tbDCClick() {
-  ExportToExcel(&m_sheet->sheet, QStringLiteral("盘点准备表"), QStringLiteral("黑体"), 18, this);
+  ExportToExcel(*DBGridEh1, &m_sheet->sheet, QStringLiteral("盘点准备表"), QStringLiteral("黑体"),
+                18, this);
 }
 
 void TFormKC_Pdzbb::tbPrintClick() {

@@ -11,6 +11,7 @@
 #include "core/db/DbError.h"
 #include "core/db/RelativeUpdate.h"
 #include "core/text/MoneyRules.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -233,8 +234,8 @@ void SettlementDocument::GetJE() {
   if (partner.isOpen() && !partner.isEmpty()) {
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (!IsZeroMoney(ys)) m_yinsyeText = ShortestDecimalText(ys);
-    if (!IsZeroMoney(yf)) m_yinfyeText = ShortestDecimalText(yf);
+    if (!IsZeroMoney(ys)) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
+    if (!IsZeroMoney(yf)) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
   }
   emit balancesChanged();
 }

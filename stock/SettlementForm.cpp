@@ -537,7 +537,7 @@ void SettlementDocForm::tbDCClick() {
   takeTypedAmounts();
   if (!d.Save(true)) return;
   SetState();
-  ExportToExcel(&d.lines, Pub_DWMC + d.spec().caption, QStringLiteral("黑体"), 18);
+  ExportToExcel(*DBGridEh1, &d.lines, Pub_DWMC + d.spec().caption, QStringLiteral("黑体"), 18);
 }
 
 void SettlementDocForm::runCommand(int command) {

@@ -611,7 +611,7 @@ void StockDocForm::tbDCClick() {
   if (!d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Export"))) return;
   if (!d.SaveDJ(true)) return;
   SetSHState();
-  ExportToExcel(&d.lines, Pub_DWMC + windowTitle(), QStringLiteral("黑体"), 18);
+  ExportToExcel(*DBGridEh1, &d.lines, Pub_DWMC + windowTitle(), QStringLiteral("黑体"), 18);
 }
 
 void StockDocForm::tbSZBLClick() {

@@ -11,6 +11,7 @@
 #include "core/db/DbError.h"
 #include "core/text/LineRules.h"
 #include "core/text/MoneyRules.h"
+#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -310,8 +311,8 @@ void StockDocument::ShowYE() {
       partner.asString(QStringLiteral("BM")) == header.asString(QStringLiteral("DWBM"))) {
     const double yf = partner.asDouble(QStringLiteral("YINFYE"));
     const double ys = partner.asDouble(QStringLiteral("YINSYE"));
-    if (!IsZeroMoney(yf)) m_yinfyeText = ShortestDecimalText(yf);
-    if (!IsZeroMoney(ys)) m_yinsyeText = ShortestDecimalText(ys);
+    if (!IsZeroMoney(yf)) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
+    if (!IsZeroMoney(ys)) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
   }
   emit balancesChanged();
 }

@@ -16,6 +16,8 @@
 #include "core/db/ValueType.h"
 #include "core/text/DateText.h"
 #include "core/text/Rounding.h"
+#include "core/ui/DataGrid.h"
+#include "core/ui/GridServices.h"
 
 namespace jxc {
 
@@ -214,7 +216,7 @@ QString askFile(const QString& title, QWidget* parent) {
   proposed.replace(u'/', u'_').replace(u'\\', u'_');
   if (fileHook()) return fileHook()(proposed).value_or(QString());
   QFileDialog dlg(parent, QStringLiteral("另存为"), proposed,
-                  QStringLiteral("Excel files (*.xlsx)"));
+                  QStringLiteral("Excel 文件 (*.xlsx)"));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setDefaultSuffix(QStringLiteral("xlsx"));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
@@ -446,6 +448,13 @@ bool ExportToExcel(const QAbstractItemModel* model, const QString& Title, const 
   const QString f = askFile(Title, parent);
   if (f.isEmpty()) return false;
   return ExportToExcelFile(model, f, Title, FontName, FontSize);
+}
+
+bool ExportToExcel(DataGrid& grid, DataSet* ds, const QString& Title, const QString& FontName,
+                   int FontSize, QWidget* parent) {
+  if (grid.dataSet() != ds) return ExportToExcel(ds, Title, FontName, FontSize, parent);
+  GridOutputFields shown(grid);
+  return ExportToExcel(ds, Title, FontName, FontSize, parent);
 }
 
 }  // namespace jxc

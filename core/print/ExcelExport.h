@@ -18,6 +18,7 @@ class QWidget;
 
 namespace jxc {
 
+class DataGrid;
 class DataSet;
 
 enum class ExportKind { Text, Integer, Float, Date, DateTime, Time };
@@ -81,6 +82,13 @@ bool ExportToExcel(DataSet* ds, const QString& Title,
                    const QString& FontName = QStringLiteral("黑体"), int FontSize = 18,
                    QWidget* parent = nullptr);
 bool ExportToExcel(const QAbstractItemModel* model, const QString& Title,
+                   const QString& FontName = QStringLiteral("黑体"), int FontSize = 18,
+                   QWidget* parent = nullptr);
+
+// A window's dataset exported as its Grid shows it: the grid's visible columns under the
+// grid's titles (no internal field, no field code as a title). A grid that shows another
+// dataset changes nothing.
+bool ExportToExcel(DataGrid& grid, DataSet* ds, const QString& Title,
                    const QString& FontName = QStringLiteral("黑体"), int FontSize = 18,
                    QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,10 +31,28 @@ class EllipsisEditor : public QWidget {
     lay->addWidget(m_edit, 1);
     lay->addWidget(button);
     setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
     QObject::connect(button, &QToolButton::clicked, this,
                      [grid, column] { grid->triggerEllipsis(column); });
   }
   QLineEdit* m_edit;
+
+ protected:
+  // Tab in the box is the cell's Tab: it goes to the editor itself, where the view's
+  // delegate commits the text and moves to the next cell, instead of moving the focus on
+  // from the box and so out of the grid.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == m_edit && e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+        QCoreApplication::sendEvent(this, &copy);
+        return true;
+      }
+    }
+    return QWidget::eventFilter(o, e);
+  }
 };
 
 }  // namespace
@@ -127,7 +146,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
   QWidget* ed = makeEditor(parent, option, index);
-  if (auto* v = dynamic_cast<GridView*>(const_cast<QWidget*>(option.widget))) v->m_editor = ed;
+  if (auto* v = dynamic_cast<GridView*>(const_cast<QWidget*>(option.widget))) {
+    v->m_editor = ed;
+    v->m_editorColumn = index.column();
+  }
   return ed;
 }
 

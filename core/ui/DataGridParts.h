@@ -42,6 +42,7 @@ class GridView : public QTableView {
   GridView(DataGrid* grid, QWidget* parent) : QTableView(parent), m_grid(grid) {}
 
   QPointer<QWidget> m_editor;  // the open cell editor (set by the delegate)
+  int m_editorColumn = -1;     // and its column
   bool isEditing() const { return state() == EditingState; }
   void cancelEdit() {
     if (m_editor && state() == EditingState)
@@ -61,10 +62,25 @@ class GridView : public QTableView {
   void commitAndMoveOn(QWidget* editor) {
     if (!ownsEditor(editor)) return;
     m_grid->m_model->setProperty("refused", false);
-    QTableView::commitData(editor);
+    commitHere(editor);
     const bool refused = m_grid->m_model->property("refused").toBool();
-    closeOwnEditor(editor, QAbstractItemDelegate::NoHint);
+    if (ownsEditor(editor))
+      closeOwnEditor(editor, QAbstractItemDelegate::NoHint);
+    else if (!takeBackLostEditor(editor))
+      return;
     if (!refused) m_grid->moveToNextEditableCell();
+  }
+
+  // A commit that redraws the rows (a goods code that fills its line) resets the model, and
+  // the reset releases the open editor and forgets the cursor. The view notes where the
+  // editor stood, so that the editor's close goes on from that cell of the row the data set
+  // is on, instead of from nowhere (row 1) or with a close of an editor no longer its own.
+  void reset() override {
+    if (m_editor && state() == EditingState) {
+      m_lostEditor = m_editor;
+      m_lostColumn = m_editorColumn;  // the cursor is already gone with the old rows
+    }
+    QTableView::reset();
   }
 
  protected:
@@ -92,11 +108,24 @@ class GridView : public QTableView {
   }
 
   void commitData(QWidget* editor) override {
-    if (ownsEditor(editor)) QTableView::commitData(editor);
+    if (ownsEditor(editor)) commitHere(editor);
   }
 
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
-    if (!ownsEditor(editor)) return;
+    if (!ownsEditor(editor)) {
+      if (!takeBackLostEditor(editor)) return;
+      // The cell's Tab or Enter still moves on, from the cell the editor stood in.
+      if (hint == QAbstractItemDelegate::EditNextItem ||
+          hint == QAbstractItemDelegate::EditPreviousItem) {
+        const QModelIndex next = m_grid->m_view->moveCursor(
+            hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid()) m_grid->m_view->setCurrentIndex(next);
+      } else if (hint == QAbstractItemDelegate::SubmitModelCache &&
+                 !m_grid->m_model->property("refused").toBool()) {
+        m_grid->moveToNextEditableCell();
+      }
+      return;
+    }
     // A cell left by moving the cursor (a click elsewhere) stays where the user went.
     const bool next = hint == QAbstractItemDelegate::SubmitModelCache && !m_cursorMoving;
     closeOwnEditor(editor, hint);
@@ -141,8 +170,37 @@ class GridView : public QTableView {
     if (this != m_grid->m_view) m_grid->m_view->setFocus();
   }
 
+  // The commit decides the data set's row (a filled line, a new one): the view's cursor,
+  // reset on the way when the rows are redrawn, does not move it; the view follows after.
+  void commitHere(QWidget* editor) {
+    const bool was = m_grid->m_syncing;
+    m_grid->m_syncing = true;
+    QTableView::commitData(editor);
+    m_grid->m_syncing = was;
+    DataSet* ds = m_grid->dataSet();
+    if (!was && ds && ds->currentRow() >= 0 &&
+        ds->currentRow() != m_grid->m_view->currentIndex().row())
+      m_grid->syncViewFromDataSet(ds->currentRow());
+  }
+
+  // Editor is the one a reset released: the main view stands again on the data set's row
+  // in the editor's column and has the focus. False for any other editor.
+  bool takeBackLostEditor(QWidget* editor) {
+    if (!editor || editor != m_lostEditor) return false;
+    m_lostEditor = nullptr;
+    DataSet* ds = m_grid->dataSet();
+    const int row = ds ? ds->currentRow() : -1;
+    QTableView* main = m_grid->m_view;
+    if (row >= 0 && m_lostColumn >= 0 && row < m_grid->m_model->rowCount())
+      main->setCurrentIndex(m_grid->m_model->index(row, m_lostColumn));
+    main->setFocus();
+    return true;
+  }
+
   DataGrid* m_grid;
   bool m_cursorMoving = false;  // inside currentChanged, which closes a running editor
+  QPointer<QWidget> m_lostEditor;
+  int m_lostColumn = -1;
 };
 
 class GridHeader : public QHeaderView {

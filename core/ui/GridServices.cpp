@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPalette>
+#include <QSet>
 
 #include "core/base/LoginState.h"
 #include "core/text/NumberFormat.h"
@@ -245,6 +246,43 @@ void SetQuantityAmountFooters(DataGrid& grid, double quantity, double amount) {
     }
   }
   if (changed) grid.update();
+}
+
+GridOutputFields::GridOutputFields(DataGrid& grid) : m_data(grid.dataSet()) {
+  if (!m_data || !m_data->isOpen()) return;
+  // A two-level title names its field by the group unless the group spans other fields
+  // too (then by its own part).
+  QHash<QString, QStringList> titles;    // field -> title parts
+  QHash<QString, QSet<QString>> groups;  // group -> fields under it
+  for (int i = 0; i < grid.columnCount(); ++i) {
+    const GridColumn& c = grid.column(i);
+    if (!c.visible || c.field.isEmpty()) continue;
+    const QString key = c.field.toUpper();
+    const QStringList parts = grid.columnTitle(i).split(QLatin1Char('|'));
+    if (!titles.contains(key)) titles[key] = parts;
+    if (parts.size() > 1) groups[parts.first()].insert(key);
+  }
+  QHash<QString, QString> labels;
+  for (auto it = titles.constBegin(); it != titles.constEnd(); ++it) {
+    const QStringList& parts = it.value();
+    labels[it.key()] =
+        parts.size() > 1 && groups.value(parts.first()).size() == 1 ? parts.first() : parts.last();
+  }
+  for (int f = 0; f < m_data->fieldCount(); ++f) {
+    Field& field = m_data->field(f);
+    m_saved.append({f, field.label, field.visible});
+    const auto it = labels.constFind(field.name.toUpper());
+    field.visible = it != labels.constEnd();
+    if (field.visible) field.label = *it;
+  }
+}
+
+GridOutputFields::~GridOutputFields() {
+  for (const Saved& s : m_saved) {
+    if (s.field >= m_data->fieldCount()) continue;
+    m_data->field(s.field).label = s.label;
+    m_data->field(s.field).visible = s.visible;
+  }
 }
 
 }  // namespace jxc

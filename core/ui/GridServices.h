@@ -4,6 +4,7 @@
 // run-time fields and sorting by a column title.
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include "core/db/DataSet.h"
@@ -61,5 +62,26 @@ bool AddRuntimeField(DataSet& ds, const QString& fieldName, const QString& displ
 // descending on the next click; the title shows the marker. Only while browsing and for
 // data fields.
 void SortByColumn(DataSet* ds, DataGrid* grid, int column);
+
+// While alive, the dataset of Grid shows the grid's visible columns to a print or an
+// export: those fields visible and labelled with their column titles (a field under two
+// columns takes their group title), every other field hidden; the fields' own labels and
+// visibility come back at the end.
+class GridOutputFields {
+ public:
+  explicit GridOutputFields(DataGrid& grid);
+  ~GridOutputFields();
+  GridOutputFields(const GridOutputFields&) = delete;
+  GridOutputFields& operator=(const GridOutputFields&) = delete;
+
+ private:
+  struct Saved {
+    int field;
+    QString label;
+    bool visible;
+  };
+  DataSet* m_data;
+  QList<Saved> m_saved;
+};
 
 }  // namespace jxc

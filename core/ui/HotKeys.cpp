@@ -7,6 +7,7 @@
 
 #include "core/app/DocNumbers.h"
 #include "core/base/Messages.h"
+#include "core/db/DbError.h"
 #include "core/ui/KeyMap.h"
 #include "core/ui/WindowServices.h"
 
@@ -117,40 +118,57 @@ void SendKeyChord(int vk1, int vk2, int vk3, int vk4) {
 
 // ---------------------------------------------------------------------------------------
 
-HotKeyFilter::HotKeyFilter(QWidget* window, DataSet* query, CommandHandler handler)
-    : QObject(window), m_window(window), m_query(query), m_handler(std::move(handler)) {
+WindowKeyFilter::WindowKeyFilter(QWidget* window, Handler handler)
+    : QObject(window), m_window(window), m_handler(std::move(handler)) {
   // The application sees a key before the control it goes to: the window's key preview.
   qApp->installEventFilter(this);
 }
 
-HotKeyFilter::~HotKeyFilter() {
+WindowKeyFilter::~WindowKeyFilter() {
   if (qApp) qApp->removeEventFilter(this);
 }
 
-bool HotKeyFilter::eventFilter(QObject* o, QEvent* e) {
+bool WindowKeyFilter::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyRelease) {
     m_seen = nullptr;
     return false;
   }
-  if (e->type() != QEvent::KeyPress || !m_window || !o->isWidgetType()) return false;
+  if (e->type() != QEvent::KeyPress || !m_window || !m_handler || !o->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(o);
+  // isAncestorOf stays inside one window: a box or dialog of the window's own is not in it.
   if (w != m_window && !m_window->isAncestorOf(w)) return false;
-  // A key that nobody took goes on to the parents; it is one key, looked at once.
-  if (e == m_seen && m_seenReceiver && m_seenReceiver != o &&
-      w->isAncestorOf(static_cast<QWidget*>(m_seenReceiver.data())))
+  auto* k = static_cast<QKeyEvent*>(e);
+  const int modifiers = int(k->modifiers());
+  // The same key travelling on to a parent of the control it went to: looked at once. The
+  // event object alone does not tell, since the next key of a chord may reuse it.
+  if (e == m_seen && k->key() == m_seenKey && modifiers == m_seenModifiers && m_seenReceiver &&
+      m_seenReceiver != o && w->isAncestorOf(static_cast<QWidget*>(m_seenReceiver.data())))
     return false;
   m_seen = e;
   m_seenReceiver = o;
-  auto* ke = static_cast<QKeyEvent*>(e);
+  m_seenKey = k->key();
+  m_seenModifiers = modifiers;
+  bool swallow = false;
+  // Nothing may escape into the event loop: a failure ends in a message here.
+  try {
+    swallow = m_handler(w, k);
+  } catch (const DbError& ex) {
+    ShowBox(m_window, ex.text(), QStringLiteral("提示："), MsgIcon::Warning);
+  } catch (const std::exception& ex) {
+    ShowBox(m_window, QString::fromUtf8(ex.what()), QStringLiteral("提示："), MsgIcon::Warning);
+  }
+  return swallow;
+}
+
+HotKeyFilter::HotKeyFilter(QWidget* window, DataSet* query, CommandHandler handler)
+    : WindowKeyFilter(window, {}), m_window(window), m_query(query), m_handler(std::move(handler)) {
+  setHandler([this](QWidget* w, QKeyEvent* k) { return onKey(w, k); });
+}
+
+bool HotKeyFilter::onKey(QWidget* w, QKeyEvent* ke) {
   Pub_HotKeyCmd = m_query ? FindHotKey(ke, *m_query) : 0;
   if (Pub_HotKeyCmd > 0) {
-    const int cmd = Pub_HotKeyCmd;
-    // A command that fails ends in a message here: nothing may escape into the event loop.
-    try {
-      if (m_handler) m_handler(cmd);
-    } catch (const std::exception& ex) {
-      ShowBox(QString::fromUtf8(ex.what()), QStringLiteral("提示"), MsgIcon::Warning);
-    }
+    if (m_handler) m_handler(Pub_HotKeyCmd);
     return true;  // the key of a hot key reaches no control
   }
   if (!m_enterAsTab) return false;

@@ -56,28 +56,49 @@ bool FocusPreviousControl(QWidget* window, QWidget* from);
 // order, then key-ups. Windows that only want focus back use FocusPreviousControl.
 void SendKeyChord(int vk1, int vk2 = 0, int vk3 = 0, int vk4 = 0);
 
-// The key preview of one window: every key pressed inside it is looked up first
+// The key preview of one window, the one key filter every window uses: each key pressed
+// inside it (not in a message box or dialog of its own) reaches Handler once, before the
+// control it goes to; true swallows it. A handler failure ends in a message.
+class WindowKeyFilter : public QObject {
+  Q_OBJECT
+
+ public:
+  using Handler = std::function<bool(QWidget* receiver, QKeyEvent* key)>;
+  WindowKeyFilter(QWidget* window, Handler handler);
+  ~WindowKeyFilter() override;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+ private:
+  QPointer<QWidget> m_window;
+  Handler m_handler;
+  // The key last looked at: a key nobody took travels on to the parents in the same event
+  // object; the next key of a held chord may come in that same object too, and is new.
+  const QEvent* m_seen = nullptr;
+  QPointer<QObject> m_seenReceiver;
+  int m_seenKey = 0;
+  int m_seenModifiers = 0;
+};
+
+// The key preview of a hot-key window: every key pressed inside it is looked up first
 // (Pub_HotKeyCmd), a found command is run and its key swallowed; then Enter-as-Tab.
-class HotKeyFilter : public QObject {
+class HotKeyFilter : public WindowKeyFilter {
   Q_OBJECT
 
  public:
   using CommandHandler = std::function<void(int command)>;
   // Query holds the window's chords (LoadHotKeys); it must outlive the filter.
   HotKeyFilter(QWidget* window, DataSet* query, CommandHandler handler);
-  ~HotKeyFilter() override;
   void setEnterAsTab(bool on) { m_enterAsTab = on; }
 
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override;
-
  private:
+  bool onKey(QWidget* receiver, QKeyEvent* key);
   QPointer<QWidget> m_window;
   DataSet* m_query;
   CommandHandler m_handler;
   bool m_enterAsTab = true;
-  const QEvent* m_seen = nullptr;
-  QPointer<QObject> m_seenReceiver;
 };
 
 // DefineHotKeys, which opens the hot-key editor, is in core/HotKeyDefForm.h.

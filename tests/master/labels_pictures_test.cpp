@@ -50,7 +50,9 @@ TEST_F(PicturesTest, JpegRoundTripAndRefusals) {
   EXPECT_LT(qAbs(QColor(back.pixel(5, 5)).blue() - 255), 8);
   QString err;
   EXPECT_TRUE(DecodeJpeg("not a picture", &err).isNull());
-  EXPECT_FALSE(err.isEmpty());
+  EXPECT_EQ(err, "不是JPEG图片");
+  EXPECT_TRUE(DecodeJpeg(jpeg.left(20), &err).isNull());
+  EXPECT_TRUE(err.startsWith("JPEG图片已损坏：")) << err.toStdString();
   DecodeJpeg(jpeg.left(jpeg.size() / 3));  // truncated data must come back without a crash
   EXPECT_TRUE(DecodeJpeg(jpeg.left(20)).isNull());
 }
@@ -89,7 +91,8 @@ TEST_F(PicturesTest, ChoosingCreatesTheRowInBothModesAndRefusesNonJpeg) {
   EXPECT_FALSE(data.choose(path("bad.jpg")));
   EXPECT_FALSE(data.choose(path("absent.jpg")));
   ASSERT_EQ(messages.size(), 2);
-  EXPECT_TRUE(messages[0].text.startsWith("选择图片失败！原因："));
+  // The reason is the system's own, not the library's "Not a JPEG file: starts with ...".
+  EXPECT_EQ(messages[0].text, "选择图片失败！原因：不是JPEG图片");
   EXPECT_FALSE(data.picture().isNull());  // the old picture stays
 }
 

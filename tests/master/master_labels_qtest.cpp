@@ -2,12 +2,16 @@
 // set: reachable from the menu, labels printed through the shipped format, the scale
 // export refusing a short code, the picture window's minimum size, and the camera with a
 // fed frame and without any camera.
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <optional>
 
 #include "core/MainForm.h"
 #include "core/app/DMForm.h"
@@ -16,6 +20,7 @@
 #include "core/print/Report.h"
 #include "core/print/ReportValues.h"
 #include "core/settings/IniFile.h"
+#include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
 #include "master/CX_RKDForm.h"
 #include "master/CX_RKDLines.h"
@@ -24,6 +29,7 @@
 #include "master/DZCForm.h"
 #include "master/GoodsPicture.h"
 #include "master/JpegCodec.h"
+#include "master/PickerParts.h"
 #include "master/PrintJQForm.h"
 #include "master/PrintTMForm.h"
 #include "master/RegisterMaster.h"
@@ -115,6 +121,58 @@ class MasterLabelsTest : public QObject {
     QVERIFY(tags.CheckBox1->isChecked());
     QVERIFY2(tags.printFile().endsWith(QStringLiteral("商品价签.frf")),
              qPrintable(tags.printFile()));
+  }
+
+  void heldChordsReachTheLabelList() {
+    for (int kind = 0; kind < 2; ++kind) {
+      std::unique_ptr<TLabelWindow> w;
+      if (kind == 0)
+        w = std::make_unique<TFormPrintTM>();
+      else
+        w = std::make_unique<TFormPrintJQ>();
+      w->show();
+      LabelList& l = w->list();
+      l.enterChosen({"01010001", "01010002"});
+      const int before = l.rows.recordCount();
+      QWidget* view = w->DBGridEh1->view();
+      view->setFocus();
+      // Held Ctrl, then the chord's key: the platform may hand both key-downs over in one
+      // event object; the second is a key of its own.
+      std::optional<QKeyEvent> key;
+      key.emplace(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+      QApplication::sendEvent(view, &*key);
+      key.emplace(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+      QApplication::sendEvent(view, &*key);
+      QCOMPARE(l.rows.recordCount(), before - 1);  // 801 删除当前行
+      QString shown;
+      MainWinFixture::onNextDialog([&shown](QDialog* d) {
+        shown = d->objectName();
+        d->reject();
+      });
+      key.emplace(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+      QApplication::sendEvent(view, &*key);
+      key.emplace(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+      QApplication::sendEvent(view, &*key);
+      QCOMPARE(shown, QStringLiteral("FormSearchSP"));  // 405 查找商品
+      w->close();
+    }
+  }
+
+  void plusAddsARowWithTheFocusInItsCodeCell() {
+    TFormPrintTM w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    LabelList& l = w.list();
+    l.enterChosen({"01010001"});
+    const int before = l.rows.recordCount();
+    w.DBNavigator1->btInsert->setFocus();
+    w.DBNavigator1->btInsert->click();
+    QCOMPARE(l.rows.recordCount(), before + 1);
+    QVERIFY(w.DBGridEh1->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(w.DBGridEh1->currentRow(), l.rows.currentRow());
+    QCOMPARE(w.DBGridEh1->currentColumn(), w.DBGridEh1->columnIndex("SPBM"));
+    w.close();
   }
 
   void scaleExportRefusesAShortCodeAndKeepsTheOldFile() {

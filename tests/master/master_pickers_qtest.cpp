@@ -2,6 +2,7 @@
 // partner picker's kind buttons by rights, a new customer chosen with "+", a used
 // supplier's delete refused; the code picker's filter; the batch picker's footer; the
 // match windows' Enter and Esc through their launchers.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +80,38 @@ class MasterPickersTest : public QObject {
     QCOMPARE(name, QStringLiteral("新开的店"));
     QCOMPARE(DM().MainConnection.scalar("select JP from BM_WLDW where BM='30003'").toString(),
              QStringLiteral("XKDD"));
+  }
+
+  void tabFromANewPartnersCodeCellStaysInTheGrid() {
+    std::unique_ptr<TFormChoiceWldw> dlg(TFormChoiceWldw::CreateForKind(nullptr, "GHS"));
+    dlg->show();
+    QApplication::setActiveWindow(dlg.get());
+    QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+    dlg->findChild<QPushButton*>("btInsert")->click();
+    DataSet& q = dlg->logic().query;
+    const int row = q.currentRow();
+    DataGrid* g = dlg->DBGrid1;
+    QTableView* v = g->view();
+    v->setFocus();
+    g->setCurrentCell(row, g->columnIndex("BM"));
+    v->edit(v->currentIndex());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : g->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "19999");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::qWait(20);
+    QCOMPARE(q.asString("BM"), QStringLiteral("19999"));
+    QVERIFY2(g->isAncestorOf(QApplication::focusWidget()),
+             QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
+                                         : "none");
+    QVERIFY(QApplication::focusWidget() != dlg->Edit_Filter);
+    QCOMPARE(g->currentRow(), row);
+    QVERIFY(g->currentColumn() != g->columnIndex("BM"));
+    fx.answers << MsgAnswer::Yes;
+    dlg->reject();
   }
 
   void aUsedSupplierCannotBeDeleted() {

@@ -4,17 +4,22 @@
 // button; the partners' kind buttons and output title; the categories' save offer on
 // another node; the goods master's 新增类别 node.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/MainForm.h"
+#include "core/app/DMForm.h"
 #include "core/app/WindowFactories.h"
 #include "core/base/LoginState.h"
 #include "core/print/ExcelExport.h"
@@ -24,6 +29,7 @@
 #include "master/RegisterMaster.h"
 #include "master/ZL_CKForm.h"
 #include "master/ZL_JSFSForm.h"
+#include "master/ZL_PYForm.h"
 #include "master/ZL_SPForm.h"
 #include "master/ZL_SPLBForm.h"
 #include "master/ZL_WldwForm.h"
@@ -354,6 +360,56 @@ class MasterWindowsTest : public QObject {
     emit sp->tv_lb->itemClicked(add, 0);
     QVERIFY(OpenedWorkingWindow("ZL_SPLB"));
     QCOMPARE(fx.messages.last(), QStringLiteral("您确信要新增类别吗?"));
+  }
+
+  void pinyinRowWithoutItsCharacterIsToldInChinese() {
+    TFormZL_PY dlg(nullptr);
+    DataSet& q = *dlg.DBGrid1->dataSet();
+    q.append();
+    q.setValue("SZM", "K");
+    fx.messages.clear();
+    dlg.tbSave->click();
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("当前行[汉字]还没有填呢！")});
+    QCOMPARE(DM().MainConnection
+                 .scalar("select count(*) from GG_HZ where SZM='K' and "
+                         "(HZ is null or HZ='')")
+                 .toInt(),
+             0);
+    q.cancel();
+  }
+
+  void aClosedBoxLeavesItsOwnWindowInFront() {
+    RegisterMdiFactory("XS_XSD", [] {
+      auto* f = new QWidget;
+      f->setObjectName("FormXS_XSD");
+      auto* edit = new QLineEdit(f);
+      edit->setObjectName("Edit_DWBM");
+      return f;
+    });
+    TFormMain w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(OpenWorkingWindow("ZL_YG"));
+    QVERIFY(OpenWorkingWindow("ZL_CK"));
+    QWidget* doc = OpenWorkingWindow("XS_XSD");
+    QVERIFY(doc);
+    const int tab = w.Pc->tabIndexOf(doc);
+    QCOMPARE(w.Pc->tabBar()->currentIndex(), tab);
+    auto* edit = doc->findChild<QLineEdit*>("Edit_DWBM");
+    edit->setFocus();
+    // A box over the document: when it goes, the main window is active again and every
+    // window in it hears so; only the document is in front and keeps its focus.
+    QTimer::singleShot(0, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    QDialog box(&w);
+    box.exec();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&w);
+    QCOMPARE(w.Pc->tabBar()->currentIndex(), tab);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    UnregisterWindowFactory("XS_XSD");
   }
 
  private:

@@ -168,6 +168,7 @@ class ReportsWindowsTest : public QObject {
     DM().MainConnection.exec(
         "create trigger no_cx before insert on GG_CXTJ begin select raise(abort,'locked'); end");
     std::unique_ptr<TFormCX_TJ> dlg(TFormCX_TJ::CreateForReport(nullptr, nullptr, "HYGL"));
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("设置查询.检索.汇总条件"));
     QVERIFY(dlg->CheckBox1->isEnabled());
     dlg->CheckBox1->setChecked(true);
     QVERIFY(dlg->logic().items.locate("XM", "会员名称"));

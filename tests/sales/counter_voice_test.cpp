@@ -3,11 +3,13 @@
 // order asked across announcements; stop drops what waits.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "core/text/NumberText.h"
 #include "sales/CounterVoice.h"
 
 using namespace jxc;
@@ -93,6 +95,24 @@ TEST_F(VoiceTest, OneSoundAtATimeInTheOrderAsked) {
   queue.setFolder(dir.filePath("nowhere"));
   queue.speak("总计", 100);
   EXPECT_TRUE(queue.isIdle());
+}
+
+// The build ships a spoken wave file for every unit beside the programs: an amount with
+// every digit and unit plays all of its sounds from the program's own Sound/ folder.
+TEST(ShippedVoice, EveryUnitOfAnAmountHasItsWaveFile) {
+  const QString folder = QCoreApplication::applicationDirPath() + "/Sound/";
+  for (const char* word : {"总计", "收款", "找零"})
+    EXPECT_TRUE(QFileInfo(folder + QString::fromUtf8(word) + ".wav").size() > 44) << word;
+  for (const double amount : {123456789.12, -40.5, 1000000000.0, 6070.0}) {
+    const QString text = AmountInWords(amount);
+    const QStringList files = AnnouncementFiles(folder, QStringLiteral("总计"), amount);
+    EXPECT_EQ(files.size(), text.size() + 1) << qPrintable(text);
+    for (const QString& f : files) {
+      QFile wav(f);
+      ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << qPrintable(f);
+      EXPECT_TRUE(wav.read(4) == "RIFF") << qPrintable(f);
+    }
+  }
 }
 
 }  // namespace

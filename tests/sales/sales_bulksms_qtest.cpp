@@ -2,7 +2,9 @@
 // tree and title, marked members' numbers collected, a number typed twice, and a send to a
 // local gateway that never answers: the window stays usable, the send button waits for
 // the end and the failure is listed without the gateway's address.
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +121,54 @@ class SalesBulkSmsTest : public QObject {
     QVERIFY2(result.startsWith(QStringLiteral("提交数据失败！原因：")), qPrintable(result));
     QVERIFY(!result.contains("127.0.0.1"));
     QVERIFY(!result.contains("CORPID"));
+  }
+
+  void withoutAnAccountTheAccountDialogComesFirst() {
+    FakeSmsGateway gw;
+    gw.silent = true;
+    Pub_DefaultIni->WriteString("SMS", "BaseA", gw.base());
+    Pub_DefaultIni->WriteInteger("SMS", "TimeOut", 1);
+    TFormSendSMS f;
+    f.show();
+    // Each account action opens the account dialog; left empty, nothing is asked.
+    for (QAction* a : {f.tbSent, f.tbBalance, f.tbPassword}) {
+      QString shown;
+      MainWinFixture::onNextDialog([&shown](QDialog* d) {
+        shown = d->objectName();
+        d->reject();
+      });
+      fx.messages.clear();
+      a->trigger();
+      QCOMPARE(shown, QStringLiteral("FormSendSMS_Option"));
+      QVERIFY2(fx.messages.isEmpty(), qPrintable(fx.messages.join('|')));
+    }
+    f.Edit_Number->setText("13800000001");
+    f.btAdd->click();
+    f.Memo_Content->setPlainText("周末八折");
+    QString shown;
+    MainWinFixture::onNextDialog([&shown](QDialog* d) {
+      shown = d->objectName();
+      d->reject();
+    });
+    fx.answers << MsgAnswer::Yes;
+    fx.messages.clear();
+    f.btSend->click();
+    QCOMPARE(shown, QStringLiteral("FormSendSMS_Option"));
+    QVERIFY(f.btSend->isEnabled());  // nothing went out with empty credentials
+    QTest::qWait(50);
+    QVERIFY(gw.targets.isEmpty());
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("您确信要发送短信吗?")});
+
+    // Filled in there, the send goes on at once.
+    MainWinFixture::onNextDialog([](QDialog* d) {
+      d->findChild<QLineEdit*>("Edit_UserId")->setText("corp1");
+      d->reject();
+    });
+    fx.answers << MsgAnswer::Yes;
+    f.btSend->click();
+    QCOMPARE(SmsState().userId, QStringLiteral("corp1"));
+    QTRY_VERIFY_WITH_TIMEOUT(gw.targets.size() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.btSend->isEnabled(), 5000);
   }
 
  private:

@@ -205,6 +205,14 @@ class SalesCounterTest : public QObject {
         DataSet& p = f.sale().document().payments;
         QCOMPARE(p.recordCount(), 3);
         p.locate("BM", "1");
+        const QString freshChange = d->lbZL->text();
+        d->split().setReceivedText("20");
+        QCOMPARE(d->lbZL->text(), QStringLiteral("9.00"));
+        // F2 on the grid is 重置, not "edit the cell".
+        QTest::keyClick(d->DBGridEh1->view(), Qt::Key_F2);
+        QVERIFY(!d->DBGridEh1->isEditing());
+        QCOMPARE(d->lbZL->text(), freshChange);
+        p.locate("BM", "1");
         d->split().setReceivedText("20");
         QCOMPARE(d->lbZL->text(), QStringLiteral("9.00"));
         QTest::keyClick(d, Qt::Key_F1);

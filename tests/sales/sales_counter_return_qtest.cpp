@@ -94,6 +94,14 @@ class SalesCounterReturnTest : public QObject {
         DataSet& p = f.counterReturn().document().payments;
         QCOMPARE(p.recordCount(), 3);
         p.locate("BM", "1");
+        const double fresh = p.asDouble("JSJE");
+        d->split().setSettledText("7");
+        QCOMPARE(p.asDouble("JSJE"), 7.0);
+        // F2 on the grid is 重置, not "edit the cell".
+        QTest::keyClick(d->DBGridEh1->view(), Qt::Key_F2);
+        QVERIFY(!d->DBGridEh1->isEditing());
+        QVERIFY(p.locate("BM", "1"));
+        QCOMPARE(p.asDouble("JSJE"), fresh);
         d->split().setSettledText("10");
         QTest::keyClick(d, Qt::Key_F1);
       });

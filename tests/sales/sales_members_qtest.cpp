@@ -19,6 +19,7 @@
 #include "core/ui/WindowServices.h"
 #include "counter/RegisterCounter.h"
 #include "sales/HYForm.h"
+#include "sales/HY_Card_SaleForm.h"
 #include "sales/InputCardForm.h"
 #include "sales/RegisterSales.h"
 #include "tests/core/mainwin_fixture.h"
@@ -168,6 +169,25 @@ class SalesMembersTest : public QObject {
     QCOMPARE(code, QStringLiteral("20001"));
     QCOMPARE(card, QStringLiteral("88000001"));
     QVERIFY(fx.messages.isEmpty());  // no reader configured: no message
+  }
+
+  void cardIssueEnterMovesToTheNextControl() {
+    TFormHY_Card_Sale f(nullptr, QStringLiteral("20001"));
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* name = f.findChild<QLineEdit*>(QStringLiteral("Edit_MC"));
+    QVERIFY(name && name->isEnabled());
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QVERIFY(QApplication::focusWidget() != name);
+    QVERIFY(QApplication::focusWidget() && f.isAncestorOf(QApplication::focusWidget()));
+    // The card grid keeps its Enter.
+    f.DBGridEh1->view()->setFocus();
+    QTest::keyClick(f.DBGridEh1->view(), Qt::Key_Return);
+    QVERIFY(f.DBGridEh1->isAncestorOf(QApplication::focusWidget()));
+    f.tbExit->trigger();
   }
 
  private:

@@ -97,6 +97,11 @@ class SalesSmsTest : public QObject {
     f.rebuildTree();
     f.library().appendPhrase("未保存");
     f.show();
+    // Choosing a phrase would drop the unsaved rows too: it asks, No stays.
+    f.findChild<QPushButton*>("btnOK")->click();
+    QCOMPARE(fx.messages, QStringList{QStringLiteral("数据还没有保存，您确信要退出吗？")});
+    QVERIFY(f.isVisible());
+    fx.messages.clear();
     f.reject();  // answered No: stays open
     QVERIFY(fx.messages.contains(QStringLiteral("数据还没有保存，您确信要退出吗？")));
     QVERIFY(f.isVisible());

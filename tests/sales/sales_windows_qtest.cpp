@@ -1,16 +1,22 @@
 // The sales-out and sales-return windows in the main window on the shipped account set:
 // the menu opens them, a scanned barcode adds a line, hot key 501 audits, and buttons whose
 // windows are not installed stay disabled.
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include "core/MainForm.h"
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
+#include "core/ui/DataGrid.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "sales/RegisterSales.h"
@@ -85,6 +91,115 @@ class SalesWindowsTest : public QObject {
     QVERIFY(!f->btOK->isEnabled());
     QVERIFY(f->btNotOK->isEnabled());
     QVERIFY(!f->Edit_Codebar->isEnabled());
+  }
+
+  void aCodeTypedOnTheThirdLineStaysThere() {
+    DM().MainConnection.exec(
+        "insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01','01010002','',10,48,4.8)");
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+          if (t == QtWarningMsg) warnings << m;
+        });
+    TFormMain w;
+    w.show();
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    QVERIFY(f);
+    f->tbADD->click();
+    for (const char* code : {"6901234567892", "6901234567908"}) {
+      f->Edit_Codebar->setFocus();
+      QTest::keyClicks(f->Edit_Codebar, QString::fromLatin1(code));
+      QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    }
+    DataSet& lines = f->document().lines;
+    QCOMPARE(lines.recordCount(), 2);
+    lines.append();
+    QCOMPARE(lines.currentRow(), 2);
+    DataGrid* g = f->DBGridEh1;
+    QTableView* v = g->view();
+    v->setFocus();
+    g->setCurrentCell(2, g->columnIndex("SPBM"));
+    v->edit(v->currentIndex());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : g->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "01010001");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    QCOMPARE(lines.recordCount(), 3);
+    QCOMPARE(lines.currentRow(), 2);
+    QCOMPARE(lines.asString("SPBM"), QStringLiteral("01010001"));
+    QCOMPARE(g->currentRow(), 2);
+    QCOMPARE(g->currentColumn(), g->columnIndex("SPBM"));
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    // Tab from the code cell of a new fourth line: the same line, the next cell, the grid.
+    lines.append();
+    g->setCurrentCell(3, g->columnIndex("SPBM"));
+    v->edit(v->currentIndex());
+    editor = nullptr;
+    for (QLineEdit* e : g->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "01010002");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::qWait(20);
+    QCOMPARE(lines.recordCount(), 4);
+    QCOMPARE(lines.currentRow(), 3);
+    QCOMPARE(lines.asString("SPBM"), QStringLiteral("01010002"));
+    QCOMPARE(g->currentRow(), 3);
+    QVERIFY(g->currentColumn() > g->columnIndex("SPBM"));
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
+  }
+
+  void exportWritesTheGridsColumnsUnderItsTitles() {
+    TFormMain w;
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    QVERIFY(f);
+    f->tbADD->click();
+    f->Edit_Codebar->setFocus();
+    QTest::keyClicks(f->Edit_Codebar, QStringLiteral("6901234567892"));
+    QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    const QString file = fx.root() + "lines.xlsx";
+    QString filter;
+    MainWinFixture::onNextDialog([&](QDialog* d) {
+      auto* fd = qobject_cast<QFileDialog*>(d);
+      if (!fd) return d->reject();
+      filter = fd->nameFilters().join('|');
+      fd->selectFile(file);
+      d->accept();
+    });
+    f->tbDC->click();
+    QCOMPARE(filter, QStringLiteral("Excel 文件 (*.xlsx)"));
+    // The cells' texts of the sheet (written inline).
+    QProcess unzip;
+    unzip.start("unzip", {"-p", file, "xl/worksheets/sheet1.xml"});
+    QVERIFY(unzip.waitForFinished(10000));
+    const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    QStringList cells;
+    static const QRegularExpression text("<t[^>]*>([^<]*)</t>");
+    for (auto it = text.globalMatch(xml); it.hasNext();) cells << it.next().captured(1);
+    QVERIFY2(cells.size() > 3, qPrintable(xml.left(300)));
+    // Row 1 is the title, row 2 the column labels, then the line's values.
+    int line = cells.indexOf(QStringLiteral("原味薯片"));
+    if (const int code = cells.indexOf(QStringLiteral("01010001")); code > 0 && code < line)
+      line = code;
+    QVERIFY(line > 1);
+    const QStringList titles = cells.mid(1, line - 1);
+    // Only the grid's titles: no field code and no internal column.
+    QStringList shown;
+    DataGrid* g = f->DBGridEh1;
+    for (int c = 0; c < g->columnCount(); ++c)
+      if (g->column(c).visible) shown << g->columnTitle(c).split('|');
+    QVERIFY(titles.size() > 3);
+    for (const QString& t : titles) QVERIFY2(shown.contains(t), qPrintable(t));
+    for (const char* code : {"ID", "XH", "SPBM", "NB", "FLAG"})
+      QVERIFY2(!titles.contains(QString::fromLatin1(code)), qPrintable(titles.join(',')));
   }
 
   void emptySlotsDisableTheirButtons() {

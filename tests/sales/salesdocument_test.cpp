@@ -366,7 +366,7 @@ TEST_F(SalesDocumentTest, AuditAndUnauditMoveStockReceivableAndPoints) {
   EXPECT_DOUBLE_EQ(partnerValue("20001", "YINSYE"), 10);
   EXPECT_DOUBLE_EQ(partnerValue("20001", "LJXF"), 11);
   EXPECT_DOUBLE_EQ(partnerValue("20001", "LJJF"), 11);
-  EXPECT_EQ(d->receivableText(), "10");
+  EXPECT_EQ(d->receivableText(), "10.00");
   // An audited document cannot be deleted; its memo can still be saved.
   EXPECT_FALSE(d->deleteDocument());
   EXPECT_EQ(texts().last(), "该单已审核通过，不能删除！");

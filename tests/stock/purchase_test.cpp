@@ -525,14 +525,14 @@ TEST_F(PurchaseTest, ReturnPriceBoxTakesTheSupplierAgainAndKeepsAnUnmatchedOne) 
 TEST_F(PurchaseTest, ReceiptBalancesNeedTheCostRightTheReturnsDoNot) {
   db().exec("update BM_WLDW set YINFYE=12, YINSYE=3 where BM='10002'");
   auto d = open<PurchaseReceipt>("R1");
-  EXPECT_EQ(d->payableText(), "12");
-  EXPECT_EQ(d->receivableText(), "3");
+  EXPECT_EQ(d->payableText(), "12.00");
+  EXPECT_EQ(d->receivableText(), "3.00");
   Pub_HideCost = true;
   d = open<PurchaseReceipt>("R2");
   EXPECT_TRUE(d->payableText().isEmpty());
   EXPECT_TRUE(d->receivableText().isEmpty());
   auto r = open<PurchaseReturn>("T1");
-  EXPECT_EQ(r->payableText(), "12");
+  EXPECT_EQ(r->payableText(), "12.00");
 }
 
 }  // namespace
