@@ -192,6 +192,9 @@ QList<SqlStatement> DataSet::updateStatements(const QString& table, const QStrin
 int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
   refuseWithoutDatabase();
   browseMode();
+  // A statement still being read would go on after the write and could read a row it
+  // adds or changes a second time: the rest is read first.
+  fetchAll();
   const UpdateBuilder builder = updateBuilder(table, keyFields, m_db->dialect());
   QHash<QString, QSqlQuery> prepared;
   int statements = 0;
