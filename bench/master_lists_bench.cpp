@@ -60,6 +60,31 @@ void BM_PageQueryAndCount(benchmark::State& state) {
 }
 BENCHMARK(BM_PageQueryAndCount)->Unit(benchmark::kMillisecond);
 
+// The floors of a filter keystroke and a category click: one page and the count under
+// the same condition.
+void BM_NamePageQueryAndCount(benchmark::State& state) {
+  const QString like = QStringLiteral("%商品01%");
+  for (auto _ : state) {
+    const QueryResult r = db().query(
+        QStringLiteral("select top 20 * from BM_SP where MC like ? order by BM"), {like});
+    benchmark::DoNotOptimize(r.rows.size());
+    benchmark::DoNotOptimize(
+        db().scalar(QStringLiteral("select count(*) from BM_SP where MC like ?"), {like}).toInt());
+  }
+}
+BENCHMARK(BM_NamePageQueryAndCount)->Unit(benchmark::kMillisecond);
+
+void BM_CategoryPageQueryAndCount(benchmark::State& state) {
+  for (auto _ : state) {
+    const QueryResult r = db().query(
+        QStringLiteral("select top 20 * from BM_SP where LB like ? order by BM"), {"01%"});
+    benchmark::DoNotOptimize(r.rows.size());
+    benchmark::DoNotOptimize(
+        db().scalar(QStringLiteral("select count(*) from BM_SP where LB like ?"), {"01%"}).toInt());
+  }
+}
+BENCHMARK(BM_CategoryPageQueryAndCount)->Unit(benchmark::kMillisecond);
+
 // The partners' floor carries their kind condition.
 void BM_KindPageQuery(benchmark::State& state) {
   for (auto _ : state) {
@@ -225,8 +250,8 @@ int main(int argc, char** argv) {
   ratio("BM_PartnerListOpen", "BM_KindPageQueryAndCount", 1);
   ratio("BM_PartnerListFlip", "BM_KindPageQuery", 3);
   ratio("BM_GoodsListOpenEveryRow", "BM_PageQueryAndCount", 1);
-  ratio("BM_GoodsListKeystrokeEveryRow", "BM_PageQueryAndCount", 1);
-  ratio("BM_GoodsListCategoryEveryRow", "BM_PageQueryAndCount", 1);
+  ratio("BM_GoodsListKeystrokeEveryRow", "BM_NamePageQueryAndCount", 1);
+  ratio("BM_GoodsListCategoryEveryRow", "BM_CategoryPageQueryAndCount", 1);
   ratio("BM_PartnerListOpenEveryRow", "BM_KindPageQueryAndCount", 1);
   ratio("BM_PartnerListKeystrokeEveryRow", "BM_KindPageQueryAndCount", 1);
   FreeDM();

@@ -175,10 +175,39 @@ bool GoodsLedger::run(Database& db, const QString& warehouseKey, const QString& 
   return true;
 }
 
+namespace {
+
+// The result's columns by index, resolved once per summary.
+struct LedgerColumns {
+  int sort, rq, lx, id, zy, ph, rksl, rkdj, rkje, cksl, ckdj, ckje, jcsl, cbjj, jcje, jbrmc;
+  explicit LedgerColumns(const DataSet& ds) {
+    auto at = [&ds](const char* name) { return ds.fieldIndex(QString::fromLatin1(name)); };
+    sort = at("SORT");
+    rq = at("RQ");
+    lx = at("LX");
+    id = at("ID");
+    zy = at("ZY");
+    ph = at("PH");
+    rksl = at("RKSL");
+    rkdj = at("RKDJ");
+    rkje = at("RKJE");
+    cksl = at("CKSL");
+    ckdj = at("CKDJ");
+    ckje = at("CKJE");
+    jcsl = at("JCSL");
+    cbjj = at("CBJJ");
+    jcje = at("JCJE");
+    jbrmc = at("JBRMC");
+  }
+};
+
+}  // namespace
+
 void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QDate& from,
                        const Progress& progress) {
   const QVariantMap args{{QStringLiteral("rq1"), state.DateFromText},
                          {QStringLiteral("rq2"), state.DateToText}};
+  const LedgerColumns f(rows);
   int step = 0;
   for (const LedgerKind& k : LedgerKinds()) {
     const QueryResult r =
@@ -190,11 +219,11 @@ void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QD
               cZy = r.columnIndex(QStringLiteral("ZY"));
     for (const QVariantList& row : r.rows) {
       rows.append();
-      rows.setValue(QStringLiteral("SORT"), k.sort);
-      rows.setValue(QStringLiteral("LX"), k.name);
-      rows.setValue(QStringLiteral("ID"), row.value(cId).toString());
-      rows.setValue(QStringLiteral("RQ"), row.value(cRq).toString());
-      rows.setValue(QStringLiteral("PH"), row.value(cPh).toString());
+      rows.setValue(f.sort, k.sort);
+      rows.setValue(f.lx, k.name);
+      rows.setValue(f.id, row.value(cId).toString());
+      rows.setValue(f.rq, row.value(cRq).toString());
+      rows.setValue(f.ph, row.value(cPh).toString());
       double q = row.value(cQ).toDouble(), a = row.value(cA).toDouble();
       bool increase = k.direction > 0;
       if (k.direction == 0) {
@@ -204,12 +233,12 @@ void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QD
           a = -a;
         }
       }
-      const QString p = increase ? QStringLiteral("RK") : QStringLiteral("CK");
-      rows.setValue(p + QStringLiteral("SL"), q);
-      rows.setValue(p + QStringLiteral("DJ"), row.value(cP).isNull() ? QVariant() : row.value(cP));
-      rows.setValue(p + QStringLiteral("JE"), a);
-      if (cJbr >= 0) rows.setValue(QStringLiteral("JBRMC"), row.value(cJbr).toString());
-      rows.setValue(QStringLiteral("ZY"),
+      rows.setValue(increase ? f.rksl : f.cksl, q);
+      rows.setValue(increase ? f.rkdj : f.ckdj,
+                    row.value(cP).isNull() ? QVariant() : row.value(cP));
+      rows.setValue(increase ? f.rkje : f.ckje, a);
+      if (cJbr >= 0) rows.setValue(f.jbrmc, row.value(cJbr).toString());
+      rows.setValue(f.zy,
                     row.value(cZy).toString() + QLatin1Char('-') + row.value(cParty).toString());
       rows.post();
     }
@@ -221,43 +250,41 @@ void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QD
 }
 
 void GoodsLedger::computeBalances() {
+  const LedgerColumns f(rows);
   long double rkSl = 0, rkJe = 0, ckSl = 0, ckJe = 0;
   const int n = rows.recordCount();
   for (int i = 0; i < n; ++i) {
-    rows.setCurrentRow(i);
-    rkSl += rows.asDouble(QStringLiteral("RKSL"));
-    rkJe += rows.asDouble(QStringLiteral("RKJE"));
-    ckSl += rows.asDouble(QStringLiteral("CKSL"));
-    ckJe += rows.asDouble(QStringLiteral("CKJE"));
+    rkSl += rows.valueAt(i, f.rksl).toDouble();
+    rkJe += rows.valueAt(i, f.rkje).toDouble();
+    ckSl += rows.valueAt(i, f.cksl).toDouble();
+    ckJe += rows.valueAt(i, f.ckje).toDouble();
     state.BalanceQty = static_cast<double>(rkSl - ckSl);
     state.BalanceAmount = static_cast<double>(rkJe - ckJe);
+    const bool amount = state.BalanceAmount != 0, qty = state.BalanceQty != 0,
+               price = state.BalanceQty > 0.0001;
+    if (!amount && !qty && !price) continue;
+    rows.setCurrentRow(i);
     rows.edit();
-    if (state.BalanceAmount != 0) rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
-    if (state.BalanceQty != 0) rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
-    if (state.BalanceQty > 0.0001)
-      rows.setValue(QStringLiteral("CBJJ"),
-                    TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
+    if (amount) rows.setValue(f.jcje, state.BalanceAmount);
+    if (qty) rows.setValue(f.jcsl, state.BalanceQty);
+    if (price)
+      rows.setValue(f.cbjj, TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
     rows.post();
   }
   rows.append();
-  rows.setValue(QStringLiteral("SORT"), 99);
-  rows.setValue(QStringLiteral("RQ"), state.DateToText);
-  rows.setValue(QStringLiteral("LX"), kTotal);
-  if (rkSl > 0) rows.setValue(QStringLiteral("RKSL"), static_cast<double>(rkSl));
-  if (rkJe > 0) rows.setValue(QStringLiteral("RKJE"), static_cast<double>(rkJe));
-  if (ckSl > 0) rows.setValue(QStringLiteral("CKSL"), static_cast<double>(ckSl));
-  if (ckJe > 0) rows.setValue(QStringLiteral("CKJE"), static_cast<double>(ckJe));
-  if (rkSl > 0)
-    rows.setValue(QStringLiteral("RKDJ"),
-                  TruncRound(static_cast<double>(rkJe / rkSl), priceDecimals));
-  if (ckSl > 0)
-    rows.setValue(QStringLiteral("CKDJ"),
-                  TruncRound(static_cast<double>(ckJe / ckSl), priceDecimals));
-  if (state.BalanceAmount != 0) rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
-  if (state.BalanceQty != 0) rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
+  rows.setValue(f.sort, 99);
+  rows.setValue(f.rq, state.DateToText);
+  rows.setValue(f.lx, kTotal);
+  if (rkSl > 0) rows.setValue(f.rksl, static_cast<double>(rkSl));
+  if (rkJe > 0) rows.setValue(f.rkje, static_cast<double>(rkJe));
+  if (ckSl > 0) rows.setValue(f.cksl, static_cast<double>(ckSl));
+  if (ckJe > 0) rows.setValue(f.ckje, static_cast<double>(ckJe));
+  if (rkSl > 0) rows.setValue(f.rkdj, TruncRound(static_cast<double>(rkJe / rkSl), priceDecimals));
+  if (ckSl > 0) rows.setValue(f.ckdj, TruncRound(static_cast<double>(ckJe / ckSl), priceDecimals));
+  if (state.BalanceAmount != 0) rows.setValue(f.jcje, state.BalanceAmount);
+  if (state.BalanceQty != 0) rows.setValue(f.jcsl, state.BalanceQty);
   if (state.BalanceQty > 0.0001)
-    rows.setValue(QStringLiteral("CBJJ"),
-                  TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
+    rows.setValue(f.cbjj, TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
   rows.post();
 }
 
