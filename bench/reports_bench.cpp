@@ -83,7 +83,8 @@ void CreateTables(Database& db) {
     }
   }
   tx.commit();
-  db.exec("analyze");
+  // No "analyze": an account set has no table statistics either, so the statements are
+  // planned as they are in a shop.
 }
 
 SummarySpec SalesSpec() {
@@ -174,8 +175,10 @@ void BM_HandLedgerStatement(benchmark::State& state) {
         "select RQ,SORT,ID,PH,SL,DJ,JE,ZY,sum(SL) over (order by RQ,SORT,ID,PH rows unbounded "
         "preceding),sum(JE) over (order by RQ,SORT,ID,PH rows unbounded preceding) from ("
         "select Z.RQ,5 as SORT,Z.ID,M.PH,M.SL,M.CBJJ as DJ,M.XSCB as JE,Z.ZY||'-'||Z.DWMC as ZY "
-        "from XTD_ZB Z,XTD_MX M where Z.ID=M.ID and Z.SH='T' and M.SPBM=? and Z.RQ<=? union all "
-        "select Z.RQ,7,Z.ID,M.PH,-M.SL,M.CBJJ,-M.XSCB,Z.ZY||'-'||Z.DWMC from XSD_ZB Z,XSD_MX M "
+        "from XTD_MX M cross join XTD_ZB Z where Z.ID=M.ID and Z.SH='T' and M.SPBM=? and Z.RQ<=? "
+        "union all "
+        "select Z.RQ,7,Z.ID,M.PH,-M.SL,M.CBJJ,-M.XSCB,Z.ZY||'-'||Z.DWMC from XSD_MX M cross join "
+        "XSD_ZB Z "
         "where Z.ID=M.ID and Z.SH='T' and M.SPBM=? and Z.RQ<=?) as T order by RQ,SORT,ID,PH",
         {QStringLiteral("00000123"), QStringLiteral("2024-12-31 23:59:59"),
          QStringLiteral("00000123"), QStringLiteral("2024-12-31 23:59:59")});

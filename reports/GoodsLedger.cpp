@@ -26,21 +26,24 @@ QString Column(const LedgerKind& k, const QString& c) {
 
 }  // namespace
 
+// The lines of a kind are read first (through their goods index), then their headers by
+// key: "cross join" keeps that order on SQLite, which without table statistics would
+// otherwise walk the audited headers by date over the whole range from 1899 instead.
 const std::vector<LedgerKind>& LedgerKinds() {
   static const std::vector<LedgerKind> kinds = {
       {1, QStringLiteral("期初库存单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.ZY from QCKCD_ZB Z,QCKCD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.ZY from QCKCD_MX M cross join "
+                      "QCKCD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), false},
       {2, QStringLiteral("采购入库单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from RKD_ZB Z,RKD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from RKD_MX M "
+                      "cross join RKD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("DWMC"), true},
       {3, QStringLiteral("拆零单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from CLD_ZB Z,CLD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from CLD_MX M "
+                      "cross join CLD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), true},
       {4, QStringLiteral("组装单"),
@@ -48,33 +51,33 @@ const std::vector<LedgerKind>& LedgerKinds() {
        QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1, QStringLiteral("CKMC"),
        true},
       {5, QStringLiteral("销售退货单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XTD_ZB Z,XTD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XTD_MX M "
+                      "cross join XTD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("CBJJ"), QStringLiteral("XSCB"), 1,
        QStringLiteral("DWMC"), true},
       {6, QStringLiteral("报溢单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BYD_ZB Z,BYD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BYD_MX M "
+                      "cross join BYD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), true},
       {7, QStringLiteral("销售出库单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XSD_ZB Z,XSD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XSD_MX M "
+                      "cross join XSD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("CBJJ"), QStringLiteral("XSCB"), -1,
        QStringLiteral("DWMC"), true},
       {8, QStringLiteral("采购退货单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from THD_ZB Z,THD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from THD_MX M "
+                      "cross join THD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("DWMC"), true},
       {9, QStringLiteral("盘点单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from PDD_ZB Z,PDD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from PDD_MX M "
+                      "cross join PDD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 0,
        QStringLiteral("CKMC"), true},
       {10, QStringLiteral("报损单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BSD_ZB Z,BSD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BSD_MX M "
+                      "cross join BSD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("CKMC"), true},
       {11, QStringLiteral("拆零单"),
@@ -82,8 +85,8 @@ const std::vector<LedgerKind>& LedgerKinds() {
        QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1, QStringLiteral("CKMC"),
        true},
       {12, QStringLiteral("组装单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from ASS_ZB Z,ASS_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from ASS_MX M "
+                      "cross join ASS_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("CKMC"), true},
   };
@@ -290,9 +293,11 @@ void GoodsLedger::computeBalances() {
 
 void GoodsLedger::applyDisplayFilter(const QDate& from) {
   const QDateTime start(from, QTime(0, 0));
-  rows.setFilter([start](const DataRow& r) {
-    if (r.value(QStringLiteral("SORT")).toInt() == 99) return true;
-    return r.value(QStringLiteral("RQ")).toDateTime() >= start;
+  const int sort = rows.fieldIndex(QStringLiteral("SORT")),
+            rq = rows.fieldIndex(QStringLiteral("RQ"));
+  rows.setFilter([start, sort, rq](const DataRow& r) {
+    if (r.value(sort).toInt() == 99) return true;
+    return r.value(rq).toDateTime() >= start;
   });
   rows.first();
 }
