@@ -2,7 +2,9 @@
 // flips of the picker windows (next, prior, last, first) against as many indexed page
 // queries of 20 rows (goal: < 5x), and opening a window against one page query plus the
 // one count query its label needs (goal: < 5x); all times in microseconds, so the ratios
-// compare like with like. For comparison, the stock page grouped
+// compare like with like. The goods picker without pages (page size 0, every row): opening,
+// a filter keystroke and a category click against one page query plus the count (goal:
+// < 5x), the rows read block by block as the grid scrolls. For comparison, the stock page grouped
 // over the whole warehouse and the last page reached by the nested scan of earlier keys.
 #include <benchmark/benchmark.h>
 
