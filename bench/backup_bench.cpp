@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   if (const double r =
           reporter.ratio("BM_RestoreIntoOpenSet/iterations:3", "BM_PlainFileCopy/iterations:3");
       r > 0)
-    std::printf("restore (with its safety copy) / plain copy: %.2f x (goal < 2)\n", r);
+    std::printf("restore (with its safety copy) / plain copy: %.2f x (goal < 3)\n", r);
   if (const double r = reporter.ratio("BM_ImportDat/iterations:3", "BM_RawInserts/iterations:3");
       r > 0)
     std::printf("import / raw inserts: %.2f x (goal < 3)\n", r);

@@ -2,7 +2,9 @@
 // flips of the picker windows (next, prior, last, first) against as many indexed page
 // queries of 20 rows (goal: < 5x), and opening a window against one page query plus the
 // one count query its label needs (goal: < 5x); all times in microseconds, so the ratios
-// compare like with like. For comparison, the stock page grouped
+// compare like with like. The goods picker without pages (page size 0, every row): opening,
+// a filter keystroke and a category click against one page query plus the count (goal:
+// < 5x), the rows read block by block as the grid scrolls. For comparison, the stock page grouped
 // over the whole warehouse and the last page reached by the nested scan of earlier keys.
 #include <benchmark/benchmark.h>
 
@@ -136,6 +138,55 @@ void BM_ChoiceSP_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_ChoiceSP_Open)->Unit(benchmark::kMicrosecond);
 
+// Page size 0 (every row, the default): the rows come block by block as the grid scrolls,
+// so an open, a filter keystroke and a category click read one block.
+IniFile* g_ini = nullptr;
+
+struct EveryRow {
+  EveryRow() { g_ini->WriteInteger(QStringLiteral("FormChoiceSP"), QStringLiteral("PageSize"), 0); }
+  ~EveryRow() {
+    g_ini->WriteInteger(QStringLiteral("FormChoiceSP"), QStringLiteral("PageSize"), 20);
+  }
+};
+
+void BM_ChoiceSP_OpenEveryRow(benchmark::State& state) {
+  EveryRow all;
+  for (auto _ : state) {
+    QStringList list;
+    std::unique_ptr<TFormChoiceSP> dlg(TFormChoiceSP::CreateWithParams(nullptr, list));
+    benchmark::DoNotOptimize(dlg->logic().query.recordCount());
+  }
+}
+BENCHMARK(BM_ChoiceSP_OpenEveryRow)->Unit(benchmark::kMicrosecond);
+
+void BM_ChoiceSP_KeystrokeEveryRow(benchmark::State& state) {
+  EveryRow all;
+  QStringList list;
+  std::unique_ptr<TFormChoiceSP> dlg(TFormChoiceSP::CreateWithParams(nullptr, list));
+  dlg->logic().filterItem = QStringLiteral("名称");
+  int k = 0;
+  for (auto _ : state) {
+    // One more character, then one less: "商品1", "商品12", "商品1", ...
+    dlg->logic().filterText = (++k % 2) ? QStringLiteral("商品1") : QStringLiteral("商品12");
+    dlg->loadList(1);
+    benchmark::DoNotOptimize(dlg->logic().query.recordCount());
+  }
+}
+BENCHMARK(BM_ChoiceSP_KeystrokeEveryRow)->Unit(benchmark::kMicrosecond);
+
+void BM_ChoiceSP_CategoryEveryRow(benchmark::State& state) {
+  EveryRow all;
+  QStringList list;
+  std::unique_ptr<TFormChoiceSP> dlg(TFormChoiceSP::CreateWithParams(nullptr, list));
+  int k = 0;
+  for (auto _ : state) {
+    dlg->logic().category = (++k % 2) ? QStringLiteral("01") : QStringLiteral("%");
+    dlg->loadList(1);
+    benchmark::DoNotOptimize(dlg->logic().query.recordCount());
+  }
+}
+BENCHMARK(BM_ChoiceSP_CategoryEveryRow)->Unit(benchmark::kMicrosecond);
+
 void BM_ChoiceSP_KC_Flips(benchmark::State& state) {
   QStringList list{"01"};
   std::unique_ptr<TFormChoiceSP_KC> dlg(TFormChoiceSP_KC::CreateWithParams(nullptr, list));
@@ -191,6 +242,7 @@ int main(int argc, char** argv) {
   ini.WriteInteger(QStringLiteral("FormChoiceSP"), QStringLiteral("PageSize"), 20);
   ini.WriteInteger(QStringLiteral("FormChoiceSP_KC"), QStringLiteral("PageSize"), 20);
   Pub_DefaultIni = &ini;
+  g_ini = &ini;
   Pub_CZYBM = QStringLiteral("admin");
   Pub_DLMC = QStringLiteral("admin");
 
@@ -199,6 +251,9 @@ int main(int argc, char** argv) {
   std::printf("\n");
   report(rep, "BM_ChoiceSP_Flips", "BM_PageQuery", 5, 5);
   report(rep, "BM_ChoiceSP_Open", "BM_PageAndCount", 1, 5);
+  report(rep, "BM_ChoiceSP_OpenEveryRow", "BM_PageAndCount", 1, 5);
+  report(rep, "BM_ChoiceSP_KeystrokeEveryRow", "BM_PageAndCount", 1, 5);
+  report(rep, "BM_ChoiceSP_CategoryEveryRow", "BM_PageAndCount", 1, 5);
   report(rep, "BM_ChoiceSP_KC_Flips", "BM_StockPageQuery", 5, 5);
   report(rep, "BM_ChoiceSP_KC_Open", "BM_StockPageAndCount", 1, 5);
   report(rep, "BM_StockPageGroupedOverTheWarehouse", "BM_StockPageQuery", 1, 0);

@@ -1,7 +1,8 @@
 // The goods master's and the partners' lists with 100,000 goods and 100,000 partners, page
 // size 20: opening (one page and its count) and flipping pages (next, prior, last), each
 // against the indexed page query of 20 rows it cannot beat (plus the count query when
-// opening). Goal: below 5x.
+// opening). Goal: below 5x. And the same lists without pages (page size 0, every row):
+// opening, a filter keystroke and a category click against the same floors (goal < 5x).
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -58,6 +59,31 @@ void BM_PageQueryAndCount(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PageQueryAndCount)->Unit(benchmark::kMillisecond);
+
+// The floors of a filter keystroke and a category click: one page and the count under
+// the same condition.
+void BM_NamePageQueryAndCount(benchmark::State& state) {
+  const QString like = QStringLiteral("%商品01%");
+  for (auto _ : state) {
+    const QueryResult r = db().query(
+        QStringLiteral("select top 20 * from BM_SP where MC like ? order by BM"), {like});
+    benchmark::DoNotOptimize(r.rows.size());
+    benchmark::DoNotOptimize(
+        db().scalar(QStringLiteral("select count(*) from BM_SP where MC like ?"), {like}).toInt());
+  }
+}
+BENCHMARK(BM_NamePageQueryAndCount)->Unit(benchmark::kMillisecond);
+
+void BM_CategoryPageQueryAndCount(benchmark::State& state) {
+  for (auto _ : state) {
+    const QueryResult r = db().query(
+        QStringLiteral("select top 20 * from BM_SP where LB like ? order by BM"), {"01%"});
+    benchmark::DoNotOptimize(r.rows.size());
+    benchmark::DoNotOptimize(
+        db().scalar(QStringLiteral("select count(*) from BM_SP where LB like ?"), {"01%"}).toInt());
+  }
+}
+BENCHMARK(BM_CategoryPageQueryAndCount)->Unit(benchmark::kMillisecond);
 
 // The partners' floor carries their kind condition.
 void BM_KindPageQuery(benchmark::State& state) {
@@ -135,6 +161,67 @@ void BM_PartnerListFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_PartnerListFlip)->Unit(benchmark::kMillisecond);
 
+// Page size 0 (every row, the default): the rows come block by block as the grid scrolls,
+// so an open, a filter keystroke and a category click read one block.
+void BM_GoodsListOpenEveryRow(benchmark::State& state) {
+  for (auto _ : state) {
+    GoodsList list;
+    list.pages.pageSize = 0;
+    list.load();
+    benchmark::DoNotOptimize(list.query.recordCount());
+  }
+}
+BENCHMARK(BM_GoodsListOpenEveryRow)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsListKeystrokeEveryRow(benchmark::State& state) {
+  GoodsList list;
+  list.pages.pageSize = 0;
+  list.filterItem = QStringLiteral("名称");
+  int k = 0;
+  for (auto _ : state) {
+    list.filterText = (++k % 2) ? QStringLiteral("商品01") : QStringLiteral("商品012");
+    list.load();
+    benchmark::DoNotOptimize(list.query.recordCount());
+  }
+}
+BENCHMARK(BM_GoodsListKeystrokeEveryRow)->Unit(benchmark::kMillisecond);
+
+void BM_GoodsListCategoryEveryRow(benchmark::State& state) {
+  GoodsList list;
+  list.pages.pageSize = 0;
+  int k = 0;
+  for (auto _ : state) {
+    list.node.key = (++k % 2) ? QStringLiteral("01") : QStringLiteral("%");
+    list.load();
+    benchmark::DoNotOptimize(list.query.recordCount());
+  }
+}
+BENCHMARK(BM_GoodsListCategoryEveryRow)->Unit(benchmark::kMillisecond);
+
+void BM_PartnerListOpenEveryRow(benchmark::State& state) {
+  for (auto _ : state) {
+    PartnerList list;
+    list.pages.pageSize = 0;
+    list.setKind(QStringLiteral("1"));
+    benchmark::DoNotOptimize(list.query.recordCount());
+  }
+}
+BENCHMARK(BM_PartnerListOpenEveryRow)->Unit(benchmark::kMillisecond);
+
+void BM_PartnerListKeystrokeEveryRow(benchmark::State& state) {
+  PartnerList list;
+  list.pages.pageSize = 0;
+  list.kind = QStringLiteral("1");
+  list.filterItem = QStringLiteral("名称");
+  int k = 0;
+  for (auto _ : state) {
+    list.filterText = (++k % 2) ? QStringLiteral("单位01") : QStringLiteral("单位012");
+    list.showInfo();
+    benchmark::DoNotOptimize(list.query.recordCount());
+  }
+}
+BENCHMARK(BM_PartnerListKeystrokeEveryRow)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +249,11 @@ int main(int argc, char** argv) {
   ratio("BM_GoodsListFlip", "BM_PageQuery", 3);
   ratio("BM_PartnerListOpen", "BM_KindPageQueryAndCount", 1);
   ratio("BM_PartnerListFlip", "BM_KindPageQuery", 3);
+  ratio("BM_GoodsListOpenEveryRow", "BM_PageQueryAndCount", 1);
+  ratio("BM_GoodsListKeystrokeEveryRow", "BM_NamePageQueryAndCount", 1);
+  ratio("BM_GoodsListCategoryEveryRow", "BM_CategoryPageQueryAndCount", 1);
+  ratio("BM_PartnerListOpenEveryRow", "BM_KindPageQueryAndCount", 1);
+  ratio("BM_PartnerListKeystrokeEveryRow", "BM_KindPageQueryAndCount", 1);
   FreeDM();
   return 0;
 }

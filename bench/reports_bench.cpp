@@ -1,7 +1,8 @@
 // Reports over 1,000,000 sales lines (1,000 goods, 100,000 documents) on one SQLite file:
 // a sales summary through the report frame (sales and returns merged by code, total row)
 // against one hand-written aggregate query (goal < 2x); one goods' ledger (twelve kinds)
-// against one indexed aggregate of its lines (goal < 2x); and the grid footer of a
+// against one indexed aggregate of its lines and against one hand-written statement giving
+// its rows with the running balance (goal < 2x); and the grid footer of a
 // 1,000,000-row result read after the load and after a scroll against one "select sum"
 // (the footer is kept by the dataset, not recomputed per repaint). Ratios print at the end.
 #include <QScrollBar>
@@ -82,7 +83,8 @@ void CreateTables(Database& db) {
     }
   }
   tx.commit();
-  db.exec("analyze");
+  // No "analyze": an account set has no table statistics either, so the statements are
+  // planned as they are in a shop.
 }
 
 SummarySpec SalesSpec() {
@@ -165,6 +167,26 @@ void BM_IndexedGoodsAggregate(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexedGoodsAggregate)->Unit(benchmark::kMillisecond);
 
+// The ledger's floor: its rows (the goods' sales and returns, in date order) with the
+// running balance, in one hand-written statement.
+void BM_HandLedgerStatement(benchmark::State& state) {
+  for (auto _ : state) {
+    const QueryResult q = g_db->query(
+        "select RQ,SORT,ID,PH,SL,DJ,JE,ZY,sum(SL) over (order by RQ,SORT,ID,PH rows unbounded "
+        "preceding),sum(JE) over (order by RQ,SORT,ID,PH rows unbounded preceding) from ("
+        "select Z.RQ,5 as SORT,Z.ID,M.PH,M.SL,M.CBJJ as DJ,M.XSCB as JE,Z.ZY||'-'||Z.DWMC as ZY "
+        "from XTD_MX M cross join XTD_ZB Z where Z.ID=M.ID and Z.SH='T' and M.SPBM=? and Z.RQ<=? "
+        "union all "
+        "select Z.RQ,7,Z.ID,M.PH,-M.SL,M.CBJJ,-M.XSCB,Z.ZY||'-'||Z.DWMC from XSD_MX M cross join "
+        "XSD_ZB Z "
+        "where Z.ID=M.ID and Z.SH='T' and M.SPBM=? and Z.RQ<=?) as T order by RQ,SORT,ID,PH",
+        {QStringLiteral("00000123"), QStringLiteral("2024-12-31 23:59:59"),
+         QStringLiteral("00000123"), QStringLiteral("2024-12-31 23:59:59")});
+    benchmark::DoNotOptimize(q.rows.size());
+  }
+}
+BENCHMARK(BM_HandLedgerStatement)->Unit(benchmark::kMillisecond);
+
 // A 1,000,000-row result in a grid with a footer sum.
 struct FooterFixture {
   DataSet rows;
@@ -231,6 +253,7 @@ int main(int argc, char** argv) {
   std::printf("\n");
   rep.printRatio("BM_FrameSalesSummary", "BM_HandSalesAggregate", 2.0);
   rep.printRatio("BM_LedgerOneGoods", "BM_IndexedGoodsAggregate", 2.0);
+  rep.printRatio("BM_LedgerOneGoods", "BM_HandLedgerStatement", 2.0);
   rep.printRatio("BM_FooterAfterLoad", "BM_SelectSum", 1.0);
   rep.printRatio("BM_FooterAfterScroll", "BM_SelectSum", 1.0);
   return 0;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
+#include <thread>
 
 #include "core/app/SystemSettings.h"
 #include "core/base/LoginState.h"
@@ -290,7 +291,12 @@ const QStringList& AccountSetCoreTables() {
   return t;
 }
 
-bool VerifyAccountSetFile(const QString& file, const QStringList& required, QString* error) {
+namespace {
+
+// The file opens as a database and holds every table of Required; with Integrity also
+// SQLite's quick check of every page first.
+bool CheckAccountSetFile(const QString& file, const QStringList& required, bool integrity,
+                         QString* error) {
   QFileInfo fi(file);
   if (!fi.isFile()) {
     *error = QStringLiteral("文件[") + file + QStringLiteral("]不存在！");
@@ -303,8 +309,8 @@ bool VerifyAccountSetFile(const QString& file, const QStringList& required, QStr
   }
   QStringList check;
   QString why;
-  if (!FirstColumn(f.h, "pragma quick_check", &check, &why) || check.isEmpty() ||
-      check.first() != QLatin1String("ok")) {
+  if (integrity && (!FirstColumn(f.h, "pragma quick_check", &check, &why) || check.isEmpty() ||
+                    check.first() != QLatin1String("ok"))) {
     *error = QStringLiteral("文件[") + file + QStringLiteral("]不是完好的账套数据库：") +
              (why.isEmpty() ? check.join(QLatin1Char(' ')) : why);
     return false;
@@ -327,8 +333,23 @@ bool VerifyAccountSetFile(const QString& file, const QStringList& required, QStr
   return true;
 }
 
+bool HasAccountSetTables(const QString& file, const QStringList& required, QString* error) {
+  return CheckAccountSetFile(file, required, false, error);
+}
+
+}  // namespace
+
+bool VerifyAccountSetFile(const QString& file, const QStringList& required, QString* error) {
+  return CheckAccountSetFile(file, required, true, error);
+}
+
+namespace {
+
+// The online copy into Target. Integrity: SQLite's quick check of the copy before it takes
+// the name; without it (a safety copy, which replaces nothing and must not refuse a set
+// that is damaged already) the copy is still flushed and must open with its tables.
 bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& required,
-                      QString* error) {
+                      bool integrity, QString* error) {
   error->clear();
   sqlite3* source = db.sqliteHandle();
   if (!source) {
@@ -364,7 +385,13 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
       return false;
     }
   }
-  if (!FlushToDisk(temp) || !VerifyAccountSetFile(temp, need, error)) {
+  // The flush to the disk and the check read the same complete file: they run side by side.
+  bool flushed = false;
+  std::thread flush([&flushed, temp] { flushed = FlushToDisk(temp); });
+  const bool checked =
+      integrity ? VerifyAccountSetFile(temp, need, error) : HasAccountSetTables(temp, need, error);
+  flush.join();
+  if (!flushed || !checked) {
     if (error->isEmpty()) *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
     RemoveWithSidecars(temp);
     return false;
@@ -377,6 +404,13 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& required,
+                      QString* error) {
+  return CopyOpenDatabase(db, target, required, true, error);
 }
 
 bool BackupAccountSet(Database& db, const BackupChoice& choice, const QString& host,
@@ -460,7 +494,7 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     *error = QStringLiteral("不能用当前账套的数据库文件恢复它自己！");
     return false;
   }
-  if (!VerifyAccountSetFile(backup, AccountSetCoreTables(), error)) return false;
+  // A set of a newer program is refused before anything is written.
   const QString version = FileSoftVersion(backup);
   if (IsNewerSoftVersion(version)) {
     *error =
@@ -469,11 +503,25 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
         QStringLiteral("，恢复后将不能打开账套。请先升级程序，再恢复这个备份。当前账套没有改变。");
     return false;
   }
+  // The backup is checked while the safety copy is written (both only read what they
+  // check); nothing is replaced before both are done.
+  QString backupError;
+  bool backupOk = false;
+  std::thread check([&backupOk, &backupError, backup] {
+    backupOk = VerifyAccountSetFile(backup, AccountSetCoreTables(), &backupError);
+  });
   QDir().mkpath(safetyFolder);
   const QString safety = WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复前") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
                          QStringLiteral(").bak");
-  if (!CopyOpenDatabase(db, safety, {}, error)) {
+  const bool safe = CopyOpenDatabase(db, safety, {}, false, error);
+  check.join();
+  if (!backupOk) {
+    if (safe) RemoveWithSidecars(safety);
+    *error = backupError;
+    return false;
+  }
+  if (!safe) {
     *error = QStringLiteral("当前账套的安全备份没有做成：") + *error;
     return false;
   }

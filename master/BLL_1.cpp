@@ -407,6 +407,7 @@ bool RegenerateJP(const QString& sourceColumn, const QString& pinyinColumn, Data
   BusyCursor wait;
   try {
     const QString t = CheckedTableName(table);
+    query.fetchAll();  // every row of the list, also those the grid has not scrolled to
     {
       DataSet::DisableControls quiet(query);
       for (int row = query.recordCount() - 1; row >= 0; --row) {

@@ -2,6 +2,7 @@
 
 #include "core/app/DMForm.h"
 #include "core/base/BusyCursor.h"
+#include "master/MasterLists.h"
 
 namespace jxc {
 
@@ -55,6 +56,7 @@ void ToggleChosenRow(DataSet& query, ChosenCodes& chosen, int row) {
 
 void MarkLoadedRows(DataSet& query, ChosenCodes& chosen, bool on) {
   if (!query.isOpen()) return;
+  query.fetchAll();  // every row of the list, also those the grid has not scrolled to
   const int bm = query.fieldIndex(QStringLiteral("BM"));
   for (int row = 0; row < query.recordCount(); ++row) {
     const QString code = query.valueAt(row, bm).toString();
@@ -130,6 +132,7 @@ void GoodsPicker::reload(int page) {
       seek = SeekForPage(pages, first, last, page);
     }
     pages.page = page;
+    SetListReadBlock(query, pages.pageSize);
     PagedQuery(query, kTable, QStringLiteral("BM"), QStringLiteral("*"), c, pages.pageSize, page,
                pages.pageCount, pages.recordCount, seek, count);
     if (count) {

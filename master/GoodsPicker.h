@@ -38,7 +38,8 @@ class ChosenCodes {
 void AddChosenMark(DataSet& query, const ChosenCodes& chosen, bool multi);
 // A click in the mark of Row: its code chosen or no longer chosen.
 void ToggleChosenRow(DataSet& query, ChosenCodes& chosen, int row);
-// 全选 (On) / 全撤 over the loaded rows; back to the first row.
+// 全选 (On) / 全撤 over every row of the list (the rows not read yet are read first); back
+// to the first row.
 void MarkLoadedRows(DataSet& query, ChosenCodes& chosen, bool on);
 // The row under the cursor when nothing is chosen yet.
 void ChooseCurrentWhenNone(const DataSet& query, ChosenCodes& chosen);
@@ -83,7 +84,8 @@ class GoodsPicker {
   bool load(int page = 1);
   // Toggles the mark of a row of the page (multi choice only).
   void toggleRow(int row);
-  // 全选 / 全撤 on the loaded page; both return to the first row.
+  // 全选 / 全撤 on the listed rows (the page, or every row without pages); both return to
+  // the first row.
   void selectAll();
   void unselectAll();
   // Choosing: the row under the cursor when nothing is chosen; true when the window may

@@ -263,6 +263,7 @@ bool GoodsRowEditor::save(bool silent) {
   if (!m_goods.isOpen()) return true;
   try {
     if (!m_goods.post()) return false;
+    m_goods.fetchAll();  // rows not read yet are checked too
     const DataSet::Bookmark here = m_goods.bookmark();
     const int lb = m_goods.fieldIndex(QStringLiteral("LB"));
     const int bm = m_goods.fieldIndex(QStringLiteral("BM"));

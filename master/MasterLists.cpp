@@ -27,6 +27,7 @@ QString MissingFieldMessage(const QString& label) {
 bool CheckListRows(DataSet& query, const std::function<QString(const DataSet&)>& check,
                    QWidget* owner, const std::function<void(DataSet&)>& accept) {
   if (!query.isOpen()) return true;
+  query.fetchAll();  // rows not read yet are checked too
   const int back = query.currentRow();
   for (int row = 0; row < query.recordCount(); ++row) {
     query.setCurrentRow(row);
@@ -93,9 +94,14 @@ bool ExportList(DataSet& query, const QString& title, QWidget* owner) {
   return false;
 }
 
+void SetListReadBlock(DataSet& query, int pageSize) {
+  query.setFetchBlock(pageSize > 0 ? 0 : kListReadBlock);
+}
+
 void LoadListPage(DataSet& query, const QString& table, const SqlCondition& condition,
                   PageState& pages, int& shown, CountKeeper& counts, bool countAgain,
                   const QString& fields) {
+  SetListReadBlock(query, pages.pageSize);
   const int page = qMax(1, pages.page);
   const bool count = countAgain || counts.needsCount(condition, pages.pageSize);
   PageSeek seek;

@@ -40,6 +40,11 @@ bool ExportList(DataSet& query, const QString& title, QWidget* owner);
 class CountKeeper;
 struct PageState;
 struct SqlCondition;
+// A list shown without pages (page size 0: every row) reads its rows block by block as
+// the grid scrolls; whatever needs every row (a save, 全选, a sum, a search) reads the
+// rest first, so it sees what a full read would. Paged lists read their page whole.
+constexpr int kListReadBlock = 100;
+void SetListReadBlock(DataSet& query, int pageSize);
 // Reads page Pages.page of Table (key BM, all columns) under Condition into Query: the
 // record count only when Counts says the condition or page size changed (or CountAgain),
 // and the neighbouring and last pages by key from the page Shown (0: none shown yet),

@@ -6,6 +6,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
+#include "master/MasterLists.h"
 
 namespace jxc {
 
@@ -100,6 +101,7 @@ bool PartnerPicker::load() {
 }
 
 void PartnerPicker::reload() {
+  SetListReadBlock(query, pages.pageSize);
   PagedQuery(query, kTable, QStringLiteral("BM"), QStringLiteral("*"), condition(), pages.pageSize,
              pages.page, pages.pageCount, pages.recordCount);
 }

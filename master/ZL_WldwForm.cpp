@@ -318,6 +318,9 @@ bool TFormZL_WLDW::ShowWldwInfo() {
 
 void TFormZL_WLDW::applyFooter() {
   if (m_logic->showSum) {
+    // The footer counts and sums every row: the rows the grid has not scrolled to are
+    // read first, so the count is the list's and not the block's.
+    if (m_logic->query.isOpen()) RunReported(this, [&] { m_logic->query.fetchAll(); });
     SetGridFooter(*DBGrid1, QStringLiteral("MC"), QStringLiteral("YUSYE,YUFYE,YINSYE,YINFYE,WLYE"));
   }
   DBGrid1->setFooterVisible(m_logic->showSum);

@@ -28,21 +28,24 @@ QString Column(const LedgerKind& k, const QString& c) {
 
 }  // namespace
 
+// The lines of a kind are read first (through their goods index), then their headers by
+// key: "cross join" keeps that order on SQLite, which without table statistics would
+// otherwise walk the audited headers by date over the whole range from 1899 instead.
 const std::vector<LedgerKind>& LedgerKinds() {
   static const std::vector<LedgerKind> kinds = {
       {1, QStringLiteral("期初库存单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.ZY from QCKCD_ZB Z,QCKCD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.ZY from QCKCD_MX M cross join "
+                      "QCKCD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), false},
       {2, QStringLiteral("采购入库单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from RKD_ZB Z,RKD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from RKD_MX M "
+                      "cross join RKD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("DWMC"), true},
       {3, QStringLiteral("拆零单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from CLD_ZB Z,CLD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from CLD_MX M "
+                      "cross join CLD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), true},
       {4, QStringLiteral("组装单"),
@@ -50,33 +53,33 @@ const std::vector<LedgerKind>& LedgerKinds() {
        QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1, QStringLiteral("CKMC"),
        true},
       {5, QStringLiteral("销售退货单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XTD_ZB Z,XTD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XTD_MX M "
+                      "cross join XTD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("CBJJ"), QStringLiteral("XSCB"), 1,
        QStringLiteral("DWMC"), true},
       {6, QStringLiteral("报溢单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BYD_ZB Z,BYD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BYD_MX M "
+                      "cross join BYD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 1,
        QStringLiteral("CKMC"), true},
       {7, QStringLiteral("销售出库单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XSD_ZB Z,XSD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.CBJJ,M.XSCB,Z.DWMC,Z.JBRMC,Z.ZY from XSD_MX M "
+                      "cross join XSD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("CBJJ"), QStringLiteral("XSCB"), -1,
        QStringLiteral("DWMC"), true},
       {8, QStringLiteral("采购退货单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from THD_ZB Z,THD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.DWMC,Z.JBRMC,Z.ZY from THD_MX M "
+                      "cross join THD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("DWMC"), true},
       {9, QStringLiteral("盘点单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from PDD_ZB Z,PDD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from PDD_MX M "
+                      "cross join PDD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), 0,
        QStringLiteral("CKMC"), true},
       {10, QStringLiteral("报损单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BSD_ZB Z,BSD_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from BSD_MX M "
+                      "cross join BSD_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("CKMC"), true},
       {11, QStringLiteral("拆零单"),
@@ -84,8 +87,8 @@ const std::vector<LedgerKind>& LedgerKinds() {
        QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1, QStringLiteral("CKMC"),
        true},
       {12, QStringLiteral("组装单"),
-       QStringLiteral(
-           "select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from ASS_ZB Z,ASS_MX M"),
+       QStringLiteral("select Z.ID,Z.RQ,M.PH,M.SL,M.DJ,M.JE,Z.CKMC,Z.JBRMC,Z.ZY from ASS_MX M "
+                      "cross join ASS_ZB Z"),
        false, QStringLiteral("SL"), QStringLiteral("DJ"), QStringLiteral("JE"), -1,
        QStringLiteral("CKMC"), true},
   };
@@ -177,10 +180,39 @@ bool GoodsLedger::run(Database& db, const QString& warehouseKey, const QString& 
   return true;
 }
 
+namespace {
+
+// The result's columns by index, resolved once per summary.
+struct LedgerColumns {
+  int sort, rq, lx, id, zy, ph, rksl, rkdj, rkje, cksl, ckdj, ckje, jcsl, cbjj, jcje, jbrmc;
+  explicit LedgerColumns(const DataSet& ds) {
+    auto at = [&ds](const char* name) { return ds.fieldIndex(QString::fromLatin1(name)); };
+    sort = at("SORT");
+    rq = at("RQ");
+    lx = at("LX");
+    id = at("ID");
+    zy = at("ZY");
+    ph = at("PH");
+    rksl = at("RKSL");
+    rkdj = at("RKDJ");
+    rkje = at("RKJE");
+    cksl = at("CKSL");
+    ckdj = at("CKDJ");
+    ckje = at("CKJE");
+    jcsl = at("JCSL");
+    cbjj = at("CBJJ");
+    jcje = at("JCJE");
+    jbrmc = at("JBRMC");
+  }
+};
+
+}  // namespace
+
 void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QDate& from,
                        const Progress& progress) {
   const QVariantMap args{{QStringLiteral("rq1"), state.DateFromText},
                          {QStringLiteral("rq2"), state.DateToText}};
+  const LedgerColumns f(rows);
   int step = 0;
   for (const LedgerKind& k : LedgerKinds()) {
     const QueryResult r =
@@ -192,11 +224,11 @@ void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QD
               cZy = r.columnIndex(QStringLiteral("ZY"));
     for (const QVariantList& row : r.rows) {
       rows.append();
-      rows.setValue(QStringLiteral("SORT"), k.sort);
-      rows.setValue(QStringLiteral("LX"), k.name);
-      rows.setValue(QStringLiteral("ID"), row.value(cId).toString());
-      rows.setValue(QStringLiteral("RQ"), row.value(cRq).toString());
-      rows.setValue(QStringLiteral("PH"), row.value(cPh).toString());
+      rows.setValue(f.sort, k.sort);
+      rows.setValue(f.lx, k.name);
+      rows.setValue(f.id, row.value(cId).toString());
+      rows.setValue(f.rq, row.value(cRq).toString());
+      rows.setValue(f.ph, row.value(cPh).toString());
       double q = row.value(cQ).toDouble(), a = row.value(cA).toDouble();
       bool increase = k.direction > 0;
       if (k.direction == 0) {
@@ -206,12 +238,12 @@ void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QD
           a = -a;
         }
       }
-      const QString p = increase ? QStringLiteral("RK") : QStringLiteral("CK");
-      rows.setValue(p + QStringLiteral("SL"), q);
-      rows.setValue(p + QStringLiteral("DJ"), row.value(cP).isNull() ? QVariant() : row.value(cP));
-      rows.setValue(p + QStringLiteral("JE"), a);
-      if (cJbr >= 0) rows.setValue(QStringLiteral("JBRMC"), row.value(cJbr).toString());
-      rows.setValue(QStringLiteral("ZY"),
+      rows.setValue(increase ? f.rksl : f.cksl, q);
+      rows.setValue(increase ? f.rkdj : f.ckdj,
+                    row.value(cP).isNull() ? QVariant() : row.value(cP));
+      rows.setValue(increase ? f.rkje : f.ckje, a);
+      if (cJbr >= 0) rows.setValue(f.jbrmc, row.value(cJbr).toString());
+      rows.setValue(f.zy,
                     row.value(cZy).toString() + QLatin1Char('-') + row.value(cParty).toString());
       rows.post();
     }
@@ -223,55 +255,52 @@ void GoodsLedger::fill(Database& db, const QString& warehouseCondition, const QD
 }
 
 void GoodsLedger::computeBalances() {
+  const LedgerColumns f(rows);
   long double rkSl = 0, rkJe = 0, ckSl = 0, ckJe = 0;
   const int n = rows.recordCount();
   for (int i = 0; i < n; ++i) {
-    rows.setCurrentRow(i);
-    rkSl += rows.asDouble(QStringLiteral("RKSL"));
-    rkJe += rows.asDouble(QStringLiteral("RKJE"));
-    ckSl += rows.asDouble(QStringLiteral("CKSL"));
-    ckJe += rows.asDouble(QStringLiteral("CKJE"));
+    rkSl += rows.valueAt(i, f.rksl).toDouble();
+    rkJe += rows.valueAt(i, f.rkje).toDouble();
+    ckSl += rows.valueAt(i, f.cksl).toDouble();
+    ckJe += rows.valueAt(i, f.ckje).toDouble();
     state.BalanceQty = static_cast<double>(rkSl - ckSl);
     state.BalanceAmount = static_cast<double>(rkJe - ckJe);
+    const bool amount = !IsZeroAt(kStoredScale, state.BalanceAmount),
+               qty = !IsZeroAt(kStoredScale, state.BalanceQty),
+               price = CompareAt(kStoredScale, state.BalanceQty, 0) > 0;
+    if (!amount && !qty && !price) continue;
+    rows.setCurrentRow(i);
     rows.edit();
-    if (!IsZeroAt(kStoredScale, state.BalanceAmount))
-      rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
-    if (!IsZeroAt(kStoredScale, state.BalanceQty))
-      rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
-    if (CompareAt(kStoredScale, state.BalanceQty, 0) > 0)
-      rows.setValue(QStringLiteral("CBJJ"),
-                    TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
+    if (amount) rows.setValue(f.jcje, state.BalanceAmount);
+    if (qty) rows.setValue(f.jcsl, state.BalanceQty);
+    if (price)
+      rows.setValue(f.cbjj, TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
     rows.post();
   }
   rows.append();
-  rows.setValue(QStringLiteral("SORT"), 99);
-  rows.setValue(QStringLiteral("RQ"), state.DateToText);
-  rows.setValue(QStringLiteral("LX"), kTotal);
-  if (rkSl > 0) rows.setValue(QStringLiteral("RKSL"), static_cast<double>(rkSl));
-  if (rkJe > 0) rows.setValue(QStringLiteral("RKJE"), static_cast<double>(rkJe));
-  if (ckSl > 0) rows.setValue(QStringLiteral("CKSL"), static_cast<double>(ckSl));
-  if (ckJe > 0) rows.setValue(QStringLiteral("CKJE"), static_cast<double>(ckJe));
-  if (rkSl > 0)
-    rows.setValue(QStringLiteral("RKDJ"),
-                  TruncRound(static_cast<double>(rkJe / rkSl), priceDecimals));
-  if (ckSl > 0)
-    rows.setValue(QStringLiteral("CKDJ"),
-                  TruncRound(static_cast<double>(ckJe / ckSl), priceDecimals));
-  if (!IsZeroAt(kStoredScale, state.BalanceAmount))
-    rows.setValue(QStringLiteral("JCJE"), state.BalanceAmount);
-  if (!IsZeroAt(kStoredScale, state.BalanceQty))
-    rows.setValue(QStringLiteral("JCSL"), state.BalanceQty);
+  rows.setValue(f.sort, 99);
+  rows.setValue(f.rq, state.DateToText);
+  rows.setValue(f.lx, kTotal);
+  if (rkSl > 0) rows.setValue(f.rksl, static_cast<double>(rkSl));
+  if (rkJe > 0) rows.setValue(f.rkje, static_cast<double>(rkJe));
+  if (ckSl > 0) rows.setValue(f.cksl, static_cast<double>(ckSl));
+  if (ckJe > 0) rows.setValue(f.ckje, static_cast<double>(ckJe));
+  if (rkSl > 0) rows.setValue(f.rkdj, TruncRound(static_cast<double>(rkJe / rkSl), priceDecimals));
+  if (ckSl > 0) rows.setValue(f.ckdj, TruncRound(static_cast<double>(ckJe / ckSl), priceDecimals));
+  if (!IsZeroAt(kStoredScale, state.BalanceAmount)) rows.setValue(f.jcje, state.BalanceAmount);
+  if (!IsZeroAt(kStoredScale, state.BalanceQty)) rows.setValue(f.jcsl, state.BalanceQty);
   if (CompareAt(kStoredScale, state.BalanceQty, 0) > 0)
-    rows.setValue(QStringLiteral("CBJJ"),
-                  TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
+    rows.setValue(f.cbjj, TruncRound(state.BalanceAmount / state.BalanceQty, priceDecimals));
   rows.post();
 }
 
 void GoodsLedger::applyDisplayFilter(const QDate& from) {
   const QDateTime start(from, QTime(0, 0));
-  rows.setFilter([start](const DataRow& r) {
-    if (r.value(QStringLiteral("SORT")).toInt() == 99) return true;
-    return r.value(QStringLiteral("RQ")).toDateTime() >= start;
+  const int sort = rows.fieldIndex(QStringLiteral("SORT")),
+            rq = rows.fieldIndex(QStringLiteral("RQ"));
+  rows.setFilter([start, sort, rq](const DataRow& r) {
+    if (r.value(sort).toInt() == 99) return true;
+    return r.value(rq).toDateTime() >= start;
   });
   rows.first();
 }

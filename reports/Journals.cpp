@@ -3,6 +3,7 @@
 #include "core/app/DMForm.h"
 #include "core/app/Rights.h"
 #include "core/text/MoneyRules.h"
+#include "reports/ReportRunner.h"
 
 namespace jxc {
 
@@ -36,11 +37,13 @@ const Half kSales[2] = {
 
 SqlStatement JournalSearch(const JournalCriteria& c) {
   const bool sales = c.kind == JournalKind::Sales;
-  QString from = c.from.toString(QStringLiteral("yyyy-MM-dd"));
-  QString to = c.to.toString(QStringLiteral("yyyy-MM-dd"));
-  if (sales) {
-    from += QStringLiteral(" 00:00:00");
-    to += QStringLiteral(" 23:59:59");
+  // The sales journal takes whole days; the purchase journal's bare dates are those days'
+  // midnights, so documents of the end date stamped 00:00:00 stay in.
+  QString from, to;
+  ReportDateTexts(c.from, c.to, sales, from, to);
+  if (!sales) {
+    from = BareDateBound(from);
+    to = BareDateBound(to);
   }
   QString cond = QStringLiteral(
       "Z.ID=M.ID and M.SPBM=S.BM and S.LB=L.BM and Z.SH='T' and Z.RQ between ? and ?");

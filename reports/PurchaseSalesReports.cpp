@@ -71,10 +71,6 @@ void FillDateTexts(SalesReportRequest& r, bool withTimes) {
   ReportDateTexts(r.from, r.to, withTimes, r.DateFromText, r.DateToText);
 }
 
-// A bare date compared with a stored date-time means that day's midnight: documents of
-// the end date stamped 00:00:00 count, later times of that day do not.
-QString BareDateBound(const QString& date) { return date + QStringLiteral(" 00:00:00"); }
-
 QString BoxConditions(const SalesReportRequest& r, bool goodsBoxes, bool level) {
   QStringList boxes{ReportWarehouseCondition(r.warehouseKey)};
   if (goodsBoxes)

@@ -45,6 +45,12 @@ void ReportDateTexts(const QDate& from, const QDate& to, bool withTimes, QString
   }
 }
 
+QString BareDateBound(const QString& date) { return date + QStringLiteral(" 00:00:00"); }
+
+QString BareDateBound(const QDate& date) {
+  return BareDateBound(date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 Field ReportTextField(const QString& name, const QString& title, int size, int width) {
   Field f = DeclaredField(name, FieldKind::Text, size);
   f.label = title;

@@ -30,6 +30,11 @@ QString ReportExtraConditions(const QString& conditionText, const QStringList& b
 // The date texts of a run: "yyyy-mm-dd", with " 00:00:00"/" 23:59:59" when withTimes.
 void ReportDateTexts(const QDate& from, const QDate& to, bool withTimes, QString& fromText,
                      QString& toText);
+// A bare date ("yyyy-mm-dd") bound against a stored date-time means that day's midnight:
+// documents of the end date stamped 00:00:00 count, later times of that day do not. Bound
+// as it stands, the bare text sorts below "yyyy-mm-dd 00:00:00" and drops the whole day.
+QString BareDateBound(const QString& date);
+QString BareDateBound(const QDate& date);
 
 // ---- result fields ----
 // Title "A|B" shows as a two-level header. Amount fields: 16 digits, 4 decimals, shown 10 wide.

@@ -16,23 +16,35 @@ using namespace dataset_detail;
 
 UpdateBuilder::UpdateBuilder(const SqlDialect& dialect, const QString& table,
                              std::vector<Column> keys, std::vector<Column> columns)
-    : m_dialect(&dialect), m_table(table), m_keys(std::move(keys)), m_columns(std::move(columns)) {}
+    : m_dialect(&dialect),
+      m_table(table),
+      m_quotedTable(dialect.quoteName(table)),
+      m_keys(std::move(keys)),
+      m_columns(std::move(columns)) {
+  for (Column& c : m_keys) c.quoted = dialect.quoteName(c.name);
+  for (Column& c : m_columns) c.quoted = dialect.quoteName(c.name);
+}
 
 QVariant UpdateBuilder::bindValue(const QVariant& v) const { return m_dialect->bindValue(v); }
 
-QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& args) const {
-  const QString name = m_dialect->quoteName(c.name);
+UpdateBuilder::Form UpdateBuilder::matchForm(const Column& c, const QVariant& v) const {
   // Text read as empty is the same as no text: a row stored with NULL where another
   // station (or an insert) left '' must not refuse the next change.
   const bool text = c.kind == FieldKind::Text || c.kind == FieldKind::Memo;
-  if (text && (IsNullValue(v) || v.toString().isEmpty())) {
+  if (text && (IsNullValue(v) || v.toString().isEmpty())) return Form::NoText;
+  if (IsNullValue(v)) return Form::Null;
+  return Form::Value;
+}
+
+QString UpdateBuilder::matchText(const Column& c, Form form) const {
+  const QString& name = c.quoted;
+  if (form == Form::NoText) {
     const QString value = c.kind == FieldKind::Memo && m_dialect->isSqlServer()
                               ? QStringLiteral("convert(nvarchar(max),%1)").arg(name)
                               : name;
     return QStringLiteral("(%1 is null or %2='')").arg(name, value);
   }
-  if (IsNullValue(v)) return name + QStringLiteral(" is null");
-  args << bindValue(v);
+  if (form == Form::Null) return name + QStringLiteral(" is null");
   if (m_dialect->isSqlServer()) {
     // text and image columns have no "=".
     if (c.kind == FieldKind::Memo) return QStringLiteral("convert(nvarchar(max),%1)=?").arg(name);
@@ -47,6 +59,12 @@ QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& a
   return name + QStringLiteral("=?");
 }
 
+QString UpdateBuilder::match(const Column& c, const QVariant& v, QVariantList& args) const {
+  const Form form = matchForm(c, v);
+  if (form == Form::Value) args << bindValue(v);
+  return matchText(c, form);
+}
+
 QString UpdateBuilder::whereKeys(const std::vector<QVariant>& original, QVariantList& args) const {
   QString w;
   for (const Column& k : m_keys) {
@@ -59,35 +77,66 @@ QString UpdateBuilder::whereKeys(const std::vector<QVariant>& original, QVariant
 SqlStatement UpdateBuilder::deleteRow(const std::vector<QVariant>& original) const {
   SqlStatement st;
   const QString w = whereKeys(original, st.args);
-  st.sql = QStringLiteral("delete from ") + m_dialect->quoteName(m_table) +
-           QStringLiteral(" where ") + w;
+  st.sql = QStringLiteral("delete from ") + m_quotedTable + QStringLiteral(" where ") + w;
   return st;
 }
 
 SqlStatement UpdateBuilder::updateRow(const std::vector<QVariant>& original,
                                       const std::vector<QVariant>& values) const {
   SqlStatement st;
-  QString set;
   std::vector<const Column*> changed;
+  QByteArray shape;
   for (const Column& c : m_columns) {
     const QVariant& nv = values[size_t(c.slot)];
     const QVariant& ov = original[size_t(c.slot)];
     const bool same = IsNullValue(nv) ? IsNullValue(ov) : (!IsNullValue(ov) && nv == ov);
     if (same) continue;
-    if (!set.isEmpty()) set += QLatin1Char(',');
-    set += m_dialect->quoteName(c.name) + QStringLiteral("=?");
     st.args << bindValue(nv);
     changed.push_back(&c);
   }
-  if (set.isEmpty()) return {};
-  QString w = whereKeys(original, st.args);
-  for (const Column* c : changed) {
-    const bool isKey = std::any_of(m_keys.begin(), m_keys.end(),
-                                   [c](const Column& k) { return k.slot == c->slot; });
-    if (!isKey) w += QStringLiteral(" and ") + match(*c, original[size_t(c->slot)], st.args);
+  if (changed.empty()) return {};
+  // The shape: each changed column's slot, then the form of every match in its order.
+  auto isKey = [this](const Column* c) {
+    return std::any_of(m_keys.begin(), m_keys.end(),
+                       [c](const Column& k) { return k.slot == c->slot; });
+  };
+  std::vector<Form> forms;
+  for (const Column* c : changed)
+    shape.append(reinterpret_cast<const char*>(&c->slot), sizeof(int));
+  shape.append('|');
+  for (const Column& k : m_keys) {
+    const QVariant& v = original[size_t(k.slot)];
+    forms.push_back(matchForm(k, v));
+    if (forms.back() == Form::Value) st.args << bindValue(v);
   }
-  st.sql = QStringLiteral("update ") + m_dialect->quoteName(m_table) + QStringLiteral(" set ") +
-           set + QStringLiteral(" where ") + w;
+  for (const Column* c : changed) {
+    if (isKey(c)) continue;
+    const QVariant& v = original[size_t(c->slot)];
+    forms.push_back(matchForm(*c, v));
+    if (forms.back() == Form::Value) st.args << bindValue(v);
+  }
+  for (const Form f : forms) shape.append(char(f));
+  auto it = m_updateTexts.constFind(shape);
+  if (it != m_updateTexts.constEnd()) {
+    st.sql = it.value();
+    return st;
+  }
+  QString set;
+  for (const Column* c : changed) {
+    if (!set.isEmpty()) set += QLatin1Char(',');
+    set += c->quoted + QStringLiteral("=?");
+  }
+  QString w;
+  size_t f = 0;
+  for (const Column& k : m_keys) {
+    if (!w.isEmpty()) w += QStringLiteral(" and ");
+    w += matchText(k, forms[f++]);
+  }
+  for (const Column* c : changed)
+    if (!isKey(c)) w += QStringLiteral(" and ") + matchText(*c, forms[f++]);
+  st.sql = QStringLiteral("update ") + m_quotedTable + QStringLiteral(" set ") + set +
+           QStringLiteral(" where ") + w;
+  m_updateTexts.insert(shape, st.sql);
   return st;
 }
 
@@ -101,11 +150,11 @@ SqlStatement UpdateBuilder::insertRow(const std::vector<QVariant>& values) const
       names += QLatin1Char(',');
       marks += QLatin1Char(',');
     }
-    names += m_dialect->quoteName(c.name);
+    names += c.quoted;
     marks += QLatin1Char('?');
     st.args << bindValue(v);
   }
-  const QString table = m_dialect->quoteName(m_table);
+  const QString& table = m_quotedTable;
   st.sql = names.isEmpty()
                ? QStringLiteral("insert into ") + table + QStringLiteral(" default values")
                : QStringLiteral("insert into ") + table + QLatin1Char('(') + names +
@@ -192,6 +241,9 @@ QList<SqlStatement> DataSet::updateStatements(const QString& table, const QStrin
 int DataSet::applyUpdates(const QString& table, const QString& keyFields) {
   refuseWithoutDatabase();
   browseMode();
+  // A statement still being read would go on after the write and could read a row it
+  // adds or changes a second time: the rest is read first.
+  fetchAll();
   const UpdateBuilder builder = updateBuilder(table, keyFields, m_db->dialect());
   QHash<QString, QSqlQuery> prepared;
   int statements = 0;

@@ -5,6 +5,8 @@
 // another station made to the same column meanwhile makes it affect no row (and the
 // dataset refuses it) instead of being overwritten; changes to other columns of the row
 // stay as that station wrote them.
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -25,7 +27,8 @@ class UpdateBuilder {
   struct Column {
     QString name;
     FieldKind kind;
-    int slot = -1;  // index into the row's stored values
+    int slot = -1;   // index into the row's stored values
+    QString quoted;  // the name as the dialect writes it (set by the builder)
   };
 
   // keys and columns were checked as plain names of the table by the caller.
@@ -49,11 +52,19 @@ class UpdateBuilder {
   // cannot be compared as stored are compared through a conversion.
   QString match(const Column& c, const QVariant& v, QVariantList& args) const;
   QString whereKeys(const std::vector<QVariant>& original, QVariantList& args) const;
+  // How a value is matched: by "=?", as no text ("is null or =''"), or as null.
+  enum class Form : char { Value = 'v', NoText = 't', Null = 'n' };
+  Form matchForm(const Column& c, const QVariant& v) const;
+  QString matchText(const Column& c, Form form) const;
 
   const SqlDialect* m_dialect;
   QString m_table;
+  QString m_quotedTable;
   std::vector<Column> m_keys;
   std::vector<Column> m_columns;
+  // Update texts by their shape (the changed columns and each match's form): rows changed
+  // alike share one text, built once.
+  mutable QHash<QByteArray, QString> m_updateTexts;
 };
 
 }  // namespace jxc

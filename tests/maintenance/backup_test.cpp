@@ -364,8 +364,14 @@ TEST_F(BackupTest, RestoreRefusesFilesThatAreNoAccountSet) {
   other.openSqlite(root + QStringLiteral("backup/other.bak"), true);
   other.exec(QStringLiteral("create table T(A int)"));
   other.close();
+  // A real backup cut short: its pages fail the check made beside the safety copy.
+  const QString whole = backup(QStringLiteral("whole.bak"));
+  ASSERT_FALSE(whole.isEmpty());
+  const QString cut = root + QStringLiteral("backup/cut.bak");
+  ASSERT_TRUE(QFile::copy(whole, cut));
+  ASSERT_TRUE(QFile::resize(cut, QFileInfo(whole).size() / 2));
   for (const QString& f : {text, root + QStringLiteral("backup/other.bak"),
-                           root + QStringLiteral("backup/missing.bak")}) {
+                           root + QStringLiteral("backup/missing.bak"), cut}) {
     QString safety, err;
     EXPECT_FALSE(RestoreAccountSet(db(), f, root + QStringLiteral("backup"),
                                    QStringLiteral("演示账套"), &safety, &err))
@@ -373,6 +379,10 @@ TEST_F(BackupTest, RestoreRefusesFilesThatAreNoAccountSet) {
     EXPECT_FALSE(err.isEmpty());
     EXPECT_TRUE(safety.isEmpty());
   }
+  // A refused restore leaves no safety copy behind.
+  EXPECT_TRUE(QDir(root + QStringLiteral("backup"))
+                  .entryList({QStringLiteral("*恢复前*")}, QDir::Files)
+                  .isEmpty());
   EXPECT_EQ(db().scalar(QStringLiteral("select MC from BM_QXZ where BM='99'")).toString(),
             QStringLiteral("现在"));
 }

@@ -6,7 +6,10 @@
 
 #include "core/app/Pickers.h"
 #include "core/base/LoginState.h"
+#include "master/GoodsList.h"
 #include "master/GoodsSearch.h"
+#include "master/MasterLists.h"
+#include "master/PartnerList.h"
 #include "master/StockGoodsPicker.h"
 #include "tests/core/app/RoutinesFixture.h"
 
@@ -119,6 +122,79 @@ TEST_F(GoodsPickerTest, PagesReadByKeyHoldTheScansRowsAndKeepTheCount) {
   p.load(2);
   EXPECT_EQ(p.pages.recordCount, 45);
   EXPECT_EQ(codesOf(p.query), codes(21, 40));
+}
+
+// Every row of a list walked to its end (the rows not read yet come in on the way).
+QStringList walkedCodes(DataSet& ds) {
+  QStringList out;
+  for (ds.first(); !ds.eof(); ds.next()) out << ds.asString("BM");
+  return out;
+}
+
+TEST_F(GoodsPickerTest, ListsWithoutPagesReadInBlocksWhatAFullReadGives) {
+  addGoods(450);
+  db().exec("update BM_SP set JJ=1.25, LSJ=0.1 where LB='03'");
+  db().exec("update BM_SP set QY_FLAG='F' where BM=?", {code(300)});
+  QStringList enabled = codes(1, 450);
+  enabled.removeAll(code(300));
+  // The picker: the first block at once, then the same rows in the same order as one
+  // full read; 全选 ticks every row, also those not scrolled to.
+  GoodsPicker p(GoodsPicker::Mode::Multi);
+  p.pages.pageSize = 0;
+  p.category = "03";
+  p.load(1);
+  EXPECT_EQ(p.query.recordCount(), kListReadBlock);
+  EXPECT_TRUE(p.query.canFetchMore());
+  EXPECT_EQ(walkedCodes(p.query), enabled);
+  p.load(1);
+  p.selectAll();
+  EXPECT_EQ(p.chosen.codes(), enabled);
+  EXPECT_EQ(p.query.rowAt(448).value("XZ").toString(), "T");
+  p.unselectAll();
+  EXPECT_TRUE(p.chosen.isEmpty());
+  // Sums are over every row: 449 x 0.1 exactly at the scale.
+  p.load(1);
+  EXPECT_EQ(QString::number(p.query.sum("LSJ"), 'f', 2), "44.90");
+  // A save while rows are unread: the first goods changes its name and takes a code past
+  // the unread rows; it is listed once, under its new code.
+  p.load(1);
+  p.query.setValue("MC", "改名");
+  p.query.setValue("BM", "039999");
+  p.query.post();
+  Pub_QX_QT = "'SPTZ'";
+  ASSERT_TRUE(p.save());
+  QStringList saved = codesOf(p.query);  // the changed row stays where it was shown
+  EXPECT_EQ(saved.takeFirst(), "039999");
+  EXPECT_EQ(saved, enabled.mid(1));
+  EXPECT_EQ(db().scalar("select MC from BM_SP where BM='039999'").toString(), "改名");
+  // A paged list reads its page whole.
+  p.pages.pageSize = 20;
+  p.load(1);
+  EXPECT_EQ(p.query.recordCount(), 20);
+  EXPECT_FALSE(p.query.canFetchMore());
+
+  // The goods master (disabled goods listed too) and the partners, without pages.
+  GoodsList goods;
+  goods.pages.pageSize = 0;
+  goods.node.key = "03";
+  ASSERT_TRUE(goods.load());
+  EXPECT_EQ(goods.query.recordCount(), kListReadBlock);
+  EXPECT_EQ(walkedCodes(goods.query), codes(2, 450) << "039999");
+  for (int i = 1; i <= 450; ++i)
+    db().exec("insert into BM_WLDW (BM,MC,DWLX,QY_FLAG,YUSYE) values (?,?,1,'T',0.01)",
+              {QStringLiteral("1%1").arg(i + 1000), QStringLiteral("单位%1").arg(i)});
+  QStringList partners;
+  for (const QVariantList& r : db().query("select BM from BM_WLDW where DWLX=1 order by BM").rows)
+    partners << r.value(0).toString();
+  PartnerList list;
+  list.pages.pageSize = 0;
+  ASSERT_TRUE(list.setKind("1"));
+  EXPECT_EQ(list.query.recordCount(), kListReadBlock);
+  EXPECT_EQ(walkedCodes(list.query), partners);
+  ASSERT_TRUE(list.showInfo());
+  EXPECT_EQ(QString::number(list.query.sum("YUSYE"), 'f', 2),
+            QString::number(db().scalar("select sum(YUSYE) from BM_WLDW where DWLX=1").toDouble(),
+                            'f', 2));
 }
 
 TEST_F(GoodsPickerTest, AKeyedPageIsTheSameSqlOnBothKinds) {

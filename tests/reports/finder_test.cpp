@@ -15,6 +15,7 @@
 #include "reports/DocumentFinder.h"
 #include "reports/Journals.h"
 #include "reports/ReportForm.h"
+#include "reports/ReportRunner.h"
 #include "tests/reports/ReportsFixture.h"
 
 using namespace jxc;
@@ -229,6 +230,25 @@ TEST_F(JournalTest, DateRangesSettlementAndTheDocumentNumberCondition) {
   c = criteria(JournalKind::Purchase);
   c.partner = "x' or '1'='1";
   EXPECT_TRUE(rows(c).isEmpty());
+}
+
+TEST_F(JournalTest, ThePurchaseJournalKeepsTheDocumentsOfItsLastDay) {
+  // Documents dated without a time are stamped at midnight: the bare end date is that
+  // day's midnight, so they count on the first and the last day of the range alike.
+  addDoc("RKD", "RK4", "2024-03-02 00:00:00", "01", {{kChips, "", 4, 5, 20}});
+  addDoc("THD", "TH2", "2024-03-02 00:00:00", "01", {{kChips, "", 1, 5, 5}});
+  addDoc("RKD", "RK5", "2024-02-29 00:00:00", "01", {{kChips, "", 7, 5, 35}});
+  JournalCriteria c = criteria(JournalKind::Purchase);
+  ResultTotals t;
+  EXPECT_EQ(rows(c, &t), (QStringList{"RK1:10/50", "TH1:-2/-10", "RK4:4/20", "TH2:-1/-5"}));
+  EXPECT_EQ(t.count, 4);
+  EXPECT_DOUBLE_EQ(t.sums.value("JE"), 55);
+  // A one-day range is that midnight alone; the day before starts with its own midnight.
+  c.from = c.to = {2024, 3, 2};
+  EXPECT_EQ(rows(c), (QStringList{"RK4:4/20", "TH2:-1/-5"}));
+  c.from = c.to = {2024, 2, 29};
+  EXPECT_EQ(rows(c), QStringList{"RK5:7/35"});
+  EXPECT_EQ(BareDateBound(QDate(2024, 3, 2)), "2024-03-02 00:00:00");
 }
 
 TEST_F(JournalTest, ShippedJournalTemplatesPrintTheLines) {

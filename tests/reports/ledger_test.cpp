@@ -81,6 +81,24 @@ TEST_F(LedgerTest, BalancesIncludeRowsBeforeTheStartAndFollowTheKindOrder) {
   EXPECT_EQ(ledger.state.DateToText, "2024-03-06 23:59:59");
 }
 
+// An account set has no table statistics: each kind's lines are still found through the
+// lines' goods index and their headers by key, not by walking the audited headers by date.
+TEST_F(LedgerTest, EachKindReadsTheGoodsLinesByTheirIndex) {
+  for (const LedgerKind& k : LedgerKinds()) {
+    if (k.headerOnly) continue;
+    const QString sql =
+        GoodsLedger::KindSql(k, QString(), kChips, QString())
+            .replace(QStringLiteral(":rq1"), QStringLiteral("'1899-01-01 00:00:00'"))
+            .replace(QStringLiteral(":rq2"), QStringLiteral("'2024-12-31 23:59:59'"));
+    const QueryResult plan = db().query(QStringLiteral("explain query plan ") + sql);
+    ASSERT_GE(plan.rows.size(), 2) << sql.toStdString();
+    const QString first = plan.rows.first().last().toString();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("SEARCH M USING INDEX")) &&
+                first.contains(QStringLiteral("SPBM=?")))
+        << k.name.toStdString() << ": " << first.toStdString();
+  }
+}
+
 TEST_F(LedgerTest, WarehouseAndPeriodLimits) {
   ASSERT_TRUE(run("0101", kChips));
   EXPECT_EQ(shown(), (QStringList{"PD1", ""}));

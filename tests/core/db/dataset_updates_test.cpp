@@ -93,6 +93,29 @@ TEST_F(DataSetUpdatesTest, StatementTextsPerDialect) {
   EXPECT_EQ(stored("RQ", "总店").toString(), "2024-02-01 09:00:00");
 }
 
+// Rows changed in the same columns share one text only when their old values match in the
+// same form: a row whose old text was none gets "is null or ''" with one value fewer.
+TEST_F(DataSetUpdatesTest, RowsChangedAlikeShareATextOnlyWhenTheyMatchAlike) {
+  db.exec("insert into GG_ZT values(3,'三店','2024-01-07',0,0,1,'y')");
+  DataSet ds(&db);
+  ds.open("select * from GG_ZT order by XH");
+  for (ds.first(); !ds.eof(); ds.next()) {
+    ds.setValue("Detail", "新" + ds.asString("MC"));
+    ds.post();
+  }
+  const auto st = ds.updateStatements("GG_ZT", "MC", SqlDialect::For(DbKind::Sqlite));
+  ASSERT_EQ(st.size(), 3);
+  EXPECT_EQ(st[0].sql, "update GG_ZT set Detail=? where MC=? and (Detail is null or Detail='')");
+  EXPECT_EQ(st[0].args, (QVariantList{"新总店", "总店"}));
+  EXPECT_EQ(st[1].sql, "update GG_ZT set Detail=? where MC=? and Detail=?");
+  EXPECT_EQ(st[1].args, (QVariantList{"新分店", "分店", "x"}));
+  EXPECT_EQ(st[2].sql, st[1].sql);
+  EXPECT_EQ(st[2].args, (QVariantList{"新三店", "三店", "y"}));
+  EXPECT_EQ(ds.applyUpdates("GG_ZT", "MC"), 3);
+  EXPECT_EQ(stored("Detail", "总店").toString(), "新总店");
+  EXPECT_EQ(stored("Detail", "三店").toString(), "新三店");
+}
+
 // Empty text and no text are one value to the optimistic check, in either direction.
 TEST_F(DataSetUpdatesTest, EmptyTextAndNullMatchEachOther) {
   for (const char* storedMeanwhile : {"''", "null"}) {
