@@ -204,6 +204,11 @@ bool Catalogue::parse(const QString& text, const QString& source, QString* error
     for (; p < parts.size(); ++p) {
       if (parts[p] == QLatin1String("key")) {
         c.allowNull = false;
+      } else if (parts[p].startsWith(QLatin1String("caption="))) {
+        c.caption = parts[p].mid(8);
+        if (c.caption.isEmpty())
+          return fail(lineNo, current->name,
+                      QStringLiteral("字段") + c.name + QStringLiteral("的中文名为空"));
       } else if (parts[p].startsWith(QLatin1String("default="))) {
         // The default runs to the end of the line (it may hold blanks).
         const int at = line.indexOf(QLatin1String("default="));

@@ -7,12 +7,15 @@
 //
 // Text form, one item a line ("#" starts a comment line):
 //   table NAME DISPLAYNAME id=ID type=ISTYPE [use=T] [exec=F] [end=F] [updown=X] [bill=NAME]
-//     COLUMN KIND [WIDTH[,SCALE]] [key] [default=MR]
+//     COLUMN KIND [WIDTH[,SCALE]] [key] [caption=CAPTION] [default=MR]
 //   index TABLE(COLUMN[,COLUMN...])
 // KIND: varchar (width required), numeric (16,4 unless given), int, datetime, image,
 // memo (long text, stored in the catalogue as "text") or identity. "key" columns allow no
 // null and form the primary key. default=@@datetime means the current date and time; any
 // other default D is kept as "default D" and written into the column definition.
+// caption= gives the column's Chinese caption (no blanks), the name the grids show for it;
+// it belongs to the text only (the catalogue tables have no place for it) and comes before
+// a default, which runs to the end of the line.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +33,7 @@ struct CatalogueColumn {
   bool allowNull = true;
   QString defaultValue;  // MR: empty, "@@datetime" or a clause such as "default 0"
   QString remark;        // the further text column of TB_MX
+  QString caption;       // "应收余额": the text's caption=, empty when read from a database
 
   bool isText() const;  // varchar or memo
   bool isNumeric() const { return kind == QLatin1String("numeric"); }

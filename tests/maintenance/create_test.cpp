@@ -424,6 +424,7 @@ TEST(CatalogueText, BrokenLinesNameTableAndLine) {
       {"table BM_X 甲 id=1\n  BM varchar key\n", "第2行（表BM_X）：字段BM缺少宽度"},
       {"table BM_X 甲 id=1\n  BM varchar 4 kye\n", "第2行（表BM_X）：字段BM有无法识别的内容：kye"},
       {"table BM_X 甲 id=1\n  BM varchar 4\n  BM int\n", "第3行（表BM_X）：字段重复：BM"},
+      {"table BM_X 甲 id=1\n  BM varchar 4 caption=\n", "第2行（表BM_X）：字段BM的中文名为空"},
       {"table BM_X 甲\n", "第1行（表BM_X）：id 必须是1到5个字符"},
       {"table B-X 甲 id=1\n", "第1行（表B-X）：表名不合法"},
       {"  BM varchar 4\n", "第1行：无法识别的行"},
@@ -440,6 +441,28 @@ TEST(CatalogueText, BrokenLinesNameTableAndLine) {
     EXPECT_TRUE(err.contains(QString::fromUtf8(c.expected))) << err.toStdString();
     EXPECT_TRUE(cat.tables().isEmpty());
   }
+}
+
+// A caption may stand anywhere before a default; a line without one still reads, and the
+// default keeps running to the end of the line (a caption= after it belongs to the default).
+TEST(CatalogueText, CaptionsAreOptionalAndStandBeforeTheDefault) {
+  const Catalogue c = parsed(
+      "table T 示例 id=1\n"
+      "  BM varchar 4 key caption=编码\n"
+      "  YE numeric 16,2 caption=应收余额 default=0\n"
+      "  MC varchar 20\n"
+      "  ZY varchar 20 default='a b' caption=摘要\n");
+  const CatalogueTable& t = *c.table("T");
+  EXPECT_EQ(t.columns[0].caption, QString("编码"));
+  EXPECT_FALSE(t.columns[0].allowNull);
+  EXPECT_EQ(t.columns[1].caption, QString("应收余额"));
+  EXPECT_EQ(t.columns[1].scale, 2);
+  EXPECT_EQ(t.columns[1].defaultValue, QString("default 0"));
+  EXPECT_TRUE(t.columns[2].caption.isEmpty());
+  EXPECT_TRUE(t.columns[3].caption.isEmpty());
+  EXPECT_EQ(t.columns[3].defaultValue, QString("default 'a b' caption=摘要"));
+  // The caption is the text's own: the catalogue-column rows carry it nowhere.
+  for (const CatalogueColumn& col : t.columns) EXPECT_TRUE(col.remark.isEmpty());
 }
 
 TEST(CatalogueText, LookupsIgnoreCase) {
@@ -543,7 +566,7 @@ Catalogue laterCatalogue() {
   QFile f(":/jxc/schema/catalogue.txt");
   EXPECT_TRUE(f.open(QIODevice::ReadOnly));
   QString text = QString::fromUtf8(f.readAll());
-  const QString lastOfBmSp = "  HH              varchar 30\n";
+  const QString lastOfBmSp = "  HH              varchar 30 caption=货号\n";
   EXPECT_TRUE(text.contains(lastOfBmSp));
   text.replace(lastOfBmSp, lastOfBmSp +
                                "  ZK              numeric 16,4 default=1\n"
