@@ -166,9 +166,22 @@ bool GridModel::writeText(int row, int column, const QString& text) {
   if (!m_source || fieldOf(column) < 0 ||
       !(flags(at) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
     return false;
+  const int fi = fieldOf(column);
+  const bool hadRow = m_ds && row >= 0 && row < m_ds->recordCount();
+  const QString before = hadRow ? m_ds->valueAt(row, fi).toString() : QString();
   if (m_source->setData(mapToSource(at), text, Qt::EditRole)) return true;
+  const QString error = m_source->lastError();
+  // A field whose text the data set's owner takes itself (a goods code that fills its line,
+  // a quantity spread over batches) is not written by the model, yet the row has changed:
+  // the text was taken, and the cursor goes on. Refused is a text with a reason, or one
+  // that left the row's cell as it was.
+  if (error.isEmpty() && m_ds && hadRow) {
+    const int now = m_ds->currentRow();
+    if (now >= 0 && now < m_ds->recordCount() && m_ds->valueAt(now, fi).toString() != before)
+      return true;
+  }
   setProperty("refused", true);
-  if (!m_source->lastError().isEmpty()) emit editRefused(m_source->lastError());
+  if (!error.isEmpty()) emit editRefused(error);
   return false;
 }
 

@@ -3,6 +3,7 @@
 // windows are not installed stay disabled.
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -29,6 +30,16 @@ using namespace jxc::test;
 
 class SalesWindowsTest : public QObject {
   Q_OBJECT
+
+  // The first editable column after column in visual order, -1 when none.
+  static int nextEditable(DataGrid* g, int column) {
+    QHeaderView* h = g->view()->horizontalHeader();
+    for (int vi = h->visualIndex(column) + 1; vi < h->count(); ++vi) {
+      const int l = h->logicalIndex(vi);
+      if (!g->view()->isColumnHidden(l) && g->isColumnEditable(l)) return l;
+    }
+    return -1;
+  }
 
  private slots:
   void init() {
@@ -93,7 +104,7 @@ class SalesWindowsTest : public QObject {
     QVERIFY(!f->Edit_Codebar->isEnabled());
   }
 
-  void aCodeTypedOnTheThirdLineStaysThere() {
+  void aCodeTypedOnTheThirdLineStaysThereAndGoesOn() {
     DM().MainConnection.exec(
         "insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01','01010002','',10,48,4.8)");
     static QStringList warnings;
@@ -133,7 +144,7 @@ class SalesWindowsTest : public QObject {
     QCOMPARE(lines.currentRow(), 2);
     QCOMPARE(lines.asString("SPBM"), QStringLiteral("01010001"));
     QCOMPARE(g->currentRow(), 2);
-    QCOMPARE(g->currentColumn(), g->columnIndex("SPBM"));
+    QCOMPARE(g->currentColumn(), nextEditable(g, g->columnIndex("SPBM")));
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
     // Tab from the code cell of a new fourth line: the same line, the next cell, the grid.
     lines.append();
@@ -152,6 +163,74 @@ class SalesWindowsTest : public QObject {
     QCOMPARE(g->currentRow(), 3);
     QVERIFY(g->currentColumn() > g->columnIndex("SPBM"));
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
+  }
+
+  // As the user does it: a click on the first line's code cell (drawn by the frozen
+  // overlay), the code typed into the grid, Enter. The cursor goes on along the line in the
+  // main view and keeps the focus in the grid; Enter and Tab go on from there.
+  void aCodeTypedOnTheFirstLineGoesOnAlongTheLine() {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+          if (t == QtWarningMsg) warnings << m;
+        });
+    TFormMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(w.RunMenuItem("XS_XSD"));
+    auto* f = qobject_cast<TFormXS_XSD*>(OpenedWorkingWindow("XS_XSD"));
+    QVERIFY(f);
+    f->tbADD->click();
+    DataSet& lines = f->document().lines;
+    QCOMPARE(lines.recordCount(), 1);
+    DataGrid* g = f->DBGridEh1;
+    QTableView* v = g->view();
+    const int code = g->columnIndex("SPBM");
+    if (g->frozenColumns() <= code) g->setFrozenColumns(code + 1);  // a stored layout's columns
+    QTableView* overlay = nullptr;
+    for (QTableView* t : g->findChildren<QTableView*>())
+      if (t != v && t->isVisible()) overlay = t;
+    QVERIFY(overlay);
+    QVERIFY(!overlay->isColumnHidden(code));  // the code column is a frozen one
+    QTest::mouseClick(overlay->viewport(), Qt::LeftButton, {},
+                      overlay->visualRect(v->model()->index(0, code)).center());
+    QCOMPARE(g->currentColumn(), code);
+    const auto type = [](const QString& text, Qt::Key key) {
+      for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      QTest::keyClick(QApplication::focusWidget(), key);
+      QTest::qWait(20);
+    };
+    // A code of no goods is refused with its message and the cursor stays on the code.
+    type(QStringLiteral("99999999"), Qt::Key_Return);
+    QVERIFY2(fx.messages.contains(QStringLiteral("无符合条件的商品！")),
+             qPrintable(fx.messages.join('|')));
+    QVERIFY(lines.asString("SPBM").isEmpty());
+    QCOMPARE(g->currentRow(), 0);
+    QCOMPARE(g->currentColumn(), code);
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    type(QStringLiteral("01010001"), Qt::Key_Return);
+    QCOMPARE(lines.asString("SPBM"), QStringLiteral("01010001"));
+    QCOMPARE(g->currentRow(), 0);
+    const int next = nextEditable(g, code);
+    QVERIFY(next > code);
+    QCOMPARE(g->currentColumn(), next);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v));
+    // Enter there goes on along the line, in the main view.
+    const int after = nextEditable(g, next);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::qWait(20);
+    QCOMPARE(g->currentRow(), 0);
+    if (after >= 0) QCOMPARE(g->currentColumn(), after);
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    // Tab stays in the grid.
+    const int before = g->currentColumn();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(20);
+    QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(g->currentColumn() != before || g->currentRow() != 0);
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
   }

@@ -163,6 +163,41 @@ class GridFooterTest : public QObject {
     QCOMPARE(ds.value(QStringLiteral("SL")).toDouble(), 1.5);
   }
 
+  // A field whose typed text its owner writes itself (the hook takes it and answers false)
+  // is taken when the row changed: Enter goes on. Left as it was, the text was refused.
+  void enterGoesOnAfterATextTheOwnerTakes() {
+    DataSet ds;
+    openLines(ds);
+    bool take = true;
+    ds.setOnSetText(QStringLiteral("SL"), [&take](DataSet& d, const QString&, QString& text) {
+      if (take) d.setValue(QStringLiteral("SL"), text.toDouble() * 2);
+      return false;
+    });
+    DataGrid grid;
+    grid.setDataSet(&ds);
+    SetColumnsReadOnly(grid, QStringLiteral("SL,JE"), false, kEditableTitleColor);
+    for (int i = 0; i < grid.columnCount(); ++i)
+      grid.column(i).readOnly = !grid.column(i).isEditableTitle();
+    grid.applyColumns();
+    grid.show();
+    const int cSl = grid.columnIndex(QStringLiteral("SL"));
+    const int cJe = grid.columnIndex(QStringLiteral("JE"));
+    for (const bool taken : {true, false}) {
+      take = taken;
+      grid.setCurrentCell(0, cSl);
+      grid.view()->setFocus();
+      QTest::keyClicks(grid.view(), taken ? QStringLiteral("4") : QStringLiteral("7"));
+      QLineEdit* editor = nullptr;  // the open one, not one released before and not yet gone
+      for (QLineEdit* e : grid.view()->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) editor = e;
+      QVERIFY(editor);
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCOMPARE(ds.value(QStringLiteral("SL")).toDouble(), 8.0);
+      QCOMPARE(grid.currentColumn(), taken ? cJe : cSl);
+      QCOMPARE(grid.currentRow(), 0);
+    }
+  }
+
   void enterWalksEditableCells() {
     DataSet ds;
     openLines(ds);
