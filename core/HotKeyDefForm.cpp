@@ -8,6 +8,7 @@
 
 #include "core/HotKeyDefinitions.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/print/ExcelExport.h"
@@ -134,9 +135,8 @@ void TFormHotKeyDef::reloadKeys() {
 
 void TFormHotKeyDef::recomputeRow() {
   if (m_recomputing) return;
-  m_recomputing = true;
+  FlagGuard recomputingGuard(m_recomputing, true);
   RecomputeHotKeyRow(m_keys, m_keyNames);
-  m_recomputing = false;
 }
 
 bool TFormHotKeyDef::save() {

@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "core/ReportPreviewForm.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/print/ReportEngine.h"
 #include "core/print/ReportRender.h"
@@ -578,7 +579,7 @@ QList<TFormReportDesigner::Prop> TFormReportDesigner::currentProps() {
 }
 
 void TFormReportDesigner::refreshProperties() {
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   const QList<Prop> ps = currentProps();
   m_props->clearContents();
   m_props->setRowCount(int(ps.size()));
@@ -600,7 +601,6 @@ void TFormReportDesigner::refreshProperties() {
       m_props->setCellWidget(r, 1, combo);
     }
   }
-  m_filling = false;
 }
 
 bool TFormReportDesigner::setProperty(const QString& caption, const QString& value) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/DMForm.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
@@ -120,11 +121,10 @@ QToolButton* TFormRjyl::navButton(const QString& hint) const {
 }
 
 void TFormRjyl::showAnswer() {
-  m_loading = true;
+  FlagGuard loadingGuard(m_loading, true);
   DBMemo1->setPlainText(Query->isOpen() && Query->currentRow() >= 0
                             ? Query->asString(QStringLiteral("ANSWER"))
                             : QString());
-  m_loading = false;
 }
 
 bool TFormRjyl::WriteThrough() {

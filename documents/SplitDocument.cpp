@@ -3,6 +3,7 @@
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSet.h"
@@ -206,8 +207,8 @@ bool SplitLines::GetSplit() {
   const double amount = headerAmount();
   const bool batches = m_header.asString(QStringLiteral("CB")) == QLatin1String("A");
   clearLines();
-  m_generating = true;
-  m_recalc = false;
+  FlagGuard generatingGuard(m_generating, true);
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(m_lines);
     for (int i = 0; i < def.rows.size(); ++i) {
@@ -242,8 +243,8 @@ bool SplitLines::GetSplit() {
     }
     m_lines.first();
   }
-  m_generating = false;
-  m_recalc = true;
+  generatingGuard.restore();
+  recalcGuard.restore();
   reconcile();
   if (m_lines.state() != DataSetState::Browse) m_lines.post();
   emit changed();
@@ -268,7 +269,7 @@ bool SplitLines::setQuantityText(const QString& raw) {
 }
 
 void SplitLines::onQuantityChanged() {
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   const double quantity = m_header.asDouble(QStringLiteral("SL"));
   const double amount =
       RoundValue(2, QStringLiteral("拆零金额"), m_header.asDouble(QStringLiteral("DJ")) * quantity);
@@ -289,7 +290,7 @@ void SplitLines::onQuantityChanged() {
       m_lines.post();
     }
   }
-  m_recalc = true;
+  recalcGuard.restore();
   reconcile();
   if (m_lines.isOpen() && m_lines.state() != DataSetState::Browse) m_lines.post();
 }
@@ -319,7 +320,7 @@ void SplitLines::chooseBatch() {
 
 void SplitLines::takeSourceBatch(const QString& batch, const QVariant& made, const QVariant& expiry,
                                  double cost) {
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   m_header.setValue(QStringLiteral("PH"), batch);
   m_header.setValue(QStringLiteral("SCRQ"), made);
   m_header.setValue(QStringLiteral("BZQZ"), expiry);
@@ -327,7 +328,7 @@ void SplitLines::takeSourceBatch(const QString& batch, const QVariant& made, con
   m_header.setValue(
       QStringLiteral("JE"),
       RoundValue(2, QStringLiteral("拆零金额"), cost * m_header.asDouble(QStringLiteral("SL"))));
-  m_recalc = true;
+  recalcGuard.restore();
   GetSplit();
   emit changed();
 }
@@ -352,10 +353,9 @@ double SplitLines::reconcile() {
   if (rest != 0 && editable() && m_lines.currentRow() >= 0) {
     // The current line carries the rest (left in edit; the caller posts it).
     const bool was = m_recalc;
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false, was);
     m_lines.setValue(QStringLiteral("JE"),
                      RoundTo(2, m_lines.asDouble(QStringLiteral("JE")) - rest));
-    m_recalc = was;
   }
   return totalQuantity();
 }

@@ -1,5 +1,7 @@
 #include "maintenance/MyTreeView.h"
 
+#include "core/base/FlagGuard.h"
+
 namespace jxc {
 
 TMyTreeView::TMyTreeView(QWidget* parent) : QTreeWidget(parent) {
@@ -9,7 +11,7 @@ TMyTreeView::TMyTreeView(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void TMyTreeView::rebuild() {
-  m_updating = true;
+  FlagGuard updatingGuard(m_updating, true);
   clear();
   m_items.clear();
   const QList<RightsNode>& nodes = m_tree.nodes();
@@ -23,15 +25,13 @@ void TMyTreeView::rebuild() {
     m_items << item;
   }
   expandAll();
-  m_updating = false;
 }
 
 void TMyTreeView::refreshChecks() {
-  m_updating = true;
+  FlagGuard updatingGuard(m_updating, true);
   const QList<RightsNode>& nodes = m_tree.nodes();
   for (int i = 0; i < nodes.size() && i < m_items.size(); ++i)
     m_items[i]->setCheckState(0, nodes[i].checked ? Qt::Checked : Qt::Unchecked);
-  m_updating = false;
 }
 
 void TMyTreeView::changed(QTreeWidgetItem* item) {

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -20,6 +21,7 @@
 
 #include "core/MainForm.h"
 #include "core/app/DMForm.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/ui/WindowServices.h"
@@ -173,10 +175,9 @@ TFormSetupQX::TFormSetupQX(QWidget* parent) : QWidget(parent) {
   connect(DBLookupComboboxEh_QXZ, &QComboBox::activated, this, [this] { groupChosen(); });
   connect(DBGridEh_DJ, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
     if (m_filling || i->column() != 1) return;
-    m_filling = true;
+    FlagGuard fillingGuard(m_filling, true);
     for (int c = 2; c <= 7; ++c)
       if (QTableWidgetItem* o = DBGridEh_DJ->item(i->row(), c)) o->setCheckState(i->checkState());
-    m_filling = false;
   });
   RadioGroup1Click();
 }
@@ -206,7 +207,7 @@ void TFormSetupQX::RadioGroup1Click() {
   DBLookupComboboxEh_QXZ->setVisible(!group);
   btUpdate->setVisible(group);
   m_code.clear();
-  tv->blockSignals(true);
+  QSignalBlocker listSignals(tv);
   tv->clear();
   try {
     const QueryResult r =
@@ -221,7 +222,7 @@ void TFormSetupQX::RadioGroup1Click() {
     ShowWarning(e.text(), QStringLiteral("提示："), this);
   }
   tv->setCurrentRow(-1);
-  tv->blockSignals(false);
+  listSignals.unblock();
   MyTreeView1->rights().clear();
   MyTreeView1->rebuild();
   DBGridEh_DJ->setRowCount(0);
@@ -258,7 +259,7 @@ void TFormSetupQX::ShowQX() {
 }
 
 void TFormSetupQX::showGrids() {
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   DBGridEh_DJ->setRowCount(int(m_kinds.size()));
   for (int r = 0; r < m_kinds.size(); ++r) {
     DBGridEh_DJ->setItem(r, 0, TextItem(m_kinds[r].djmc));
@@ -272,7 +273,6 @@ void TFormSetupQX::showGrids() {
       grid->setItem(r, 1, TextItem(rows->at(r).name));
     }
   }
-  m_filling = false;
 }
 
 void TFormSetupQX::readGrids() {

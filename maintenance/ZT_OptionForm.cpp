@@ -26,6 +26,7 @@
 #include "core/app/DMForm.h"
 #include "core/app/Pickers.h"
 #include "core/app/SystemSettings.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/devices/CashDrawer.h"
@@ -91,9 +92,8 @@ TFormZT_Option::TFormZT_Option(QWidget* owner)
     const QString typed = it ? it->text() : QString();
     if (!m_logic.SetDecimals(row, typed)) {
       const QVariant v = m_logic.decimals()[row].xsw;
-      m_filling = true;
+      FlagGuard fillingGuard(m_filling, true);
       it->setText(v.isNull() ? QString() : v.toString());
-      m_filling = false;
     }
   });
 
@@ -308,7 +308,7 @@ QWidget* TFormZT_Option::buildOtherPage() {
 }
 
 void TFormZT_Option::fill() {
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   auto text = [this](const char* c) { return m_logic.value(QLatin1String(c)).toString(); };
   DBEdit_DWMC->setText(text("DWMC"));
   DBEdit_DWJC->setText(text("DWJC"));
@@ -348,10 +348,10 @@ void TFormZT_Option::fill() {
   RadioGroup_FS->button(o.fs)->setChecked(true);
   Edit_CodeBar->setText(o.codeBarStorage);
   m_devices->FillPaymentMethods(DM().MainConnection);
-  m_filling = false;
+  fillingGuard.restore();
   m_devices->Show(o);
 
-  m_filling = true;
+  FlagGuard decimalsGuard(m_filling, true);
   DBGridEh_XS->setRowCount(int(m_logic.decimals().size()));
   for (int i = 0; i < m_logic.decimals().size(); ++i) {
     const DecimalRow& d = m_logic.decimals()[i];
@@ -360,7 +360,7 @@ void TFormZT_Option::fill() {
     DBGridEh_XS->setItem(i, 0, xm);
     DBGridEh_XS->setItem(i, 1, new QTableWidgetItem(d.xsw.isNull() ? QString() : d.xsw.toString()));
   }
-  m_filling = false;
+  decimalsGuard.restore();
   updatePreview();
 }
 
@@ -381,10 +381,9 @@ void TFormZT_Option::partnerTyped(const QString& kind) {
       kind == QLatin1String("GHS") ? QStringLiteral("DEFAULT_GHS") : QStringLiteral("DEFAULT_KH");
   if (e->text() == m_logic.value(column).toString()) return;
   QString name;
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   e->setText(m_logic.LookupPartner(kind, e->text().trimmed(), &name));
   n->setText(name);
-  m_filling = false;
 }
 
 void TFormZT_Option::btGHSClick() {

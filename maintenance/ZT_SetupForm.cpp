@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/DMForm.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
@@ -392,7 +393,7 @@ void TFormZT_Setup::setCurrentRow(int row) {
 void TFormZT_Setup::showRow() {
   const int row = currentRow();
   const bool has = row >= 0 && row < m_manager->registry().count();
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   if (has) {
     const RegistryRow& r = m_manager->registry().row(row);
     DBEdit_DBName1->setText(r.dbName1);
@@ -409,7 +410,7 @@ void TFormZT_Setup::showRow() {
        {static_cast<QWidget*>(TabSheet_Access), static_cast<QWidget*>(TabSheet_SQLServer)})
     w->setEnabled(has);
   Panel_Buttons->setEnabled(has);
-  m_filling = false;
+  fillingGuard.restore();
   ShowDatabase();
 }
 
@@ -452,9 +453,8 @@ void TFormZT_Setup::writeField(QLineEdit* edit, const QString& column) {
                                                               : r.userId;
   if (edit->text() == old) return;
   if (!m_manager->registry().SetValue(row, column, edit->text())) {
-    m_filling = true;
+    FlagGuard fillingGuard(m_filling, true);
     edit->setText(old);
-    m_filling = false;
   }
 }
 

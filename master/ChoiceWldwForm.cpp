@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/base/BusyCursor.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DialogParts.h"
@@ -172,13 +173,12 @@ TFormChoiceWldw::TFormChoiceWldw(QWidget* owner, const QString& kind)
 TFormChoiceWldw::~TFormChoiceWldw() = default;
 
 void TFormChoiceWldw::selectKindButton() {
-  m_switching = true;
+  FlagGuard switchingGuard(m_switching, true);
   const QString& k = m_logic->kind;
   (k == QLatin1String("1")   ? RadioButton_GHS
    : k == QLatin1String("2") ? RadioButton_HY
                              : RadioButton_KH)
       ->setChecked(true);
-  m_switching = false;
 }
 
 void TFormChoiceWldw::showKind(const QString& kind) {

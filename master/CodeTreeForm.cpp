@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/NumericFields.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
@@ -82,9 +83,9 @@ void TCodeTreeForm::tv_lbChange(QTreeWidgetItem* current, QTreeWidgetItem* previ
   if (m_reverting || !current) return;
   if (m_logic->hasPendingChanges() && AskSaveChanges(this) && !m_logic->save()) {
     // The rows still belong to the node listed: stay there until they are saved.
-    m_reverting = true;
+    FlagGuard revertingGuard(m_reverting, true);
     tv_lb->setCurrentItem(previous);
-    m_reverting = false;
+    revertingGuard.restore();
     return;
   }
   RunReported(this, [&] {

@@ -4,6 +4,7 @@
 
 #include "core/app/DMForm.h"
 #include "core/base/BusyCursor.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 
@@ -47,7 +48,7 @@ DataImport::DataImport(DataSet& target, const QString& key, const QList<ImportCo
     mapping.field(i).visible = f.visible;
   }
   if (mapping.isEmpty()) {
-    m_building = true;
+    FlagGuard buildingGuard(m_building, true);
     int xh = 0;
     for (const ImportColumn& c : m_columns) {
       mapping.append();
@@ -58,7 +59,7 @@ DataImport::DataImport(DataSet& target, const QString& key, const QList<ImportCo
       mapping.setValue(QStringLiteral("XZ"), QStringLiteral("F"));
       mapping.post();
     }
-    m_building = false;
+    buildingGuard.restore();
     mapping.first();
   }
 }
@@ -78,7 +79,7 @@ bool DataImport::refuse(const QString& text) {
 
 bool DataImport::openFile(const QString& path) {
   m_file = path;
-  m_loaded = false;
+  m_loaded = false;  // a state, not a guard: stays false when the file is refused
   m_sheet = SheetData();
   m_next = 0;
   if (!QFileInfo::exists(path)) return refuse(QStringLiteral("[数据源文件]不存在！"));

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
@@ -111,7 +112,7 @@ void FieldBinder::write(QWidget* control, const QString& text) {
 }
 
 void FieldBinder::refresh() {
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   const bool row = m_data.isOpen() && m_data.currentRow() >= 0;
   for (const Binding& b : m_bindings) {
     const QString text =
@@ -126,7 +127,6 @@ void FieldBinder::refresh() {
       c->setCurrentIndex(i >= 0 ? i : 0);
     }
   }
-  m_refreshing = false;
 }
 
 // ---- working window ----

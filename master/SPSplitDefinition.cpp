@@ -5,6 +5,7 @@
 #include "core/app/DMForm.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/text/Rounding.h"
@@ -131,9 +132,9 @@ CodeEntry GoodsDefinition::enterCode(const QString& text) {
     rows.append();
   else if (rows.state() == DataSetState::Browse)
     rows.edit();
-  m_entering = true;
+  FlagGuard enteringGuard(m_entering, true);
   rows.setValue(codeField(), code);
-  m_entering = false;
+  enteringGuard.restore();
   for (const char* f : {"SPMC", "XHGG", "SCCJ", "FJTX", "JLDW"}) {
     const QString source = QString::fromLatin1(f) == QLatin1String("SPMC") ? QStringLiteral("MC")
                                                                            : QString::fromLatin1(f);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/base/FlagGuard.h"
 #include "core/ui/HotKeys.h"
 #include "master/PickerParts.h"
 
@@ -101,9 +102,9 @@ void TFormSearchSP::leaveCode() {
   if (!m_edited || Edit_SPBM->text().isEmpty()) return;
   m_edited = false;
   GoodsSearch::Lookup r = GoodsSearch::Lookup::Empty;
-  m_showing = true;  // message boxes take the focus away again
+  FlagGuard showingGuard(m_showing, true);  // message boxes take the focus away again
   RunReported(this, [&] { r = m_logic->lookUp(Edit_SPBM->text(), true); });
-  m_showing = false;
+  showingGuard.restore();
   if (r == GoodsSearch::Lookup::Cancelled) m_logic->code = Edit_SPBM->text();
   showState();
   if (r == GoodsSearch::Lookup::NotFound) Edit_SPBM->setFocus();

@@ -13,6 +13,7 @@
 
 #include "core/app/Pickers.h"
 #include "core/app/WindowFactories.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
@@ -160,9 +161,8 @@ void TFormZL_SP::tv_lbChange(QTreeWidgetItem* current, QTreeWidgetItem* previous
   if (!ShowSPInfo()) {
     // The changes still belong to the page listed: stay there until they are saved.
     m_logic->node = before;
-    m_reverting = true;
+    FlagGuard revertingGuard(m_reverting, true);
     tv_lb->setCurrentItem(previous);
-    m_reverting = false;
   }
 }
 
@@ -176,9 +176,9 @@ void TFormZL_SP::tv_lbClick(QTreeWidgetItem* node) {
   }
   if (key == QLatin1String("RefreshTreeView")) {
     if (!AskYesNo(QStringLiteral("您确信要刷新列表吗?"), QStringLiteral("提示："), this)) return;
-    m_reverting = true;
+    FlagGuard revertingGuard(m_reverting, true);
     RunReported(this, [this] { FillCategoryTree(tv_lb, QStringLiteral("商品类别"), 1, kTree); });
-    m_reverting = false;
+    revertingGuard.restore();
     tv_lbChange(tv_lb->currentItem(), nullptr);
     return;
   }

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/NumericFields.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
@@ -275,9 +276,8 @@ void TFormZL_WLDW::buildTabs() {
 }
 
 void TFormZL_WLDW::selectKindButton(const QString& kind) {
-  m_switching = true;
+  FlagGuard switchingGuard(m_switching, true);
   (kind == QLatin1String("1") ? RB1 : kind == QLatin1String("2") ? RB2 : RB3)->setChecked(true);
-  m_switching = false;
 }
 
 void TFormZL_WLDW::showKindTabs() {

@@ -22,6 +22,7 @@
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
@@ -176,9 +177,8 @@ TStockListForm::TStockListForm(bool detail, QWidget* parent)
     SQL_BM_PP.setSql(QStringLiteral("select * from BM_PP where QY_FLAG='T' order by BM"));
     OpenCodeList(SQL_BM_PP, QStringLiteral("ALL"));
     FillCodeBox(DBLookupComboBox_PP, SQL_BM_PP, QStringLiteral("%"));
-    m_filling = true;
+    FlagGuard fillingGuard(m_filling, true);
     FillCategoryTree(tv_lb, QStringLiteral("商品类别"), 2, QStringLiteral("BM_SPLB"));
-    m_filling = false;
   } catch (const DbError& e) {
     m_filling = false;
     ShowFailure(QStringLiteral("打开"), e.text(), this);
@@ -187,9 +187,8 @@ TStockListForm::TStockListForm(bool detail, QWidget* parent)
   connect(tv_lb, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (!item || item->childCount() > 0) return;
     try {
-      m_filling = true;
+      FlagGuard fillingGuard(m_filling, true);
       LoadTreeChildren(tv_lb, tv_lb, CategoryCode, 1, QStringLiteral("BM_SPLB"));
-      m_filling = false;
     } catch (const DbError& e) {
       m_filling = false;
       ShowFailure(QStringLiteral("读取类别"), e.text(), this);

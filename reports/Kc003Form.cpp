@@ -18,6 +18,7 @@
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
@@ -103,13 +104,12 @@ QString TStockAlarmFrame::currentCategory() const {
 }
 
 void TStockAlarmFrame::fillTree() {
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   try {
     FillCategoryTree(tv_lb, QStringLiteral("商品类别"), 2, QStringLiteral("BM_SPLB"));
   } catch (const DbError& e) {
     ShowFailure(QStringLiteral("读取类别"), e.text(), this);
   }
-  m_filling = false;
 }
 
 void TStockAlarmFrame::showEvent(QShowEvent* e) {
@@ -142,13 +142,12 @@ TFormKc003::TFormKc003(QWidget* parent)
   fillTree();
   connect(tv_lb, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (!item || item->childCount() > 0) return;
-    m_filling = true;
+    FlagGuard fillingGuard(m_filling, true);
     try {
       LoadTreeChildren(tv_lb, tv_lb, CategoryCode, 1, QStringLiteral("BM_SPLB"));
     } catch (const DbError& e) {
       ShowFailure(QStringLiteral("读取类别"), e.text(), this);
     }
-    m_filling = false;
   });
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] {
     if (SQL_ZB.isOpen() && !SQL_ZB.isEmpty())
@@ -238,7 +237,7 @@ TFormKc009::TFormKc009(QWidget* parent, bool autoRun)
   // A click on a leaf loads its sub-categories, enabled or not.
   connect(tv_lb, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
     if (!item || item->childCount() > 0) return;
-    m_filling = true;
+    FlagGuard fillingGuard(m_filling, true);
     try {
       const QueryResult r = DM().MainConnection.query(
           QStringLiteral("select BM,MC from BM_SPLB where FL=? order by BM"), {CategoryCode});
@@ -251,7 +250,6 @@ TFormKc009::TFormKc009(QWidget* parent, bool autoRun)
     } catch (const DbError& e) {
       ShowFailure(QStringLiteral("读取类别"), e.text(), this);
     }
-    m_filling = false;
   });
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] {
     if (SQL_KCDTB.isOpen() && !SQL_KCDTB.isEmpty())

@@ -18,6 +18,7 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/devices/CashDrawer.h"
@@ -314,7 +315,7 @@ void CounterWindow::SetState() {
 }
 
 void CounterWindow::refresh() {
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   const bool open = m_doc.isOpen();
   DataSet& h = m_doc.header();
   auto text = [&](const char* f) { return open ? h.asString(QString::fromLatin1(f)) : QString(); };
@@ -341,7 +342,6 @@ void CounterWindow::refresh() {
   lbYJS->setText(amount("YJS"));
   stSPMC->setText(m_doc.goodsText());
   ShowCounterFooters(*DBGridEh1, m_doc.lines(), open);
-  m_refreshing = false;
 }
 
 void CounterWindow::focusControl(const QString& name) {

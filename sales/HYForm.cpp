@@ -17,6 +17,7 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
@@ -151,10 +152,9 @@ TFormHY::TFormHY(Place place, QWidget* parent)
   });
   connect(tbImport, &QAction::triggered, this, [this] {
     if (!WindowSlots().importIntoGrid) return;
-    m_list->importing = true;
+    FlagGuard importingGuard(m_list->importing, true);
     RunReported(this,
                 [&] { WindowSlots().importIntoGrid(this, *DBGridEh1, QStringLiteral("WLDW")); });
-    m_list->importing = false;
   });
   connect(tbCard_Sale, &QAction::triggered, this, [this] {
     if (CheckOtherRight(this, QStringLiteral("HY_FK"))) return;

@@ -18,6 +18,7 @@
 #include "core/app/DocNumbers.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/print/PrintFormat.h"
@@ -247,7 +248,7 @@ void TFormHY_DFD::Edit_IDExit() {
 }
 
 void TFormHY_DFD::showHeader() {
-  m_showing = true;
+  FlagGuard showingGuard(m_showing, true);
   PointsRedemption& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
@@ -269,7 +270,7 @@ void TFormHY_DFD::showHeader() {
   Edit_ZDR->setText(text("ZDR"));
   Edit_SHR->setText(text("SHR"));
   Memo_BZ->setPlainText(text("BZ"));
-  m_showing = false;
+  showingGuard.restore();
   SetState();
 }
 

@@ -16,6 +16,7 @@
 #include "core/app/DocNumbers.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
@@ -224,7 +225,7 @@ void TFormKC_CLD_POS::FormActivate() {
 
 void TFormKC_CLD_POS::refresh() {
   if (m_refreshing) return;
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   CounterSplit& d = *m_doc;
   Panel_Source->refresh();
   if (d.isOpen()) DateTimePicker_RQ->setDate(d.docDate());
@@ -232,7 +233,6 @@ void TFormKC_CLD_POS::refresh() {
   SetQuantityAmountFooters(*DBGridEh1, d.split().totalQuantity(),
                            d.isOpen() ? d.split().headerAmount() : 0.0);
   tbCL->setEnabled(d.isOpen() && !d.header.asString(QStringLiteral("SPBM")).isEmpty());
-  m_refreshing = false;
 }
 
 void TFormKC_CLD_POS::SetState() {

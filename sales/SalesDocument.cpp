@@ -10,6 +10,7 @@
 #include "core/app/PasswordForms.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Database.h"
@@ -254,7 +255,7 @@ bool SalesDocument::load(const QString& rawId) {
 
   if (header.isEmpty()) {
     m_isNew = true;
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false);
     header.append();
     header.setValue(QStringLiteral("ID"), id);
     header.setValue(QStringLiteral("ZDR"), Pub_CZYMC);
@@ -274,7 +275,7 @@ bool SalesDocument::load(const QString& rawId) {
     header.setValue(QStringLiteral("ZY"), QString());
     header.setValue(QStringLiteral("BZ"), QString());
     header.setValue(QStringLiteral("SH"), QStringLiteral("F"));
-    m_recalc = true;
+    recalcGuard.restore();
     m_docDate = ServerNow();
     setCustomer(Pub_DEFAULT_KH, false);
     if (!header.asString(QStringLiteral("JSFSBM")).isEmpty())
@@ -394,7 +395,7 @@ void SalesDocument::rediscountLines() {
   const int pos = lines.currentRow();
   {
     DataSet::DisableControls freeze(lines);
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false);
     for (int i = 0; i < lines.recordCount(); ++i) {
       lines.setCurrentRow(i);
       if (!isFlag(lines.value(QStringLiteral("DZ")))) continue;
@@ -403,7 +404,7 @@ void SalesDocument::rediscountLines() {
       ApplyZK(line, m_discount);
     }
     if (lines.state() != DataSetState::Browse) lines.post();
-    m_recalc = true;
+    recalcGuard.restore();
     lines.setCurrentRow(pos);
   }
   Calculate();
@@ -673,7 +674,7 @@ bool SalesDocument::FillSP(const QString& code, int mode) {
 
 void SalesDocument::fillLineFromGoods(bool withShelf) {
   const QString wh = header.asString(QStringLiteral("CKBM"));
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   lines.setValue(QStringLiteral("SPBM"), goods.value(QStringLiteral("BM")));
   lines.setValue(QStringLiteral("SPMC"), goods.value(QStringLiteral("MC")));
   for (const char* f : {"XHGG", "SCCJ", "FJTX", "JLDW"})
@@ -704,7 +705,7 @@ void SalesDocument::fillLineFromGoods(bool withShelf) {
   lines.setValue(QStringLiteral("ZK"),
                  isFlag(goods.value(QStringLiteral("DZ_FLAG"))) ? m_discount : 100.0);
   lines.setValue(QStringLiteral("YJ"), QVariant());
-  m_recalc = true;
+  recalcGuard.restore();
   lines.setValue(QStringLiteral("YJ"), goods.asDouble(m_priceColumn));
   lines.post();
   Calculate();
@@ -737,10 +738,10 @@ void SalesDocument::scanBarcode(const QString& raw) {
       qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
     newLineIfHolding();
     fillLineFromGoods(false);
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false);
     lines.setValue(QStringLiteral("SL"), qty);
     lines.setValue(QStringLiteral("YJ"), QVariant());
-    m_recalc = true;
+    recalcGuard.restore();
     lines.setValue(QStringLiteral("YJ"), price);
     lines.post();
     Calculate();
@@ -811,13 +812,13 @@ bool SalesDocument::setQuantityText(const QString& text) {
       } else {
         lines.edit();
       }
-      m_recalc = false;
+      FlagGuard recalcGuard(m_recalc, false);
       lines.setValue(QStringLiteral("PH"), p.PH);
       lines.setValue(QStringLiteral("SCRQ"), p.SCRQ);
       lines.setValue(QStringLiteral("BZQZ"), p.BZQZ);
       lines.setValue(QStringLiteral("CBJJ"), p.CBJJ);
       lines.setValue(QStringLiteral("SL"), QVariant());
-      m_recalc = true;
+      recalcGuard.restore();
       lines.setValue(QStringLiteral("SL"), p.SL);
       lines.post();
     }
@@ -834,13 +835,13 @@ bool SalesDocument::setBatchText(const QString& raw) {
   const QString g = lines.asString(QStringLiteral("SPBM"));
   const std::optional<StockRow> r =
       ReadStockRow(m_db, header.asString(QStringLiteral("CKBM")), g, text);
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   lines.setValue(QStringLiteral("PH"), text);
   lines.setValue(QStringLiteral("SCRQ"), r ? r->SCRQ : QVariant());
   lines.setValue(QStringLiteral("BZQZ"), r ? r->BZQZ : QVariant());
   lines.setValue(QStringLiteral("CBJJ"),
                  (r && r->CBJJ != 0) ? r->CBJJ : LastPurchasePrice(m_db, g));
-  m_recalc = true;
+  recalcGuard.restore();
   lines.post();
   Calculate();
   return true;
@@ -854,12 +855,12 @@ void SalesDocument::chooseBatch() {
     double cbjj = 0;
     if (ChooseBatch(ph, scrq, bzqz, cbjj, header.asString(QStringLiteral("CKBM")),
                     lines.asString(QStringLiteral("SPBM")), true)) {
-      m_recalc = false;
+      FlagGuard recalcGuard(m_recalc, false);
       lines.setValue(QStringLiteral("PH"), ph);
       lines.setValue(QStringLiteral("SCRQ"), scrq.isEmpty() ? QVariant() : QVariant(scrq));
       lines.setValue(QStringLiteral("BZQZ"), bzqz.isEmpty() ? QVariant() : QVariant(bzqz));
       lines.setValue(QStringLiteral("CBJJ"), cbjj);
-      m_recalc = true;
+      recalcGuard.restore();
       lines.post();
     }
   }
@@ -886,7 +887,7 @@ void SalesDocument::Calculate() {
   if (!lines.isOpen() || !isOpen()) return;
   long double sl = 0, je = 0, zkje = 0, xscb = 0, xsml = 0, points = 0;
   const bool wasOn = m_recalc;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false, wasOn);
   {
     DataSet::DisableControls freeze(lines);
     const int pos = lines.currentRow();
@@ -924,7 +925,7 @@ void SalesDocument::Calculate() {
     }
     if (pos >= 0 && pos < lines.recordCount()) lines.setCurrentRow(pos);
   }
-  m_recalc = wasOn;
+  recalcGuard.restore();
   setHeader(QStringLiteral("ZSL"), RoundAmount(QStringLiteral("总数量"), double(sl)));
   setHeader(QStringLiteral("ZZK"), RoundAmount(QStringLiteral("总折扣"), double(zkje)));
   setHeader(QStringLiteral("ZCB"), RoundAmount(QStringLiteral("总成本"), double(xscb)));
@@ -964,7 +965,7 @@ bool SalesDocument::FillData(const QString& sourceId) {
     const int c = src.columnIndex(QString::fromLatin1(name));
     return c < 0 ? QVariant() : src.rows[row][c];
   };
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     for (int i = 0; i < src.rows.size(); ++i) {
@@ -1001,7 +1002,7 @@ bool SalesDocument::FillData(const QString& sourceId) {
     }
     lines.first();
   }
-  m_recalc = true;
+  recalcGuard.restore();
   Calculate();
   return true;
 }
@@ -1178,13 +1179,13 @@ bool SalesDocument::WriteKC(bool auditing) {
 
 void SalesDocument::reloadStored() {
   const int pos = lines.isOpen() ? lines.currentRow() : -1;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   openDocument(m_docId);
   lines.open(QStringLiteral("select * from %1_MX where ID=? order by XH").arg(docType()),
              {m_docId});
   payments.open(QStringLiteral("select * from %1_JS where ID=? order by XH").arg(docType()),
                 {m_docId});
-  m_recalc = true;
+  recalcGuard.restore();
   reloadPartner();
   GetJE();
   if (pos >= 0 && pos < lines.recordCount()) lines.setCurrentRow(pos);

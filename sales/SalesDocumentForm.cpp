@@ -23,6 +23,7 @@
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/devices/Receipt.h"
@@ -398,7 +399,7 @@ void SalesDocumentForm::selectCode(QComboBox* box, const QString& code) {
 }
 
 void SalesDocumentForm::refreshHeader() {
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   SalesDocument& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
@@ -430,7 +431,6 @@ void SalesDocumentForm::refreshHeader() {
   if (lbXJS) lbXJS->setText(amount("XJS"));
   if (DBEdit_XF && !DBEdit_XF->hasFocus()) DBEdit_XF->setText(amount("XJS"));
   if (open && d.docDate().isValid()) DateEdit_RQ->setDateTime(d.docDate());
-  m_refreshing = false;
 }
 
 void SalesDocumentForm::SetState() {

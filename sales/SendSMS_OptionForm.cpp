@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/DMForm.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
@@ -303,11 +304,10 @@ TFormSendSMS_Choice::TFormSendSMS_Choice(QWidget* owner)
 TFormSendSMS_Choice::~TFormSendSMS_Choice() { m_lib->phrases.setAfterScroll(nullptr); }
 
 void TFormSendSMS_Choice::showMemo() {
-  m_loadingMemo = true;
+  FlagGuard loadingMemoGuard(m_loadingMemo, true);
   const DataSet& d = m_lib->phrases;
   m_memo->setPlainText(d.isOpen() && !d.isEmpty() ? d.asString(QStringLiteral("NR")) : QString());
   m_memo->setEnabled(d.isOpen() && !d.isEmpty());
-  m_loadingMemo = false;
 }
 
 void TFormSendSMS_Choice::keyPressEvent(QKeyEvent* e) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/app/DMForm.h"
@@ -216,7 +217,7 @@ void TFormXS_JBD::FormCreate() {
     ApplyDecimalFormats(h.lines);
     h.open();
   });
-  DBLookupComboboxEh_GBR->blockSignals(true);
+  QSignalBlocker takerSignals(DBLookupComboboxEh_GBR);
   DBLookupComboboxEh_GBR->addItem(QString(), QString());
   for (int i = 0; h.takers.isOpen() && i < h.takers.recordCount(); ++i) {
     const DataRow r = h.takers.rowAt(i);
@@ -224,7 +225,7 @@ void TFormXS_JBD::FormCreate() {
     DBLookupComboboxEh_GBR->addItem(bm + QStringLiteral("  ") + r.asString(QStringLiteral("MC")),
                                     bm);
   }
-  DBLookupComboboxEh_GBR->blockSignals(false);
+  takerSignals.unblock();
   DBEdit_CSJE->setReadOnly(!h.initialCashEditable());
   DBEdit_CSJE->setEnabled(h.initialCashEditable());
 

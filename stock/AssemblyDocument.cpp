@@ -3,6 +3,7 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/text/DateText.h"
@@ -68,7 +69,7 @@ bool AssemblyDocument::setProductText(const QString& raw, bool exact) {
     emit focusRequested(AssemblyControl::Product);
     return false;
   }
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   setHeader(QStringLiteral("SPBM"), goods.value(QStringLiteral("BM")));
   setHeader(QStringLiteral("SPMC"), goods.value(QStringLiteral("MC")));
   for (const char* f : {"XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"})
@@ -87,7 +88,7 @@ bool AssemblyDocument::setProductText(const QString& raw, bool exact) {
     setHeader(QStringLiteral("BZQZ"), QVariant());
   }
   setHeader(QStringLiteral("ASS_FY"), goods.asDouble(QStringLiteral("FY")));
-  m_recalc = true;
+  recalcGuard.restore();
   header.setValue(QStringLiteral("SL"), 1);
   quantityChanged();
   return true;
@@ -109,11 +110,11 @@ bool AssemblyDocument::setProductQuantityText(const QString& text) {
 }
 
 void AssemblyDocument::quantityChanged() {
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   setHeader(QStringLiteral("FY"), RoundValue(2, QStringLiteral("组装费用"),
                                              header.asDouble(QStringLiteral("SL")) *
                                                  header.asDouble(QStringLiteral("ASS_FY"))));
-  m_recalc = true;
+  recalcGuard.restore();
   GetAss();
 }
 

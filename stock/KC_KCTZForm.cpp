@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/DMForm.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -167,7 +168,7 @@ void TFormKC_KCTZ::edited(QLineEdit* box, const QString& field) {
 }
 
 void TFormKC_KCTZ::showRow() {
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   const DataSet& rows = m_adj.rows;
   DBEdit_KCSL->setText(numberText(rows, QStringLiteral("KCSL")));
   DBEdit_CBJJ->setText(numberText(rows, QStringLiteral("CBJJ")));
@@ -181,7 +182,6 @@ void TFormKC_KCTZ::showRow() {
        {static_cast<QWidget*>(DBEdit_KCSL), static_cast<QWidget*>(DBEdit_CBJJ),
         static_cast<QWidget*>(DBEdit_KCJE), static_cast<QWidget*>(DateTimePicker_BZQZ)})
     w->setEnabled(any);
-  m_refreshing = false;
 }
 
 void TFormKC_KCTZ::SQL_ZBAfterDelete() {

@@ -11,6 +11,7 @@
 
 #include "core/app/DMForm.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/text/DateText.h"
 #include "core/ui/DataGrid.h"
@@ -163,7 +164,7 @@ void TFormKC_ZZD::edited(QLineEdit* box, bool (AssemblyDocument::*set)(const QSt
 
 void TFormKC_ZZD::refreshProduct() {
   if (m_filling) return;
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   AssemblyDocument& d = assembly();
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
@@ -192,7 +193,6 @@ void TFormKC_ZZD::refreshProduct() {
                   !editable || d.header.asString(QStringLiteral("CB")) != QLatin1String("A"));
   setReadOnlyLook(DBEdit_BZQZ, !editable || d.header.asInteger(QStringLiteral("BZQX")) <= 0);
   if (tbZZ) tbZZ->setEnabled(open && d.hasProduct());
-  m_filling = false;
 }
 
 QList<GridColumn> TFormKC_ZZD::gridColumns() const {

@@ -3,6 +3,7 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/text/NumberText.h"
@@ -168,7 +169,7 @@ bool StockOutDocument::setQuantityText(const QString& text) {
   const char* keptFields[] = {"SPBM", "SPMC", "XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"};
   QVariantList kept;
   for (const char* f : keptFields) kept << lines.value(QString::fromLatin1(f));
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     for (size_t k = 0; k < portions.size(); ++k) {
@@ -195,7 +196,7 @@ bool StockOutDocument::setQuantityText(const QString& text) {
       lines.post();
     }
   }
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
   return true;
 }

@@ -3,6 +3,7 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
@@ -65,12 +66,12 @@ double PurchaseDocument::GetLastJJ() {
       {header.asString(QStringLiteral("DWBM")), lines.asString(QStringLiteral("SPBM"))});
   if (r.rows.isEmpty()) return 0;
   const bool was = m_recalc;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false, was);
   if (lines.state() == DataSetState::Browse) lines.edit();
   setLine("YJ", r.rows[0][0]);
   setLine("ZK", r.rows[0][1]);
   setLine("DJ", r.rows[0][2]);
-  m_recalc = was;
+  recalcGuard.restore();
   return r.rows[0][2].toDouble();
 }
 
@@ -79,7 +80,7 @@ void PurchaseDocument::repriceLines() {
   const int pos = lines.currentRow();
   {
     DataSet::DisableControls freeze(lines);
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false);
     for (int i = 0; i < lines.recordCount(); ++i) {
       lines.setCurrentRow(i);
       const QString code = lines.asString(QStringLiteral("SPBM"));
@@ -94,7 +95,7 @@ void PurchaseDocument::repriceLines() {
                                    lines.asDouble(QStringLiteral("DJ"))));
       lines.post();
     }
-    m_recalc = true;
+    recalcGuard.restore();
     if (pos >= 0 && pos < lines.recordCount()) lines.setCurrentRow(pos);
   }
   SumMX();
@@ -334,7 +335,7 @@ bool PurchaseReturn::setQuantityText(const QString& text) {
   QVariantList kept;
   const char* keptFields[] = {"SPBM", "SPMC", "XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"};
   for (const char* f : keptFields) kept << lines.value(QString::fromLatin1(f));
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     for (size_t k = 0; k < portions.size(); ++k) {
@@ -361,7 +362,7 @@ bool PurchaseReturn::setQuantityText(const QString& text) {
       lines.post();
     }
   }
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
   return true;
 }

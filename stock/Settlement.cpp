@@ -6,6 +6,7 @@
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
@@ -243,7 +244,7 @@ void SettlementDocument::GetJE() {
 void SettlementDocument::GetDJ(const QString& partnerCode) {
   if (!lines.isOpen()) return;
   m_linesTotal = 0;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     while (!lines.isEmpty()) {
@@ -251,8 +252,8 @@ void SettlementDocument::GetDJ(const QString& partnerCode) {
       lines.deleteRecord();
     }
   }
-  m_recalc = true;
-  m_listing = true;
+  recalcGuard.restore();
+  FlagGuard listingGuard(m_listing, true);
   {
     DataSet::DisableControls freeze(lines);
     for (const QString& kind : m_spec.settles) {
@@ -278,7 +279,7 @@ void SettlementDocument::GetDJ(const QString& partnerCode) {
     }
     lines.first();
   }
-  m_listing = false;
+  listingGuard.restore();
   emit totalsChanged();
 }
 
@@ -362,11 +363,10 @@ double SettlementDocument::sumLines() const {
 void SettlementDocument::lineRule() {
   m_linesTotal = sumLines();
   if (editable()) {
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false);
     setHeader(QStringLiteral("TJE"), QVariant());
     header.setValue(QStringLiteral("ZJE"), RoundMoney(m_linesTotal));
     receivedRule();
-    m_recalc = true;
   }
   emit totalsChanged();
 }
@@ -381,9 +381,8 @@ void SettlementDocument::receivedRule() {
   }
   if (CompareMoney(m_linesTotal, 0) > 0) {
     const bool was = m_recalc;
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false, was);
     header.setValue(QStringLiteral("TJE"), RoundMoney(m_linesTotal - zje));
-    m_recalc = was;
   }
   if (header.state() != DataSetState::Browse) header.post();
   emit totalsChanged();
@@ -401,7 +400,7 @@ void SettlementDocument::autoAllocate() {
   if (header.state() != DataSetState::Browse) header.post();
   if (lines.state() != DataSetState::Browse) lines.post();
   const double a = header.asDouble(QStringLiteral("ZJE"));
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     if (!IsZeroMoney(a)) {
@@ -428,7 +427,7 @@ void SettlementDocument::autoAllocate() {
     }
     lines.first();
   }
-  m_recalc = true;
+  recalcGuard.restore();
   lineRule();
 }
 
@@ -493,13 +492,12 @@ bool SettlementDocument::CheckMX() {
       return false;
     }
     const bool wasRecalc = m_recalc;
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false, wasRecalc);
     if (lines.isNull(QStringLiteral("XH")) || lines.asInteger(QStringLiteral("XH")) != i + 1)
       lines.setValue(QStringLiteral("XH"), i + 1);
     if (lines.asString(QStringLiteral("ID")) != m_docId)
       lines.setValue(QStringLiteral("ID"), m_docId);
     if (lines.state() != DataSetState::Browse) lines.post();
-    m_recalc = wasRecalc;
   }
   if (!lines.isEmpty()) lines.first();
   return true;
@@ -515,7 +513,7 @@ bool SettlementDocument::Save(bool silent) {
   }
   if (silent && !isAudited()) {
     // What is printed, exported or posted holds only the lines that settle something.
-    m_recalc = false;
+    FlagGuard recalcGuard(m_recalc, false);
     {
       DataSet::DisableControls freeze(lines);
       int i = 0;
@@ -533,7 +531,6 @@ bool SettlementDocument::Save(bool silent) {
       }
       if (!lines.isEmpty()) lines.first();
     }
-    m_recalc = true;
   }
   const SaveResult r = m_store->save(header, lines, &payments, m_isNew, m_owner);
   if (r.outcome == SaveOutcome::Refused) return false;
@@ -552,12 +549,12 @@ bool SettlementDocument::Save(bool silent) {
 
 void SettlementDocument::reloadStored() {
   const int pos = lines.isOpen() ? lines.currentRow() : -1;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   openDocument(m_docId);
   openLines(m_docId);
   partner.open(QStringLiteral("select * from BM_WLDW where BM=?"),
                {header.asString(QStringLiteral("DWBM"))});
-  m_recalc = true;
+  recalcGuard.restore();
   m_linesTotal = sumLines();
   GetJE();
   if (pos >= 0 && pos < lines.recordCount()) lines.setCurrentRow(pos);

@@ -19,6 +19,7 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
@@ -127,9 +128,9 @@ SettlementDocForm::SettlementDocForm(SettlementSpec spec, QWidget* parent)
   GetPrintFormat();
   LoadHotKeys(d.docType(), m_hotKeys);
   m_filter = new HotKeyFilter(this, &m_hotKeys, [this](int c) { runCommand(c); });
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   DateTimePicker_RQ->setDate(Pub_Today);
-  m_refreshing = false;
+  refreshingGuard.restore();
   SetState();
 }
 
@@ -371,7 +372,7 @@ void SettlementDocForm::takeTypedAmounts() {
 
 void SettlementDocForm::refreshHeader() {
   if (m_refreshing) return;
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   SettlementDocument& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
@@ -405,7 +406,6 @@ void SettlementDocForm::refreshHeader() {
     DBGridEh1->column(c).footerText = total;
     DBGridEh1->update();
   }
-  m_refreshing = false;
 }
 
 void SettlementDocForm::SetState() {

@@ -23,6 +23,7 @@
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
 #include "core/app/WindowSlots.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/print/ExcelExport.h"
@@ -432,9 +433,9 @@ void StockDocForm::finishSetup() {
   LoadPrintFormat();
   LoadHotKeys(d.docType(), m_hotKeys);
   m_filter = new HotKeyFilter(this, &m_hotKeys, [this](int c) { runCommand(c); });
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   DateTimePicker_RQ->setDate(Pub_Today);
-  m_refreshing = false;
+  refreshingGuard.restore();
   SetSHState();
 }
 
@@ -453,7 +454,7 @@ void StockDocForm::moneyEdited(QLineEdit* box, bool (StockDocument::*set)(const 
 
 void StockDocForm::refreshHeader() {
   if (m_refreshing) return;
-  m_refreshing = true;
+  FlagGuard refreshingGuard(m_refreshing, true);
   StockDocument& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
@@ -498,7 +499,6 @@ void StockDocForm::refreshHeader() {
     }
   }
   SetQuantityAmountFooters(*DBGridEh1, sl, je);
-  m_refreshing = false;
 }
 
 void StockDocForm::SetSHState() {

@@ -6,6 +6,7 @@
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
@@ -461,10 +462,10 @@ bool StockDocument::AddSP(const QString& raw, int mode) {
     return false;
   }
   editOrAppendForMode(mode);
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   fillLineFromGoods();
   priceRule();
-  m_recalc = true;
+  recalcGuard.restore();
   if (lines.state() != DataSetState::Browse) lines.post();
   SumMX();
   return true;
@@ -563,7 +564,7 @@ bool StockDocument::copyReference(const QString& sourceId) {
   const QueryResult src = m_db.query(
       QStringLiteral("select * from %1 where ID=? order by XH").arg(srcLines), {sourceId});
   if (src.rows.isEmpty()) return false;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     for (int i = 0; i < src.rows.size(); ++i) {
@@ -573,7 +574,7 @@ bool StockDocument::copyReference(const QString& sourceId) {
     }
     lines.first();
   }
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
   return true;
 }
@@ -583,7 +584,7 @@ void StockDocument::completeImport(int countBefore) {
     m_recalc = true;
     return;
   }
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     for (int i = 0; i < lines.recordCount(); ++i) {
@@ -605,7 +606,7 @@ void StockDocument::completeImport(int countBefore) {
     }
     lines.first();
   }
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
 }
 
@@ -748,7 +749,7 @@ bool StockDocument::AuditDJ(int mode) {
 
 void StockDocument::reloadStored() {
   const int pos = lines.isOpen() ? lines.currentRow() : -1;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   openDocument(m_docId);
   lines.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_MX")),
              QVariantMap{{QStringLiteral("ID"), m_docId}});
@@ -758,7 +759,7 @@ void StockDocument::reloadStored() {
     partner.open(QStringLiteral("select * from BM_WLDW where BM=?"),
                  {header.asString(QStringLiteral("DWBM"))});
   }
-  m_recalc = true;
+  recalcGuard.restore();
   ShowYE();
   if (pos >= 0 && pos < lines.recordCount()) lines.setCurrentRow(pos);
   emit totalsChanged();

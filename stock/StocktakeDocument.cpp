@@ -7,6 +7,7 @@
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
 #include "core/base/BusyCursor.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
@@ -78,11 +79,11 @@ void StocktakingDocument::wireLines() {
 
 void StocktakingDocument::recalcCount() {
   if (!m_recalc || !lines.isOpen() || lines.isEmpty()) return;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   setLine("FLAG", QStringLiteral("T"));
   setLine("SL", lines.asDouble(QStringLiteral("SPSL")) - lines.asDouble(QStringLiteral("ZMSL")));
   setAmount();
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
 }
 
@@ -149,9 +150,9 @@ void StocktakingDocument::clearLines() {
 void StocktakingDocument::onWarehouseChanged() {
   if (!lines.isOpen() || lines.isEmpty()) return;
   const bool was = m_recalc;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false, was);
   clearLines();
-  m_recalc = was;
+  recalcGuard.restore();
   SumMX();
 }
 
@@ -161,7 +162,7 @@ int StocktakingDocument::btGenerate1() {
       !Confirm(questions(), QStringLiteral("您确信要重新生成该盘点单明细吗?"), kTitle))
     return -1;
   const QString ck = header.asString(QStringLiteral("CKBM"));
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   int differing = 0;
   {
     BusyCursor busy;
@@ -232,7 +233,7 @@ int StocktakingDocument::btGenerate1() {
     }
     lines.first();
   }
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
   if (differing == 0)
     ShowBox(m_owner,
@@ -248,7 +249,7 @@ int StocktakingDocument::btGenerate2(const QString& category, const QString& loc
       !Confirm(questions(), QStringLiteral("您确信要重新生成该盘点单明细吗?"), kTitle))
     return -1;
   BusyCursor busy;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   QString sql = QStringLiteral(
       "select S.BM,S.MC,S.XHGG,S.SCCJ,S.FJTX,S.BZQX,S.JLDW,S.HWBH,S.CB_FLAG,K.PH,K.SCRQ,"
       "K.BZQZ,K.CBJJ,K.KCSL,K.KCJE from BM_SP S,KC_KCDTB K where S.BM=K.SPBM and K.CKBM=?");
@@ -290,14 +291,14 @@ int StocktakingDocument::btGenerate2(const QString& category, const QString& loc
     }
     lines.first();
   }
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
   return int(r.rows.size());
 }
 
 void StocktakingDocument::Choice(int on) {
   if (!editable() || !lines.isOpen()) return;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false);
   {
     DataSet::DisableControls freeze(lines);
     const int pos = lines.currentRow();
@@ -309,7 +310,7 @@ void StocktakingDocument::Choice(int on) {
     }
     if (pos >= 0 && pos < lines.recordCount()) lines.setCurrentRow(pos);
   }
-  m_recalc = true;
+  recalcGuard.restore();
   SumMX();
 }
 
@@ -381,7 +382,7 @@ bool StocktakingDocument::setBatchText(const QString& raw) {
   const std::optional<StockRow> row = ReadStockRow(m_db, header.asString(QStringLiteral("CKBM")),
                                                    lines.asString(QStringLiteral("SPBM")), ph);
   const bool was = m_recalc;
-  m_recalc = false;
+  FlagGuard recalcGuard(m_recalc, false, was);
   lines.edit();
   setLine("PH", ph);
   setLine("SCRQ", row ? row->SCRQ : QVariant());
@@ -398,7 +399,7 @@ bool StocktakingDocument::setBatchText(const QString& raw) {
   setLine("DJ", row ? row->CBJJ : 0.0);
   setAmount();
   lines.post();
-  m_recalc = was;
+  recalcGuard.restore();
   SumMX();
   return true;
 }

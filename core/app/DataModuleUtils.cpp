@@ -124,7 +124,7 @@ const Catalogue& AccountCatalogue() {
   CatalogueCache& c = cache();
   const QString key = connectionKey();
   if (!c.loaded || c.key != key) {
-    c.loaded = false;
+    c.loaded = false;  // a state, not a guard: stays false when the read fails
     c.catalogue = readAccountCatalogue(DM().MainConnection);
     c.key = key;
     c.loaded = true;

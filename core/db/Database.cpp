@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/db/AccessFunctions.h"
 #include "core/db/SqlRewrite.h"
@@ -182,7 +183,8 @@ bool Database::reopen(QString* error) {
   const int depth = m_txDepth;
   close();
   const bool create = m_create;
-  m_create = false;  // a lost file is not silently replaced by an empty one
+  FlagGuard createGuard(m_create, false,
+                        create);  // a lost file is not silently replaced by an empty one
   bool ok = true;
   try {
     openCurrent();
@@ -190,7 +192,7 @@ bool Database::reopen(QString* error) {
     if (error) *error = e.text();
     ok = false;
   }
-  m_create = create;
+  createGuard.restore();
   // Whatever transaction was open died with the old connection.
   m_txDepth = depth;
   m_txBroken = depth > 0;
@@ -214,12 +216,11 @@ QString Database::driverSql(const QString& sql) const { return dialect().driverS
 void Database::fail(const QSqlError& e, const QString& sql) {
   DbError err = DbError::FromSqlError(e, dialect(), sql);
   if (err.isConnectionLost() && m_lostHook && !m_inHook) {
-    m_inHook = true;
+    FlagGuard inHookGuard(m_inHook, true);
     try {
       m_lostHook(*this, err);
     } catch (...) {
     }
-    m_inHook = false;
   }
   throw err;
 }

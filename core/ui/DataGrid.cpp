@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/base/FlagGuard.h"
 #include "core/base/Messages.h"
 #include "core/db/DataSetModel.h"
 #include "core/db/DbError.h"
@@ -538,7 +539,7 @@ bool DataGrid::moveToNextEditableCell() {
 void DataGrid::syncCurrentFromView(const QModelIndex& cur) {
   DataSet* ds = dataSet();
   if (m_syncing || !ds || !cur.isValid() || ds->currentRow() == cur.row()) return;
-  m_syncing = true;
+  FlagGuard syncingGuard(m_syncing, true);
   try {
     ds->setCurrentRow(cur.row());
   } catch (const DbError& e) {
@@ -546,19 +547,17 @@ void DataGrid::syncCurrentFromView(const QModelIndex& cur) {
   }
   if (ds->currentRow() != cur.row() && ds->currentRow() >= 0)
     m_view->setCurrentIndex(m_model->index(ds->currentRow(), cur.column()));
-  m_syncing = false;
 }
 
 void DataGrid::syncViewFromDataSet(int row) {
   if (m_syncing) return;
-  m_syncing = true;
+  FlagGuard syncingGuard(m_syncing, true);
   int col = currentColumn();
   if (col < 0)
     for (int i = 0; i < columnCount() && col < 0; ++i)
       if (!m_view->isColumnHidden(i)) col = i;
   if (row >= 0 && col >= 0) m_view->setCurrentIndex(m_model->index(row, col));
   m_footer->update();
-  m_syncing = false;
 }
 
 void DataGrid::showRefusal(const QString& message) {

@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "core/base/FlagGuard.h"
 #include "core/ui/DataGrid.h"
 
 namespace jxc {
@@ -134,9 +135,9 @@ class GridView : public QTableView {
 
   void currentChanged(const QModelIndex& cur, const QModelIndex& prev) override {
     const bool wasMoving = m_cursorMoving;
-    m_cursorMoving = true;
+    FlagGuard cursorMovingGuard(m_cursorMoving, true, wasMoving);
     QTableView::currentChanged(cur, prev);
-    m_cursorMoving = wasMoving;
+    cursorMovingGuard.restore();
     if (this == m_grid->m_view) m_grid->syncCurrentFromView(cur);
     viewport()->update();
   }
@@ -174,9 +175,9 @@ class GridView : public QTableView {
   // reset on the way when the rows are redrawn, does not move it; the view follows after.
   void commitHere(QWidget* editor) {
     const bool was = m_grid->m_syncing;
-    m_grid->m_syncing = true;
+    FlagGuard syncingGuard(m_grid->m_syncing, true, was);
     QTableView::commitData(editor);
-    m_grid->m_syncing = was;
+    syncingGuard.restore();
     DataSet* ds = m_grid->dataSet();
     if (!was && ds && ds->currentRow() >= 0 &&
         ds->currentRow() != m_grid->m_view->currentIndex().row())

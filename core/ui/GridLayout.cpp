@@ -9,6 +9,7 @@
 
 #include "core/app/ColumnSetupRows.h"
 #include "core/app/Rights.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
@@ -125,13 +126,13 @@ TFormSetDisplayStyle::TFormSetDisplayStyle(DataGrid& grid, const QString& layout
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
   if (!m_db) return;
 
-  m_filling = true;
+  FlagGuard fillingGuard(m_filling, true);
   QList<ShownColumn> shown;
   for (int i = 0; i < grid.columnCount(); ++i)
     shown << ShownColumn{grid.columnTitle(i), grid.view()->columnWidth(i),
                          grid.view()->isColumnHidden(i)};
   OpenColumnSetupRows(m_gs, m_ls, m_key, shown, grid.frozenColumns());
-  m_filling = false;
+  fillingGuard.restore();
   m_lsEdit->setText(m_ls.asString(QStringLiteral("LS")));
   connect(m_lsEdit, &QLineEdit::editingFinished, this, [this] {
     QString err;

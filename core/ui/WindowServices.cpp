@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/WindowFactories.h"
+#include "core/base/FlagGuard.h"
 #include "core/base/LoginState.h"
 
 namespace jxc {
@@ -106,9 +107,8 @@ MdiWorkspace::MdiWorkspace(QWidget* parent)
     QWidget* w = sub->widget();
     const int i = w == m_navigator ? 0 : tabIndexOf(w);
     if (i >= 0 && i != m_tabs->currentIndex()) {
-      m_syncing = true;
+      FlagGuard syncingGuard(m_syncing, true);
       m_tabs->setCurrentIndex(i);
-      m_syncing = false;
     }
   });
   if (!Pub_MainPageControl) Pub_MainPageControl = this;
@@ -146,9 +146,9 @@ void MdiWorkspace::setNavigator(QWidget* navigator) {
     sub = m_area->addSubWindow(new MdiFrame(navigator, Qt::FramelessWindowHint),
                                Qt::FramelessWindowHint);
   }
-  m_syncing = true;
+  FlagGuard syncingGuard(m_syncing, true);
   m_tabs->setCurrentIndex(0);
-  m_syncing = false;
+  syncingGuard.restore();
   sub->showMaximized();
   m_area->setActiveSubWindow(sub);
 }
@@ -178,17 +178,16 @@ void MdiWorkspace::addTab(QWidget* form) {
   const int i = m_tabs->addTab(form->windowTitle());
   m_tabs->setTabData(i, QVariant::fromValue(quintptr(form)));
   form->installEventFilter(this);
-  m_syncing = true;
+  FlagGuard syncingGuard(m_syncing, true);
   m_tabs->setCurrentIndex(i);
-  m_syncing = false;
 }
 
 void MdiWorkspace::activateTab(QWidget* form) {
   const int i = tabIndexOf(form);
   if (i < 0) return;
-  m_syncing = true;
+  FlagGuard syncingGuard(m_syncing, true);
   m_tabs->setCurrentIndex(i);
-  m_syncing = false;
+  syncingGuard.restore();
   showFormOfTab(i);
 }
 
@@ -198,9 +197,9 @@ void MdiWorkspace::removeTabKey(quintptr key) {
   const int i = tabOfKey(m_tabs, key);
   if (i < 0) return;
   const bool wasCurrent = i == m_tabs->currentIndex();
-  m_syncing = true;
+  FlagGuard syncingGuard(m_syncing, true);
   m_tabs->removeTab(i);  // the tab before it becomes current when it was the current one
-  m_syncing = false;
+  syncingGuard.restore();
   if (wasCurrent) showFormOfTab(m_tabs->currentIndex());
 }
 
@@ -215,11 +214,10 @@ void MdiWorkspace::showFormOfTab(int tab) {
   }
   QWidget* form = formAt(tab);
   if (QMdiSubWindow* sub = subWindowOf(form)) {
-    m_syncing = true;
+    FlagGuard syncingGuard(m_syncing, true);
     sub->showMaximized();
     sub->raise();
     m_area->setActiveSubWindow(sub);
-    m_syncing = false;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
 #include "core/app/Pickers.h"
+#include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "tests/sales/SalesFixture.h"
 
@@ -564,6 +565,33 @@ TEST_F(SalesDocumentTest, ReferenceCopyOverTheBatches) {
   auto gone = open(SalesKind::Return, "R2");
   EXPECT_FALSE(gone->FillData("S0"));
   EXPECT_EQ(texts().last(), "参考单据中的客户不存在！");
+}
+
+// A database error in the middle of a reference copy, which holds the line rules off while
+// it writes the copied lines, leaves them on: the next typed price still gives the amount
+// and the totals.
+TEST_F(SalesDocumentTest, LineRulesSurviveADatabaseErrorInTheCopy) {
+  putStock(kA, "B1", 6, 12);
+  db().exec(
+      "insert into XSD_ZB (ID,DWBM,DWMC,JBRBM,SH) values ('S0','30002','街口便利店','001','T')");
+  db().exec(
+      "insert into XSD_MX (ID,XH,SPBM,SPMC,SL,YJ,ZK,DJ,JE,CB,PH,CBJJ,XSCB,DZ,JF) values "
+      "('S0',1,?,'鲜牛奶',2,3.5,90,3.15,6.3,'A','B1',2,4,'T','T')",
+      {QString(kA)});
+  auto d = open(SalesKind::Sale, "D1");
+  ASSERT_TRUE(d->FillSP(kA, 1));
+  ASSERT_DOUBLE_EQ(d->lines.asDouble("SL"), 1);
+  ASSERT_TRUE(d->recalculationOn());
+  // The copy reads each goods' shelf; without that column every read fails.
+  db().exec("alter table BM_SP rename column HWBH to HWBH_GONE");
+  EXPECT_THROW(d->FillData("S0"), DbError);
+  db().exec("alter table BM_SP rename column HWBH_GONE to HWBH");
+  EXPECT_TRUE(d->recalculationOn());
+  d->lines.first();
+  ASSERT_TRUE(d->lines.setText("DJ", "3"));
+  EXPECT_EQ(d->lines.asDouble("JE"), 3.0);
+  EXPECT_EQ(d->header.asDouble("ZJE"), 3.0);
+  EXPECT_EQ(d->header.asDouble("ZSL"), 1.0);
 }
 
 TEST_F(SalesDocumentTest, ReturnByCodeAndPaidBack) {
