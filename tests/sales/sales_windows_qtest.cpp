@@ -41,6 +41,17 @@ class SalesWindowsTest : public QObject {
     return -1;
   }
 
+  // Opens the code cell's editor on Row as a user's typing does and returns it.
+  static QLineEdit* editCodeCell(DataGrid* g, int row) {
+    QTableView* v = g->view();
+    g->setCurrentCell(row, g->columnIndex("SPBM"));
+    v->edit(v->currentIndex());
+    QLineEdit* editor = nullptr;  // the last visible one: the cell's own editor
+    for (QLineEdit* e : g->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    return editor;
+  }
+
  private slots:
   void init() {
     QVERIFY(fx.setUp());
@@ -131,11 +142,7 @@ class SalesWindowsTest : public QObject {
     DataGrid* g = f->DBGridEh1;
     QTableView* v = g->view();
     v->setFocus();
-    g->setCurrentCell(2, g->columnIndex("SPBM"));
-    v->edit(v->currentIndex());
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : g->findChildren<QLineEdit*>())
-      if (e->isVisible()) editor = e;
+    QLineEdit* editor = editCodeCell(g, 2);
     QVERIFY(editor);
     QTest::keyClicks(editor, "01010001");
     QTest::keyClick(editor, Qt::Key_Return);
@@ -148,11 +155,7 @@ class SalesWindowsTest : public QObject {
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
     // Tab from the code cell of a new fourth line: the same line, the next cell, the grid.
     lines.append();
-    g->setCurrentCell(3, g->columnIndex("SPBM"));
-    v->edit(v->currentIndex());
-    editor = nullptr;
-    for (QLineEdit* e : g->findChildren<QLineEdit*>())
-      if (e->isVisible()) editor = e;
+    editor = editCodeCell(g, 3);
     QVERIFY(editor);
     QTest::keyClicks(editor, "01010002");
     QTest::keyClick(editor, Qt::Key_Tab);
