@@ -18,7 +18,6 @@
 #include "core/text/DateText.h"
 #include "core/text/LineRules.h"
 #include "core/text/MoneyRules.h"
-#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/GridServices.h"
@@ -416,10 +415,8 @@ void SalesDocument::GetJE() {
   m_member = false;
   if (partner.isOpen() && !partner.isEmpty()) {
     m_member = partner.asInteger(QStringLiteral("DWLX")) == 2;
-    const double ys = partner.asDouble(QStringLiteral("YINSYE"));
-    const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (!IsZeroMoney(ys)) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
-    if (!IsZeroMoney(yf)) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
+    m_yinsyeText = BalanceText(partner, QStringLiteral("YINSYE"));
+    m_yinfyeText = BalanceText(partner, QStringLiteral("YINFYE"));
   }
   emit balancesChanged();
 }

@@ -12,7 +12,6 @@
 #include "core/db/DbError.h"
 #include "core/db/RelativeUpdate.h"
 #include "core/text/MoneyRules.h"
-#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -233,10 +232,8 @@ void SettlementDocument::GetJE() {
   m_yinsyeText.clear();
   m_yinfyeText.clear();
   if (partner.isOpen() && !partner.isEmpty()) {
-    const double ys = partner.asDouble(QStringLiteral("YINSYE"));
-    const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    if (!IsZeroMoney(ys)) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
-    if (!IsZeroMoney(yf)) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
+    m_yinsyeText = BalanceText(partner, QStringLiteral("YINSYE"));
+    m_yinfyeText = BalanceText(partner, QStringLiteral("YINFYE"));
   }
   emit balancesChanged();
 }

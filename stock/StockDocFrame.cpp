@@ -12,7 +12,6 @@
 #include "core/db/DbError.h"
 #include "core/text/LineRules.h"
 #include "core/text/MoneyRules.h"
-#include "core/text/NumberFormat.h"
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 
@@ -310,10 +309,8 @@ void StockDocument::ShowYE() {
   }
   if (partner.isOpen() && !partner.isEmpty() &&
       partner.asString(QStringLiteral("BM")) == header.asString(QStringLiteral("DWBM"))) {
-    const double yf = partner.asDouble(QStringLiteral("YINFYE"));
-    const double ys = partner.asDouble(QStringLiteral("YINSYE"));
-    if (!IsZeroMoney(yf)) m_yinfyeText = FormatNumberText(QStringLiteral("0.00"), yf);
-    if (!IsZeroMoney(ys)) m_yinsyeText = FormatNumberText(QStringLiteral("0.00"), ys);
+    m_yinfyeText = BalanceText(partner, QStringLiteral("YINFYE"));
+    m_yinsyeText = BalanceText(partner, QStringLiteral("YINSYE"));
   }
   emit balancesChanged();
 }

@@ -5,6 +5,7 @@
 #include "core/db/RelativeUpdate.h"
 #include "core/db/Transaction.h"
 #include "core/text/MoneyRules.h"
+#include "core/text/NumberFormat.h"
 
 namespace jxc {
 
@@ -117,6 +118,11 @@ void AccruePoints(DataSet& member, const DataSet& header, bool add) {
   AccruePoints(databaseOf(member), code, header.asDouble(QStringLiteral("YJS")),
                header.asDouble(QStringLiteral("BCJF")), add);
   reload(member, code);
+}
+
+QString BalanceText(const DataSet& partner, const QString& field) {
+  const double v = partner.asDouble(field);
+  return IsZeroMoney(v) ? QString() : FormatNumberText(QStringLiteral("0.00"), v);
 }
 
 }  // namespace jxc

@@ -19,6 +19,10 @@ class DataSet;
 // DXJF, SYJF, CARD_CZ, CARD_XF, CARD_YE.
 const QStringList& BalanceColumns();
 
+// The balance a document window shows beside its partner: Field of the partner query's
+// current row with two decimals ("238.80"), or empty when it is zero at the cent.
+QString BalanceText(const DataSet& partner, const QString& field);
+
 // Field of partner Code := Field + Value (Add) or Field - Value, rounded to 4 decimals.
 // Value 0: nothing. Throws DbError for a column not in BalanceColumns.
 void AddToField(Database& db, const QString& partnerCode, const QString& field, bool add,
