@@ -41,6 +41,24 @@ class SalesWindowsTest : public QObject {
     return -1;
   }
 
+  // Records Qt's warnings while it lives; the previous handler comes back at its end, also
+  // when a check fails on the way.
+  struct WarningWatch {
+    static QStringList& seen() {
+      static QStringList warnings;
+      return warnings;
+    }
+    QtMessageHandler previous;
+    WarningWatch() {
+      seen().clear();
+      previous =
+          qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
+            if (t == QtWarningMsg) seen() << m;
+          });
+    }
+    ~WarningWatch() { qInstallMessageHandler(previous); }
+  };
+
   // Opens the code cell's editor on Row as a user's typing does and returns it.
   static QLineEdit* editCodeCell(DataGrid* g, int row) {
     QTableView* v = g->view();
@@ -118,12 +136,7 @@ class SalesWindowsTest : public QObject {
   void aCodeTypedOnTheThirdLineStaysThereAndGoesOn() {
     DM().MainConnection.exec(
         "insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01','01010002','',10,48,4.8)");
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
-          if (t == QtWarningMsg) warnings << m;
-        });
+    WarningWatch watch;
     TFormMain w;
     w.show();
     QVERIFY(w.RunMenuItem("XS_XSD"));
@@ -166,7 +179,7 @@ class SalesWindowsTest : public QObject {
     QCOMPARE(g->currentRow(), 3);
     QVERIFY(g->currentColumn() > g->columnIndex("SPBM"));
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
-    qInstallMessageHandler(previous);
+    const QStringList& warnings = WarningWatch::seen();
     QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
   }
 
@@ -174,12 +187,7 @@ class SalesWindowsTest : public QObject {
   // overlay), the code typed into the grid, Enter. The cursor goes on along the line in the
   // main view and keeps the focus in the grid; Enter and Tab go on from there.
   void aCodeTypedOnTheFirstLineGoesOnAlongTheLine() {
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString& m) {
-          if (t == QtWarningMsg) warnings << m;
-        });
+    WarningWatch watch;
     TFormMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -234,7 +242,7 @@ class SalesWindowsTest : public QObject {
     QTest::qWait(20);
     QVERIFY(g->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(g->currentColumn() != before || g->currentRow() != 0);
-    qInstallMessageHandler(previous);
+    const QStringList& warnings = WarningWatch::seen();
     QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
   }
 

@@ -28,6 +28,16 @@ class GridFooterTest : public QObject {
     ds.open();
   }
 
+  // Shows the lines with only the quantity and amount columns editable.
+  static void showWithEditableQuantityAndAmount(DataGrid& grid, DataSet& ds) {
+    grid.setDataSet(&ds);
+    SetColumnsReadOnly(grid, QStringLiteral("SL,JE"), false, kEditableTitleColor);
+    for (int i = 0; i < grid.columnCount(); ++i)
+      grid.column(i).readOnly = !grid.column(i).isEditableTitle();
+    grid.applyColumns();
+    grid.show();
+  }
+
  private slots:
   void initTestCase() {
     db.openSqlite(dir.filePath(QStringLiteral("grid.mdb")), true);
@@ -174,12 +184,7 @@ class GridFooterTest : public QObject {
       return false;
     });
     DataGrid grid;
-    grid.setDataSet(&ds);
-    SetColumnsReadOnly(grid, QStringLiteral("SL,JE"), false, kEditableTitleColor);
-    for (int i = 0; i < grid.columnCount(); ++i)
-      grid.column(i).readOnly = !grid.column(i).isEditableTitle();
-    grid.applyColumns();
-    grid.show();
+    showWithEditableQuantityAndAmount(grid, ds);
     const int cSl = grid.columnIndex(QStringLiteral("SL"));
     const int cJe = grid.columnIndex(QStringLiteral("JE"));
     for (const bool taken : {true, false}) {
@@ -202,12 +207,7 @@ class GridFooterTest : public QObject {
     DataSet ds;
     openLines(ds);
     DataGrid grid;
-    grid.setDataSet(&ds);
-    SetColumnsReadOnly(grid, QStringLiteral("SL,JE"), false, kEditableTitleColor);
-    for (int i = 0; i < grid.columnCount(); ++i)
-      grid.column(i).readOnly = !grid.column(i).isEditableTitle();
-    grid.applyColumns();
-    grid.show();
+    showWithEditableQuantityAndAmount(grid, ds);
     const int cSl = grid.columnIndex(QStringLiteral("SL"));
     const int cJe = grid.columnIndex(QStringLiteral("JE"));
     grid.setCurrentCell(0, 0);
