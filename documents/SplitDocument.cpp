@@ -31,43 +31,82 @@ SplitLines::SplitLines(Database& db, DataSet& header, DataSet& lines, QObject* p
     : QObject(parent), m_db(db), m_header(header), m_lines(lines) {}
 
 void SplitLines::wire() {
-  // Lines come only from the definition; a user removes one only with the grid's delete.
-  m_lines.setBeforeInsert([this](DataSet&) { return m_generating && editable(); });
-  m_lines.setBeforeDelete([this](DataSet&) { return editable(); });
+  m_lines.setBeforeInsert([this](DataSet&) { return canInsertLine(); });
+  m_lines.setBeforeDelete([this](DataSet&) { return canDeleteLine(); });
+  for (const char* f : {"SL", "DJ", "JE"})
+    m_lines.replaceOnChange(QString::fromLatin1(f),
+                            [this](DataSet&, const QString& field) { lineChanged(field); });
+  m_lines.replaceOnSetText(QStringLiteral("PH"),
+                           [this](DataSet&, const QString& field, QString& text) {
+                             bool store = true;
+                             lineText(field, text, &store);
+                             return store;
+                           });
+  m_header.setOnChange(QStringLiteral("SL"),
+                       [this](DataSet&, const QString& field) { headerChanged(field); });
+  for (const char* f : {"SL", "PH", "SPBM"})
+    m_header.setOnSetText(QString::fromLatin1(f),
+                          [this](DataSet&, const QString& field, QString& text) {
+                            bool store = true;
+                            headerText(field, text, &store);
+                            return store;
+                          });
+}
+
+bool SplitLines::canInsertLine() const { return m_generating && editable(); }
+bool SplitLines::canDeleteLine() const { return editable(); }
+
+bool SplitLines::lineChanged(const QString& field) {
   // The pieces' own arithmetic takes the place of the document's line rules.
-  m_lines.replaceOnChange(QStringLiteral("SL"), {});
-  m_lines.replaceOnChange(QStringLiteral("DJ"), [this](DataSet& ds, const QString&) {
-    if (!m_recalc) return;
-    ds.setValue(QStringLiteral("JE"),
-                RoundValue(2, QStringLiteral("金额"),
-                           ds.asDouble(QStringLiteral("SL")) * ds.asDouble(QStringLiteral("DJ"))));
-  });
-  m_lines.replaceOnChange(QStringLiteral("JE"), [this](DataSet&, const QString&) {
-    if (!m_recalc) return;
-    reconcile();
-    emit changed();
-  });
+  if (field == QLatin1String("SL")) return true;
+  if (field == QLatin1String("DJ")) {
+    if (m_recalc)
+      m_lines.setValue(QStringLiteral("JE"),
+                       RoundValue(2, QStringLiteral("金额"),
+                                  m_lines.asDouble(QStringLiteral("SL")) *
+                                      m_lines.asDouble(QStringLiteral("DJ"))));
+    return true;
+  }
+  if (field == QLatin1String("JE")) {
+    if (m_recalc) {
+      reconcile();
+      emit changed();
+    }
+    return true;
+  }
+  return false;
+}
+
+bool SplitLines::lineText(const QString& field, QString& text, bool* store) {
+  if (field != QLatin1String("PH")) return false;
   // A batch is typed only on a piece kept by batch; nothing is looked up.
-  m_lines.replaceOnSetText(
-      QStringLiteral("PH"), [this](DataSet& ds, const QString&, QString& text) {
-        text = text.trimmed();
-        return editable() && ds.asString(QStringLiteral("CB")) == QLatin1String("A");
-      });
-  m_header.setOnChange(QStringLiteral("SL"), [this](DataSet&, const QString&) {
-    if (m_recalc) onQuantityChanged();
-  });
-  m_header.setOnSetText(QStringLiteral("SL"), [this](DataSet&, const QString&, QString& text) {
+  text = text.trimmed();
+  *store = editable() && m_lines.asString(QStringLiteral("CB")) == QLatin1String("A");
+  return true;
+}
+
+bool SplitLines::headerChanged(const QString& field) {
+  if (field != QLatin1String("SL")) return false;
+  if (m_recalc) onQuantityChanged();
+  return true;
+}
+
+bool SplitLines::headerText(const QString& field, QString& text, bool* store) {
+  *store = false;
+  if (field == QLatin1String("SL")) {
     setQuantityText(text);
-    return false;
-  });
-  m_header.setOnSetText(QStringLiteral("PH"), [this](DataSet&, const QString&, QString& text) {
+    return true;
+  }
+  if (field == QLatin1String("PH")) {
     setBatchText(text);
-    return false;
-  });
-  m_header.setOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& text) {
+    return true;
+  }
+  if (field == QLatin1String("SPBM")) {
     takeSource(text, false);
-    return false;
-  });
+    return true;
+  }
+  *store = true;
+  return false;
 }
 
 QString SplitLines::warehouse() const { return m_header.asString(QStringLiteral("CKBM")); }

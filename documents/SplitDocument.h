@@ -50,8 +50,17 @@ class SplitLines : public QObject {
   // Whether the document may change now (open, not audited); true when not set.
   void setEditable(std::function<bool()> editable) { m_editable = std::move(editable); }
   // Installs the change, set-text, insert and delete hooks on the two datasets (after the
-  // document's own; the hooks of the same fields are replaced).
+  // document's own; the hooks of the same fields are replaced), for an owner that is not a
+  // Document; a Document calls the rules below from its own named steps instead.
   void wire();
+  // The pieces' rules: true when the field is theirs (Store: whether typed text is stored).
+  bool lineChanged(const QString& field);
+  bool lineText(const QString& field, QString& text, bool* store);
+  bool headerChanged(const QString& field);
+  bool headerText(const QString& field, QString& text, bool* store);
+  // Lines come only from the definition; a user removes one only with the grid's delete.
+  bool canInsertLine() const;
+  bool canDeleteLine() const;
 
   bool recalculating() const { return m_recalc; }
   bool generating() const { return m_generating; }

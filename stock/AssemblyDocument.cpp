@@ -15,8 +15,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("提示：");
 
-StockDocSpec assemblySpec() {
-  StockDocSpec s;
+DocumentKind assemblySpec() {
+  DocumentKind s;
   s.kind = QStringLiteral("ASS");
   s.numbers = QStringLiteral("ZZD");
   s.caption = QStringLiteral("组装单");
@@ -25,6 +25,7 @@ StockDocSpec assemblySpec() {
   s.listPrice = false;
   s.printAmount = QString();
   s.emptyLinesText = QStringLiteral("还没有填写组装商品明细呢！");
+  s.quantityTimesPrice = true;
   return s;
 }
 
@@ -62,7 +63,7 @@ bool AssemblyDocument::setProductText(const QString& raw, bool exact) {
   if (text.isEmpty()) return false;
   if (!requireWarehouse()) return false;
   // All goods in use, as the frame looks them up (the text reaches the statement bound).
-  StockDocument::openGoodsQuery(text, exact ? 1 : 2);
+  Document::openGoodsQuery(text, exact ? 1 : 2);
   if (goods.isEmpty())
     return refuse(QStringLiteral("无符合条件的商品！"), AssemblyControl::Product);
   if (ChooseGoodsRow(goods, QString()) == RowChoice::Cancelled || goods.isEmpty()) {
@@ -221,7 +222,7 @@ void AssemblyDocument::onWarehouseChanged() {
 // ---- Checks and posting ----
 
 bool AssemblyDocument::CheckZB() {
-  if (!StockDocument::CheckZB()) return false;
+  if (!Document::CheckZB()) return false;
   if (isAudited()) return true;
   if (!hasProduct())
     return refuse(QStringLiteral("还没有填写[组装商品]呢！"), AssemblyControl::Product);

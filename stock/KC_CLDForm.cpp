@@ -71,15 +71,15 @@ TFormKC_CLD::TFormKC_CLD(QWidget* parent)
   // A double click shows the line's goods (hot key 404 the source's).
   disconnect(DBGridEh1->view(), &QTableView::doubleClicked, this, nullptr);
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] {
-    StockDocument& doc = *m_doc;
+    Document& doc = *m_doc;
     if (doc.isOpen() && doc.lines.isOpen() && !doc.lines.isEmpty())
       ShowGoodsPicture(doc.lines.asString(QStringLiteral("SPBM")),
                        doc.header.asString(QStringLiteral("CKBM")));
   });
   DBGridEh1->setEllipsisHandler({});
 
-  connect(&d, &StockDocument::stateChanged, this, &TFormKC_CLD::refreshSource);
-  connect(&d, &StockDocument::totalsChanged, this, &TFormKC_CLD::refreshSource);
+  connect(&d, &Document::stateChanged, this, &TFormKC_CLD::refreshSource);
+  connect(&d, &Document::totalsChanged, this, &TFormKC_CLD::refreshSource);
   finishSetup();
   refreshSource();
 }
@@ -128,7 +128,7 @@ void TFormKC_CLD::runCommand(int command) {
     return;
   }
   if (!acceptsCommand(command)) return;
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   SplitSourcePanel& p = *Panel_Source;
   switch (command) {
     case hk::GoodsPicture:
@@ -173,7 +173,7 @@ void TFormKC_CLD::runCommand(int command) {
 }
 
 void TFormKC_CLD::tbCLClick() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   const QString goods = d.isOpen() ? d.header.asString(QStringLiteral("SPBM")) : QString();
   if (goods.isEmpty()) return;
   std::unique_ptr<TFormSPSplit> dlg(TFormSPSplit::CreateForGoods(this, goods));
@@ -207,7 +207,7 @@ void TFormKC_CLD::deleteLine() {
 void TFormKC_CLD::refreshSource() {
   if (!Panel_Source) return;
   Panel_Source->refresh();
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   tbCL->setEnabled(d.isOpen() && !d.header.asString(QStringLiteral("SPBM")).isEmpty());
 }
 

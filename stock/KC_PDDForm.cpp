@@ -127,7 +127,7 @@ TFormKC_PDD::TFormKC_PDD(QWidget* parent)
       w->setEnabled(on);
     sbLPSP->setEnabled(stocktake().isOpen());
   };
-  connect(&stocktake(), &StockDocument::stateChanged, this, follow);
+  connect(&stocktake(), &Document::stateChanged, this, follow);
   finishSetup();
   follow();
   DBGridEh1->setTitleClickSorts(true);

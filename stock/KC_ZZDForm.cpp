@@ -54,8 +54,8 @@ TFormKC_ZZD::TFormKC_ZZD(QWidget* parent)
   disconnect(DBGridEh1->view(), &QTableView::doubleClicked, this, nullptr);
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &TFormKC_ZZD::DBGridEh1DblClick);
   AssemblyDocument* d = &assembly();
-  connect(d, &StockDocument::totalsChanged, this, &TFormKC_ZZD::refreshProduct);
-  connect(d, &StockDocument::stateChanged, this, &TFormKC_ZZD::refreshProduct);
+  connect(d, &Document::totalsChanged, this, &TFormKC_ZZD::refreshProduct);
+  connect(d, &Document::stateChanged, this, &TFormKC_ZZD::refreshProduct);
   finishSetup();
   refreshProduct();
 }
@@ -267,7 +267,7 @@ void TFormKC_ZZD::tbZZClick() {
 }
 
 void TFormKC_ZZD::DBGridEh1DblClick() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   if (d.isOpen() && d.lines.isOpen() && !d.lines.isEmpty())
     ShowGoodsPicture(d.lines.asString(QStringLiteral("SPBM")),
                      d.header.asString(QStringLiteral("CKBM")));

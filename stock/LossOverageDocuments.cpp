@@ -16,14 +16,15 @@ namespace {
 
 const QString kTitle = QStringLiteral("提示：");
 
-StockDocSpec adjustingSpec(const char* kind, const char* caption, int sign) {
-  StockDocSpec s;
+DocumentKind adjustingSpec(const char* kind, const char* caption, int sign) {
+  DocumentKind s;
   s.kind = QString::fromLatin1(kind);
   s.caption = QString::fromUtf8(caption);
   s.partner = false;
   s.stockSign = sign;
   s.listPrice = false;
   s.printAmount = QStringLiteral("ZJE");
+  s.quantityTimesPrice = true;
   return s;
 }
 
@@ -32,10 +33,6 @@ QVariant dateOrNull(const QString& text) { return text.isEmpty() ? QVariant() : 
 }  // namespace
 
 // ---- Shared ----
-
-void AdjustingDocument::wireLines() {
-  WireAmountRule(lines, m_recalc, [this] { SumMX(); });
-}
 
 void AdjustingDocument::newDocumentDefaults() { setHandler(Pub_CZYBM); }
 
@@ -53,7 +50,7 @@ bool AdjustingDocument::setBatchText(const QString& raw) {
   if (!batchWarehouse()) return false;
   if (!lineHasGoods()) {
     ShowWarning(QStringLiteral("请先输入商品编码！"), kTitle, m_owner);
-    emit focusRequested(StockControl::GoodsColumn);
+    emit focusRequested(DocumentControl::GoodsColumn);
     return false;
   }
   if (lines.asString(QStringLiteral("CB")) != QLatin1String("A")) return false;
@@ -79,7 +76,7 @@ void AdjustingDocument::chooseBatch() {
   if (!batchWarehouse()) return;
   if (!lineHasGoods()) {
     ShowWarning(QStringLiteral("请先输入商品编码！"), kTitle, m_owner);
-    emit focusRequested(StockControl::GoodsColumn);
+    emit focusRequested(DocumentControl::GoodsColumn);
     return;
   }
   if (lines.asString(QStringLiteral("CB")) != QLatin1String("A")) return;
@@ -204,25 +201,26 @@ bool StockOutDocument::setQuantityText(const QString& text) {
 // ---- Loss ----
 
 LossDocument::LossDocument(Database& db, QObject* parent)
-    : StockOutDocument(adjustingSpec("BSD", "报损单", -1), db, parent) {
+    : StockOutDocument(adjustingSpec("BSD", "报损单", -1), db, parent) {}
+
+void LossDocument::newLine() {
   // A new line is numbered and starts with the last reason given.
-  lines.setOnNewRecord([this](DataSet& ds) {
-    ds.setValue(QStringLiteral("XH"), ds.recordCount());
-    if (!docId().isEmpty()) ds.setValue(QStringLiteral("ID"), docId());
-    if (ds.fieldIndex(QStringLiteral("BSYY")) >= 0 && !m_lastReason.isEmpty())
-      ds.setValue(QStringLiteral("BSYY"), m_lastReason);
-  });
+  Document::newLine();
+  if (lines.fieldIndex(QStringLiteral("BSYY")) >= 0 && !m_lastReason.isEmpty())
+    lines.setValue(QStringLiteral("BSYY"), m_lastReason);
 }
 
-void LossDocument::wireLines() {
-  AdjustingDocument::wireLines();
-  lines.setOnChange(QStringLiteral("BSYY"), [this](DataSet& ds, const QString&) {
-    m_lastReason = ds.asString(QStringLiteral("BSYY"));
-  });
-  lines.setOnSetText(QStringLiteral("BSYY"), [this](DataSet&, const QString&, QString& text) {
-    setReasonText(text);
-    return false;
-  });
+bool LossDocument::lineText(const QString& field, QString& text) {
+  if (field != QLatin1String("BSYY")) return StockOutDocument::lineText(field, text);
+  setReasonText(text);
+  return false;
+}
+
+void LossDocument::lineChanged(const QString& field) {
+  if (field == QLatin1String("BSYY"))
+    m_lastReason = lines.asString(QStringLiteral("BSYY"));
+  else
+    StockOutDocument::lineChanged(field);
 }
 
 void LossDocument::setReasonText(const QString& raw) {

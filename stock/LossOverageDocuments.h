@@ -6,23 +6,22 @@
 // a typed quantity of batch goods split over the batches); the overage takes any goods in
 // use and proposes the working date as a new batch. Audit moves the stock out (loss) or
 // in (overage), un-audit reverses it.
-#include "stock/StockDocFrame.h"
+#include "documents/Document.h"
 
 namespace jxc {
 
 // What the two share: handler default, the amount rule, the quantity mark, the batch
 // column's typed text and picker.
-class AdjustingDocument : public StockDocument {
+class AdjustingDocument : public Document {
   Q_OBJECT
 
  public:
-  using StockDocument::StockDocument;
+  using Document::Document;
 
   bool setBatchText(const QString& text) override;
   void chooseBatch() override;
 
  protected:
-  void wireLines() override;
   void newDocumentDefaults() override;
   void noGoodsFound(int mode) override;
   void copyLine(const QueryResult&, int) override {}
@@ -71,7 +70,10 @@ class LossDocument : public StockOutDocument {
   QString lastReason() const { return m_lastReason; }
 
  protected:
-  void wireLines() override;
+  QStringList lineRuleFields() const override { return {QStringLiteral("BSYY")}; }
+  bool lineText(const QString& field, QString& text) override;
+  void lineChanged(const QString& field) override;
+  void newLine() override;
 
  private:
   QString m_lastReason;

@@ -9,8 +9,8 @@ namespace jxc {
 
 namespace {
 
-StockDocSpec openingSpec() {
-  StockDocSpec s;
+DocumentKind openingSpec() {
+  DocumentKind s;
   s.kind = QStringLiteral("QCKCD");
   s.caption = QStringLiteral("期初商品库存单");
   s.partner = false;
@@ -20,6 +20,7 @@ StockDocSpec openingSpec() {
   s.stockSign = 1;
   s.listPrice = false;
   s.importKey = QStringLiteral("QCKCD");
+  s.quantityTimesPrice = true;
   return s;
 }
 
@@ -32,24 +33,8 @@ std::optional<QDate> dateOf(const QVariant& v) {
 
 }  // namespace
 
-void WireAmountRule(DataSet& lines, bool& recalc, std::function<void()> totals) {
-  bool* flag = &recalc;
-  auto amount = [flag](DataSet& ds, const QString&) {
-    if (!*flag) return;
-    ds.setValue(QStringLiteral("JE"),
-                RoundAmount(QStringLiteral("金额"),
-                            ds.asDouble(QStringLiteral("SL")) * ds.asDouble(QStringLiteral("DJ"))));
-  };
-  // In place of the frame's line arithmetic: the amount is quantity times price.
-  lines.replaceOnChange(QStringLiteral("SL"), amount);
-  lines.replaceOnChange(QStringLiteral("DJ"), amount);
-  lines.replaceOnChange(QStringLiteral("JE"), [flag, totals](DataSet&, const QString&) {
-    if (*flag && totals) totals();
-  });
-}
-
 OpeningStockDocument::OpeningStockDocument(Database& db, QObject* parent)
-    : StockDocument(openingSpec(), db, parent) {}
+    : Document(openingSpec(), db, parent) {}
 
 QStringList OpeningStockDocument::storedNumbers() const {
   QStringList out;
@@ -57,10 +42,6 @@ QStringList OpeningStockDocument::storedNumbers() const {
        m_db.query(QStringLiteral("select ID from QCKCD_ZB order by ID")).rows)
     out << r.value(0).toString();
   return out;
-}
-
-void OpeningStockDocument::wireLines() {
-  WireAmountRule(lines, m_recalc, [this] { SumMX(); });
 }
 
 void OpeningStockDocument::fillLineFromGoods() {

@@ -6,11 +6,11 @@
 // stock and, for batch goods with both dates, writes the goods' shelf life BZQX alone.
 #include <QStringList>
 
-#include "stock/StockDocFrame.h"
+#include "documents/Document.h"
 
 namespace jxc {
 
-class OpeningStockDocument : public StockDocument {
+class OpeningStockDocument : public Document {
   Q_OBJECT
 
  public:
@@ -20,7 +20,6 @@ class OpeningStockDocument : public StockDocument {
   QStringList storedNumbers() const;
 
  protected:
-  void wireLines() override;
   void fillLineFromGoods() override;
   void copyLine(const QueryResult&, int) override {}
   bool needsQuantity(const QString&) const override { return true; }
@@ -32,11 +31,5 @@ class OpeningStockDocument : public StockDocument {
 // between the line's production and expiry dates when it holds both; only that column is
 // written, and a failure leaves the goods as they are.
 void UpdateShelfLifeFromLine(Database& db, const PostingLine& line);
-
-// The amount rule of the documents without list price: JE := RoundAmount("金额", SL × DJ)
-// on a change of SL or DJ, the totals on a change of JE (each only while Recalc is on). A
-// typed amount stays; the price does not follow it. These hooks take the place of the
-// frame's line arithmetic on SL, DJ and JE.
-void WireAmountRule(DataSet& lines, bool& recalc, std::function<void()> totals);
 
 }  // namespace jxc

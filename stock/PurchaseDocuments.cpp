@@ -19,8 +19,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("提示：");
 
-StockDocSpec receiptSpec() {
-  StockDocSpec s;
+DocumentKind receiptSpec() {
+  DocumentKind s;
   s.kind = QStringLiteral("RKD");
   s.caption = QStringLiteral("采购入库单");
   s.partnerCaption = QStringLiteral("供货商");
@@ -34,8 +34,8 @@ StockDocSpec receiptSpec() {
   return s;
 }
 
-StockDocSpec returnSpec() {
-  StockDocSpec s;
+DocumentKind returnSpec() {
+  DocumentKind s;
   s.kind = QStringLiteral("THD");
   s.caption = QStringLiteral("采购退货单");
   s.partnerCaption = QStringLiteral("供货商");
@@ -120,19 +120,23 @@ void PurchaseReceipt::saveSettings() const {
     Pub_DefaultIni->WriteBool(QStringLiteral("RKD"), QStringLiteral("DJ"), m_useLastPrice);
 }
 
-void PurchaseReceipt::wireLines() {
+void PurchaseReceipt::configureFields() {
+  for (const QString& f : lineRuleFields())
+    if (lines.fieldIndex(f) >= 0) lines.field(f).tag = 1;
+}
+
+QStringList PurchaseReceipt::lineRuleFields() const {
+  return {QStringLiteral("LSJ"), QStringLiteral("HYJ")};
+}
+
+bool PurchaseReceipt::lineText(const QString& field, QString& text) {
+  if (field != QLatin1String("LSJ") && field != QLatin1String("HYJ"))
+    return PurchaseDocument::lineText(field, text);
   // Retail and member price: checked as numbers; a typed price marks the document so its
   // audit writes both prices to the goods.
-  const DataSet::SetTextHook check = DecimalTextHandler();
-  for (const QString& f : {QStringLiteral("LSJ"), QStringLiteral("HYJ")}) {
-    if (lines.fieldIndex(f) < 0) continue;
-    lines.field(f).tag = 1;
-    lines.setOnSetText(f, [this, check](DataSet& ds, const QString& field, QString& text) {
-      if (!check(ds, field, text)) return false;
-      m_priceEdited = true;
-      return true;
-    });
-  }
+  if (!DecimalTextHandler()(lines, field, text)) return false;
+  m_priceEdited = true;
+  return true;
 }
 
 bool PurchaseReceipt::partnerFallback() {

@@ -8,17 +8,17 @@
 // then its stock row rises by the line; the supplier's payable YINFYE rises by WJS.
 // Return audit: the stock rows fall by the return's line amounts, the supplier's
 // receivable YINSYE rises by WJS. Un-audit reverses both while nothing was settled.
-#include "stock/StockDocFrame.h"
+#include "documents/Document.h"
 
 namespace jxc {
 
 // What the two purchase documents share: the check box "use this supplier's latest
 // price" and the re-pricing when a supplier is taken.
-class PurchaseDocument : public StockDocument {
+class PurchaseDocument : public Document {
   Q_OBJECT
 
  public:
-  using StockDocument::StockDocument;
+  using Document::Document;
 
   bool useLastPrice() const { return m_useLastPrice; }
   void setUseLastPrice(bool on) { m_useLastPrice = on; }
@@ -48,7 +48,9 @@ class PurchaseReceipt : public PurchaseDocument {
   void setPriceEdited(bool on) { m_priceEdited = on; }
 
  protected:
-  void wireLines() override;
+  void configureFields() override;
+  QStringList lineRuleFields() const override;
+  bool lineText(const QString& field, QString& text) override;
   void onClosed() override { m_priceEdited = false; }
   bool partnerFallback() override;
   void fillLineFromGoods() override;

@@ -26,7 +26,7 @@ TFormQC_KCD::TFormQC_KCD(QWidget* parent)
   Edit_ID->clear();
   // A number picked from the list is taken at once.
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Exit(); });
-  connect(&opening(), &StockDocument::stateChanged, this, &TFormQC_KCD::addSavedNumber);
+  connect(&opening(), &Document::stateChanged, this, &TFormQC_KCD::addSavedNumber);
   finishSetup();
 }
 

@@ -7,8 +7,8 @@ namespace jxc {
 
 namespace {
 
-StockDocSpec splitSpec() {
-  StockDocSpec s;
+DocumentKind splitSpec() {
+  DocumentKind s;
   s.kind = QStringLiteral("CLD");
   s.caption = QStringLiteral("拆零单");
   s.partner = false;
@@ -20,24 +20,48 @@ StockDocSpec splitSpec() {
 }  // namespace
 
 SplitStockDocument::SplitStockDocument(Database& db, QObject* parent)
-    : StockDocument(splitSpec(), db, parent),
-      m_split(std::make_unique<SplitLines>(db, header, lines)) {
+    : Document(splitSpec(), db, parent), m_split(std::make_unique<SplitLines>(db, header, lines)) {
   m_split->setEditable([this] { return editable(); });
-  connect(m_split.get(), &SplitLines::focusRequested, this, &StockDocument::focusRequested);
+  connect(m_split.get(), &SplitLines::focusRequested, this, &Document::focusRequested);
   connect(m_split.get(), &SplitLines::changed, this, &SplitStockDocument::updateTotals);
 }
 
 SplitStockDocument::~SplitStockDocument() = default;
 
 void SplitStockDocument::setQuestions(DocumentQuestions* questions) {
-  StockDocument::setQuestions(questions);
+  Document::setQuestions(questions);
   m_split->setQuestions(questions);
 }
 
-void SplitStockDocument::wireLines() {
-  m_split->setOwner(m_owner);
-  m_split->wire();
+void SplitStockDocument::configureFields() { m_split->setOwner(m_owner); }
+
+// The pieces' own rules take the place of the document's on the fields they rule.
+QStringList SplitStockDocument::headerRuleFields() const {
+  return {QStringLiteral("SL"), QStringLiteral("PH"), QStringLiteral("SPBM")};
 }
+
+bool SplitStockDocument::lineText(const QString& field, QString& text) {
+  bool store = true;
+  if (m_split->lineText(field, text, &store)) return store;
+  return Document::lineText(field, text);
+}
+
+void SplitStockDocument::lineChanged(const QString& field) {
+  if (!m_split->lineChanged(field)) Document::lineChanged(field);
+}
+
+bool SplitStockDocument::headerText(const QString& field, QString& text) {
+  bool store = true;
+  if (m_split->headerText(field, text, &store)) return store;
+  return Document::headerText(field, text);
+}
+
+void SplitStockDocument::headerChanged(const QString& field) {
+  if (!m_split->headerChanged(field)) Document::headerChanged(field);
+}
+
+bool SplitStockDocument::canInsertLine() { return m_split->canInsertLine(); }
+bool SplitStockDocument::canDeleteLine() { return m_split->canDeleteLine(); }
 
 void SplitStockDocument::newDocumentDefaults() { setHandler(Pub_CZYBM); }
 
@@ -67,7 +91,7 @@ std::vector<PostingLine> SplitStockDocument::postingLines(Database& db) {
 }
 
 bool SplitStockDocument::CheckZB() {
-  if (!StockDocument::CheckZB()) return false;
+  if (!Document::CheckZB()) return false;
   return isAudited() || m_split->checkHeader();  // audited: only the memo is written
 }
 

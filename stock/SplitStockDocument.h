@@ -5,12 +5,12 @@
 // audit takes the source out and puts the pieces in; the un-audit reverses both.
 #include <memory>
 
+#include "documents/Document.h"
 #include "documents/SplitDocument.h"
-#include "stock/StockDocFrame.h"
 
 namespace jxc {
 
-class SplitStockDocument : public StockDocument {
+class SplitStockDocument : public Document {
   Q_OBJECT
 
  public:
@@ -29,7 +29,14 @@ class SplitStockDocument : public StockDocument {
   bool CheckZB() override;
 
  protected:
-  void wireLines() override;
+  QStringList headerRuleFields() const override;
+  bool lineText(const QString& field, QString& text) override;
+  void lineChanged(const QString& field) override;
+  bool headerText(const QString& field, QString& text) override;
+  void headerChanged(const QString& field) override;
+  bool canInsertLine() override;
+  bool canDeleteLine() override;
+  void configureFields() override;
   void newDocumentDefaults() override;
   bool appendsFirstLine() const override { return false; }
   void onWarehouseChanged() override;

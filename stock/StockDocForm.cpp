@@ -92,7 +92,7 @@ GridColumn column(const char* field, const char* title, int width, bool editable
 
 }  // namespace
 
-StockDocForm::StockDocForm(std::unique_ptr<StockDocument> doc, QWidget* parent)
+StockDocForm::StockDocForm(std::unique_ptr<Document> doc, QWidget* parent)
     : QWidget(parent), BoxQuestions(this), m_doc(std::move(doc)), m_hotKeys(&DM().MainConnection) {
   m_doc->setOwner(this);
   m_doc->setQuestions(this);
@@ -132,7 +132,7 @@ QList<GridColumn> StockDocForm::gridColumns() const {
 }
 
 void StockDocForm::buildUi() {
-  const StockDocSpec& spec = m_doc->spec();
+  const DocumentKind& spec = m_doc->spec();
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);
 
@@ -341,10 +341,10 @@ void StockDocForm::buildUi() {
     });
   if (DBEdit_TJE)
     connect(DBEdit_TJE, &QLineEdit::editingFinished, this,
-            [this] { moneyEdited(DBEdit_TJE, &StockDocument::setWriteOffText); });
+            [this] { moneyEdited(DBEdit_TJE, &Document::setWriteOffText); });
   if (DBEdit_XJS)
     connect(DBEdit_XJS, &QLineEdit::editingFinished, this,
-            [this] { moneyEdited(DBEdit_XJS, &StockDocument::setPaidText); });
+            [this] { moneyEdited(DBEdit_XJS, &Document::setPaidText); });
   connect(DBMemo_BZ, &QPlainTextEdit::textChanged, this, [this] {
     if (!m_refreshing) m_doc->setMemo(DBMemo_BZ->toPlainText());
   });
@@ -365,12 +365,12 @@ void StockDocForm::buildUi() {
   // new line's defaults (number, reason) land on the new line and not on the one left.
   connect(DBGridEh1, &DataGrid::enterPastEnd, this, [this] {
     QTimer::singleShot(0, this, [this] {
-      StockDocument& d = *m_doc;
+      Document& d = *m_doc;
       if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
       d.lines.last();
       if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
       d.lines.append();
-      focusControl(StockControl::GoodsColumn);
+      focusControl(DocumentControl::GoodsColumn);
     });
   });
   connect(DBGridEh1, &DataGrid::editRefused, this, [this](const QString& m) {
@@ -398,17 +398,17 @@ void StockDocForm::buildUi() {
   connect(btNotOK, &QPushButton::clicked, this, &StockDocForm::btNotOKClick);
   if (btJSLC) connect(btJSLC, &QPushButton::clicked, this, &StockDocForm::btJSLCClick);
 
-  StockDocument* d = m_doc.get();
-  connect(d, &StockDocument::focusRequested, this, &StockDocForm::focusControl);
-  connect(d, &StockDocument::backToGoodsColumn, this,
-          [this] { focusControl(StockControl::GoodsColumn); });
-  connect(d, &StockDocument::totalsChanged, this, &StockDocForm::refreshHeader);
-  connect(d, &StockDocument::balancesChanged, this, &StockDocForm::refreshHeader);
-  connect(d, &StockDocument::stateChanged, this, &StockDocForm::SetSHState);
+  Document* d = m_doc.get();
+  connect(d, &Document::focusRequested, this, &StockDocForm::focusControl);
+  connect(d, &Document::backToGoodsColumn, this,
+          [this] { focusControl(DocumentControl::GoodsColumn); });
+  connect(d, &Document::totalsChanged, this, &StockDocForm::refreshHeader);
+  connect(d, &Document::balancesChanged, this, &StockDocForm::refreshHeader);
+  connect(d, &Document::stateChanged, this, &StockDocForm::SetSHState);
 }
 
 void StockDocForm::finishSetup() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   d.initialize();
   // Quantities, prices and amounts in the system's decimals, from the first open on.
   ApplyDecimalFormats(d.header);
@@ -445,7 +445,7 @@ void StockDocForm::fillLists() {
   if (DBLookupComboboxEh_JSFS) fillCombo(DBLookupComboboxEh_JSFS, m_doc->payMethods);
 }
 
-void StockDocForm::moneyEdited(QLineEdit* box, bool (StockDocument::*set)(const QString&)) {
+void StockDocForm::moneyEdited(QLineEdit* box, bool (Document::*set)(const QString&)) {
   if (m_refreshing || !m_doc->editable() || !box->isModified()) return;
   box->setModified(false);
   ((*m_doc).*set)(box->text().trimmed());
@@ -455,7 +455,7 @@ void StockDocForm::moneyEdited(QLineEdit* box, bool (StockDocument::*set)(const 
 void StockDocForm::refreshHeader() {
   if (m_refreshing) return;
   FlagGuard refreshingGuard(m_refreshing, true);
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   const bool open = d.isOpen();
   auto text = [&](const char* f) {
     const QString field = QString::fromLatin1(f);
@@ -502,7 +502,7 @@ void StockDocForm::refreshHeader() {
 }
 
 void StockDocForm::SetSHState() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   const bool open = d.isOpen();
   const bool audited = d.isAudited();
   if (DBGridEh1->dataSet() != &d.lines) DBGridEh1->setDataSet(&d.lines);
@@ -521,7 +521,7 @@ void StockDocForm::SetSHState() {
 }
 
 void StockDocForm::focusControl(const QString& name) {
-  if (name == StockControl::GoodsColumn || name == StockControl::BatchColumn) {
+  if (name == DocumentControl::GoodsColumn || name == DocumentControl::BatchColumn) {
     const int c = DBGridEh1->columnIndex(name);
     if (c >= 0 && m_doc->lines.isOpen() && !m_doc->lines.isEmpty())
       DBGridEh1->setCurrentCell(std::max(0, m_doc->lines.currentRow()), c);
@@ -549,7 +549,7 @@ void StockDocForm::Edit_IDExit() {
     m_idChanged = false;
   }
   SetSHState();
-  if (m_doc->isNew()) focusControl(StockControl::GoodsColumn);
+  if (m_doc->isNew()) focusControl(DocumentControl::GoodsColumn);
 }
 
 void StockDocForm::tbADDClick() {
@@ -593,7 +593,7 @@ void StockDocForm::LoadPrintFormat() {
 }
 
 void StockDocForm::tbPrintClick() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   if (!d.spec().print || !d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Print"))) return;
   if (!d.SaveDJ(true)) return;
   SetSHState();
@@ -607,7 +607,7 @@ void StockDocForm::tbPrintClick() {
 }
 
 void StockDocForm::tbDCClick() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   if (!d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Export"))) return;
   if (!d.SaveDJ(true)) return;
   SetSHState();
@@ -625,7 +625,7 @@ void StockDocForm::tbHotKeyClick() {
 }
 
 void StockDocForm::tbImportClick() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   if (!d.editable() || !WindowSlots().importIntoGrid) return;
   const int before = d.lines.recordCount();
   d.setRecalc(false);
@@ -634,7 +634,7 @@ void StockDocForm::tbImportClick() {
 }
 
 void StockDocForm::tbCKClick() {
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   if (!d.editable() || d.spec().referenceTable.isEmpty()) return;
   if (d.header.state() != DataSetState::Browse) d.header.post();
   // The picker shows the reference table's rows through these fields' labels.
@@ -662,7 +662,7 @@ void StockDocForm::tbCKClick() {
 
 void StockDocForm::runCommand(int command) {
   if (!acceptsCommand(command)) return;
-  StockDocument& d = *m_doc;
+  Document& d = *m_doc;
   switch (command) {
     case hk::FocusDocNo:
       Edit_ID->setFocus();
@@ -729,7 +729,7 @@ void StockDocForm::runCommand(int command) {
       DBMemo_BZ->setFocus();
       break;
     case hk::FocusGrid:
-      focusControl(StockControl::GoodsColumn);
+      focusControl(DocumentControl::GoodsColumn);
       break;
     case hk::ChoosePartner:
       DBEdit_DW->setFocus();
@@ -737,14 +737,14 @@ void StockDocForm::runCommand(int command) {
       refreshHeader();
       break;
     case hk::ChooseGoods:
-      focusControl(StockControl::GoodsColumn);
+      focusControl(DocumentControl::GoodsColumn);
       d.chooseGoods();
       break;
     case hk::ChooseBatch:
-      if (DBGridEh1->columnIndex(StockControl::BatchColumn) >= 0 &&
-          DBGridEh1->column(DBGridEh1->columnIndex(StockControl::BatchColumn)).editor ==
+      if (DBGridEh1->columnIndex(DocumentControl::BatchColumn) >= 0 &&
+          DBGridEh1->column(DBGridEh1->columnIndex(DocumentControl::BatchColumn)).editor ==
               ColumnEditor::Ellipsis) {
-        focusControl(StockControl::BatchColumn);
+        focusControl(DocumentControl::BatchColumn);
         d.chooseBatch();
       }
       break;

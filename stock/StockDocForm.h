@@ -1,7 +1,7 @@
 #pragma once
 // The window every stock document shows: number box, header panel, line grid with its
 // navigator, money boxes, audit buttons and the two toolbars. Every rule runs in the
-// document's StockDocument; the window shows its datasets and passes the user's input on.
+// document's Document; the window shows its datasets and passes the user's input on.
 // A document window derives from it, adds its own controls and columns, and registers
 // under its menu item.
 #include <QWidget>
@@ -9,7 +9,7 @@
 
 #include "core/db/DataSet.h"
 #include "documents/BoxQuestions.h"
-#include "stock/StockDocFrame.h"
+#include "documents/Document.h"
 
 class QCheckBox;
 class QComboBox;
@@ -31,10 +31,10 @@ class StockDocForm : public QWidget, protected BoxQuestions {
   Q_OBJECT
 
  public:
-  StockDocForm(std::unique_ptr<StockDocument> doc, QWidget* parent = nullptr);
+  StockDocForm(std::unique_ptr<Document> doc, QWidget* parent = nullptr);
   ~StockDocForm() override;
 
-  StockDocument& document() { return *m_doc; }
+  Document& document() { return *m_doc; }
 
   // Controls by their names.
   QLineEdit* Edit_ID = nullptr;
@@ -119,13 +119,13 @@ class StockDocForm : public QWidget, protected BoxQuestions {
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
-  std::unique_ptr<StockDocument> m_doc;
+  std::unique_ptr<Document> m_doc;
 
  private:
   void buildUi();
   void fillLists();
   void focusControl(const QString& name);
-  void moneyEdited(QLineEdit* box, bool (StockDocument::*set)(const QString&));
+  void moneyEdited(QLineEdit* box, bool (Document::*set)(const QString&));
 
   DataSet m_hotKeys;
   HotKeyFilter* m_filter = nullptr;

@@ -19,8 +19,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("提示：");
 
-StockDocSpec stocktakeSpec() {
-  StockDocSpec s;
+DocumentKind stocktakeSpec() {
+  DocumentKind s;
   s.kind = QStringLiteral("PDD");
   s.caption = QStringLiteral("盘点单");
   s.partner = false;
@@ -58,7 +58,7 @@ std::vector<CountedBatch> SpreadCount(const std::vector<double>& book, double co
 }
 
 StocktakingDocument::StocktakingDocument(Database& db, QObject* parent)
-    : StockDocument(stocktakeSpec(), db, parent) {}
+    : Document(stocktakeSpec(), db, parent) {}
 
 QString StocktakingDocument::BookChangedText(double current) {
   return QStringLiteral("当前行商品的[帐面数量]发生变化，其值(即当前库存数量)为") +
@@ -66,15 +66,23 @@ QString StocktakingDocument::BookChangedText(double current) {
          QStringLiteral("建议在该盘点单中取消选择该商品或重新生成盘点单。");
 }
 
-void StocktakingDocument::wireLines() {
-  lines.setOnChange(QStringLiteral("SPSL"), [this](DataSet&, const QString&) { recalcCount(); });
-  lines.setOnChange(QStringLiteral("FLAG"), [this](DataSet&, const QString&) {
+QStringList StocktakingDocument::lineRuleFields() const {
+  return {QStringLiteral("SPSL"), QStringLiteral("FLAG")};
+}
+
+bool StocktakingDocument::lineText(const QString& field, QString& text) {
+  if (field != QLatin1String("SPSL")) return Document::lineText(field, text);
+  setCountText(text);
+  return false;
+}
+
+void StocktakingDocument::lineChanged(const QString& field) {
+  if (field == QLatin1String("SPSL"))
+    recalcCount();
+  else if (field == QLatin1String("FLAG")) {
     if (m_recalc) SumMX();
-  });
-  lines.setOnSetText(QStringLiteral("SPSL"), [this](DataSet&, const QString&, QString& text) {
-    setCountText(text);
-    return false;
-  });
+  } else
+    Document::lineChanged(field);
 }
 
 void StocktakingDocument::recalcCount() {
@@ -357,7 +365,7 @@ void StocktakingDocument::priceRule() {
     m_recalc = true;
     if (lines.state() != DataSetState::Browse) lines.post();
     chooseBatch();
-    emit focusRequested(StockControl::BatchColumn);
+    emit focusRequested(DocumentControl::BatchColumn);
     return;
   }
   const bool has = !stock.rows.isEmpty();

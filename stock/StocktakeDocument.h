@@ -10,7 +10,7 @@
 // test on, a line whose goods are not batch-costed is refused when the stock row no longer
 // holds the quantity the line was made from.
 #include "core/base/LoginState.h"
-#include "stock/StockDocFrame.h"
+#include "documents/Document.h"
 
 namespace jxc {
 
@@ -26,7 +26,7 @@ struct CountedBatch {
 // later rows take what is left and none is counted below 0.
 std::vector<CountedBatch> SpreadCount(const std::vector<double>& book, double counted);
 
-class StocktakingDocument : public StockDocument {
+class StocktakingDocument : public Document {
   Q_OBJECT
 
  public:
@@ -64,7 +64,9 @@ class StocktakingDocument : public StockDocument {
   static QString BookChangedText(double current);
 
  protected:
-  void wireLines() override;
+  QStringList lineRuleFields() const override;
+  bool lineText(const QString& field, QString& text) override;
+  void lineChanged(const QString& field) override;
   void newDocumentDefaults() override { setHandler(Pub_CZYBM); }
   bool openGoodsQuery(const QString& text, int mode) override;
   void noGoodsFound(int mode) override;

@@ -61,7 +61,7 @@ class StockPurchaseTest : public QObject {
     QVERIFY(!f->btOK->isEnabled());
 
     f->tbADDClick();
-    StockDocument& d = f->document();
+    Document& d = f->document();
     QVERIFY(d.isOpen());
     QVERIFY(f->btOK->isEnabled());
     QVERIFY(!f->btJSLC->isEnabled());

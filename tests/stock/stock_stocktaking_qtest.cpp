@@ -76,7 +76,7 @@ class StockStocktakingTest : public QObject {
     f->btPdzbbClick();
     QVERIFY(seen);
     f->btGenerate1Click();
-    StockDocument& d = f->document();
+    Document& d = f->document();
     QCOMPARE(d.lines.recordCount(), 1);
     QCOMPARE(d.lines.asDouble(QStringLiteral("SL")), 3.0);
     QCOMPARE(

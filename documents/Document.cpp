@@ -1,6 +1,7 @@
-#include "stock/StockDocFrame.h"
+#include "documents/Document.h"
 
 #include "core/app/Balances.h"
+#include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"
@@ -29,7 +30,7 @@ QueryResult GoodsRow(Database& db, const QString& code) {
   return db.query(QStringLiteral("select * from BM_SP where BM=?"), {code});
 }
 
-StockDocument::StockDocument(StockDocSpec spec, Database& db, QObject* parent)
+Document::Document(DocumentKind spec, Database& db, QObject* parent)
     : QObject(parent),
       header(&db),
       lines(&db),
@@ -44,33 +45,23 @@ StockDocument::StockDocument(StockDocSpec spec, Database& db, QObject* parent)
   DocumentTables tables = DocumentTables::ForKind(m_spec.kind, m_spec.partner, m_spec.partner);
   tables.numberKind = m_spec.numberKind();
   m_store = std::make_unique<DocumentStore>(m_db, std::move(tables));
-  lines.setOnNewRecord([this](DataSet& ds) {
-    ds.setValue(QStringLiteral("XH"), ds.recordCount());
-    if (!m_docId.isEmpty()) ds.setValue(QStringLiteral("ID"), m_docId);
-  });
-  // The money boxes follow the total only on partner documents.
-  if (m_spec.partner) {
-    header.setOnChange(QStringLiteral("ZJE"),
-                       [this](DataSet&, const QString&) { onTotalChanged(); });
-    header.setOnChange(QStringLiteral("TJE"),
-                       [this](DataSet&, const QString&) { onTotalChanged(); });
-    header.setOnChange(QStringLiteral("XJS"),
-                       [this](DataSet&, const QString&) { onPaidChanged(); });
-  }
+  lines.setOnNewRecord([this](DataSet&) { newLine(); });
+  lines.setBeforeInsert([this](DataSet&) { return canInsertLine(); });
+  lines.setBeforeDelete([this](DataSet&) { return canDeleteLine(); });
 }
 
-StockDocument::~StockDocument() = default;
+Document::~Document() = default;
 
-void StockDocument::initialize() {
+void Document::initialize() {
   if (m_initialized) return;
   m_initialized = true;
   m_writeOffEditable = !CheckOtherRight(nullptr, QStringLiteral("JETJ"));
   m_showCost = !Pub_HideCost;
-  m_docDate = Pub_Today;
+  m_docDate = QDateTime(Pub_Today, QTime(0, 0));
   openLists();
 }
 
-void StockDocument::openLists() {
+void Document::openLists() {
   OpenWarehouses(warehouses, QString());
   employees.open(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM"));
   OpenEmployees(employees);
@@ -78,64 +69,161 @@ void StockDocument::openLists() {
       QStringLiteral("select * from BM_JSFS where QY_FLAG='T' and  LX in (0,1,9) order by BM"));
 }
 
-void StockDocument::wireDatasets() {
+void Document::wireDatasets() {
   if (m_wired) return;
   m_wired = true;
-  WireRecalcDetailRow(lines, m_recalc, RecalcTwoDecimals, [this] { SumMX(); });
-  lines.setOnChange(QStringLiteral("SCRQ"), [this](DataSet& ds, const QString&) {
-    if (!m_recalc) return;
-    DataSetLine l(ds);
-    CalcShelfLife(l, QStringLiteral("SCRQ"));
-  });
-  lines.setOnChange(QStringLiteral("BZQZ"), [this](DataSet& ds, const QString&) {
-    if (!m_recalc) return;
-    DataSetLine l(ds);
-    CalcShelfLife(l, QStringLiteral("BZQZ"));
-  });
-  lines.setOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& text) {
-    if (!text.trimmed().isEmpty()) AddSP(text.trimmed(), 2);
-    return false;
-  });
-  lines.setOnSetText(QStringLiteral("SL"), [this](DataSet&, const QString&, QString& text) {
-    setQuantityText(text);
-    return false;
-  });
-  lines.setOnSetText(QStringLiteral("PH"), [this](DataSet&, const QString&, QString& text) {
-    setBatchText(text);
-    return false;
-  });
-  // Dates are taken only for goods with a shelf life.
-  auto dateGuard = [](DataSet& ds, const QString&, QString&) {
-    return ds.asInteger(QStringLiteral("BZQX")) > 0;
-  };
-  lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
-  lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
-  if (m_spec.partner) {
-    header.setOnSetText(QStringLiteral("TJE"), [this](DataSet&, const QString&, QString& text) {
-      setWriteOffText(text);
-      return false;
-    });
-    header.setOnSetText(QStringLiteral("XJS"), [this](DataSet&, const QString&, QString& text) {
-      setPaidText(text);
-      return false;
-    });
-  }
-  wireLines();
+  configureFields();
+  // One hook a field, installed here only: each calls the kind's named step.
+  QStringList lineFields;
+  if (m_spec.goodsLines)
+    lineFields = {QStringLiteral("SPBM"), QStringLiteral("SL"),   QStringLiteral("PH"),
+                  QStringLiteral("SCRQ"), QStringLiteral("BZQZ"), QStringLiteral("YJ"),
+                  QStringLiteral("ZK"),   QStringLiteral("DJ"),   QStringLiteral("JE")};
+  lineFields += lineRuleFields();
+  lineFields.removeDuplicates();
+  wireFields(lines, lineFields, true);
+  QStringList headerFields;
+  if (money() != MoneyRule::None)
+    headerFields = {QStringLiteral("ZJE"), QStringLiteral("TJE"), QStringLiteral("XJS")};
+  headerFields += headerRuleFields();
+  headerFields.removeDuplicates();
+  wireFields(header, headerFields, false);
   // The decimal fields without a rule of their own check their text against their decimals.
   HookNumericSetText(lines, DecimalTextHandler());
   HookNumericSetText(header, DecimalTextHandler());
 }
 
-bool StockDocument::isAudited() const {
+void Document::wireFields(DataSet& ds, const QStringList& fields, bool lineFields) {
+  for (const QString& f : fields) {
+    if (ds.fieldIndex(f) < 0) continue;
+    if (lineFields) {
+      ds.setOnSetText(f, [this](DataSet&, const QString& field, QString& text) {
+        return lineText(field, text);
+      });
+      ds.setOnChange(f, [this](DataSet&, const QString& field) { lineChanged(field); });
+    } else {
+      ds.setOnSetText(f, [this](DataSet&, const QString& field, QString& text) {
+        return headerText(field, text);
+      });
+      ds.setOnChange(f, [this](DataSet&, const QString& field) { headerChanged(field); });
+    }
+  }
+}
+
+namespace {
+
+// What a field without a rule of its own does with typed text: a decimal field (tag below
+// 2) checks it against its decimals, any other field takes it as it stands.
+bool plainText(DataSet& ds, const QString& field, QString& text) {
+  const int i = ds.fieldIndex(field);
+  if (i < 0) return true;
+  const Field& f = ds.field(field);
+  if (f.kind == FieldKind::Number && f.isData() && f.tag < 2)
+    return DecimalTextHandler()(ds, field, text);
+  return true;
+}
+
+bool isAmountField(const QString& field) {
+  return field == QLatin1String("SL") || field == QLatin1String("YJ") ||
+         field == QLatin1String("ZK") || field == QLatin1String("DJ") ||
+         field == QLatin1String("JE");
+}
+
+}  // namespace
+
+bool Document::lineText(const QString& field, QString& text) {
+  if (m_spec.goodsLines) {
+    if (field == QLatin1String("SPBM")) {
+      if (!text.trimmed().isEmpty()) AddSP(text.trimmed(), 2);
+      return false;
+    }
+    if (field == QLatin1String("SL")) {
+      setQuantityText(text);
+      return false;
+    }
+    if (field == QLatin1String("PH")) {
+      setBatchText(text);
+      return false;
+    }
+    // Dates are taken only for goods with a shelf life.
+    if (field == QLatin1String("SCRQ") || field == QLatin1String("BZQZ"))
+      return lines.asInteger(QStringLiteral("BZQX")) > 0;
+  }
+  return plainText(lines, field, text);
+}
+
+bool Document::headerText(const QString& field, QString& text) {
+  if (money() != MoneyRule::None) {
+    if (field == QLatin1String("TJE")) {
+      setWriteOffText(text);
+      return false;
+    }
+    if (field == QLatin1String("XJS")) {
+      setPaidText(text);
+      return false;
+    }
+  }
+  return plainText(header, field, text);
+}
+
+void Document::lineChanged(const QString& field) {
+  if (!m_spec.goodsLines) return;
+  if (isAmountField(field)) {
+    if (!m_recalc) return;
+    recalculate(field);
+    if (m_recalc) SumMX();
+    return;
+  }
+  if (field == QLatin1String("SCRQ") || field == QLatin1String("BZQZ")) {
+    if (!m_recalc || lines.fieldIndex(QStringLiteral("BZQX")) < 0) return;
+    DataSetLine l(lines);
+    CalcShelfLife(l, field);
+  }
+}
+
+void Document::recalculate(const QString& field) {
+  if (m_spec.quantityTimesPrice) {
+    // The amount is quantity times price; a typed amount stands.
+    if (field == QLatin1String("SL") || field == QLatin1String("DJ")) {
+      FlagGuard recalcGuard(m_recalc, false);
+      lines.setValue(QStringLiteral("JE"),
+                     RoundAmount(QStringLiteral("金额"), lines.asDouble(QStringLiteral("SL")) *
+                                                             lines.asDouble(QStringLiteral("DJ"))));
+    }
+    if (field != QLatin1String("YJ") && field != QLatin1String("ZK")) return;
+  }
+  DataSetLine line(lines);
+  RecalcDetailRow(field, line, m_recalc, RecalcTwoDecimals);
+}
+
+void Document::headerChanged(const QString& field) {
+  if (m_spec.money == MoneyRule::None) return;
+  if (field == QLatin1String("ZJE") || field == QLatin1String("TJE"))
+    onTotalChanged();
+  else if (field == QLatin1String("XJS"))
+    onPaidChanged();
+}
+
+void Document::newLine() {
+  lines.setValue(QStringLiteral("XH"), lines.recordCount());
+  if (!m_docId.isEmpty()) lines.setValue(QStringLiteral("ID"), m_docId);
+}
+
+QString Document::quantityMark(const QString& method, double quantity) const {
+  return needsQuantity(method) && IsZeroAt(kStoredScale, quantity) ? QStringLiteral("数量")
+                                                                   : QString();
+}
+
+bool Document::isAudited() const {
   return isOpen() && header.asString(QStringLiteral("SH")) == QLatin1String("T");
 }
 
-bool StockDocument::hasPendingChanges() const {
+bool Document::hasPendingChanges() const {
   if (!isOpen() || isAudited()) return false;
   return HasPendingChanges(header) || HasPendingChanges(lines);
 }
 
-void StockDocument::close() {
+void Document::close() {
   header.close();
   lines.close();
   payments.close();
@@ -150,12 +238,12 @@ void StockDocument::close() {
   emit stateChanged();
 }
 
-void StockDocument::openDocument(const QString& id) {
+void Document::openDocument(const QString& id) {
   header.open(QStringLiteral("select * from %1  where ID=:ID").arg(table("_ZB")),
               QVariantMap{{QStringLiteral("ID"), id}});
 }
 
-bool StockDocument::load(const QString& rawId) {
+bool Document::load(const QString& rawId) {
   initialize();
   close();
   const QString id = rawId.trimmed();
@@ -174,7 +262,9 @@ bool StockDocument::load(const QString& rawId) {
 
   if (header.isEmpty()) {
     m_isNew = true;
-    if (!m_spec.keepDateOnNew || !m_docDate.isValid()) m_docDate = Pub_Today;
+    if (!m_spec.keepDateOnNew || !m_docDate.isValid())
+      m_docDate = QDateTime(Pub_Today, QTime(0, 0));
+    if (m_spec.dateTime) m_docDate = QDateTime();  // the save takes the server's time
     header.append();
     header.setValue(QStringLiteral("ID"), id);
     header.setValue(QStringLiteral("ZDR"), Pub_CZYMC);
@@ -192,11 +282,12 @@ bool StockDocument::load(const QString& rawId) {
     newDocumentDefaults();
     if (header.state() != DataSetState::Browse) header.post();
     if (appendsFirstLine()) lines.append();
-    emit focusRequested(StockControl::GoodsColumn);
+    emit focusRequested(DocumentControl::GoodsColumn);
   } else {
     m_isNew = false;
-    m_docDate = header.asDateTime(QStringLiteral("RQ")).date();
-    if (!m_docDate.isValid()) m_docDate = Pub_Today;
+    m_docDate = header.asDateTime(QStringLiteral("RQ"));
+    if (!m_docDate.isValid()) m_docDate = QDateTime(Pub_Today, QTime(0, 0));
+    if (!m_spec.dateTime) m_docDate.setTime(QTime(0, 0));
     if (m_spec.partner) {
       partner.open(QStringLiteral("select * from BM_WLDW where BM=?"),
                    {header.asString(QStringLiteral("DWBM"))});
@@ -210,40 +301,40 @@ bool StockDocument::load(const QString& rawId) {
   return true;
 }
 
-QString StockDocument::newDocument() {
+QString Document::newDocument() {
   initialize();
   const QString id = NewDocNumber(m_spec.numberKind());
   if (!id.isEmpty()) load(id);
   return id;
 }
 
-QString StockDocument::priorNext(const QString& direction) {
+QString Document::priorNext(const QString& direction) {
   const QString id = PriorNextDoc(docType(), m_docId, direction);
   if (!id.isEmpty() && id != m_docId) load(id);
   return id;
 }
 
-QString StockDocument::warehouseName(const QString& code) const {
+QString Document::warehouseName(const QString& code) const {
   if (code.isEmpty()) return QString();
   return m_db.scalar(QStringLiteral("select MC from BM_CK where BM=?"), {code})
       .toString()
       .trimmed();
 }
 
-void StockDocument::setHeader(const QString& field, const QVariant& v) {
+void Document::setHeader(const QString& field, const QVariant& v) {
   if (header.fieldIndex(field) < 0) return;
   const QVariant old = header.value(field);
   if (old == v && old.isNull() == v.isNull()) return;
   header.setValue(field, v);
 }
 
-void StockDocument::setLine(const char* field, const QVariant& v) {
+void Document::setLine(const char* field, const QVariant& v) {
   const QString f = QString::fromLatin1(field);
   if (lines.fieldIndex(f) < 0) return;
   lines.setValue(f, v);
 }
 
-void StockDocument::setMemo(const QString& text) {
+void Document::setMemo(const QString& text) {
   // The memo stays editable on an audited document; its save writes only ZY and BZ.
   if (!isOpen()) return;
   if (header.asString(QStringLiteral("BZ")) == text) return;
@@ -252,7 +343,7 @@ void StockDocument::setMemo(const QString& text) {
 
 // ---- Partner ----
 
-void StockDocument::setPartnerText(const QString& raw) {
+void Document::setPartnerText(const QString& raw) {
   if (!editable() || !m_spec.partner) return;
   const QString text = raw.trimmed();
   if (text.isEmpty()) return;
@@ -262,8 +353,8 @@ void StockDocument::setPartnerText(const QString& raw) {
                               "SJ like ?) and QY_FLAG='T'"),
                {text, like, like, like});
   if (partner.isEmpty()) {
-    ShowWarning(QStringLiteral("无符合条件的供货商！"), kTitle, m_owner);
-    emit focusRequested(StockControl::Partner);
+    ShowWarning(m_spec.partnerNotFound, kTitle, m_owner);
+    emit focusRequested(DocumentControl::Partner);
     setHeader(QStringLiteral("DWBM"), QString());
     setHeader(QStringLiteral("DWMC"), QString());
     ShowYE();
@@ -271,20 +362,20 @@ void StockDocument::setPartnerText(const QString& raw) {
   }
   if (partner.recordCount() > 1) {
     if (ChoosePartnerRow(partner) == RowChoice::Cancelled)
-      emit focusRequested(StockControl::Partner);
+      emit focusRequested(DocumentControl::Partner);
     if (partner.isEmpty()) return;
   }
   partnerTaken();
 }
 
-void StockDocument::takePartner(const QString& code) {
+void Document::takePartner(const QString& code) {
   if (!editable() || !m_spec.partner) return;
   partner.open(QStringLiteral("select * from BM_WLDW where (BM=?) and QY_FLAG='T'"), {code});
   if (partner.isEmpty() && !partnerFallback()) return;
   partnerTaken();
 }
 
-void StockDocument::partnerTaken() {
+void Document::partnerTaken() {
   setHeader(QStringLiteral("DWBM"), partner.value(QStringLiteral("BM")));
   setHeader(QStringLiteral("DWMC"), partner.value(QStringLiteral("MC")));
   QString handler = partner.asString(QStringLiteral("LLR"));
@@ -294,13 +385,13 @@ void StockDocument::partnerTaken() {
   afterPartnerTaken();
 }
 
-void StockDocument::choosePartner() {
+void Document::choosePartner() {
   if (!editable() || !m_spec.partner) return;
   QString code, name;
-  if (ChoosePartner(code, name, QStringLiteral("GHS"))) takePartner(code);
+  if (ChoosePartner(code, name, m_spec.partnerPicker)) takePartner(code);
 }
 
-void StockDocument::ShowYE() {
+void Document::ShowYE() {
   m_yinfyeText.clear();
   m_yinsyeText.clear();
   if (m_spec.balancesNeedCost && !m_showCost) {
@@ -317,7 +408,7 @@ void StockDocument::ShowYE() {
 
 // ---- Header ----
 
-void StockDocument::setWarehouse(const QString& code) {
+void Document::setWarehouse(const QString& code) {
   if (!editable() || code.isEmpty()) return;
   Pub_MRCK = code;
   const bool changed = header.asString(QStringLiteral("CKBM")) != code;
@@ -326,7 +417,7 @@ void StockDocument::setWarehouse(const QString& code) {
   if (changed) onWarehouseChanged();
 }
 
-void StockDocument::setHandler(const QString& code) {
+void Document::setHandler(const QString& code) {
   if (!editable() || code.isEmpty()) return;
   setHeader(QStringLiteral("JBRBM"), code);
   QString name;
@@ -337,7 +428,7 @@ void StockDocument::setHandler(const QString& code) {
   setHeader(QStringLiteral("JBRMC"), name);
 }
 
-void StockDocument::setPaymentMethod(const QString& code) {
+void Document::setPaymentMethod(const QString& code) {
   if (!editable() || code.isEmpty() || !m_spec.partner) return;
   QVariant name;
   if (payMethods.isOpen() && payMethods.locate(QStringLiteral("BM"), code))
@@ -362,7 +453,7 @@ void StockDocument::setPaymentMethod(const QString& code) {
   payments.post();
 }
 
-void StockDocument::onTotalChanged() {
+void Document::onTotalChanged() {
   if (!editable()) return;
   const double yjs =
       RoundTo(2, header.asDouble(QStringLiteral("ZJE")) - header.asDouble(QStringLiteral("TJE")));
@@ -372,7 +463,7 @@ void StockDocument::onTotalChanged() {
   setHeader(QStringLiteral("EJS"), xjs);
 }
 
-void StockDocument::onPaidChanged() {
+void Document::onPaidChanged() {
   if (!editable()) return;
   onTotalChanged();
   if (m_recalc && payments.isOpen() && !payments.isEmpty()) {
@@ -382,50 +473,50 @@ void StockDocument::onPaidChanged() {
   }
 }
 
-bool StockDocument::setWriteOffText(const QString& text) {
+bool Document::setWriteOffText(const QString& text) {
   if (!editable() || !m_writeOffEditable) return false;
   return SetDecimalText(header, QStringLiteral("TJE"), text, QStringLiteral("调减"));
 }
 
-bool StockDocument::setPaidText(const QString& text) {
+bool Document::setPaidText(const QString& text) {
   if (!editable()) return false;
   return SetDecimalText(header, QStringLiteral("XJS"), text, m_spec.paidCaption);
 }
 
 // ---- Lines ----
 
-bool StockDocument::requireWarehouse() {
+bool Document::requireWarehouse() {
   if (!header.asString(QStringLiteral("CKBM")).isEmpty()) return true;
   ShowWarning(QStringLiteral("请先填写[仓库]！"), kTitle, m_owner);
-  emit focusRequested(StockControl::Warehouse);
+  emit focusRequested(DocumentControl::Warehouse);
   return false;
 }
 
-bool StockDocument::lineHasGoods() const {
+bool Document::lineHasGoods() const {
   return lines.isOpen() && !lines.isEmpty() && !lines.asString(QStringLiteral("SPBM")).isEmpty();
 }
 
-bool StockDocument::requireGoods() {
+bool Document::requireGoods() {
   if (lineHasGoods()) return true;
   ShowWarning(QStringLiteral("请先输入商品编码！"), kTitle, m_owner);
   return false;
 }
 
-void StockDocument::editOrAppendForMode(int mode) {
+void Document::editOrAppendForMode(int mode) {
   if (lines.isEmpty() || (mode == 3 && lineHasGoods()))
     lines.append();
   else
     lines.edit();
 }
 
-void StockDocument::appendLineAfterGoods() {
+void Document::appendLineAfterGoods() {
   if (lines.isEmpty() || lineHasGoods())
     lines.append();
   else
     lines.edit();
 }
 
-bool StockDocument::openGoodsQuery(const QString& text, int mode) {
+bool Document::openGoodsQuery(const QString& text, int mode) {
   if (mode == 1)
     goods.open(QStringLiteral("select * from BM_SP where BM=? and QY_FLAG='T' order by LB,BM"),
                {text});
@@ -436,7 +527,7 @@ bool StockDocument::openGoodsQuery(const QString& text, int mode) {
   return true;
 }
 
-void StockDocument::noGoodsFound(int mode) {
+void Document::noGoodsFound(int mode) {
   if (Confirm(m_questions, QStringLiteral("无符合条件的商品,您打算现在添加吗?"), kTitle)) {
     QStringList list{QStringLiteral("@@AddNewCode@@"), QStringLiteral("0")};
     if (ChooseGoods(list) && !list.isEmpty() && !list.first().isEmpty()) AddSP(list.first(), 1);
@@ -445,7 +536,7 @@ void StockDocument::noGoodsFound(int mode) {
   if (mode == 2) emit backToGoodsColumn();
 }
 
-bool StockDocument::AddSP(const QString& raw, int mode) {
+bool Document::AddSP(const QString& raw, int mode) {
   if (!editable() || !lines.isOpen()) return false;
   const QString text = raw.trimmed();
   if (text.isEmpty()) return false;
@@ -468,7 +559,7 @@ bool StockDocument::AddSP(const QString& raw, int mode) {
   return true;
 }
 
-void StockDocument::fillLineFromGoods() {
+void Document::fillLineFromGoods() {
   setLine("SPBM", goods.value(QStringLiteral("BM")));
   setLine("SPMC", goods.value(QStringLiteral("MC")));
   for (const char* f : {"XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"})
@@ -483,17 +574,17 @@ void StockDocument::fillLineFromGoods() {
   setLine("ZK", 100);
 }
 
-void StockDocument::setPriceWithRule(double price) {
+void Document::setPriceWithRule(double price) {
   m_recalc = true;
   lines.setValue(QStringLiteral("DJ"), price);
 }
 
-void StockDocument::priceRule() {
+void Document::priceRule() {
   setLine("DJ", QVariant());
   setPriceWithRule(goods.asDouble(QStringLiteral("JJ")));
 }
 
-void StockDocument::codebarEnter(const QString& raw) {
+void Document::codebarEnter(const QString& raw) {
   const QString text = raw.trimmed();
   if (!editable() || text.isEmpty()) return;
   if (IsQtyInput(text)) {
@@ -507,7 +598,7 @@ void StockDocument::codebarEnter(const QString& raw) {
   AddSP(text, 3);
 }
 
-void StockDocument::chooseGoods() {
+void Document::chooseGoods() {
   if (!editable()) return;
   QStringList codes;
   if (!ChooseGoods(codes)) return;
@@ -517,19 +608,19 @@ void StockDocument::chooseGoods() {
   }
 }
 
-bool StockDocument::setQuantityText(const QString& text) {
+bool Document::setQuantityText(const QString& text) {
   if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
   return SetDecimalText(lines, QStringLiteral("SL"), text);
 }
 
-bool StockDocument::setBatchText(const QString& text) {
+bool Document::setBatchText(const QString& text) {
   if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
   if (lines.asString(QStringLiteral("CB")) != QLatin1String("A")) return false;
   lines.setValue(QStringLiteral("PH"), text.trimmed());
   return true;
 }
 
-void StockDocument::SumMX() {
+void Document::SumMX() {
   if (!lines.isOpen()) return;
   long double sl = 0, je = 0;
   {
@@ -548,13 +639,13 @@ void StockDocument::SumMX() {
   emit totalsChanged();
 }
 
-void StockDocument::deleteCurrentLine() {
+void Document::deleteCurrentLine() {
   if (!editable() || !lines.isOpen() || lines.isEmpty()) return;
   lines.deleteRecord();
   SumMX();
 }
 
-bool StockDocument::copyReference(const QString& sourceId) {
+bool Document::copyReference(const QString& sourceId) {
   if (!editable() || sourceId.isEmpty() || m_spec.referenceTable.isEmpty()) return false;
   const QString srcLines = CheckedTableName(m_spec.referenceTable.section(QLatin1Char('_'), 0, 0) +
                                             QStringLiteral("_MX"));
@@ -576,7 +667,7 @@ bool StockDocument::copyReference(const QString& sourceId) {
   return true;
 }
 
-void StockDocument::completeImport(int countBefore) {
+void Document::completeImport(int countBefore) {
   if (!lines.isOpen() || lines.recordCount() == countBefore) {
     m_recalc = true;
     return;
@@ -609,11 +700,18 @@ void StockDocument::completeImport(int countBefore) {
 
 // ---- Checks and save ----
 
-bool StockDocument::CheckZB() {
+bool Document::CheckZB() {
   if (!isOpen()) return false;
-  if (!isAudited())
-    header.setValue(QStringLiteral("RQ"),
-                    QDateTime(m_docDate.isValid() ? m_docDate : Pub_Today, QTime(0, 0)));
+  // An audited document keeps its date: its save writes only the memo.
+  if (!isAudited()) {
+    QDateTime rq = m_docDate;
+    if (m_spec.dateTime) {
+      if (!rq.isValid()) rq = ServerNow();
+    } else {
+      rq = QDateTime(rq.isValid() ? rq.date() : Pub_Today, QTime(0, 0));
+    }
+    header.setValue(QStringLiteral("RQ"), rq);
+  }
   if (header.state() != DataSetState::Browse) header.post();
   if (isAudited()) return true;
   auto missing = [this](const QString& item, const QString& control) {
@@ -622,17 +720,17 @@ bool StockDocument::CheckZB() {
     return false;
   };
   if (m_spec.partner && header.asString(QStringLiteral("DWBM")).isEmpty())
-    return missing(m_spec.partnerCaption, StockControl::Partner);
-  if (header.asString(QStringLiteral("CKBM")).isEmpty())
-    return missing(QStringLiteral("仓库"), StockControl::Warehouse);
+    return missing(m_spec.partnerCaption, DocumentControl::Partner);
+  if (m_spec.warehouse && header.asString(QStringLiteral("CKBM")).isEmpty())
+    return missing(QStringLiteral("仓库"), DocumentControl::Warehouse);
   if (m_spec.handler && header.asString(QStringLiteral("JBRBM")).isEmpty())
-    return missing(QStringLiteral("经办人"), StockControl::Handler);
+    return missing(QStringLiteral("经办人"), DocumentControl::Handler);
   if (m_spec.partner && header.asString(QStringLiteral("JSFSBM")).isEmpty())
-    return missing(QStringLiteral("结算方式"), StockControl::Payment);
+    return missing(QStringLiteral("结算方式"), DocumentControl::Payment);
   return true;
 }
 
-bool StockDocument::CheckMX() {
+bool Document::CheckMX() {
   if (!lines.isOpen()) return false;
   if (isAudited()) return true;  // only the memo is written
   if (lines.state() != DataSetState::Browse) lines.post();
@@ -671,7 +769,7 @@ bool StockDocument::CheckMX() {
   return true;
 }
 
-bool StockDocument::SaveDJ(bool silent) {
+bool Document::SaveDJ(bool silent) {
   if (!isOpen()) return false;
   if (!CheckZB() || !checkLinesForSave(silent)) return false;
   if (!m_store->saveReported(header, lines, m_spec.partner ? &payments : nullptr, m_isNew, silent,
@@ -684,9 +782,10 @@ bool StockDocument::SaveDJ(bool silent) {
 
 // ---- Audit ----
 
-std::vector<PostingLine> StockDocument::storedPostingLines(Database& db) {
+std::vector<PostingLine> Document::storedPostingLines(Database& db) {
+  if (m_spec.stockSign == 0) return {};
   std::vector<PostingLine> out =
-      ReadStoredLines(db, table("_MX"), m_docId, QStringLiteral("JE"), m_spec.stockSign);
+      ReadStoredLines(db, table("_MX"), m_docId, m_spec.costColumn, m_spec.stockSign);
   m_postingExtra.assign(out.size(), QVariantList());
   const QString extra = postingExtraColumns();
   if (!extra.isEmpty()) {
@@ -700,9 +799,9 @@ std::vector<PostingLine> StockDocument::storedPostingLines(Database& db) {
   return out;
 }
 
-bool StockDocument::AuditDJ(int mode) {
+bool Document::AuditDJ(int mode) {
   const bool auditing = mode == 1;
-  if (auditing && !SaveDJ(true)) return false;
+  if (auditing && (!SaveDJ(true) || !auditChecks())) return false;
   const QString verb = auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
   const QString id = m_docId;
   const QString headerTable = table("_ZB");
@@ -725,26 +824,34 @@ bool StockDocument::AuditDJ(int mode) {
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
   f.postMethodN = postsMethodN();
-  if (m_spec.partner && !m_spec.balanceField.isEmpty()) {
-    const QString field = m_spec.balanceField;
-    f.steps = [this, id, headerTable, field, auditing](Database& db) {
+  const QString field = m_spec.partner ? m_spec.balanceField : QString();
+  f.steps = [this, id, headerTable, field, auditing](Database& db) {
+    if (!field.isEmpty()) {
+      // The stored header's partner and open amount are what the audit posts and the
+      // un-audit takes back.
       const QueryResult h =
           db.query(QStringLiteral("select DWBM,WJS from %1 where ID=?").arg(headerTable), {id});
-      if (h.rows.isEmpty()) return;
-      partner.open(QStringLiteral("select * from BM_WLDW where BM=?"), {h.rows[0][0]});
-      AddToField(partner, field, auditing, h.rows[0][1].toDouble());
-    };
-  }
+      if (!h.rows.isEmpty()) {
+        partner.open(QStringLiteral("select * from BM_WLDW where BM=?"), {h.rows[0][0]});
+        AddToField(partner, field, auditing, h.rows[0][1].toDouble());
+      }
+    }
+    postingSteps(db, auditing);
+  };
   const PostingResult r = RunPosting(m_db, f, true, m_owner);
+  // Header, lines and partner show what is stored now, whatever the outcome, so a retry
+  // starts from the stored state.
   reloadStored();
   if (!r.ok && r.failedRow >= 0 && r.failedRow < lines.recordCount())
     lines.setCurrentRow(r.failedRow);
   m_lastError = r.error;
+  afterPosting(auditing, r.ok);
   emit stateChanged();
+  if (r.ok && auditing) emit audited();
   return r.ok;
 }
 
-void StockDocument::reloadStored() {
+void Document::reloadStored() {
   const int pos = lines.isOpen() ? lines.currentRow() : -1;
   FlagGuard recalcGuard(m_recalc, false);
   openDocument(m_docId);
@@ -762,13 +869,13 @@ void StockDocument::reloadStored() {
   emit totalsChanged();
 }
 
-bool StockDocument::audit() {
+bool Document::audit() {
   if (!editable()) return false;
   if (CheckDocRight(docType(), QStringLiteral("OK"))) return false;
   return AuditDJ(1);
 }
 
-bool StockDocument::unaudit() {
+bool Document::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
   if (m_spec.partner && m_store->storedSettled(m_docId)) {
@@ -778,7 +885,7 @@ bool StockDocument::unaudit() {
   return AuditDJ(0);
 }
 
-bool StockDocument::deleteDocument() {
+bool Document::deleteDocument() {
   if (!isOpen()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Delete"))) return false;
   if (!m_store->removeReported(m_docId, isAudited(), m_questions, m_owner)) return false;

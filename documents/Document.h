@@ -1,21 +1,28 @@
 #pragma once
-// The widget-free side of every stock document window (purchase receipt and return, and
-// the later stock documents): the datasets of one document, loading a number or starting
-// a new document, the partner, warehouse, handler and payment method of the header, the
-// money boxes, the goods lines (entry by code, barcode, picker, reference document and
-// import, line arithmetic, totals), the checks, save, audit, un-audit and delete.
+// The one document engine: every document kind (sales out and return, the stock
+// documents, receipts and payments, the counter's sale and return) is a Document with a
+// kind description. The engine owns the datasets of one document and its whole
+// lifecycle: loading a number or starting a new document, closing, prior/next, pending
+// changes, the partner, warehouse, handler and payment method of the header, the money
+// boxes of the kind's money rule, the goods lines (entry by code, barcode, picker,
+// reference document and import, line arithmetic, totals), the checks, save, audit,
+// un-audit and delete.
 //
-// A document kind derives from StockDocument and overrides the hooks it departs in (its
-// partner fallback, goods query, price rule, audit step per line, ...). The window base
-// StockDocForm shows the datasets and passes the user's input on.
+// Only the engine installs dataset hooks. A kind departs from the engine by overriding
+// its named steps: the typed text of a field (lineText/headerText) and a field's change
+// (lineChanged/headerChanged) for the fields it names (lineRuleFields/headerRuleFields),
+// the line arithmetic (recalculate), the totals (SumMX), the checks, the posting's lines
+// and steps and what follows a posting.
 //
 // Save goes through the guarded DocumentStore; audit and un-audit through the posting
 // frame of StockPosting: the guarded state change first, then the stored lines from the
 // last to the first (each line's own step, then its stock row moved relatively), then the
-// partner's balance moved relatively, all in one transaction.
+// partner's balance moved relatively, then the kind's own steps, all in one transaction.
+// The engine asks no questions itself: DocumentQuestions (answered by the window) does.
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -29,52 +36,79 @@ class QWidget;
 
 namespace jxc {
 
-// What a document kind is, for the frame.
-struct StockDocSpec {
-  QString kind;                   // "RKD": tables RKD_ZB, RKD_MX, RKD_JS; rights and hot keys
-  QString caption;                // "采购入库单"
-  bool partner = true;            // DWBM, payment method, settlement line, balances
-  QString partnerCaption;         // "供货商": "还没有填写[供货商]呢！"
-  QString balanceField;           // BM_WLDW column the audit raises by WJS ("YINFYE")
-  QString paidCaption;            // "本次现付" or "本次现收"
-  int stockSign = 1;              // audit: +1 stock in, -1 stock out
-  bool listPrice = true;          // the lines carry YJ and ZK
-  QString importKey;              // "RKD"; empty: no import
-  QString referenceTable;         // "RKD_ZB"; empty: no reference copy
-  QString referenceTitle;         // "采购入库单"
-  bool balancesNeedCost = false;  // the balances are shown only with the right SEE_CB
-  bool handler = true;            // JBRBM on the header: "还没有填写[经办人]呢！"
-  bool keepDateOnNew = false;     // a new document keeps the date picker's date
-  bool print = true;              // the document prints
-  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount ("": 0)
-  QString extraHidden() const {                 // the hidden columns beside the cost columns
-    return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
-  }
+// How the money boxes of a partner document follow its total.
+enum class MoneyRule {
+  None,                  // no money boxes (documents without a partner)
+  PaidNow,               // YJS = ZJE - TJE, paid now XJS, open WJS = YJS - XJS
+  TenderedWithChange,    // the sale: tendered SK, change ZL, paid now XJS
+  ReceivedWithWriteOff,  // receipts and payments: received ZJE, write-off TJE, lines settled
+};
+
+// What a document kind is, for the engine.
+struct DocumentKind {
+  QString kind;     // "RKD": tables RKD_ZB, RKD_MX, RKD_JS; rights and hot keys
+  QString caption;  // "采购入库单"
   // The kind document numbers are drawn and recorded under ("": the kind).
   QString numbers;
   QString numberKind() const { return numbers.isEmpty() ? kind : numbers; }
-  // The line check's text when no line is left.
+
+  // ---- Partner ----
+  bool partner = true;                            // DWBM, payment method, settlement line, balances
+  QString partnerCaption;                         // "供货商": "还没有填写[供货商]呢！"
+  QString partnerPicker = QStringLiteral("GHS");  // the kind of the partner picker
+  QString partnerNotFound = QStringLiteral("无符合条件的供货商！");
+  QString balanceField;           // BM_WLDW column the audit raises by WJS ("YINFYE")
+  bool balancesNeedCost = false;  // the balances are shown only with the right SEE_CB
+
+  // ---- Stock and money ----
+  int stockSign = 1;                          // audit: +1 stock in, -1 stock out, 0 none
+  QString costColumn = QStringLiteral("JE");  // the stored line column the stock posting moves
+  MoneyRule money = MoneyRule::PaidNow;
+  QString paidCaption;    // "本次现付" or "本次现收"
+  bool dateTime = false;  // RQ keeps the time of day (else midnight)
+
+  // ---- Header and lines ----
+  bool handler = true;         // JBRBM on the header: "还没有填写[经办人]呢！"
+  bool warehouse = true;       // CKBM on the header: "还没有填写[仓库]呢！"
+  bool keepDateOnNew = false;  // a new document keeps the date picker's date
+  bool listPrice = true;       // the lines carry YJ and ZK
+  bool goodsLines = true;      // the lines are goods lines (SPBM, SL, PH, ...)
+  // The line arithmetic: the list-price rule (YJ, ZK, DJ, JE) or quantity times price.
+  bool quantityTimesPrice = false;
   QString emptyLinesText = QStringLiteral("还没有填写商品明细呢！");
+
+  // ---- Window ----
+  bool print = true;                            // the document prints
+  QString printAmount = QStringLiteral("YJS");  // the header field printed as the amount ("": 0)
+  QString importKey;                            // "RKD"; empty: no import
+  QString referenceTable;                       // "RKD_ZB"; empty: no reference copy
+  QString referenceTitle;                       // "采购入库单"
+  QString extraHidden() const {                 // the hidden columns beside the cost columns
+    return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
+  }
 };
 
 // Controls a rule asks the window to focus (their object names; the grid's by field).
-namespace StockControl {
+namespace DocumentControl {
 inline const QString Partner = QStringLiteral("DBEdit_DW");
 inline const QString Warehouse = QStringLiteral("DBLookupComboboxEh_CK");
 inline const QString Handler = QStringLiteral("DBLookupComboboxEh_JBR");
 inline const QString Payment = QStringLiteral("DBLookupComboboxEh_JSFS");
 inline const QString GoodsColumn = QStringLiteral("SPBM");
 inline const QString BatchColumn = QStringLiteral("PH");
-}  // namespace StockControl
+inline const QString QuantityColumn = QStringLiteral("SL");
+}  // namespace DocumentControl
 
-class StockDocument : public QObject {
+class Document : public QObject {
   Q_OBJECT
 
  public:
-  StockDocument(StockDocSpec spec, Database& db, QObject* parent = nullptr);
-  ~StockDocument() override;
+  Document(DocumentKind kind, Database& db, QObject* parent = nullptr);
+  ~Document() override;
 
-  const StockDocSpec& spec() const { return m_spec; }
+  const DocumentKind& spec() const { return m_spec; }
+  // The money rule in force (none without a partner).
+  MoneyRule money() const { return m_spec.partner ? m_spec.money : MoneyRule::None; }
   QString docType() const { return m_spec.kind; }
   QString caption() const { return m_spec.caption; }
   QString table(const char* suffix) const { return m_spec.kind + QString::fromLatin1(suffix); }
@@ -101,7 +135,7 @@ class StockDocument : public QObject {
   // ---- Document ----
   // The number box's exit: loads the stored document or starts a new one. False when the
   // number is empty or refused (the window then empties the box).
-  bool load(const QString& id);
+  virtual bool load(const QString& id);
   // The number box's change: the document is dropped.
   void close();
   // 新增: a new number loaded; "" when none.
@@ -113,15 +147,17 @@ class StockDocument : public QObject {
   bool isAudited() const;
   bool editable() const { return isOpen() && !isAudited(); }
   QString docId() const { return m_docId; }
-  QDate docDate() const { return m_docDate; }
-  void setDocDate(const QDate& d) { m_docDate = d; }
+  QDate docDate() const { return m_docDate.date(); }
+  QDateTime docDateTime() const { return m_docDate; }
+  void setDocDate(const QDate& d) { m_docDate = QDateTime(d, QTime(0, 0)); }
+  void setDocDateTime(const QDateTime& d) { m_docDate = d; }
   // Header or lines changed and not written, on an open unaudited document.
   bool hasPendingChanges() const;
   bool recalculating() const { return m_recalc; }
 
   // ---- Header ----
   // A partner code typed into the partner box (code, pinyin, telephone or mobile).
-  void setPartnerText(const QString& text);
+  virtual void setPartnerText(const QString& text);
   // The silent form: the partner of Code, or the kind's fallback when none matches.
   void takePartner(const QString& code);
   // The partner picker (btTS, hot key 401).
@@ -142,7 +178,7 @@ class StockDocument : public QObject {
   // Mode 1 exact code from a picker, 2 typed into the code column, 3 from the code box.
   bool AddSP(const QString& text, int mode);
   // Enter in the goods code box: "+n" quantity, "n.n" price, else a goods look-up.
-  void codebarEnter(const QString& text);
+  virtual void codebarEnter(const QString& text);
   // The goods picker of the code column (hot key 402).
   virtual void chooseGoods();
   // Typed quantity and batch of the current line; false when refused.
@@ -158,7 +194,7 @@ class StockDocument : public QObject {
     Q_UNUSED(line);
     return true;
   }
-  void deleteCurrentLine();
+  virtual void deleteCurrentLine();
   // The reference copy of the chosen source document; false when nothing was copied.
   bool copyReference(const QString& sourceId);
   // After the import dialog appended lines (CountBefore lines before it).
@@ -168,8 +204,9 @@ class StockDocument : public QObject {
 
   // ---- Save, audit, delete ----
   virtual bool CheckZB();
-  bool CheckMX();
+  virtual bool CheckMX();
   bool SaveDJ(bool silent);
+  bool Save(bool silent) { return SaveDJ(silent); }
   bool audit();    // btOKClick
   bool unaudit();  // btNotOKClick
   bool AuditDJ(int mode);
@@ -182,13 +219,40 @@ class StockDocument : public QObject {
   void stateChanged();
   void balancesChanged();
   void totalsChanged();
+  void audited();  // after a committed audit
 
  protected:
-  // ---- Hooks of the document kinds ----
-  // The kind's own dataset hooks, set once after the frame's.
-  virtual void wireLines() {}
-  // A new document's own defaults (after the frame's).
+  // ---- Named steps: field rules (the engine's hooks call them) ----
+  // The fields of the lines (the header) whose typed text or change the kind rules beside
+  // the engine's own (SPBM, SL, PH, SCRQ, BZQZ and the amounts SL, YJ, ZK, DJ, JE of the
+  // lines; TJE, XJS and ZJE of a partner document's header).
+  virtual QStringList lineRuleFields() const { return {}; }
+  virtual QStringList headerRuleFields() const { return {}; }
+  // Typed text of a field: true stores Text (as the step left it), false keeps the field
+  // (the step stored a value itself or refused the text after its message). The engine's
+  // own: the goods code look-up, quantity and batch, dates only with a shelf life, and
+  // for any other decimal field the check against its decimals.
+  virtual bool lineText(const QString& field, QString& text);
+  virtual bool headerText(const QString& field, QString& text);
+  // A field's value changed (not while the recalculation flag is off for the amounts).
+  virtual void lineChanged(const QString& field);
+  virtual void headerChanged(const QString& field);
+  // The line arithmetic after Field (SL, YJ, ZK, DJ or JE) changed (the engine: the
+  // two-decimal line rule), with the flag on; the totals follow.
+  virtual void recalculate(const QString& field);
+  // A new line: numbered and given the document's number.
+  virtual void newLine();
+  // Whether a line may be inserted or deleted now (the engine: always).
+  virtual bool canInsertLine() { return true; }
+  virtual bool canDeleteLine() { return true; }
+  // The kind's field settings (tags, read-only), once, before the hooks are installed.
+  virtual void configureFields() {}
+
+  // ---- Named steps: the lifecycle ----
+  // A new document's own defaults (after the engine's).
   virtual void newDocumentDefaults() {}
+  // After a stored document was opened.
+  virtual void afterLoad() {}
   // The number box's own reset.
   virtual void onClosed() {}
   // The silent partner form matched nothing: true when Partner now holds the row to take.
@@ -197,32 +261,24 @@ class StockDocument : public QObject {
   virtual void afterPartnerTaken() {}
   // The goods query of AddSP; false to stop (a message was shown).
   virtual bool openGoodsQuery(const QString& text, int mode);
-  // No goods matched: the frame offers to add goods.
+  // No goods matched: the engine offers to add goods.
   virtual void noGoodsFound(int mode);
   // The goods found into the current line (recalculation flag off on entry).
   virtual void fillLineFromGoods();
   // The price rule after the goods were filled (flag off on entry; on afterwards).
   virtual void priceRule();
   // One line of the reference document into the current line (flag off).
-  virtual void copyLine(const QueryResult& src, int row) = 0;
+  virtual void copyLine(const QueryResult& src, int row) {
+    Q_UNUSED(src);
+    Q_UNUSED(row);
+  }
   // The kind's own completion of an imported line (current line; flag off).
   virtual void completeImportedLine(const QueryResult& goodsRow) { Q_UNUSED(goodsRow); }
-  // Lines that need a quantity (the frame: all but 'N').
+  // Lines that need a quantity (the engine: all but 'N').
   virtual bool needsQuantity(const QString& method) const { return method != QLatin1String("N"); }
   // The mark of a line the save stops at for its quantity ("" when the quantity is fine).
-  virtual QString quantityMark(const QString& method, double quantity) const {
-    return needsQuantity(method) && quantity == 0 ? QStringLiteral("数量") : QString();
-  }
-  // The posting's step per line before its stock step (audit Mode 1 or un-audit 0).
-  virtual std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)>
-  lineStep(int mode) {
-    Q_UNUSED(mode);
-    return {};
-  }
-  virtual bool lineStepOnMethodN() const { return false; }
-  // Extra columns read with the stored lines for the posting (after the frame's).
-  virtual QString postingExtraColumns() const { return QString(); }
-  // The line checks of a save (the frame: CheckMX for both forms).
+  virtual QString quantityMark(const QString& method, double quantity) const;
+  // The line checks of a save (the engine: CheckMX for both forms).
   virtual bool checkLinesForSave(bool silent) {
     Q_UNUSED(silent);
     return CheckMX();
@@ -231,11 +287,34 @@ class StockDocument : public QObject {
   virtual bool appendsFirstLine() const { return true; }
   // After the header's warehouse changed to another code.
   virtual void onWarehouseChanged() {}
+
+  // ---- Named steps: the posting ----
+  // The checks of an audit after its save (questions go to questions()); false stops it.
+  virtual bool auditChecks() { return true; }
+  // The posting's step per line before its stock step (audit Mode 1 or un-audit 0).
+  virtual std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)>
+  lineStep(int mode) {
+    Q_UNUSED(mode);
+    return {};
+  }
+  virtual bool lineStepOnMethodN() const { return false; }
+  // Extra columns read with the stored lines for the posting (after the engine's).
+  virtual QString postingExtraColumns() const { return QString(); }
   // The audit also posts lines of costing method 'N'.
   virtual bool postsMethodN() const { return false; }
-  // What the posting moves, read after the guard in its transaction (the frame: the
+  // What the posting moves, read after the guard in its transaction (the engine: the
   // stored lines; a kind may add what its header moves).
   virtual std::vector<PostingLine> postingLines(Database& db) { return storedPostingLines(db); }
+  // The kind's own steps inside the posting's transaction, after the partner's balance.
+  virtual void postingSteps(Database& db, bool auditing) {
+    Q_UNUSED(db);
+    Q_UNUSED(auditing);
+  }
+  // After a posting, committed or not (the stored document is shown again).
+  virtual void afterPosting(bool auditing, bool ok) {
+    Q_UNUSED(auditing);
+    Q_UNUSED(ok);
+  }
 
   // ---- For the kinds ----
   bool requireWarehouse();
@@ -248,34 +327,36 @@ class StockDocument : public QObject {
   // The price and amount of the current line with the line rule running (flag on).
   void setPriceWithRule(double price);
   QString warehouseName(const QString& code) const;
+  void reloadStored();
+  std::vector<PostingLine> storedPostingLines(Database& db);
   QWidget* m_owner = nullptr;
   DocumentQuestions* m_questions = nullptr;
   Database& m_db;
   bool m_recalc = true;
+  bool m_isNew = false;
+  QString m_lastError;
   // The stored values of postingExtraColumns() per posted line (by PostingLine::row).
   std::vector<QVariantList> m_postingExtra;
+  DocumentStore& store() const { return *m_store; }
 
  private:
   void wireDatasets();
+  void wireFields(DataSet& ds, const QStringList& fields, bool lineFields);
   void openLists();
   void openDocument(const QString& id);
-  void reloadStored();
   void onTotalChanged();
   void onPaidChanged();
   void partnerTaken();
-  std::vector<PostingLine> storedPostingLines(Database& db);
 
-  StockDocSpec m_spec;
+  DocumentKind m_spec;
   std::unique_ptr<DocumentStore> m_store;
   QString m_docId;
-  QDate m_docDate;
-  bool m_isNew = false;
+  QDateTime m_docDate;
   bool m_initialized = false;
   bool m_wired = false;
   bool m_writeOffEditable = true;
   bool m_showCost = true;
   QString m_yinfyeText, m_yinsyeText;
-  QString m_lastError;
 };
 
 // The goods row of Code as a one-row result ("select * from BM_SP where BM=?").
