@@ -1,0 +1,173 @@
+#pragma once
+// The window of a document: toolbar, title, number box, date, the header rows its kind
+// has (warehouse, partner, handler), memo, who made and audited it, the goods code box
+// with the partner's balances, the line grid with its navigator, the money panel of the
+// kind's money rule and the audit buttons. Every rule runs in the window's Document; the
+// window shows its datasets and passes the user's input on.
+//
+// A window of a kind derives from it: its constructor adds its own controls (ownTools()
+// on the toolbar, ownRow() beside the code box) and then calls finishSetup(), which
+// builds the money panel (buildMoneyPanel, by the money rule), the grid's columns
+// (gridColumns) and opens the document's lists.
+#include <QWidget>
+#include <memory>
+
+#include "core/db/DataSet.h"
+#include "documents/BoxQuestions.h"
+#include "documents/Document.h"
+
+class QComboBox;
+class QDateTimeEdit;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace jxc {
+
+class DataGrid;
+class HotKeyFilter;
+struct GridColumn;
+
+// The names and captions that differ between the windows of one layout.
+struct DocumentWindowNames {
+  QString window;                                         // the window's object name
+  QString dateBox = QStringLiteral("DateTimePicker_RQ");  // the date box
+  QString navigator = QStringLiteral("DBNavigator1_%1");  // the line navigator's buttons
+  QString codeCaption = QStringLiteral("商品条码：");     // the goods code box's label
+  bool title = true;                                      // the caption above the header
+};
+
+class DocumentWindow : public QWidget, protected BoxQuestions {
+  Q_OBJECT
+
+ public:
+  DocumentWindow(std::unique_ptr<Document> doc, const DocumentWindowNames& names,
+                 QWidget* parent = nullptr);
+  ~DocumentWindow() override;
+
+  Document& document() { return *m_doc; }
+
+  // Controls by their names.
+  QLineEdit* Edit_ID = nullptr;
+  QDateTimeEdit* DateTimePicker_RQ = nullptr;  // named by DocumentWindowNames::dateBox
+  QComboBox* DBLookupComboboxEh_CK = nullptr;
+  QComboBox* DBLookupComboboxEh_JBR = nullptr;
+  QComboBox* DBLookupComboboxEh_JSFS = nullptr;  // the money panel's payment method
+  QLineEdit* DBEdit_DW = nullptr;
+  QToolButton* btTS = nullptr;
+  QLabel* lbDWMC = nullptr;
+  QLabel* lbZDR = nullptr;
+  QLabel* lbSHR = nullptr;
+  QPlainTextEdit* DBMemo_BZ = nullptr;
+  QLineEdit* Edit_Codebar = nullptr;
+  QLabel* stYINFYE = nullptr;
+  QLabel* stYINSYE = nullptr;
+  QLabel* lbZJE = nullptr;
+  // The paid-now panel's boxes (write-off, payable or receivable, paid now).
+  QLineEdit* DBEdit_TJE = nullptr;
+  QLabel* lbYJS = nullptr;
+  QLineEdit* DBEdit_XJS = nullptr;
+  DataGrid* DBGridEh1 = nullptr;
+  QPushButton* btOK = nullptr;
+  QPushButton* btNotOK = nullptr;
+  QPushButton* btJSLC = nullptr;
+  QToolButton* tbSave = nullptr;
+  QToolButton* tbADD = nullptr;
+  QToolButton* tbDelete = nullptr;
+  QToolButton* tbDC = nullptr;
+  QToolButton* tbPrint = nullptr;
+  QToolButton* tbExit = nullptr;
+  QToolButton* tbSZBL = nullptr;
+  QToolButton* tbHotKey = nullptr;
+  QToolButton* tbImport = nullptr;  // kinds that import
+  QToolButton* tbCK = nullptr;      // kinds with a reference document
+  QList<QToolButton*> navigator;    // first, prior, next, last, insert, delete
+
+  // The number box's exit (also the dispatcher's, after it set the text).
+  void Edit_IDExit();
+  void openDocument(const QString& id);
+  void tbADDClick();
+  void tbSaveClick();
+  void btOKClick();
+  void btNotOKClick();
+  void btJSLCClick();
+  void tbDeleteClick();
+  void tbPrintClick();
+  void tbDCClick();
+  void tbSZBLClick();
+  void tbHotKeyClick();
+  void tbImportClick();
+  void tbCKClick();
+  void LoadPrintFormat();
+  void SetSHState();
+  // A hot-key command of the document windows.
+  virtual void runCommand(int command);
+
+  QString printFile() const { return m_printFile; }
+
+ protected:
+  // Called by the derived window's constructor once its own controls exist.
+  void finishSetup();
+  // The line grid's columns.
+  virtual QList<GridColumn> gridColumns() const = 0;
+  // The money panel beside the total, by the kind's money rule (into Row).
+  virtual void buildMoneyPanel(QHBoxLayout* row);
+  // The panels of the money rules (the paid-now panel: 调减, 应付 or 应收, the paid-now
+  // box and the payment method; the others are the windows' own).
+  void buildPaidNowPanel(QHBoxLayout* row);
+  virtual void buildTenderedPanel(QHBoxLayout* row) { Q_UNUSED(row); }
+  virtual void buildWriteOffPanel(QHBoxLayout* row) { Q_UNUSED(row); }
+  // The payment-method box of a money panel, with its label, into Row.
+  QComboBox* addPayMethodBox(QHBoxLayout* row);
+  // The window's own money boxes shown again (after the shared ones).
+  virtual void refreshMoneyPanel() {}
+  // The hot-key commands the window handles (every one of the frame's by default).
+  virtual bool acceptsCommand(int command) const {
+    Q_UNUSED(command);
+    return true;
+  }
+  // The window's own step when it closes (after the question).
+  virtual void onClosing() {}
+  // A print variable of the window's own (invalid: the shared variables answer).
+  virtual QVariant ownReportValue(const QString& name) const {
+    Q_UNUSED(name);
+    return QVariant();
+  }
+  // Hot key 405: the goods search over the lines.
+  virtual void searchGoods();
+  // The row under the number box where a kind puts its own controls.
+  QHBoxLayout* ownRow() const { return m_ownRow; }
+  // The toolbar's place for a kind's own buttons (after 表栏, 热键, 导入 and 参考).
+  QHBoxLayout* ownTools() const { return m_ownTools; }
+  void refreshHeader();
+  // A typed money box's exit: its text to the document through Set.
+  void moneyEdited(QLineEdit* box, bool (Document::*set)(const QString&));
+  bool refreshing() const { return m_refreshing; }
+
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+  std::unique_ptr<Document> m_doc;
+
+ private:
+  void buildUi(const DocumentWindowNames& names);
+  void wireMoneyPanel();
+  void fillLists();
+  void focusControl(const QString& name);
+
+  DataSet m_hotKeys;
+  HotKeyFilter* m_filter = nullptr;
+  QHBoxLayout* m_ownRow = nullptr;
+  QHBoxLayout* m_ownTools = nullptr;
+  QHBoxLayout* m_moneyRow = nullptr;
+  bool m_idChanged = false;
+  bool m_layoutApplied = false;
+  bool m_refreshing = false;
+  QString m_printFile;
+  bool m_preview = false;
+};
+
+}  // namespace jxc
