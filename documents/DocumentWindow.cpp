@@ -45,6 +45,28 @@ namespace jxc {
 namespace {
 
 constexpr int kStateTag = 9;
+
+// The navigator of listed lines: first, prior, delete, next and last, named NamePattern
+// with their index, in a row of their own added to Layout.
+QList<QToolButton*> addListedLinesNavigator(QWidget* parent, QBoxLayout* layout,
+                                            const QString& namePattern) {
+  auto* nav = new QHBoxLayout;
+  const QStringList texts{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral("-"),
+                          QStringLiteral(">"), QStringLiteral(">|")};
+  const QStringList hints{QStringLiteral("第一条"), QStringLiteral("上一条"),
+                          QStringLiteral("删除"), QStringLiteral("下一条"),
+                          QStringLiteral("最后一条")};
+  QList<QToolButton*> buttons;
+  for (int i = 0; i < texts.size(); ++i) {
+    QToolButton* b = TextToolButton(parent, namePattern.arg(i), texts[i]);
+    b->setToolTip(hints[i]);
+    buttons << b;
+    nav->addWidget(b);
+  }
+  nav->addStretch();
+  layout->addLayout(nav);
+  return buttons;
+}
 const QString kTitle = QStringLiteral("提示：");
 
 QLabel* valueLabel(QWidget* parent, const QString& name) { return ValueLabel(parent, name, 90); }
@@ -54,18 +76,6 @@ QComboBox* codeBox(QWidget* parent, const QString& name) {
   b->setObjectName(name);
   b->setMinimumWidth(120);
   return b;
-}
-
-void fillCombo(QComboBox* box, const DataSet& ds) {
-  box->clear();
-  box->addItem(QString(), QString());
-  if (!ds.isOpen()) return;
-  for (int i = 0; i < ds.recordCount(); ++i) {
-    const DataRow r = ds.rowAt(i);
-    box->addItem(r.asString(QStringLiteral("BM")) + QStringLiteral("  ") +
-                     r.asString(QStringLiteral("MC")).trimmed(),
-                 r.asString(QStringLiteral("BM")));
-  }
 }
 
 void selectCode(QComboBox* box, const QString& code) {
@@ -88,6 +98,7 @@ DocumentWindow::DocumentWindow(std::unique_ptr<Document> doc, const DocumentWind
   m_doc->setQuestions(this);
   setObjectName(names.window);
   setWindowTitle(m_doc->caption());
+  m_listsShowCode = names.listsShowCode;
   buildUi(names);
 }
 
@@ -158,26 +169,40 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   DBLookupComboboxEh_CK = codeBox(this, QStringLiteral("DBLookupComboboxEh_CK"));
   head->addWidget(DBLookupComboboxEh_CK, 0, 5);
 
-  auto* partnerLabel = new QLabel(spec.partnerCaption + QStringLiteral("："), this);
+  auto* partnerLabel =
+      new QLabel((names.partnerCaption.isEmpty() ? spec.partnerCaption : names.partnerCaption) +
+                     QStringLiteral("："),
+                 this);
   head->addWidget(partnerLabel, 1, 0, Qt::AlignRight);
   auto* dw = new QHBoxLayout;
   DBEdit_DW = new QLineEdit(this);
   DBEdit_DW->setObjectName(QStringLiteral("DBEdit_DW"));
   DBEdit_DW->setMaximumWidth(110);
   btTS = TextToolButton(this, QStringLiteral("btTS"), QStringLiteral("…"));
-  lbDWMC = new QLabel(this);
-  lbDWMC->setObjectName(QStringLiteral("lbDWMC"));
-  lbDWMC->setMinimumWidth(150);
+  QWidget* partnerName = nullptr;
+  if (names.partnerNameBox) {
+    DBEdit_DWMC = new QLineEdit(this);
+    DBEdit_DWMC->setObjectName(QStringLiteral("DBEdit_DWMC"));
+    DBEdit_DWMC->setReadOnly(true);
+    DBEdit_DWMC->setFocusPolicy(Qt::NoFocus);
+    DBEdit_DWMC->setStyleSheet(QStringLiteral("background: palette(button);"));
+    partnerName = DBEdit_DWMC;
+  } else {
+    lbDWMC = new QLabel(this);
+    lbDWMC->setObjectName(QStringLiteral("lbDWMC"));
+    lbDWMC->setMinimumWidth(150);
+    partnerName = lbDWMC;
+  }
   dw->addWidget(DBEdit_DW);
   dw->addWidget(btTS);
-  dw->addWidget(lbDWMC, 1);
+  dw->addWidget(partnerName, 1);
   head->addLayout(dw, 1, 1, 1, 3);
   auto* handlerLabel = new QLabel(QStringLiteral("经办人："), this);
   head->addWidget(handlerLabel, 1, 4, Qt::AlignRight);
   DBLookupComboboxEh_JBR = codeBox(this, QStringLiteral("DBLookupComboboxEh_JBR"));
   head->addWidget(DBLookupComboboxEh_JBR, 1, 5);
   // Kinds without a partner, handler or warehouse show none of their boxes.
-  for (QWidget* w : std::initializer_list<QWidget*>{partnerLabel, DBEdit_DW, btTS, lbDWMC})
+  for (QWidget* w : std::initializer_list<QWidget*>{partnerLabel, DBEdit_DW, btTS, partnerName})
     w->setVisible(spec.partner);
   warehouseLabel->setVisible(spec.warehouse);
   DBLookupComboboxEh_CK->setVisible(spec.warehouse);
@@ -207,11 +232,15 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   root->addLayout(head);
 
   auto* codeRow = new QHBoxLayout;
-  codeRow->addWidget(new QLabel(names.codeCaption, this));
+  auto* codeLabel = new QLabel(names.codeCaption, this);
+  codeRow->addWidget(codeLabel);
   Edit_Codebar = new QLineEdit(this);
   Edit_Codebar->setObjectName(QStringLiteral("Edit_Codebar"));
   Edit_Codebar->setMaximumWidth(180);
   codeRow->addWidget(Edit_Codebar);
+  // Listed lines take no goods code.
+  codeLabel->setVisible(!names.listedLines);
+  Edit_Codebar->setVisible(!names.listedLines);
   stYINFYE = new QLabel(this);
   stYINFYE->setObjectName(QStringLiteral("stYINFYE"));
   stYINFYE->setToolTip(QStringLiteral("应付余额"));
@@ -232,13 +261,19 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
   DBGridEh1->setToolTip(QStringLiteral("双击－显示商品图例（片） 、库存数量"));
   root->addWidget(DBGridEh1, 1);
-  navigator = AddLineNavigator(this, root, names.navigator);
+  if (names.listedLines)
+    navigator = addListedLinesNavigator(this, root, names.navigator);
+  else
+    navigator = AddLineNavigator(this, root, names.navigator);
 
   auto* foot = new QHBoxLayout;
-  auto footLabel = [&](const QString& t) { foot->addWidget(new QLabel(t, this)); };
-  footLabel(QStringLiteral("总 合 计："));
+  // A receipt or payment types its total (its money panel shows it).
+  auto* totalCaption = new QLabel(QStringLiteral("总 合 计："), this);
+  foot->addWidget(totalCaption);
   lbZJE = valueLabel(this, QStringLiteral("lbZJE"));
   foot->addWidget(lbZJE);
+  totalCaption->setVisible(m_doc->money() != MoneyRule::ReceivedWithWriteOff);
+  lbZJE->setVisible(m_doc->money() != MoneyRule::ReceivedWithWriteOff);
   // The money panel follows in finishSetup (a window's panel is its own override).
   m_moneyRow = new QHBoxLayout;
   foot->addLayout(m_moneyRow);
@@ -249,7 +284,9 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   btNotOK->setObjectName(QStringLiteral("btNotOK"));
   foot->addWidget(btOK);
   foot->addWidget(btNotOK);
-  if (spec.partner) {
+  // A partner document settled by receipts and payments shows its settlement history (a
+  // receipt or payment is itself the settlement).
+  if (spec.partner && m_doc->money() != MoneyRule::ReceivedWithWriteOff) {
     btJSLC = new QPushButton(QStringLiteral("结算历程(&H)"), this);
     btJSLC->setObjectName(QStringLiteral("btJSLC"));
     foot->addWidget(btJSLC);
@@ -324,14 +361,23 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   connect(DBGridEh1, &DataGrid::editRefused, this, [this](const QString& m) {
     if (!m.isEmpty()) ShowWarning(m, kTitle, this);
   });
-  connect(navigator[0], &QToolButton::clicked, this, [this] { m_doc->lines.first(); });
-  connect(navigator[1], &QToolButton::clicked, this, [this] { m_doc->lines.prior(); });
-  connect(navigator[2], &QToolButton::clicked, this, [this] { m_doc->lines.next(); });
-  connect(navigator[3], &QToolButton::clicked, this, [this] { m_doc->lines.last(); });
-  connect(navigator[4], &QToolButton::clicked, this, [this] {
-    if (m_doc->editable() && m_doc->lines.isOpen()) m_doc->lines.append();
-  });
-  connect(navigator[5], &QToolButton::clicked, this, [this] { m_doc->deleteCurrentLine(); });
+  if (names.listedLines) {
+    connect(navigator[0], &QToolButton::clicked, this, [this] { m_doc->lines.first(); });
+    connect(navigator[1], &QToolButton::clicked, this, [this] { m_doc->lines.prior(); });
+    connect(navigator[2], &QToolButton::clicked, this, [this] { runCommand(hk::DeleteLine); });
+    connect(navigator[3], &QToolButton::clicked, this, [this] { m_doc->lines.next(); });
+    connect(navigator[4], &QToolButton::clicked, this, [this] { m_doc->lines.last(); });
+  } else {
+    connect(navigator[0], &QToolButton::clicked, this, [this] { m_doc->lines.first(); });
+    connect(navigator[1], &QToolButton::clicked, this, [this] { m_doc->lines.prior(); });
+    connect(navigator[2], &QToolButton::clicked, this, [this] { m_doc->lines.next(); });
+    connect(navigator[3], &QToolButton::clicked, this, [this] { m_doc->lines.last(); });
+    connect(navigator[4], &QToolButton::clicked, this, [this] {
+      if (m_doc->editable() && m_doc->lines.isOpen()) m_doc->lines.append();
+    });
+    connect(navigator[5], &QToolButton::clicked, this, [this] { m_doc->deleteCurrentLine(); });
+  }
+  m_listedLines = names.listedLines;
   connect(tbSave, &QToolButton::clicked, this, &DocumentWindow::tbSaveClick);
   connect(tbADD, &QToolButton::clicked, this, &DocumentWindow::tbADDClick);
   connect(tbDelete, &QToolButton::clicked, this, &DocumentWindow::tbDeleteClick);
@@ -425,7 +471,7 @@ void DocumentWindow::finishSetup() {
   DBGridEh1->setColumns(gridColumns());
   DBGridEh1->setFooterVisible(true);
   DBGridEh1->setDataSet(&d.lines);
-  ApplyGridLayout(*DBGridEh1, d.docType(), d.spec().extraHidden());
+  ApplyGridLayout(*DBGridEh1, d.docType(), costColumns());
   fillLists();
   // Without the right to see costs the money boxes stay empty and unbound.
   if (!d.showCost()) {
@@ -446,6 +492,18 @@ void DocumentWindow::finishSetup() {
   DateTimePicker_RQ->setDate(Pub_Today);
   refreshingGuard.restore();
   SetSHState();
+}
+
+void DocumentWindow::fillCombo(QComboBox* box, const DataSet& ds) const {
+  box->clear();
+  box->addItem(QString(), QString());
+  if (!ds.isOpen()) return;
+  for (int i = 0; i < ds.recordCount(); ++i) {
+    const DataRow r = ds.rowAt(i);
+    const QString name = r.asString(QStringLiteral("MC")).trimmed();
+    const QString code = r.asString(QStringLiteral("BM"));
+    box->addItem(m_listsShowCode ? code + QStringLiteral("  ") + name : name, code);
+  }
 }
 
 void DocumentWindow::fillLists() {
@@ -470,15 +528,11 @@ void DocumentWindow::refreshHeader() {
     const QString field = QString::fromLatin1(f);
     return open && d.header.fieldIndex(field) >= 0 ? d.header.asString(field) : QString();
   };
-  auto money = [&](QWidget* w, const char* f) {
-    const bool unbound = w->property("unbound").toBool();
-    const QString t = unbound ? QString() : amountText(d.header, f);
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isModified()) e->setText(t);
-  };
+  auto money = [this](QWidget* w, const char* f) { showAmount(w, f); };
   // A box the user is typing into keeps the typed text until its exit takes it.
   if (!DBEdit_DW->isModified()) DBEdit_DW->setText(text("DWBM"));
-  lbDWMC->setText(text("DWMC"));
+  if (lbDWMC) lbDWMC->setText(text("DWMC"));
+  if (DBEdit_DWMC) DBEdit_DWMC->setText(text("DWMC"));
   selectCode(DBLookupComboboxEh_CK, text("CKBM"));
   selectCode(DBLookupComboboxEh_JBR, text("JBRBM"));
   if (DBLookupComboboxEh_JSFS) selectCode(DBLookupComboboxEh_JSFS, text("JSFSBM"));
@@ -499,6 +553,18 @@ void DocumentWindow::refreshHeader() {
     DateTimePicker_RQ->setDateTime(d.docDateTime());
   else if (open)
     DateTimePicker_RQ->setDate(d.docDate());
+  refreshFooters();
+}
+
+void DocumentWindow::showAmount(QWidget* box, const char* field) const {
+  const bool unbound = box->property("unbound").toBool();
+  const QString t = unbound ? QString() : amountText(m_doc->header, field);
+  if (auto* l = qobject_cast<QLabel*>(box)) l->setText(t);
+  if (auto* e = qobject_cast<QLineEdit*>(box); e && !e->isModified()) e->setText(t);
+}
+
+void DocumentWindow::refreshFooters() {
+  const Document& d = *m_doc;
   // Footers: the quantity in its decimals, the amount in 2; a zero sum shows empty.
   double sl = 0, je = 0;
   if (d.lines.isOpen()) {
@@ -522,7 +588,7 @@ void DocumentWindow::SetSHState() {
   if (!m_layoutApplied && d.lines.fieldCount() > 0) {
     // The grid's formats reach the fields once they exist (from the first open on).
     m_layoutApplied = true;
-    ApplyGridLayout(*DBGridEh1, d.docType(), d.spec().extraHidden());
+    ApplyGridLayout(*DBGridEh1, d.docType(), costColumns());
   }
   btOK->setEnabled(open && !audited);
   btNotOK->setEnabled(open && audited);
@@ -530,6 +596,7 @@ void DocumentWindow::SetSHState() {
   if (tbImport) EnableForSlot(tbImport, WindowSlot::ImportData, open && !audited);
   SetEditorsEnabled(this, open && !audited);
   SetBlueColumnsReadOnly(*DBGridEh1, audited);
+  setOwnState(open, audited);
   refreshHeader();
 }
 
@@ -562,7 +629,9 @@ void DocumentWindow::Edit_IDExit() {
     m_idChanged = false;
   }
   SetSHState();
-  if (m_doc->isNew()) focusControl(DocumentControl::GoodsColumn);
+  // A new document starts at its first goods line, or at its partner when it lists lines.
+  if (m_doc->isNew())
+    focusControl(m_listedLines ? DocumentControl::Partner : DocumentControl::GoodsColumn);
 }
 
 void DocumentWindow::tbADDClick() {
@@ -571,12 +640,14 @@ void DocumentWindow::tbADDClick() {
 }
 
 void DocumentWindow::tbSaveClick() {
+  takeTypedText();
   m_doc->SaveDJ(false);
   SetSHState();
 }
 
 void DocumentWindow::btOKClick() {
   if (!btOK->isEnabled()) return;
+  takeTypedText();
   m_doc->audit();
   SetSHState();
 }
@@ -602,14 +673,21 @@ void DocumentWindow::tbDeleteClick() {
 void DocumentWindow::LoadPrintFormat() {
   m_printFile.clear();
   m_preview = false;
-  ResolveDocPrintFormat(m_printFile, m_preview, m_doc->docType());
+  m_printRow = PrintFormatRow();
+  ResolveDocPrintFormat(m_printFile, m_preview, m_doc->docType(), &m_printRow);
 }
 
 void DocumentWindow::tbPrintClick() {
   Document& d = *m_doc;
   if (!d.spec().print || !d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Print"))) return;
+  takeTypedText();
   if (!d.SaveDJ(true)) return;
   SetSHState();
+  printSaved();
+}
+
+void DocumentWindow::printSaved() {
+  Document& d = *m_doc;
   ReportBinding b;
   b.header = &d.header;
   b.detail = &d.lines;
@@ -622,13 +700,14 @@ void DocumentWindow::tbPrintClick() {
 void DocumentWindow::tbDCClick() {
   Document& d = *m_doc;
   if (!d.isOpen() || CheckDocRight(d.docType(), QStringLiteral("Export"))) return;
+  takeTypedText();
   if (!d.SaveDJ(true)) return;
   SetSHState();
   ExportToExcel(*DBGridEh1, &d.lines, Pub_DWMC + windowTitle(), QStringLiteral("黑体"), 18);
 }
 
 void DocumentWindow::tbSZBLClick() {
-  ShowColumnSetup(*DBGridEh1, m_doc->docType(), m_doc->spec().extraHidden(), this);
+  ShowColumnSetup(*DBGridEh1, m_doc->docType(), costColumns(), this);
 }
 
 void DocumentWindow::searchGoods() { SearchGoods(m_doc->lines, 0); }
@@ -650,28 +729,39 @@ void DocumentWindow::tbCKClick() {
   Document& d = *m_doc;
   if (!d.editable() || d.spec().referenceTable.isEmpty()) return;
   if (d.header.state() != DataSetState::Browse) d.header.post();
+  const QString id = chooseReference();
+  if (id.isEmpty()) return;
+  takeReference(id);
+  refreshHeader();
+}
+
+QString DocumentWindow::chooseReference() {
+  const Document& d = *m_doc;
   // The picker shows the reference table's rows through these fields' labels.
   DataSet list(&DM().MainConnection);
   list.open(
       QStringLiteral("select * from %1 where 1=0").arg(CheckedTableName(d.spec().referenceTable)));
-  const QList<QPair<const char*, const char*>> shown{
-      {"ID", "单据编号"}, {"RQ", "单据日期"}, {"CKMC", "仓库"},    {"DWMC", "供货商"},
-      {"ZSL", "总数量"},  {"ZJE", "总金额"},  {"JBRMC", "经办人"}, {"ZDR", "制单人"},
-      {"SHR", "审核人"},  {"BZ", "备注"}};
+  const QList<QPair<const char*, QString>> shown{
+      {"ID", QStringLiteral("单据编号")},  {"RQ", QStringLiteral("单据日期")},
+      {"CKMC", QStringLiteral("仓库")},    {"DWMC", d.spec().partnerCaption},
+      {"ZSL", QStringLiteral("总数量")},   {"ZJE", QStringLiteral("总金额")},
+      {"JBRMC", QStringLiteral("经办人")}, {"ZDR", QStringLiteral("制单人")},
+      {"SHR", QStringLiteral("审核人")},   {"BZ", QStringLiteral("备注")}};
   for (int i = 0; i < list.fieldCount(); ++i) list.field(i).visible = false;
   for (const auto& [field, label] : shown) {
     const int i = list.fieldIndex(QString::fromLatin1(field));
     if (i < 0) continue;
     list.field(i).visible = true;
-    list.field(i).label = QString::fromUtf8(label);
+    list.field(i).label = label;
   }
   std::unique_ptr<TFormCX_CKDJ> dlg(
       TFormCX_CKDJ::CreateForKind(this, d.header.asString(QStringLiteral("DWBM")),
                                   d.spec().referenceTable, d.spec().referenceTitle, &list, 0));
-  if (dlg->exec() != QDialog::Accepted || dlg->Result.isEmpty()) return;
-  d.copyReference(dlg->Result);
-  refreshHeader();
+  if (dlg->exec() != QDialog::Accepted) return QString();
+  return dlg->Result;
 }
+
+void DocumentWindow::takeReference(const QString& id) { m_doc->copyReference(id); }
 
 void DocumentWindow::runCommand(int command) {
   if (!acceptsCommand(command)) return;
@@ -766,6 +856,7 @@ void DocumentWindow::runCommand(int command) {
       break;
     case hk::DeleteLine:
       d.deleteCurrentLine();
+      refreshHeader();
       break;
     default:
       break;
@@ -797,7 +888,11 @@ bool DocumentWindow::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == DBGridEh1->view()) {
       if (k->key() == Qt::Key_Insert) return true;
-      if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) return true;
+      // Listed lines are deleted by Ctrl+Delete too (typed lines by the navigator only).
+      if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+        if (m_listedLines) runCommand(hk::DeleteLine);
+        return true;
+      }
     }
   }
   return QWidget::eventFilter(o, e);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/db/DataSet.h"
+#include "core/print/PrintFormat.h"
 #include "documents/BoxQuestions.h"
 #include "documents/Document.h"
 
@@ -38,6 +39,12 @@ struct DocumentWindowNames {
   QString navigator = QStringLiteral("DBNavigator1_%1");  // the line navigator's buttons
   QString codeCaption = QStringLiteral("商品条码：");     // the goods code box's label
   bool title = true;                                      // the caption above the header
+  QString partnerCaption;       // the partner box's label ("": the kind's partner caption)
+  bool partnerNameBox = false;  // the partner's name in a read-only box DBEdit_DWMC (else lbDWMC)
+  bool listsShowCode = true;    // the warehouse, handler and payment lists show "code  name"
+  // The lines are listed from elsewhere, never typed: no goods code box, and the five-button
+  // navigator (first, prior, delete, next, last).
+  bool listedLines = false;
 };
 
 class DocumentWindow : public QWidget, protected BoxQuestions {
@@ -59,6 +66,7 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   QLineEdit* DBEdit_DW = nullptr;
   QToolButton* btTS = nullptr;
   QLabel* lbDWMC = nullptr;
+  QLineEdit* DBEdit_DWMC = nullptr;  // instead of lbDWMC (DocumentWindowNames::partnerNameBox)
   QLabel* lbZDR = nullptr;
   QLabel* lbSHR = nullptr;
   QPlainTextEdit* DBMemo_BZ = nullptr;
@@ -107,6 +115,7 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   virtual void runCommand(int command);
 
   QString printFile() const { return m_printFile; }
+  const PrintFormatRow& printRow() const { return m_printRow; }
 
  protected:
   // Called by the derived window's constructor once its own controls exist.
@@ -124,6 +133,23 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   QComboBox* addPayMethodBox(QHBoxLayout* row);
   // The window's own money boxes shown again (after the shared ones).
   virtual void refreshMoneyPanel() {}
+  // The grid's footer texts after the totals changed (the engine's: the quantity and the
+  // amount of the lines that count in the totals).
+  virtual void refreshFooters();
+  // Boxes whose typed text the window takes itself, before a save, audit, print or export.
+  virtual void takeTypedText() {}
+  // The window's own controls after a change of state (open, audited).
+  virtual void setOwnState(bool open, bool audited) {
+    Q_UNUSED(open);
+    Q_UNUSED(audited);
+  }
+  // The print of the saved document (the report of the resolved format).
+  virtual void printSaved();
+  // The columns hidden beside the cost columns without the right to see costs.
+  virtual QString costColumns() const { return m_doc->spec().extraHidden(); }
+  // The reference document chosen for 参考 ("" when none), and its copy into the lines.
+  virtual QString chooseReference();
+  virtual void takeReference(const QString& id);
   // The hot-key commands the window handles (every one of the frame's by default).
   virtual bool acceptsCommand(int command) const {
     Q_UNUSED(command);
@@ -146,6 +172,9 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   // A typed money box's exit: its text to the document through Set.
   void moneyEdited(QLineEdit* box, bool (Document::*set)(const QString&));
   bool refreshing() const { return m_refreshing; }
+  // A header amount into a money label or box (a box being typed into keeps its text; an
+  // unbound box stays empty).
+  void showAmount(QWidget* box, const char* field) const;
 
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -157,6 +186,7 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   void wireMoneyPanel();
   void fillLists();
   void focusControl(const QString& name);
+  void fillCombo(QComboBox* box, const DataSet& ds) const;
 
   DataSet m_hotKeys;
   HotKeyFilter* m_filter = nullptr;
@@ -168,6 +198,9 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   bool m_refreshing = false;
   QString m_printFile;
   bool m_preview = false;
+  PrintFormatRow m_printRow;
+  bool m_listsShowCode = true;
+  bool m_listedLines = false;
 };
 
 }  // namespace jxc
