@@ -259,7 +259,8 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
 
   DBGridEh1 = new DataGrid(this);
   DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-  DBGridEh1->setToolTip(QStringLiteral("双击－显示商品图例（片） 、库存数量"));
+  if (!names.listedLines)
+    DBGridEh1->setToolTip(QStringLiteral("双击－显示商品图例（片） 、库存数量"));
   root->addWidget(DBGridEh1, 1);
   if (names.listedLines)
     navigator = addListedLinesNavigator(this, root, names.navigator);
@@ -517,6 +518,11 @@ void DocumentWindow::moneyEdited(QLineEdit* box, bool (Document::*set)(const QSt
   box->setModified(false);
   ((*m_doc).*set)(box->text().trimmed());
   refreshHeader();
+}
+
+void DocumentWindow::takeTypedText() {
+  if (DBEdit_TJE) moneyEdited(DBEdit_TJE, &Document::setWriteOffText);
+  if (DBEdit_XJS) moneyEdited(DBEdit_XJS, &Document::setPaidText);
 }
 
 void DocumentWindow::refreshHeader() {

@@ -136,8 +136,10 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   // The grid's footer texts after the totals changed (the engine's: the quantity and the
   // amount of the lines that count in the totals).
   virtual void refreshFooters();
-  // Boxes whose typed text the window takes itself, before a save, audit, print or export.
-  virtual void takeTypedText() {}
+  // The typed text of the money boxes whose exit has not run yet (a toolbar button takes no
+  // focus), before a save, audit, print or export: the write-off and paid-now boxes; a
+  // window adds its own boxes.
+  virtual void takeTypedText();
   // The window's own controls after a change of state (open, audited).
   virtual void setOwnState(bool open, bool audited) {
     Q_UNUSED(open);
@@ -172,6 +174,8 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   // A typed money box's exit: its text to the document through Set.
   void moneyEdited(QLineEdit* box, bool (Document::*set)(const QString&));
   bool refreshing() const { return m_refreshing; }
+  // A control a rule asks for, by its name (the grid's columns by their field).
+  virtual void focusControl(const QString& name);
   // A header amount into a money label or box (a box being typed into keeps its text; an
   // unbound box stays empty).
   void showAmount(QWidget* box, const char* field) const;
@@ -185,7 +189,6 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   void buildUi(const DocumentWindowNames& names);
   void wireMoneyPanel();
   void fillLists();
-  void focusControl(const QString& name);
   void fillCombo(QComboBox* box, const DataSet& ds) const;
 
   DataSet m_hotKeys;

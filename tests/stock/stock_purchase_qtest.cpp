@@ -129,6 +129,42 @@ class StockPurchaseTest : public QObject {
     QVERIFY(d.isAudited());
   }
 
+  // A toolbar button takes no focus, so a money box being typed into has not run its exit
+  // when the save starts: the save takes the typed write-off first.
+  void toolbarSaveTakesTheWriteOffBeingTyped() {
+    RegisterStockWindows();
+    TFormMain w;
+    w.show();
+    QVERIFY(w.RunMenuItem("CG_RKD"));
+    auto* f = qobject_cast<TFormCG_RKD*>(OpenedWorkingWindow("CG_RKD"));
+    QVERIFY(f);
+    f->tbADDClick();
+    f->Edit_Codebar->setFocus();
+    QTest::keyClicks(f->Edit_Codebar, QStringLiteral("01010001"));
+    QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+    QCOMPARE(f->lbZJE->text(), QStringLiteral("3.20"));
+    emit f->DBLookupComboboxEh_JSFS->activated(
+        f->DBLookupComboboxEh_JSFS->findData(QStringLiteral("1")));
+    f->DBEdit_TJE->setFocus();
+    f->DBEdit_TJE->selectAll();
+    QTest::keyClicks(f->DBEdit_TJE, QStringLiteral("0.2"));
+    // Typed, its exit not run: the payable is not lowered yet.
+    QVERIFY(f->DBEdit_TJE->isModified());
+    QCOMPARE(f->lbYJS->text(), QStringLiteral("3.20"));
+    f->tbSave->click();
+    QCOMPARE(fx.messages.last(), QStringLiteral("保存成功！"));
+    Database other;
+    other.openSqlite(fx.demoFile());
+    // Stored exactly at the money scale: the write-off and what is left to pay.
+    const QString id = f->Edit_ID->text();
+    auto stored = [&](const char* column) {
+      return other.scalar(QStringLiteral("select %1 from RKD_ZB where ID=?").arg(column), {id})
+          .toString();
+    };
+    QCOMPARE(stored("TJE"), QStringLiteral("0.2"));
+    QCOMPARE(stored("YJS"), QStringLiteral("3"));
+  }
+
   void returnWindowHasItsOwnGrid() {
     RegisterStockWindows();
     TFormMain w;
