@@ -328,7 +328,7 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
     refreshHeader();
   });
   connect(DBLookupComboboxEh_JBR, &QComboBox::activated, this, [this](int i) {
-    m_doc->setHandler(DBLookupComboboxEh_JBR->itemData(i).toString());
+    handlerChosen(DBLookupComboboxEh_JBR->itemData(i).toString());
     refreshHeader();
   });
   connect(DBMemo_BZ, &QPlainTextEdit::textChanged, this, [this] {
@@ -352,7 +352,7 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   connect(DBGridEh1, &DataGrid::enterPastEnd, this, [this] {
     QTimer::singleShot(0, this, [this] {
       Document& d = *m_doc;
-      if (!d.editable() || !d.lines.isOpen() || d.lines.isEmpty()) return;
+      if (!d.editable() || !addsLineAtEnd() || !d.lines.isOpen() || d.lines.isEmpty()) return;
       d.lines.last();
       if (d.lines.asString(QStringLiteral("SPBM")).isEmpty()) return;
       d.lines.append();
@@ -444,21 +444,23 @@ QComboBox* DocumentWindow::addPayMethodBox(QHBoxLayout* row) {
   return DBLookupComboboxEh_JSFS;
 }
 
+void DocumentWindow::followsState(QWidget* editor) { SetControlTag(editor, kStateTag); }
+
 void DocumentWindow::wireMoneyPanel() {
   for (QWidget* w :
        std::initializer_list<QWidget*>{DBEdit_TJE, DBEdit_XJS, DBLookupComboboxEh_JSFS})
     if (w) SetControlTag(w, kStateTag);
   if (DBLookupComboboxEh_JSFS)
     connect(DBLookupComboboxEh_JSFS, &QComboBox::activated, this, [this](int i) {
-      m_doc->setPaymentMethod(DBLookupComboboxEh_JSFS->itemData(i).toString());
+      paymentChosen(DBLookupComboboxEh_JSFS->itemData(i).toString());
       refreshHeader();
     });
   if (DBEdit_TJE)
     connect(DBEdit_TJE, &QLineEdit::editingFinished, this,
-            [this] { moneyEdited(DBEdit_TJE, &Document::setWriteOffText); });
+            [this] { moneyEdited(DBEdit_TJE, [this](const QString& t) { takeWriteOffText(t); }); });
   if (DBEdit_XJS)
     connect(DBEdit_XJS, &QLineEdit::editingFinished, this,
-            [this] { moneyEdited(DBEdit_XJS, &Document::setPaidText); });
+            [this] { moneyEdited(DBEdit_XJS, [this](const QString& t) { takePaidText(t); }); });
 }
 
 void DocumentWindow::finishSetup() {
@@ -475,7 +477,7 @@ void DocumentWindow::finishSetup() {
   ApplyGridLayout(*DBGridEh1, d.docType(), costColumns());
   fillLists();
   // Without the right to see costs the money boxes stay empty and unbound.
-  if (!d.showCost()) {
+  if (!d.showCost() && amountsAreCosts()) {
     for (QWidget* w : std::initializer_list<QWidget*>{lbZJE, lbYJS, DBEdit_XJS})
       if (w) w->setProperty("unbound", true);
   }
@@ -513,16 +515,16 @@ void DocumentWindow::fillLists() {
   if (DBLookupComboboxEh_JSFS) fillCombo(DBLookupComboboxEh_JSFS, m_doc->payMethods);
 }
 
-void DocumentWindow::moneyEdited(QLineEdit* box, bool (Document::*set)(const QString&)) {
+void DocumentWindow::moneyEdited(QLineEdit* box, const std::function<void(const QString&)>& take) {
   if (m_refreshing || !m_doc->editable() || !box->isModified()) return;
   box->setModified(false);
-  ((*m_doc).*set)(box->text().trimmed());
+  take(box->text().trimmed());
   refreshHeader();
 }
 
 void DocumentWindow::takeTypedText() {
-  if (DBEdit_TJE) moneyEdited(DBEdit_TJE, &Document::setWriteOffText);
-  if (DBEdit_XJS) moneyEdited(DBEdit_XJS, &Document::setPaidText);
+  if (DBEdit_TJE) moneyEdited(DBEdit_TJE, [this](const QString& t) { takeWriteOffText(t); });
+  if (DBEdit_XJS) moneyEdited(DBEdit_XJS, [this](const QString& t) { takePaidText(t); });
 }
 
 void DocumentWindow::refreshHeader() {
@@ -607,7 +609,8 @@ void DocumentWindow::SetSHState() {
 }
 
 void DocumentWindow::focusControl(const QString& name) {
-  if (name == DocumentControl::GoodsColumn || name == DocumentControl::BatchColumn) {
+  if (name == DocumentControl::GoodsColumn || name == DocumentControl::BatchColumn ||
+      name == DocumentControl::QuantityColumn) {
     const int c = DBGridEh1->columnIndex(name);
     if (c >= 0 && m_doc->lines.isOpen() && !m_doc->lines.isEmpty())
       DBGridEh1->setCurrentCell(std::max(0, m_doc->lines.currentRow()), c);
@@ -733,7 +736,7 @@ void DocumentWindow::tbImportClick() {
 
 void DocumentWindow::tbCKClick() {
   Document& d = *m_doc;
-  if (!d.editable() || d.spec().referenceTable.isEmpty()) return;
+  if (!d.editable() || !tbCK) return;
   if (d.header.state() != DataSetState::Browse) d.header.post();
   const QString id = chooseReference();
   if (id.isEmpty()) return;

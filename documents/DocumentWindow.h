@@ -10,6 +10,7 @@
 // builds the money panel (buildMoneyPanel, by the money rule), the grid's columns
 // (gridColumns) and opens the document's lists.
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/db/DataSet.h"
@@ -129,6 +130,8 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   void buildPaidNowPanel(QHBoxLayout* row);
   virtual void buildTenderedPanel(QHBoxLayout* row) { Q_UNUSED(row); }
   virtual void buildWriteOffPanel(QHBoxLayout* row) { Q_UNUSED(row); }
+  // A window's own editor follows the document's state (enabled only while editable).
+  static void followsState(QWidget* editor);
   // The payment-method box of a money panel, with its label, into Row.
   QComboBox* addPayMethodBox(QHBoxLayout* row);
   // The window's own money boxes shown again (after the shared ones).
@@ -171,8 +174,19 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   // The toolbar's place for a kind's own buttons (after 表栏, 热键, 导入 and 参考).
   QHBoxLayout* ownTools() const { return m_ownTools; }
   void refreshHeader();
-  // A typed money box's exit: its text to the document through Set.
-  void moneyEdited(QLineEdit* box, bool (Document::*set)(const QString&));
+  // A typed money box's exit: its text to the document through Take.
+  void moneyEdited(QLineEdit* box, const std::function<void(const QString&)>& take);
+  // What the window's boxes and lists hand to the document (a kind with rules of its own
+  // for them takes them its way).
+  virtual void takeWriteOffText(const QString& text) { m_doc->setWriteOffText(text); }
+  virtual void takePaidText(const QString& text) { m_doc->setPaidText(text); }
+  virtual void handlerChosen(const QString& code) { m_doc->setHandler(code); }
+  virtual void paymentChosen(const QString& code) { m_doc->setPaymentMethod(code); }
+  // The money boxes show costs (empty without the right to see them).
+  virtual bool amountsAreCosts() const { return true; }
+  // Moving past the last line adds one when the last holds goods.
+  virtual bool addsLineAtEnd() const { return !m_listedLines; }
+  bool printPreview() const { return m_preview; }
   bool refreshing() const { return m_refreshing; }
   // A control a rule asks for, by its name (the grid's columns by their field).
   virtual void focusControl(const QString& name);
