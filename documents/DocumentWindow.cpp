@@ -339,13 +339,7 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   DBGridEh1->view()->installEventFilter(this);
   connect(DBGridEh1->view(), &QTableView::doubleClicked, this,
           [this] { runCommand(hk::GoodsPicture); });
-  DBGridEh1->setEllipsisHandler([this](DataGrid& g, int c) {
-    const QString f = g.column(c).field;
-    if (f == QLatin1String("SPBM"))
-      runCommand(hk::ChooseGoods);
-    else if (f == QLatin1String("PH"))
-      runCommand(hk::ChooseBatch);
-  });
+  DBGridEh1->setEllipsisHandler([this](DataGrid& g, int c) { ellipsisClicked(g.column(c).field); });
   // Moving past the last line adds one (when the last holds goods).
   // The line is added once the grid has closed its editor and finished the key, so the
   // new line's defaults (number, reason) land on the new line and not on the one left.
@@ -717,6 +711,13 @@ void DocumentWindow::tbDCClick() {
 
 void DocumentWindow::tbSZBLClick() {
   ShowColumnSetup(*DBGridEh1, m_doc->docType(), costColumns(), this);
+}
+
+void DocumentWindow::ellipsisClicked(const QString& field) {
+  if (field == QLatin1String("SPBM"))
+    runCommand(hk::ChooseGoods);
+  else if (field == QLatin1String("PH"))
+    runCommand(hk::ChooseBatch);
 }
 
 void DocumentWindow::searchGoods() { SearchGoods(m_doc->lines, 0); }

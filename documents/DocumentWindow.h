@@ -167,6 +167,8 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
     Q_UNUSED(name);
     return QVariant();
   }
+  // The ellipsis button of a grid cell (the goods and batch pickers).
+  virtual void ellipsisClicked(const QString& field);
   // Hot key 405: the goods search over the lines.
   virtual void searchGoods();
   // The row under the number box where a kind puts its own controls.

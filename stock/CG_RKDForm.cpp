@@ -23,14 +23,7 @@ TFormCG_RKD::TFormCG_RKD(QWidget* parent)
 
 QList<GridColumn> TFormCG_RKD::gridColumns() const {
   QList<GridColumn> cols = StockDocForm::gridColumns();
-  for (const auto& [field, title] : {std::pair{"LSJ", "零售价"}, std::pair{"HYJ", "会员价"}}) {
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = 70;
-    c.titleColor = kEditableTitleColor;
-    cols << c;
-  }
+  cols << column("LSJ", "零售价", 70, true) << column("HYJ", "会员价", 70, true);
   return cols;
 }
 

@@ -52,27 +52,21 @@ bool AdjustingDocForm::acceptsCommand(int command) const {
 TFormKC_BSD::TFormKC_BSD(QWidget* parent)
     : AdjustingDocForm(std::make_unique<LossDocument>(DM().MainConnection), parent) {
   setObjectName(QStringLiteral("FormKC_BSD"));
-  DBGridEh1->setEllipsisHandler([this](DataGrid& g, int c) {
-    const QString f = g.column(c).field;
-    if (f == QLatin1String("SPBM"))
-      runCommand(hk::ChooseGoods);
-    else if (f == QLatin1String("PH"))
-      runCommand(hk::ChooseBatch);
-    else if (f == QLatin1String("BSYY"))
-      loss().chooseReason();
-  });
   finishSetup();
+}
+
+void TFormKC_BSD::ellipsisClicked(const QString& field) {
+  if (field == QLatin1String("BSYY"))
+    loss().chooseReason();
+  else
+    AdjustingDocForm::ellipsisClicked(field);
 }
 
 bool TFormKC_BSD::datesEditable() const { return Pub_ALLOW_FKC; }
 
 QList<GridColumn> TFormKC_BSD::gridColumns() const {
   QList<GridColumn> cols = AdjustingDocForm::gridColumns();
-  GridColumn reason;
-  reason.field = QStringLiteral("BSYY");
-  reason.title = QStringLiteral("报损原因");
-  reason.width = 120;
-  reason.titleColor = kEditableTitleColor;
+  GridColumn reason = column("BSYY", "报损原因", 120, true);
   reason.editor = ColumnEditor::Ellipsis;
   cols << reason;
   return cols;

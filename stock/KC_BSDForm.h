@@ -30,6 +30,7 @@ class TFormKC_BSD : public AdjustingDocForm {
  protected:
   QList<GridColumn> gridColumns() const override;
   bool datesEditable() const override;
+  void ellipsisClicked(const QString& field) override;
 };
 
 }  // namespace jxc

@@ -24,18 +24,6 @@ namespace jxc {
 
 namespace {
 
-GridColumn col(const char* field, const char* title, int width, bool editable,
-               bool visible = true) {
-  GridColumn c;
-  c.field = QString::fromLatin1(field);
-  c.title = QString::fromUtf8(title);
-  c.width = width;
-  c.readOnly = !editable;
-  c.visible = visible;
-  if (editable) c.titleColor = kEditableTitleColor;
-  return c;
-}
-
 void fillLevelBox(QComboBox* box, const DataSet& ds) {
   box->clear();
   for (int i = 0; i < ds.recordCount(); ++i) {
@@ -136,26 +124,26 @@ TFormKC_PDD::TFormKC_PDD(QWidget* parent)
 
 QList<GridColumn> TFormKC_PDD::gridColumns() const {
   QList<GridColumn> cols;
-  cols << col("XH", "序号", 40, false);
-  GridColumn spbm = col("SPBM", "商品编码", 110, true);
+  cols << column("XH", "序号", 40, false);
+  GridColumn spbm = column("SPBM", "商品编码", 110, true);
   spbm.editor = ColumnEditor::Ellipsis;
   spbm.footer = FooterValue::Text;
   spbm.footerText = QStringLiteral("合  计");
   cols << spbm;
-  cols << col("SPMC", "商品名称", 150, false) << col("XHGG", "型号规格", 90, false)
-       << col("SCCJ", "厂家产地", 90, false) << col("FJTX", "附加特性", 80, false)
-       << col("JLDW", "单位", 50, false);
-  GridColumn ph = col("PH", "批号", 80, true);
+  cols << column("SPMC", "商品名称", 150, false) << column("XHGG", "型号规格", 90, false)
+       << column("SCCJ", "厂家产地", 90, false) << column("FJTX", "附加特性", 80, false)
+       << column("JLDW", "单位", 50, false);
+  GridColumn ph = column("PH", "批号", 80, true);
   ph.editor = ColumnEditor::Ellipsis;
-  cols << ph << col("BZQZ", "保质期至", 90, true) << col("SCRQ", "生产日期", 90, true, false);
-  cols << col("ZMSL", "帐面数量", 70, false) << col("SPSL", "实盘数量", 70, true);
-  GridColumn sl = col("SL", "盈亏数量", 70, false);
+  cols << ph << column("BZQZ", "保质期至", 90, true) << column("SCRQ", "生产日期", 90, true, false);
+  cols << column("ZMSL", "帐面数量", 70, false) << column("SPSL", "实盘数量", 70, true);
+  GridColumn sl = column("SL", "盈亏数量", 70, false);
   sl.footer = FooterValue::Text;
-  cols << sl << col("DJ", "单价", 70, true);
-  GridColumn je = col("JE", "盈亏金额", 90, true);
+  cols << sl << column("DJ", "单价", 70, true);
+  GridColumn je = column("JE", "盈亏金额", 90, true);
   je.footer = FooterValue::Text;
-  cols << je << col("KCJE", "帐面金额", 90, false) << col("HWBH", "货位编号", 70, false);
-  GridColumn flag = col("FLAG", "选择", 40, true);
+  cols << je << column("KCJE", "帐面金额", 90, false) << column("HWBH", "货位编号", 70, false);
+  GridColumn flag = column("FLAG", "选择", 40, true);
   flag.editor = ColumnEditor::CheckBox;
   cols << flag;
   return cols;

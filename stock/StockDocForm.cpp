@@ -4,10 +4,8 @@
 
 namespace jxc {
 
-namespace {
-
-GridColumn column(const char* field, const char* title, int width, bool editable,
-                  bool visible = true) {
+GridColumn StockDocForm::column(const char* field, const char* title, int width, bool editable,
+                                bool visible) {
   GridColumn c;
   c.field = QString::fromLatin1(field);
   c.title = QString::fromUtf8(title);
@@ -17,8 +15,6 @@ GridColumn column(const char* field, const char* title, int width, bool editable
   if (editable) c.titleColor = kEditableTitleColor;
   return c;
 }
-
-}  // namespace
 
 StockDocForm::StockDocForm(std::unique_ptr<Document> doc, QWidget* parent)
     : DocumentWindow(std::move(doc), DocumentWindowNames(), parent) {

@@ -16,6 +16,9 @@ class StockDocForm : public DocumentWindow {
  protected:
   // The line grid's columns (the purchase grid, columns 0-14); a kind adds or changes.
   QList<GridColumn> gridColumns() const override;
+  // A grid column of Field titled Title (a typed one with the editable columns' title).
+  static GridColumn column(const char* field, const char* title, int width, bool editable,
+                           bool visible = true);
 };
 
 }  // namespace jxc
