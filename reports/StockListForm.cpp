@@ -1,4 +1,4 @@
-#include "reports/Kc001Form.h"
+#include "reports/StockListForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +41,7 @@
 #include "master/BLL_1.h"
 #include "reports/CX_TZForm.h"
 #include "reports/Kc004Form.h"
+#include "reports/Kc006Form.h"
 #include "reports/ReportForm.h"
 
 namespace jxc {
