@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 #include "core/OpenDJForm.h"
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <cmath>
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"

@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
 #include "tests/sales/FakeSmsGateway.h"

@@ -1,4 +1,4 @@
-#include "master/ZL_WldwForm.h"
+#include "master/ZL_WLDWForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "maintenance/SetupQxForm.h"
+#include "maintenance/SetupQXForm.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

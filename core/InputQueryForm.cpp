@@ -1,4 +1,4 @@
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
