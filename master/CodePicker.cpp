@@ -5,7 +5,9 @@
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/text/DateText.h"
-#include "master/BLL_1.h"
+#include "master/MasterCodes.h"
+#include "master/Pinyin.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

@@ -24,6 +24,7 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "master/ImportDataForm.h"
+#include "master/ListFilters.h"
 #include "master/MasterLists.h"
 #include "master/PickerParts.h"
 

@@ -29,6 +29,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowServices.h"
+#include "master/ListFilters.h"
 #include "master/PickerParts.h"
 #include "reports/JS106Form.h"
 #include "reports/JS301Form.h"

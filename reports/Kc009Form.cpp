@@ -28,7 +28,6 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowServices.h"
-#include "master/BLL_1.h"
 #include "reports/ReportForm.h"
 
 namespace jxc {

@@ -28,7 +28,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowServices.h"
-#include "master/BLL_1.h"
+#include "master/CategoryTree.h"
 #include "reports/ReportForm.h"
 
 namespace jxc {

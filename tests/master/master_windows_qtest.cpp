@@ -25,6 +25,7 @@
 #include "core/print/ExcelExport.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
+#include "master/CategoryTree.h"
 #include "master/PickerParts.h"
 #include "master/RegisterMaster.h"
 #include "master/ZL_CKForm.h"

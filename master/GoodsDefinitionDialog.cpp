@@ -1,4 +1,4 @@
-#include "master/SPSplitForm.h"
+#include "master/GoodsDefinitionDialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -4,14 +4,18 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "master/BLL_1.h"
+#include "master/CategoryTree.h"
+#include "master/ListFilters.h"
+#include "master/MasterCodes.h"
+#include "master/PagedQuery.h"
+#include "master/SqlCondition.h"
 #include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;
 
 namespace {
 
-class Bll1Test : public test::AccountSetTest {
+class ListRoutinesTest : public test::AccountSetTest {
  protected:
   // Replaces the rows of a code table by codes From..To written with Width digits.
   void fillCodes(const QString& table, int from, int to, int width) {
@@ -25,7 +29,7 @@ class Bll1Test : public test::AccountSetTest {
   }
 };
 
-TEST_F(Bll1Test, PagedQueryCountsPagesAndSetsTheButtons) {
+TEST_F(ListRoutinesTest, PagedQueryCountsPagesAndSetsTheButtons) {
   DataSet q(&db());
   int pages = 7, records = 7;
   db().exec("delete from BM_SCCJ");
@@ -135,7 +139,7 @@ TEST(Filters, ItemsAndConditions) {
   EXPECT_EQ(PartnerFilter("名称", "O'Neil", "", 0).values, QVariantList{"%O'Neil%"});
 }
 
-TEST_F(Bll1Test, FiltersFindRowsAndInjectionTextChangesNothing) {
+TEST_F(ListRoutinesTest, FiltersFindRowsAndInjectionTextChangesNothing) {
   DataSet q(&db());
   int pages = 0, records = 0;
   SqlCondition c{"DWLX=? and QY_FLAG='T'", {1}};
@@ -178,7 +182,7 @@ TEST(LikeMatch, FollowsSqlWildcards) {
         << c.value << " " << c.pattern;
 }
 
-TEST_F(Bll1Test, NextCodeFollowsTheGreatestCode) {
+TEST_F(ListRoutinesTest, NextCodeFollowsTheGreatestCode) {
   db().exec("delete from BM_SP");
   for (int i = 1; i <= 9; ++i) addGoods(QString("01000%1").arg(i), "01");
   addGoods("1A0005", "1A");
@@ -229,7 +233,7 @@ TEST_F(Bll1Test, NextCodeFollowsTheGreatestCode) {
   EXPECT_EQ(code, "");
 }
 
-TEST_F(Bll1Test, CheckCodeInUseNamesTheTableAndRefusesWhenItCannotCheck) {
+TEST_F(ListRoutinesTest, CheckCodeInUseNamesTheTableAndRefusesWhenItCannotCheck) {
   db().exec("insert into KC_KCDTB (CKBM,SPBM,PH,KCSL,KCJE,CBJJ) values ('01','01010001','',1,1,1)");
   EXPECT_TRUE(CheckCodeInUse("SPBM", "01010001", "商品"));
   ASSERT_EQ(messages.size(), 1);
@@ -256,7 +260,7 @@ TEST_F(Bll1Test, CheckCodeInUseNamesTheTableAndRefusesWhenItCannotCheck) {
   EXPECT_TRUE(messages[0].text.startsWith("删除失败！原因："));
 }
 
-TEST_F(Bll1Test, DefaultMemberLevelIsTheSmallestReduction) {
+TEST_F(ListRoutinesTest, DefaultMemberLevelIsTheSmallestReduction) {
   QString code = "keep", price;
   double zk = 0;
   GetDefaultMemberLevel(code, price, zk);
@@ -270,7 +274,7 @@ TEST_F(Bll1Test, DefaultMemberLevelIsTheSmallestReduction) {
   EXPECT_EQ(price, "零售价");
 }
 
-TEST_F(Bll1Test, CategoryTreeModesAndTheFirstRow) {
+TEST_F(ListRoutinesTest, CategoryTreeModesAndTheFirstRow) {
   QTreeWidget tree;
   db().exec("update BM_SPLB set QY_FLAG='F' where BM='02'");
   FillCategoryTree(&tree, "全部类别", 0, "BM_SPLB");
@@ -319,7 +323,7 @@ TEST_F(Bll1Test, CategoryTreeModesAndTheFirstRow) {
   EXPECT_EQ(db().scalar("select MC from BM_SPLB where BM='01' and FL='*'").toString(), "第一类");
 }
 
-TEST_F(Bll1Test, RegenerateJPWritesEveryRowOrNothing) {
+TEST_F(ListRoutinesTest, RegenerateJPWritesEveryRowOrNothing) {
   DataSet q(&db());
   q.open("select * from BM_JLDW order by BM");
   db().exec("update BM_JLDW set JP='?'");

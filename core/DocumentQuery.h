@@ -1,7 +1,7 @@
 #pragma once
-// The queries of the document finder (TFormCX_CKDJ): the audited documents of a header
-// table within a date range, optionally of one partner, or the documents whose number
-// starts with a text. Dates are bound as stored text (core/text/DateText.h).
+// The queries of the reference-document picker (TFormCX_CKDJ): the audited documents of a
+// header table within a date range, optionally of one partner, or the documents whose
+// number starts with a text. Dates are bound as stored text (core/text/DateText.h).
 #include <QDate>
 #include <QString>
 #include <QVariantMap>

@@ -1,4 +1,4 @@
-#include "core/DocumentFinder.h"
+#include "core/DocumentQuery.h"
 
 #include "core/db/Database.h"
 #include "core/text/DateText.h"

@@ -1,19 +1,19 @@
-// The document finder's queries, run on a real SQLite file: whole days by stored date
-// texts (a document stamped on the last day's evening counts), only audited documents, the
-// partner only when given, the number's start, and no SQL at all for a table name that is
+// The reference-document picker's queries, run on a real SQLite file: whole days by stored
+// date texts (a document stamped on the last day's evening counts), only audited documents,
+// the partner only when given, the number's start, and no SQL at all for a table name that is
 // no plain name.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include "core/DocumentFinder.h"
+#include "core/DocumentQuery.h"
 #include "core/db/Database.h"
 
 using namespace jxc;
 
 namespace {
 
-class DocumentFinderTest : public ::testing::Test {
+class DocumentQueryTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   Database db;
@@ -37,7 +37,7 @@ class DocumentFinderTest : public ::testing::Test {
   }
 };
 
-TEST_F(DocumentFinderTest, AuditedDocumentsOfADateRange) {
+TEST_F(DocumentQueryTest, AuditedDocumentsOfADateRange) {
   const QDate from(2024, 3, 1), to(2024, 3, 6);
   EXPECT_EQ(ids(AuditedDocumentsQuery("XSD_ZB", from, to, "")), (QStringList{"X1", "X2", "X4"}));
   EXPECT_EQ(ids(AuditedDocumentsQuery("XSD_ZB", from, to, "30001")), (QStringList{"X1", "X4"}));
@@ -45,7 +45,7 @@ TEST_F(DocumentFinderTest, AuditedDocumentsOfADateRange) {
   EXPECT_TRUE(ids(AuditedDocumentsQuery("XSD_ZB", to, from, "")).isEmpty());
 }
 
-TEST_F(DocumentFinderTest, NumberStartAndRefusedTables) {
+TEST_F(DocumentQueryTest, NumberStartAndRefusedTables) {
   EXPECT_EQ(ids(DocumentsByNumberQuery("XSD_ZB", "X")).size(), 6);
   EXPECT_EQ(ids(DocumentsByNumberQuery("XSD_ZB", "X4")), QStringList{"X4"});
   // The typed start is a bound value: a quote or a pattern character finds nothing.
