@@ -29,8 +29,8 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
 #include "master/PickerParts.h"
-#include "sales/HY_DFD.h"
 #include "sales/HY_DxjfForm.h"
+#include "sales/PointsRedemption.h"
 
 namespace jxc {
 

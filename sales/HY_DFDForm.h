@@ -1,5 +1,5 @@
 #pragma once
-// The points-redemption window (modal). The document's rules are in sales/HY_DFD.h.
+// The points-redemption window (modal). The document's rules are in sales/PointsRedemption.h.
 #include <QDialog>
 #include <memory>
 

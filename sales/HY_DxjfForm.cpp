@@ -4,7 +4,7 @@
 
 #include "core/ui/DataGrid.h"
 #include "master/PickerParts.h"
-#include "sales/HY_DFD.h"
+#include "sales/PointsRedemption.h"
 
 namespace jxc {
 

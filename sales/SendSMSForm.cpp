@@ -32,6 +32,7 @@
 #include "sales/SendSMS_ChoiceForm.h"
 #include "sales/SendSMS_OptionForm.h"
 #include "sales/Sms.h"
+#include "sales/SmsSender.h"
 
 namespace jxc {
 

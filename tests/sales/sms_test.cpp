@@ -10,6 +10,7 @@
 #include "core/InputQueryForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
+#include "sales/SmsSender.h"
 #include "tests/sales/FakeSmsGateway.h"
 #include "tests/sales/SalesFixture.h"
 

@@ -1,4 +1,4 @@
-#include "master/ImportData.h"
+#include "master/DataImport.h"
 
 #include <QFileInfo>
 

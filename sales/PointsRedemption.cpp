@@ -1,4 +1,4 @@
-#include "sales/HY_DFD.h"
+#include "sales/PointsRedemption.h"
 
 #include "core/app/Balances.h"
 #include "core/app/DMForm.h"

@@ -1,4 +1,4 @@
-#include "sales/CX_XFJL.h"
+#include "sales/ConsumptionRecords.h"
 
 #include "core/app/DMForm.h"
 #include "core/text/MoneyRules.h"
