@@ -13,6 +13,7 @@
 #include "core/db/Transaction.h"
 #include "reports/DocumentFinder.h"
 #include "reports/Journals.h"
+#include "reports/ResultTotalsReader.h"
 
 using namespace jxc;
 

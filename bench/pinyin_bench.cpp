@@ -9,7 +9,7 @@
 #include "bench/BenchSupport.h"
 #include "core/app/DMForm.h"
 #include "core/text/Gbk.h"
-#include "master/BLL_1.h"
+#include "master/Pinyin.h"
 
 using namespace jxc;
 

@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/DocumentFinder.h"
+#include "core/DocumentQuery.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"

@@ -1,6 +1,6 @@
 #include "core/CoreWindows.h"
 
-#include "core/PrintFormatForm.h"
+#include "core/PrintFormat_ALLForm.h"
 #include "core/ReportDesignerForm.h"
 #include "core/ReportPreviewForm.h"
 #include "core/print/PrintWindows.h"

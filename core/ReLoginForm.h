@@ -20,7 +20,7 @@ class TFormReLogin : public QDialog {
   QLineEdit* Edit_Password = nullptr;
   QPushButton* btOK = nullptr;
   QPushButton* btExit = nullptr;
-  const ReLoginLogic& logic() const { return m_logic; }
+  const UserSwitch& logic() const { return m_logic; }
 
  public slots:
   void btOKClick();
@@ -29,7 +29,7 @@ class TFormReLogin : public QDialog {
   bool eventFilter(QObject* obj, QEvent* ev) override;
 
  private:
-  ReLoginLogic m_logic;
+  UserSwitch m_logic;
 };
 
 }  // namespace jxc

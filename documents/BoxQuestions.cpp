@@ -1,6 +1,6 @@
 #include "documents/BoxQuestions.h"
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 #include "core/base/Messages.h"
 
 namespace jxc {

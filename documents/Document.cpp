@@ -24,6 +24,11 @@ const QString kTitle = QStringLiteral("提示：");
 
 QString likeText(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
 
+// The partner look-up's condition on the partner's state.
+QString activeOnly(const DocumentKind& kind) {
+  return kind.partnerActiveOnly ? QStringLiteral(" and QY_FLAG='T'") : QString();
+}
+
 }  // namespace
 
 QueryResult GoodsRow(Database& db, const QString& code) {
@@ -42,7 +47,8 @@ Document::Document(DocumentKind spec, Database& db, QObject* parent)
       goods(&db),
       m_db(db),
       m_spec(std::move(spec)) {
-  DocumentTables tables = DocumentTables::ForKind(m_spec.kind, m_spec.partner, m_spec.partner);
+  DocumentTables tables =
+      DocumentTables::ForKind(m_spec.kind, m_spec.partner, m_spec.partner && m_spec.settleable);
   tables.numberKind = m_spec.numberKind();
   m_store = std::make_unique<DocumentStore>(m_db, std::move(tables));
   lines.setOnNewRecord([this](DataSet&) { newLine(); });
@@ -277,7 +283,7 @@ bool Document::load(const QString& rawId) {
     setWarehouse(Pub_MRCK);
     if (m_spec.partner) {
       setPaymentMethod(Pub_JSFS);
-      takePartner(Pub_DEFAULT_GHS);
+      if (m_spec.defaultPartner) takePartner(Pub_DEFAULT_GHS);
     }
     newDocumentDefaults();
     if (header.state() != DataSetState::Browse) header.post();
@@ -347,17 +353,24 @@ void Document::setPartnerText(const QString& raw) {
   if (!editable() || !m_spec.partner) return;
   const QString text = raw.trimmed();
   if (text.isEmpty()) return;
-  const QString like = likeText(text);
-  // Typed text reaches the statement only bound.
-  partner.open(QStringLiteral("select * from BM_WLDW where (BM=? or JP like ? or DH like ? or "
-                              "SJ like ?) and QY_FLAG='T'"),
-               {text, like, like, like});
+  // The kind's look-up columns are checked names; typed text reaches the statement only bound.
+  QStringList where;
+  QVariantList args;
+  for (const QString& column : m_spec.partnerLookup) {
+    const QString c = CheckedColumnName(QStringLiteral("BM_WLDW"), column);
+    where << (where.isEmpty() ? c + QStringLiteral("=?") : c + QStringLiteral(" like ?"));
+    args << (where.size() == 1 ? text : likeText(text));
+  }
+  partner.open(QStringLiteral("select * from BM_WLDW where (%1)%2")
+                   .arg(where.join(QStringLiteral(" or ")), activeOnly(m_spec)),
+               args);
   if (partner.isEmpty()) {
     ShowWarning(m_spec.partnerNotFound, kTitle, m_owner);
     emit focusRequested(DocumentControl::Partner);
     setHeader(QStringLiteral("DWBM"), QString());
     setHeader(QStringLiteral("DWMC"), QString());
     ShowYE();
+    afterPartnerCleared();
     return;
   }
   if (partner.recordCount() > 1) {
@@ -370,7 +383,8 @@ void Document::setPartnerText(const QString& raw) {
 
 void Document::takePartner(const QString& code) {
   if (!editable() || !m_spec.partner) return;
-  partner.open(QStringLiteral("select * from BM_WLDW where (BM=?) and QY_FLAG='T'"), {code});
+  partner.open(QStringLiteral("select * from BM_WLDW where (BM=?)%1").arg(activeOnly(m_spec)),
+               {code});
   if (partner.isEmpty() && !partnerFallback()) return;
   partnerTaken();
 }
@@ -409,7 +423,7 @@ void Document::ShowYE() {
 // ---- Header ----
 
 void Document::setWarehouse(const QString& code) {
-  if (!editable() || code.isEmpty()) return;
+  if (!editable() || code.isEmpty() || !m_spec.warehouse) return;
   Pub_MRCK = code;
   const bool changed = header.asString(QStringLiteral("CKBM")) != code;
   setHeader(QStringLiteral("CKBM"), code);
@@ -449,7 +463,7 @@ void Document::setPaymentMethod(const QString& code) {
   payments.setValue(QStringLiteral("XH"), 1);
   payments.setValue(QStringLiteral("BM"), code);
   payments.setValue(QStringLiteral("MC"), name);
-  payments.setValue(QStringLiteral("JSJE"), header.asDouble(QStringLiteral("XJS")));
+  payments.setValue(QStringLiteral("JSJE"), header.asDouble(m_spec.paymentAmount));
   payments.post();
 }
 
@@ -808,7 +822,7 @@ bool Document::AuditDJ(int mode) {
   PostingFrame f;
   f.verb = verb;
   f.sign = auditing ? 1 : -1;
-  f.warehouse = header.asString(QStringLiteral("CKBM"));
+  f.warehouse = m_spec.warehouse ? header.asString(QStringLiteral("CKBM")) : QString();
   DocumentStore* store = m_store.get();
   // The state change is guarded by the stored row (an un-audit also by EJS = XJS at the
   // cent as stored), so what the window shows cannot post twice or post a settled
@@ -827,13 +841,13 @@ bool Document::AuditDJ(int mode) {
   const QString field = m_spec.partner ? m_spec.balanceField : QString();
   f.steps = [this, id, headerTable, field, auditing](Database& db) {
     if (!field.isEmpty()) {
-      // The stored header's partner and open amount are what the audit posts and the
+      // The stored header's partner and the kind's amount are what the audit posts and the
       // un-audit takes back.
       const QueryResult h =
-          db.query(QStringLiteral("select DWBM,WJS from %1 where ID=?").arg(headerTable), {id});
+          db.query(QStringLiteral("select DWBM from %1 where ID=?").arg(headerTable), {id});
       if (!h.rows.isEmpty()) {
         partner.open(QStringLiteral("select * from BM_WLDW where BM=?"), {h.rows[0][0]});
-        AddToField(partner, field, auditing, h.rows[0][1].toDouble());
+        AddToField(partner, field, auditing == (m_spec.balanceSign > 0), balanceAmount(db));
       }
     }
     postingSteps(db, auditing);
@@ -849,6 +863,11 @@ bool Document::AuditDJ(int mode) {
   emit stateChanged();
   if (r.ok && auditing) emit audited();
   return r.ok;
+}
+
+double Document::balanceAmount(Database& db) {
+  return db.scalar(QStringLiteral("select WJS from %1 where ID=?").arg(table("_ZB")), {m_docId})
+      .toDouble();
 }
 
 void Document::reloadStored() {
@@ -878,7 +897,7 @@ bool Document::audit() {
 bool Document::unaudit() {
   if (!isOpen() || !isAudited()) return false;
   if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (m_spec.partner && m_store->storedSettled(m_docId)) {
+  if (m_spec.partner && m_spec.settleable && m_store->storedSettled(m_docId)) {
     ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
     return false;
   }

@@ -86,6 +86,20 @@ struct DocumentKind {
   QString extraHidden() const {                 // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
+
+  // ---- Partner look-up, balance and settlement ----
+  // The columns of BM_WLDW typed partner text is looked up in: the first by the code as
+  // typed, the others by "like %text%".
+  QStringList partnerLookup{QStringLiteral("BM"), QStringLiteral("JP"), QStringLiteral("DH"),
+                            QStringLiteral("SJ")};
+  bool partnerActiveOnly = true;  // the look-up and the picker's code: QY_FLAG='T' only
+  bool defaultPartner = true;     // a new document takes the default supplier silently
+  // The document is settled later by receipts or payments (YJS, EJS, WJS): it un-audits
+  // only while nothing settled it.
+  bool settleable = true;
+  int balanceSign = 1;  // the audit raises (+1) or lowers (-1) balanceField
+  // The header field the payment line's JSJE carries.
+  QString paymentAmount = QStringLiteral("XJS");
 };
 
 // Controls a rule asks the window to focus (their object names; the grid's by field).
@@ -315,6 +329,13 @@ class Document : public QObject {
     Q_UNUSED(auditing);
     Q_UNUSED(ok);
   }
+
+  // ---- Named steps: partner and balance ----
+  // After typed partner text matched nothing and the header's partner was emptied.
+  virtual void afterPartnerCleared() {}
+  // Inside the posting, after the guard: the amount the partner's balance moves by (the
+  // engine: the stored header's WJS).
+  virtual double balanceAmount(Database& db);
 
   // ---- For the kinds ----
   bool requireWarehouse();

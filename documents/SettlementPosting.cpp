@@ -144,18 +144,52 @@ void MoveDocument(Database& db, const SettlementSpec& spec, const StoredLine& l,
 
 }  // namespace
 
+double SettleStoredLines(Database& db, const SettlementSpec& spec, const QString& id, bool auditing,
+                         QString* current) {
+  const QString verb = auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
+  const QString headerTable = CheckedTableName(spec.kind + QStringLiteral("_ZB"));
+  const QString linesTable = CheckedTableName(spec.kind + QStringLiteral("_MX"));
+  const QString partnerCode =
+      db.scalar(QStringLiteral("select DWBM from %1 where ID=?").arg(headerTable), {id}).toString();
+  const QueryResult r = db.query(
+      QStringLiteral("select DJLX,DJID,XJS,XH from %1 where ID=? order by XH").arg(linesTable),
+      {id});
+  long double total = 0;
+  for (auto it = r.rows.crbegin(); it != r.rows.crend(); ++it) {
+    StoredLine l{(*it)[0].toString().trimmed(), (*it)[1].toString().trimmed(), (*it)[2].toDouble()};
+    if (IsZeroMoney(l.xjs)) continue;
+    if (current) *current = l.djid;
+    MoveDocument(db, spec, l, auditing, partnerCode, verb);
+    // The receipt's own line then shows the document as this posting leaves it: settled
+    // so far with this amount, open without it (and back on un-audit).
+    const double moved = auditing ? l.xjs : -l.xjs;
+    MoveColumns(db, linesTable, {{QStringLiteral("EJS"), moved}, {QStringLiteral("WJS"), -moved}},
+                QStringLiteral("ID=? and XH=?"), {id, (*it)[3]});
+    total += l.xjs;
+  }
+  if (current) current->clear();
+  return RoundTo(4, double(total));
+}
+
+double StoredSettlementTotal(Database& db, const SettlementSpec& spec, const QString& id) {
+  const QString linesTable = CheckedTableName(spec.kind + QStringLiteral("_MX"));
+  const QueryResult r =
+      db.query(QStringLiteral("select XJS from %1 where ID=? order by XH").arg(linesTable), {id});
+  long double total = 0;
+  for (const QVariantList& row : r.rows) total += row[0].toDouble();
+  return RoundTo(4, double(total));
+}
+
 SettlementPostResult PostSettlement(Database& db, const SettlementSpec& spec, const QString& id,
                                     int mode, const QString& operatorName, bool showMessages,
                                     QWidget* owner) {
   const bool auditing = mode == 1;
-  const QString verb = auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
   const DocumentStore store(db, DocumentTables::ForKind(spec.kind, true, false));
   const QString headerTable = store.tables().header;
-  const QString linesTable = store.tables().lines;
   SettlementPostResult out;
   QString current;
   PostingFrame f;
-  f.verb = verb;
+  f.verb = auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
   f.sign = auditing ? 1 : -1;
   // First the state change, guarded by the stored state: a second window posts nothing.
   f.guard = [&](Database& d) {
@@ -165,29 +199,11 @@ SettlementPostResult PostSettlement(Database& db, const SettlementSpec& spec, co
       store.markUnaudited(d, id, operatorName);
   };
   f.steps = [&](Database& d) {
+    out.posted = SettleStoredLines(d, spec, id, auditing, &current);
+    // The balance moves by what was posted, on its stored value.
     const QString partnerCode =
         d.scalar(QStringLiteral("select DWBM from %1 where ID=?").arg(headerTable), {id})
             .toString();
-    const QueryResult r = d.query(
-        QStringLiteral("select DJLX,DJID,XJS,XH from %1 where ID=? order by XH").arg(linesTable),
-        {id});
-    long double total = 0;
-    for (auto it = r.rows.crbegin(); it != r.rows.crend(); ++it) {
-      StoredLine l{(*it)[0].toString().trimmed(), (*it)[1].toString().trimmed(),
-                   (*it)[2].toDouble()};
-      if (IsZeroMoney(l.xjs)) continue;
-      current = l.djid;
-      MoveDocument(d, spec, l, auditing, partnerCode, verb);
-      // The receipt's own line then shows the document as this posting leaves it: settled
-      // so far with this amount, open without it (and back on un-audit).
-      const double moved = auditing ? l.xjs : -l.xjs;
-      MoveColumns(d, linesTable, {{QStringLiteral("EJS"), moved}, {QStringLiteral("WJS"), -moved}},
-                  QStringLiteral("ID=? and XH=?"), {id, (*it)[3]});
-      total += l.xjs;
-    }
-    current.clear();
-    // The balance moves by what was posted, on its stored value.
-    out.posted = RoundTo(4, double(total));
     if (!partnerCode.isEmpty())
       AddToField(d, partnerCode, spec.balanceField, !auditing, out.posted);
   };

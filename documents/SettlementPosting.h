@@ -72,4 +72,13 @@ SettlementPostResult PostSettlement(Database& db, const SettlementSpec& spec, co
                                     int mode, const QString& operatorName, bool showMessages = true,
                                     QWidget* owner = nullptr);
 
+// The steps of that posting after its guarded state change, inside the caller's
+// transaction, without the balance: the stored lines of Id from the last to the first, each
+// moving its settled document and its own copies of EJS and WJS. Returns the sum moved;
+// throws DbError with the reason, *Current then holding the DJID of the refused line.
+double SettleStoredLines(Database& db, const SettlementSpec& spec, const QString& id, bool auditing,
+                         QString* current);
+// The sum of the stored line amounts of Id (what its posting moves the balance by).
+double StoredSettlementTotal(Database& db, const SettlementSpec& spec, const QString& id);
+
 }  // namespace jxc

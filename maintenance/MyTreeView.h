@@ -3,7 +3,7 @@
 // tree's propagation and shows the result; OnCheckCilck tells the owner.
 #include <QTreeWidget>
 
-#include "maintenance/RightsSetup.h"
+#include "maintenance/MenuRightsTree.h"
 
 namespace jxc {
 

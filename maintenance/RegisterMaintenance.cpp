@@ -7,7 +7,7 @@
 #include "core/app/WindowSlots.h"
 #include "maintenance/ChangeZTForm.h"
 #include "maintenance/FxqForm.h"
-#include "maintenance/SetupQxForm.h"
+#include "maintenance/SetupQXForm.h"
 #include "maintenance/SystemLogForm.h"
 #include "maintenance/ZT_BackupForm.h"
 #include "maintenance/ZT_ClearForm.h"

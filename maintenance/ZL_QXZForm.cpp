@@ -16,7 +16,7 @@
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
 #include "core/ui/DialogParts.h"
-#include "master/BLL_1.h"
+#include "master/MasterCodes.h"
 
 namespace jxc {
 

@@ -17,7 +17,6 @@
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
-#include "master/BLL_1.h"
 #include "master/PickerParts.h"
 
 namespace jxc {

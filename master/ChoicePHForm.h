@@ -2,7 +2,7 @@
 // The batch picker: the lots of one goods with stock in one warehouse.
 #include <QDialog>
 
-#include "master/CodePicker.h"
+#include "master/BatchPicker.h"
 
 class QLabel;
 class QPushButton;

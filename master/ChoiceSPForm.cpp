@@ -24,7 +24,9 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/SlotControls.h"
 #include "core/ui/WindowServices.h"
+#include "master/CategoryTree.h"
 #include "master/GoodsGrid.h"
+#include "master/ListFilters.h"
 #include "master/PickerParts.h"
 
 namespace jxc {

@@ -19,6 +19,7 @@
 #include "core/ui/DialogParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/HotKeys.h"
+#include "master/ListFilters.h"
 #include "master/PickerParts.h"
 
 namespace jxc {

@@ -1,9 +1,7 @@
 #pragma once
-// What the code picker and the batch picker do without their windows.
-//
-// Code picker: one simple code table (BM, MC, JP, QY_FLAG) listed whole, filtered on the
-// client, edited in the cache and saved in one transaction, and one row chosen.
-// Batch picker: the lots of one goods with stock in one warehouse, by lot number.
+// What the code picker does without its window: one simple code table (BM, MC, JP,
+// QY_FLAG) listed whole, filtered on the client, edited in the cache and saved in one
+// transaction, and one row chosen.
 #include <QHash>
 #include <QString>
 
@@ -47,16 +45,6 @@ class CodePicker {
   QString m_table;
   QString m_seed;
   QHash<QString, int> m_widths;
-};
-
-class BatchPicker {
- public:
-  BatchPicker();
-  DataSet query;
-  // Opens the lots of Goods with stock in Warehouse, ascending by PH. Throws DbError.
-  void open(const QString& warehouse, const QString& goods);
-  // The current lot: PH, SCRQ and BZQZ as date texts, CBJJ; true when one was taken.
-  bool choose(BatchChoice& batch) const;
 };
 
 }  // namespace jxc

@@ -12,7 +12,7 @@
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
-#include "master/BLL_1.h"
+#include "master/CategoryTree.h"
 #include "master/PickerParts.h"
 
 namespace jxc {

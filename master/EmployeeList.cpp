@@ -4,8 +4,9 @@
 #include "core/app/DataModuleUtils.h"
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
-#include "master/BLL_1.h"
+#include "master/MasterCodes.h"
 #include "master/MasterLists.h"
+#include "master/Pinyin.h"
 
 namespace jxc {
 

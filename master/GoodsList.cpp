@@ -2,7 +2,9 @@
 
 #include "core/app/DMForm.h"
 #include "core/ui/GridServices.h"
+#include "master/ListFilters.h"
 #include "master/MasterLists.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

@@ -5,10 +5,10 @@
 #include <QString>
 
 #include "core/db/DataSet.h"
-#include "master/BLL_1.h"
 #include "master/GoodsPicker.h"
 #include "master/GoodsRowEditor.h"
 #include "master/PickerParts.h"
+#include "master/SqlCondition.h"
 
 class QWidget;
 

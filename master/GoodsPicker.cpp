@@ -2,7 +2,10 @@
 
 #include "core/app/DMForm.h"
 #include "core/base/BusyCursor.h"
+#include "master/ListFilters.h"
 #include "master/MasterLists.h"
+#include "master/PagedQuery.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include "core/db/DataSet.h"
-#include "master/BLL_1.h"
 #include "master/GoodsRowEditor.h"
 #include "master/PickerParts.h"
+#include "master/SqlCondition.h"
 
 class QWidget;
 

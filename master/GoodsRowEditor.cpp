@@ -9,7 +9,9 @@
 #include "core/db/Transaction.h"
 #include "core/text/NumberText.h"
 #include "core/ui/GridServices.h"
-#include "master/BLL_1.h"
+#include "master/BarcodeCheck.h"
+#include "master/MasterCodes.h"
+#include "master/Pinyin.h"
 
 namespace jxc {
 

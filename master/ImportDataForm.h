@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "master/ImportData.h"
+#include "master/DataImport.h"
 
 class QGroupBox;
 class QLabel;

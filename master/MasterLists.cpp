@@ -6,9 +6,11 @@
 #include "core/db/Transaction.h"
 #include "core/print/ExcelExport.h"
 #include "core/print/QuickPrint.h"
-#include "master/BLL_1.h"
 #include "master/GoodsPicker.h"
+#include "master/MasterCodes.h"
+#include "master/PagedQuery.h"
 #include "master/PickerParts.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

@@ -8,6 +8,7 @@
 
 #include "core/base/BusyCursor.h"
 #include "core/db/DataSet.h"
+#include "master/SqlCondition.h"
 
 class QWidget;
 

@@ -8,7 +8,11 @@
 #include "core/base/Messages.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/GridServices.h"
+#include "master/ListFilters.h"
+#include "master/MasterCodes.h"
 #include "master/MasterLists.h"
+#include "master/Pinyin.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

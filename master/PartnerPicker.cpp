@@ -6,7 +6,12 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
+#include "master/ListFilters.h"
+#include "master/MasterCodes.h"
 #include "master/MasterLists.h"
+#include "master/PagedQuery.h"
+#include "master/Pinyin.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "core/db/DataSet.h"
-#include "master/BLL_1.h"
 #include "master/PickerParts.h"
+#include "master/SqlCondition.h"
 
 class QWidget;
 

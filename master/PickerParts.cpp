@@ -17,7 +17,7 @@
 #include "core/ui/DialogParts.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/WindowServices.h"
-#include "master/BLL_1.h"
+#include "master/PagedQuery.h"
 
 namespace jxc {
 

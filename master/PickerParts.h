@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "core/ui/HotKeys.h"
-#include "master/BLL_1.h"
+#include "master/PagedQuery.h"
 
 class QBoxLayout;
 class QKeyEvent;

@@ -12,8 +12,9 @@
 #include "core/text/NumberText.h"
 #include "core/text/Rounding.h"
 #include "core/ui/GridServices.h"
-#include "master/BLL_1.h"
+#include "master/ListFilters.h"
 #include "master/MasterLists.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

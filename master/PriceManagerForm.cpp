@@ -15,7 +15,8 @@
 #include "core/base/Messages.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
-#include "master/BLL_1.h"
+#include "master/CategoryTree.h"
+#include "master/ListFilters.h"
 #include "master/PickerParts.h"
 
 namespace jxc {

@@ -1,7 +1,7 @@
 #pragma once
 // "商品价签打印": the operator's price-tag list (SP_JQDY), one tag a goods by default,
 // extracted from the goods master (optionally only goods with stock).
-#include "master/PrintTMForm.h"
+#include "master/LabelWindow.h"
 
 namespace jxc {
 

@@ -28,7 +28,7 @@
 #include "master/ZL_PYForm.h"
 #include "master/ZL_SPForm.h"
 #include "master/ZL_SPLBForm.h"
-#include "master/ZL_WldwForm.h"
+#include "master/ZL_WLDWForm.h"
 #include "master/ZL_YGForm.h"
 
 namespace jxc {

@@ -1,6 +1,6 @@
 #pragma once
 // "商品组装定义": the components one product consumes and its assembly fee.
-#include "master/SPSplitForm.h"
+#include "master/GoodsDefinitionDialog.h"
 
 namespace jxc {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The partner match window.
-#include "master/ShowSPForm.h"
+#include "master/ShowRowsForm.h"
 
 namespace jxc {
 

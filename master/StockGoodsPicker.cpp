@@ -5,6 +5,9 @@
 #include "core/base/BusyCursor.h"
 #include "core/base/LoginState.h"
 #include "core/ui/GridServices.h"
+#include "master/ListFilters.h"
+#include "master/PagedQuery.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

@@ -11,6 +11,7 @@
 
 #include "core/db/DataSet.h"
 #include "master/GoodsPicker.h"
+#include "master/PagedQuery.h"
 
 namespace jxc {
 

@@ -3,8 +3,8 @@
 // discount to its members.
 #include <memory>
 
-#include "master/CodeTables.h"
 #include "master/MasterWindowParts.h"
+#include "master/MemberLevelList.h"
 
 class QPushButton;
 

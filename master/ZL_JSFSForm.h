@@ -3,8 +3,8 @@
 // on one column.
 #include <memory>
 
-#include "master/CodeTables.h"
 #include "master/MasterWindowParts.h"
+#include "master/PaymentMethodList.h"
 
 namespace jxc {
 

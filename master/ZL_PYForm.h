@@ -2,8 +2,8 @@
 // The dialog "拼音首字": the pinyin initials of characters the built-in table lacks.
 #include <memory>
 
-#include "master/CodeTables.h"
 #include "master/MasterWindowParts.h"
+#include "master/PinyinTableList.h"
 
 namespace jxc {
 

@@ -1,7 +1,6 @@
 #pragma once
-// 采购开单汇总表 (received, returned and net amounts per warehouse, date, month, category,
-// brand, supplier or handler) and 采购开单明细表 (quantities and amounts per goods) over
-// audited purchase receipts and returns of bare dates.
+// 采购开单汇总表: received, returned and net amounts per warehouse, date, month, category,
+// brand, supplier or handler over audited purchase receipts and returns of bare dates.
 #include "reports/PurchaseSalesForm.h"
 
 namespace jxc {
@@ -14,17 +13,6 @@ class TFormCG101 : public TPurchaseSalesForm {
 
  protected:
   bool runReport(QString* error) override;
-};
-
-class TFormCG102 : public TPurchaseSalesForm {
-  Q_OBJECT
-
- public:
-  explicit TFormCG102(QWidget* parent = nullptr);
-
- protected:
-  bool runReport(QString* error) override;
-  QString extraHidden() const override { return QStringLiteral("[RKJE][THJE][SRJE]"); }
 };
 
 }  // namespace jxc

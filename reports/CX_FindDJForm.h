@@ -6,6 +6,7 @@
 #include "reports/DocumentFinder.h"
 #include "reports/ReportCodeBox.h"
 #include "reports/ReportForm.h"
+#include "reports/ResultTotalsReader.h"
 
 class QButtonGroup;
 

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 #include "core/OpenDJForm.h"
 #include "core/app/DMForm.h"
 #include "core/app/DataModuleUtils.h"
@@ -29,7 +29,7 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
-#include "master/BLL_1.h"
+#include "master/ListFilters.h"
 #include "reports/ReportForm.h"
 
 namespace jxc {

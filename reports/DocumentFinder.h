@@ -2,16 +2,12 @@
 // The document finder without widgets: the result layout of each kind's header table,
 // the search statement with its conditions in a fixed order (codes bound, table names
 // checked against the catalogue), the cost columns a user without the cost right does not
-// see, and the footer totals read by one aggregate so that a long result is never read
-// whole to be summed.
+// see, and the calculated state column. Its footer totals are read by a
+// ResultTotalsReader (reports/ResultTotalsReader.h).
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <memory>
-#include <thread>
 
 #include "core/db/DataSetUpdates.h"
 #include "core/db/Database.h"
@@ -64,33 +60,6 @@ SqlStatement FinderSearch(const FinderCriteria& c, const FinderLayout& layout);
 
 // The columns of the layout hidden from a user without the cost right.
 QStringList FinderCostColumns(const FinderLayout& layout);
-
-// Count and sums of a statement's rows by one aggregate over it.
-struct ResultTotals {
-  int count = 0;
-  QHash<QString, double> sums;  // upper-case field names
-};
-ResultTotals ReadResultTotals(Database& db, const SqlStatement& statement,
-                              const QStringList& sumFields);
-
-// The totals of a long result read while its first rows are already shown: on an account
-// set file, on a connection of its own in another thread, Done then running on the GUI
-// thread; on a server database at once. A later start supersedes an earlier one; the
-// reader's end waits for a running read and drops its answer.
-class ResultTotalsReader {
- public:
-  using Done = std::function<void(const ResultTotals& totals, const QString& error)>;
-  ResultTotalsReader() = default;
-  ~ResultTotalsReader();
-  ResultTotalsReader(const ResultTotalsReader&) = delete;
-  ResultTotalsReader& operator=(const ResultTotalsReader&) = delete;
-  void start(Database& db, const SqlStatement& statement, const QStringList& sumFields, Done done);
-
- private:
-  struct State;
-  std::shared_ptr<State> m_state;
-  std::thread m_thread;
-};
 
 // "已审核" for SH 'T', "待审核" otherwise: the finder's calculated state column.
 void AddDocStateField(DataSet& ds);

@@ -24,7 +24,7 @@
 #include "core/ui/HotKeys.h"
 #include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
-#include "master/BLL_1.h"
+#include "master/ListFilters.h"
 #include "reports/ReportForm.h"
 
 namespace jxc {

@@ -3,7 +3,6 @@
 // type, debt direction and a text filter, page by page, with the totals in the footers;
 // from a partner its open receivables (应收账款分析) or payables (应付账款分析), or the
 // partner ledger on a double click. The list and its totals live in PartnerAccounts.
-#include <QDialog>
 #include <QWidget>
 #include <memory>
 
@@ -64,45 +63,6 @@ class TFormJS103 : public QWidget {
   QButtonGroup* m_units = nullptr;
   QButtonGroup* m_debts = nullptr;
   std::unique_ptr<Report> m_report;
-};
-
-// A partner's open documents of one side, modal: receivables (TFormJS301) or payables
-// (TFormJS302), with the total row, quick print and export.
-class TPartnerDocumentsForm : public QDialog {
-  Q_OBJECT
-
- public:
-  DataSet ClientDataSet1;
-  DataGrid* DBGridEh1 = nullptr;
-  QToolButton *tbDC, *tbPrint, *tbExit;
-  void tbPrintClick();
-  void tbDCClick();
-
- protected:
-  TPartnerDocumentsForm(QWidget* owner, bool receivables, const QString& code, const QString& name);
-  void closeEvent(QCloseEvent* e) override;
-};
-
-class TFormJS301 : public TPartnerDocumentsForm {
-  Q_OBJECT
-
- public:
-  static TFormJS301* CreateForPartner(QWidget* owner, const QString& code, const QString& name);
-
- private:
-  TFormJS301(QWidget* owner, const QString& code, const QString& name)
-      : TPartnerDocumentsForm(owner, true, code, name) {}
-};
-
-class TFormJS302 : public TPartnerDocumentsForm {
-  Q_OBJECT
-
- public:
-  static TFormJS302* CreateForPartner(QWidget* owner, const QString& code, const QString& name);
-
- private:
-  TFormJS302(QWidget* owner, const QString& code, const QString& name)
-      : TPartnerDocumentsForm(owner, false, code, name) {}
 };
 
 }  // namespace jxc

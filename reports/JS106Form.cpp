@@ -14,8 +14,8 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/ListControls.h"
 #include "core/ui/WindowServices.h"
-#include "reports/JS101Form.h"
 #include "reports/ReportCodeBox.h"
+#include "reports/SettlementReportParts.h"
 
 namespace jxc {
 

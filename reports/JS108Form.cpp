@@ -10,9 +10,9 @@
 
 #include "core/app/DMForm.h"
 #include "core/ui/DataGrid.h"
-#include "reports/JS101Form.h"
 #include "reports/JS106Form.h"
 #include "reports/PartnerAccounts.h"
+#include "reports/SettlementReportParts.h"
 
 namespace jxc {
 

@@ -6,6 +6,7 @@
 #include "reports/Journals.h"
 #include "reports/ReportCodeBox.h"
 #include "reports/ReportForm.h"
+#include "reports/ResultTotalsReader.h"
 
 class QCheckBox;
 

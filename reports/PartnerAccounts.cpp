@@ -8,7 +8,9 @@
 #include "core/db/DbError.h"
 #include "core/text/DateText.h"
 #include "core/text/MoneyRules.h"
+#include "master/ListFilters.h"
 #include "master/MasterLists.h"
+#include "master/SqlCondition.h"
 #include "reports/ReportRunner.h"
 #include "reports/SettlementReports.h"
 

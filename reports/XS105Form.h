@@ -1,8 +1,6 @@
 #pragma once
-// 滞销商品明细表 (in-use goods in stock whose sold quantity of the period passes the 销量
-// test) and 商品销售流向表 (every audited sales-out line of one goods with the customer's
-// address and telephones). Both show their query itself and print by quick print only.
-#include "reports/GoodsListReportForm.h"
+// 滞销商品明细表: in-use goods in stock whose sold quantity of the period passes the 销量
+// test. It shows its query itself and prints by quick print only.
 #include "reports/ReportForm.h"
 
 class QLineEdit;
@@ -22,17 +20,6 @@ class TFormXS105 : public TReportForm {
  protected:
   bool runReport(QString* error) override;
   void gridDoubleClicked() override;
-};
-
-class TFormXS106 : public TGoodsListReportForm {
-  Q_OBJECT
-
- public:
-  explicit TFormXS106(QWidget* parent = nullptr);
-  DataSet& SQL_ZB;  // the flow of the chosen goods
-
- protected:
-  void runGoods(const QString& goods) override;
 };
 
 }  // namespace jxc

@@ -8,6 +8,9 @@
 #include "core/settings/IniFile.h"
 #include "core/text/DateText.h"
 #include "core/text/NumberText.h"
+#include "master/ListFilters.h"
+#include "master/PagedQuery.h"
+#include "master/SqlCondition.h"
 #include "sales/MemberCards.h"
 #include "sales/MemberList.h"
 

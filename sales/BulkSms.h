@@ -13,8 +13,8 @@
 #include <QTime>
 
 #include "core/db/DataSet.h"
-#include "master/BLL_1.h"
 #include "master/PickerParts.h"
+#include "master/SqlCondition.h"
 
 class QWidget;
 

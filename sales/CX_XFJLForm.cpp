@@ -6,7 +6,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridServices.h"
 #include "master/PickerParts.h"
-#include "sales/CX_XFJL.h"
+#include "sales/ConsumptionRecords.h"
 
 namespace jxc {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The consumption records window TFormCX_XFJL (modal, read-only); its list is built by
-// sales/CX_XFJL.h.
+// sales/ConsumptionRecords.h.
 #include <QDialog>
 #include <memory>
 

@@ -28,6 +28,7 @@
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
 #include "core/ui/SlotControls.h"
+#include "master/ListFilters.h"
 #include "sales/CX_XFJLForm.h"
 #include "sales/HY_Card_ListForm.h"
 #include "sales/HY_Card_SaleForm.h"

@@ -17,6 +17,7 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
+#include "master/ListFilters.h"
 #include "sales/CardHelper.h"
 
 namespace jxc {

@@ -1,6 +1,5 @@
 #pragma once
-// The points-redemption window TFormHY_DFD (modal) and the member's redemption history
-// TFormHY_Dxjf. The document's rules are in sales/HY_DFD.h.
+// The points-redemption window (modal). The document's rules are in sales/PointsRedemption.h.
 #include <QDialog>
 #include <memory>
 
@@ -86,18 +85,6 @@ class TFormHY_DFD : public QDialog, protected BoxQuestions {
   bool m_preview = false;
   bool m_idChanged = false;
   bool m_showing = false;
-};
-
-class TFormHY_Dxjf : public QDialog {
-  Q_OBJECT
-
- public:
-  static TFormHY_Dxjf* CreateForMember(QWidget* owner, const QString& DWBM, const QString& DWMC);
-  DataSet query;
-  DataGrid* DBGridEh1;
-
- private:
-  TFormHY_Dxjf(QWidget* owner, const QString& code, const QString& name);
 };
 
 }  // namespace jxc

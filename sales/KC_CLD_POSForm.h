@@ -2,7 +2,7 @@
 // The split at the counter 拆零单 (TFormKC_CLD_POS): opened modally by 拆零 of the counter
 // sale and of the sales-out document over the opener's header and lines; it splits a pack
 // of the opener's store into its pieces and hands the first piece back to the opener. The
-// rules are in sales/CounterSplit.h and the shared sales/SplitDocument.h.
+// rules are in sales/CounterSplit.h and the shared documents/SplitDocument.h.
 #include <QDialog>
 #include <memory>
 

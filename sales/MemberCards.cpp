@@ -7,6 +7,10 @@
 #include "core/base/Messages.h"
 #include "core/db/DbError.h"
 #include "core/settings/IniFile.h"
+#include "master/ListFilters.h"
+#include "master/MasterCodes.h"
+#include "master/Pinyin.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "core/db/DataSet.h"
-#include "master/BLL_1.h"
+#include "master/PagedQuery.h"
 #include "master/PickerParts.h"
 
 class QWidget;

@@ -10,6 +10,11 @@
 #include "core/settings/IniFile.h"
 #include "core/text/DateText.h"
 #include "core/text/NumberText.h"
+#include "master/ListFilters.h"
+#include "master/MasterCodes.h"
+#include "master/PagedQuery.h"
+#include "master/Pinyin.h"
+#include "master/SqlCondition.h"
 
 namespace jxc {
 

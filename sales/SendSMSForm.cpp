@@ -28,8 +28,11 @@
 #include "core/db/DbError.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/DocFormParts.h"
+#include "master/ListFilters.h"
+#include "sales/SendSMS_ChoiceForm.h"
 #include "sales/SendSMS_OptionForm.h"
 #include "sales/Sms.h"
+#include "sales/SmsSender.h"
 
 namespace jxc {
 

@@ -1,6 +1,5 @@
 #pragma once
-// The SMS account dialog TFormSendSMS_Option and the phrase library TFormSendSMS_Choice.
-// Their rules are in sales/SmsPhrases.h.
+// The SMS account dialog: provider, account, the ways of sending and the templates.
 #include <QDialog>
 #include <memory>
 
@@ -35,39 +34,6 @@ class TFormSendSMS_Option : public QDialog {
   QButtonGroup *m_provider, *m_way1, *m_way2;
   QPlainTextEdit *m_content1, *m_content2, *m_target;
   QListWidget* m_placeholders;
-};
-
-class TFormSendSMS_Choice : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit TFormSendSMS_Choice(QWidget* owner = nullptr);
-  ~TFormSendSMS_Choice() override;
-  SmsPhraseLibrary& library() { return *m_lib; }
-  // The chosen text after OK.
-  QString Result;
-
-  void rebuildTree();
-  void chooseCategory(int row);
-  bool save();
-  void addCategory();
-  void deleteCategory();
-  void choose();
-  void done(int r) override;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-
- private:
-  void showMemo();
-  std::unique_ptr<SmsPhraseLibrary> m_lib;
-  QListWidget* m_tree;
-  QLineEdit* m_categoryBox;
-  DataGrid* m_grid;
-  QPlainTextEdit* m_memo;
-  QCheckBox* m_withCompany;
-  bool m_loadingMemo = false;
-  bool m_closing = false;
 };
 
 // Opens the account dialog modally, then reloads the account.

@@ -8,19 +8,15 @@
 // and report through signals. Every value put into an address is percent-encoded over its
 // GBK bytes (a "&" in a password cannot change the request), and the password never
 // appears in a message: a failure tells the reason without the address.
-#include <QNetworkReply>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QNetworkAccessManager;
-class QTimer;
 class QWidget;
 
 namespace jxc {
 
 class DataSet;
+class SmsSender;
 
 struct SmsSettings {
   QString userId;
@@ -80,43 +76,6 @@ struct SmsBatchResult {
 };
 SmsBatchResult ParseSmsAnswer(int providerType, const QString& answer, int batch, int count);
 
-// Sends the batches one after the other without blocking; a failed request yields an
-// empty answer and "提交数据失败！原因：" + the reason (never the address).
-class SmsSender : public QObject {
-  Q_OBJECT
-
- public:
-  explicit SmsSender(QObject* parent = nullptr);
-  ~SmsSender() override;
-  // Starts a send with the state's settings; false (nothing started) while one runs or
-  // when there is nothing to send.
-  bool send(const QStringList& numbers, const QString& content, const QString& sendTime = {});
-  // A single request (queries of the account): the answer arrives through answered().
-  bool request(const QString& url, bool post);
-  bool busy() const { return m_reply != nullptr; }
-
- signals:
-  // A batch answered (Accepted) or refused / failed, with its message.
-  void batchDone(int batch, bool accepted, const QString& message);
-  void failed(const QString& message);  // "提交数据失败！原因：..."
-  void finished(bool allAccepted);
-  void answered(const QString& answer);
-
- private:
-  void next();
-  void start(const SmsRequest& r);
-  void done();
-
-  QNetworkAccessManager* m_net;
-  QTimer* m_timer;
-  QList<SmsRequest> m_queue;
-  QPointer<QNetworkReply> m_reply;
-  int m_batch = 0;
-  int m_type = 0;
-  bool m_single = false;
-  bool m_timedOut = false;
-};
-
 // ---- Account queries ----
 enum class SmsQuery { SentCount, Balance, ChangePassword };
 // The request of a query ("" url: provider A has no sent count).
@@ -140,7 +99,7 @@ void CheckSmsContent(const QString& content, QWidget* owner = nullptr);
 // A notice asked while the previous one still waits for the gateway is sent after it.
 void SendConsumptionSms(DataSet& member, const QString& cardNo, double amount, double points);
 
-// The sender used by SendConsumptionSms (one for the program).
+// The sender used by SendConsumptionSms (one for the program; sales/SmsSender.h).
 SmsSender& ConsumptionSmsSender();
 
 }  // namespace jxc

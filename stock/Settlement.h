@@ -1,141 +1,87 @@
 #pragma once
-// The widget-free side of the receipt and payment windows: a receipt or payment lists the
-// partner's open documents and settles them; its posting (PostSettlement) and the partner
-// document kinds it settles are in documents/SettlementPosting.h.
-#include <QDate>
-#include <QObject>
+// The receipt and the payment as kinds of the document engine: a receipt or payment lists
+// the partner's open documents as its lines and settles them. What it adds to the engine:
+// the listing (after every partner change, a refresh and a committed un-audit), the three
+// linked amounts (the lines' XJS, the received or paid ZJE and the write-off TJE),
+// automatic allocation, its checks, the silent save without the lines that settle
+// nothing, and its posting into the settled documents (documents/SettlementPosting.h);
+// the partner's balance is lowered by the stored lines' total.
 #include <QString>
 #include <QStringList>
-#include <memory>
 
-#include "core/db/DataSet.h"
-#include "core/db/Database.h"
-#include "documents/DocumentQuestions.h"
-#include "documents/DocumentStore.h"
+#include "documents/Document.h"
 #include "documents/SettlementPosting.h"
-#include "documents/StockPosting.h"
-
-class QWidget;
 
 namespace jxc {
 
-// Controls the rules ask the window to focus.
+// Controls the rules ask the window to focus beside the engine's.
 namespace SettleControl {
-inline const QString Partner = QStringLiteral("DBEdit_DW");
-inline const QString Handler = QStringLiteral("DBLookupComboboxEh_JBR");
-inline const QString Payment = QStringLiteral("DBLookupComboboxEh_JSFS");
 inline const QString Amount = QStringLiteral("DBEdit_SS");  // DBEdit_SF on the payment
 inline const QString LineColumn = QStringLiteral("XJS");
 }  // namespace SettleControl
 
-class SettlementDocument : public QObject {
+// The engine's description of a receipt or payment.
+DocumentKind SettlementKind(const SettlementSpec& spec);
+
+class SettlementDocument : public Document {
   Q_OBJECT
 
  public:
   SettlementDocument(SettlementSpec spec, Database& db, QObject* parent = nullptr);
   ~SettlementDocument() override;
 
-  const SettlementSpec& spec() const { return m_spec; }
-  QString docType() const { return m_spec.kind; }
-  QString table(const char* suffix) const { return m_spec.kind + QString::fromLatin1(suffix); }
-  Database& database() const { return m_db; }
-  void setOwner(QWidget* owner) { m_owner = owner; }
-  // Who answers the delete's question; without one it is answered No.
-  void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
+  const SettlementSpec& settlement() const { return m_settlement; }
 
-  DataSet header;      // SQL_ZB
-  DataSet lines;       // SQL_MX
-  DataSet payments;    // SQL_JS
-  DataSet partner;     // SQL_BM_WLDW
-  DataSet employees;   // SQL_BM_YG
-  DataSet payMethods;  // SQL_BM_JSFS
-
-  // Window creation: rights remembered, lists opened (once).
-  void initialize();
-
-  // ---- Document ----
-  bool load(const QString& id);  // Edit_IDExit; false when empty or refused
-  void close();                  // the number box changed
-  QString newDocument();         // tbADD
-  bool isOpen() const { return header.isOpen() && !header.isEmpty(); }
-  bool isNew() const { return m_isNew; }
-  bool isAudited() const;
-  bool editable() const { return isOpen() && !isAudited(); }
-  QString docId() const { return m_docId; }
-  QDate docDate() const { return m_docDate; }
-  void setDocDate(const QDate& d) { m_docDate = d; }
-  bool hasPendingChanges() const;
-  bool writeOffEditable() const { return m_writeOffEditable; }
-
-  // ---- Partner ----
-  void setPartnerText(const QString& text);  // typed: code or pinyin initials
-  void takePartner(const QString& code);     // from the picker: code only
-  void choosePartner();                      // btTS, hot key 401
-  void GetJE();
-  QString receivableText() const { return m_yinsyeText; }
-  QString payableText() const { return m_yinfyeText; }
+  // ---- Partner and lines ----
+  void GetJE() { ShowYE(); }
   // Lists the partner's open documents as the lines (the former lines replaced).
   void GetDJ(const QString& partnerCode);
   void refreshLines();  // tbRefresh
 
-  // ---- Header ----
-  void setHandler(const QString& code);
-  void setPaymentMethod(const QString& code);
-  void setMemo(const QString& text);
+  // ---- Amounts ----
   bool setReceivedText(const QString& text);  // ZJE typed
-  bool setWriteOffText(const QString& text);  // TJE typed
   // XJS of the current line typed (the grid's column 7 goes through the same check).
   bool setLineAmountText(const QString& text);
-
-  // ---- Amounts ----
   double linesTotal() const { return m_linesTotal; }
   void lineRule();
   void autoAllocate();  // tbAuto
-  void deleteCurrentLine();
+  void deleteCurrentLine() override;
+  // The lines' total (LinesTotal) only: the stored received amount and write-off stay.
+  void SumMX() override;
 
-  // ---- Checks, save, posting, delete ----
-  bool CheckZB();
-  bool CheckMX();
-  bool Save(bool silent);
-  bool audit();    // btOK
-  bool unaudit();  // btNotOK
-  bool Pass(int mode);
-  bool deleteDocument();
-  QString lastError() const { return m_lastError; }
+  // ---- Checks and posting ----
+  bool CheckZB() override;
+  bool CheckMX() override;
+  bool Pass(int mode) { return AuditDJ(mode); }
 
- signals:
-  void focusRequested(const QString& control);
-  void stateChanged();
-  void balancesChanged();
-  void totalsChanged();
+ protected:
+  QStringList lineRuleFields() const override { return {QStringLiteral("XJS")}; }
+  bool headerText(const QString& field, QString& text) override;
+  void lineChanged(const QString& field) override;
+  void headerChanged(const QString& field) override;
+  bool canInsertLine() override;
+  bool canDeleteLine() override;
+  void configureFields() override;
+  void onClosed() override { m_linesTotal = 0; }
+  bool partnerFallback() override;
+  void afterPartnerTaken() override;
+  void afterPartnerCleared() override;
+  bool appendsFirstLine() const override { return false; }
+  bool checkLinesForSave(bool silent) override;
+  double balanceAmount(Database& db) override;
+  void postingSteps(Database& db, bool auditing) override;
+  void afterPosting(bool auditing, bool ok) override;
 
  private:
-  void wireDatasets();
-  void openDocument(const QString& id);
-  void openLines(const QString& id);
-  void reloadStored();
-  void partnerTaken();
   void receivedRule();
   void writeOffRule();
   double sumLines() const;
-  void setHeader(const QString& field, const QVariant& v);
+  void dropLinesWithoutAmount();
 
-  SettlementSpec m_spec;
-  Database& m_db;
-  QWidget* m_owner = nullptr;
-  DocumentQuestions* m_questions = nullptr;
-  std::unique_ptr<DocumentStore> m_store;
-  QString m_docId;
-  QDate m_docDate;
-  bool m_isNew = false;
-  bool m_initialized = false;
-  bool m_wired = false;
-  bool m_recalc = true;
+  SettlementSpec m_settlement;
   bool m_listing = false;
-  bool m_writeOffEditable = true;
   double m_linesTotal = 0;
-  QString m_yinsyeText, m_yinfyeText;
-  QString m_lastError;
+  QString m_failedDocument;  // the DJID of the line a failed posting stopped at
 };
 
 }  // namespace jxc

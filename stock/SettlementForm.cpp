@@ -98,7 +98,7 @@ SettlementDocForm::SettlementDocForm(SettlementSpec spec, QWidget* parent)
   SettlementDocument& d = *m_doc;
   d.initialize();
   QList<GridColumn> cols;
-  const SettlementSpec& s = d.spec();
+  const SettlementSpec& s = d.settlement();
   cols << column("XH", QStringLiteral("序号"), 40)
        << column("DJRQ", QStringLiteral("开单日期"), 90);
   GridColumn id = column("DJID", QStringLiteral("单据编号"), 130);
@@ -137,7 +137,7 @@ SettlementDocForm::SettlementDocForm(SettlementSpec spec, QWidget* parent)
 SettlementDocForm::~SettlementDocForm() = default;
 
 void SettlementDocForm::buildUi() {
-  const SettlementSpec& spec = m_doc->spec();
+  const SettlementSpec& spec = m_doc->settlement();
   const bool receipt = spec.kind == QLatin1String("SKD");
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(4, 4, 4, 4);

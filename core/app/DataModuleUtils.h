@@ -3,7 +3,7 @@
 // the working-date texts, receipt text fitting, condition texts, lookups and list loaders
 // over the account set, and file copies and times. The database routines run on the data
 // module's MainConnection. The picker launchers are in core/app/Pickers.h, InputText in
-// core/InputTextForm.h; ServerNow and CloseAllData in core/app/DMForm.h; ScramblePassword in
+// core/InputQueryForm.h; ServerNow and CloseAllData in core/app/DMForm.h; ScramblePassword in
 // core/app/PasswordForms.h.
 #include <QDate>
 #include <QDateTime>

@@ -47,7 +47,7 @@ void switchOperator(const EmployeeLogin* e, const QString& dlmc, const QString& 
 
 }  // namespace
 
-ReLoginOutcome ReLoginLogic::Submit(const QString& loginName, const QString& password) {
+ReLoginOutcome UserSwitch::Submit(const QString& loginName, const QString& password) {
   if (loginName.isEmpty()) {
     warn(QStringLiteral("[登录名称]还没有填写呢!"));
     return ReLoginOutcome::Refused;

@@ -14,7 +14,9 @@ enum class ReLoginOutcome {
   Ok              // the new operator is logged in, both log rows written
 };
 
-class ReLoginLogic {
+// The user switch of TFormReLogin: a login name and a password hand the program to
+// another operator; the third wrong password in a row ends the attempt.
+class UserSwitch {
  public:
   ReLoginOutcome Submit(const QString& loginName, const QString& password);
   int wrongCount() const { return m_wrong; }

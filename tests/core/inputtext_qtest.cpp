@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 
 using namespace jxc;
 

@@ -14,7 +14,9 @@
 #include <functional>
 
 #include "core/CoreWindows.h"
-#include "core/PrintFormatForm.h"
+#include "core/PrintFormat_ALLForm.h"
+#include "core/PrintFormat_BBForm.h"
+#include "core/PrintFormat_DJForm.h"
 #include "core/ReportDesignerForm.h"
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -318,6 +319,103 @@ TEST(DocsTest, WindowMapListsEveryRegisteredWindowAndEveryFileExists) {
   const QStringList errors = maker.side.errors + maker.errors;
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
   checkPage(QStringLiteral("docs/index.md"), page);
+}
+
+// ---- The naming rule ----
+
+// A window class TFormX lives in XForm.h (its source XForm.cpp beside it), a logic class Y
+// in Y.h, so that a class is found by its name and a file tells what it holds.
+QString expectedWindowHeader(const QString& windowClass) {
+  return windowClass.startsWith(QLatin1String("TForm"))
+             ? windowClass.mid(5) + QStringLiteral("Form.h")
+             : QString();
+}
+
+QString fileName(const QString& path) { return path.section(QLatin1Char('/'), -1); }
+
+// Logic headers that hold a family of classes under one name, with the reason. A line here
+// that no longer matches the side table fails, so the list only shrinks.
+struct NamingException {
+  const char* logicClass;
+  const char* header;
+  const char* reason;
+};
+const NamingException kLogicFamilies[] = {
+    {"PurchaseReceipt", "stock/PurchaseDocuments.h",
+     "the purchase receipt and the purchase return share their base class in one unit"},
+    {"PurchaseReturn", "stock/PurchaseDocuments.h",
+     "the purchase receipt and the purchase return share their base class in one unit"},
+    {"LossDocument", "stock/LossOverageDocuments.h",
+     "the loss and the overage document share their adjusting base class in one unit"},
+    {"OverageDocument", "stock/LossOverageDocuments.h",
+     "the loss and the overage document share their adjusting base class in one unit"},
+    {"SettlementDocument", "stock/Settlement.h",
+     "the unit is being rewritten with the document engine and takes its name then"},
+    {"StocktakingDocument", "stock/StocktakeDocument.h",
+     "the unit is being rewritten with the document engine and takes its name then"},
+};
+
+TEST(DocsTest, WindowAndLogicFilesOfTheMapAreNamedAfterTheirClasses) {
+  const SideTable side = readSideTable();
+  ASSERT_TRUE(side.errors.isEmpty()) << side.errors.join(QLatin1Char('\n')).toStdString();
+  QSet<QString> excused;
+  for (const NamingException& e : kLogicFamilies)
+    excused.insert(QLatin1String(e.logicClass) + QLatin1Char(' ') + QLatin1String(e.header));
+  QSet<QString> usedExceptions;
+  QStringList wrong;
+  for (auto it = side.lines.cbegin(); it != side.lines.cend(); ++it) {
+    const WindowLine& l = *it;
+    if (!l.windowClass.isEmpty()) {
+      const QString want = expectedWindowHeader(l.windowClass);
+      if (want.isEmpty() || fileName(l.windowFile) != want)
+        wrong << it.key() + QStringLiteral(": window class ") + l.windowClass +
+                     QStringLiteral(" in ") + l.windowFile + QStringLiteral(", expected .../") +
+                     (want.isEmpty() ? QStringLiteral("a TForm class") : want);
+    }
+    if (!l.logicClass.isEmpty() && fileName(l.logicFile) != l.logicClass + QStringLiteral(".h")) {
+      const QString pair = l.logicClass + QLatin1Char(' ') + l.logicFile;
+      if (excused.contains(pair)) {
+        usedExceptions.insert(pair);
+      } else {
+        wrong << it.key() + QStringLiteral(": logic class ") + l.logicClass +
+                     QStringLiteral(" in ") + l.logicFile + QStringLiteral(", expected .../") +
+                     l.logicClass + QStringLiteral(".h");
+      }
+    }
+  }
+  for (const QString& pair : excused)
+    if (!usedExceptions.contains(pair))
+      wrong << QStringLiteral("naming exception no longer needed: ") + pair;
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// Beyond the map: every window class declared in a header of the program's folders, also
+// the frames and dialogs no registration names, sits in the header named after it.
+TEST(DocsTest, EveryWindowClassHeaderIsNamedAfterItsClass) {
+  static const QRegularExpression windowClass(QStringLiteral("^class (TForm\\w+)\\b[^;]*$"),
+                                              QRegularExpression::MultilineOption);
+  const QStringList folders{"core",    "master",      "documents", "sales", "stock",
+                            "reports", "maintenance", "counter",   "apps"};
+  QStringList wrong;
+  int seen = 0;
+  for (const QString& folder : folders) {
+    QDirIterator it(kSource + QLatin1Char('/') + folder, {QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      const QString rel = path.mid(kSource.size() + 1);
+      auto m = windowClass.globalMatch(readText(rel));
+      while (m.hasNext()) {
+        const QString cls = m.next().captured(1);
+        ++seen;
+        if (fileName(rel) != expectedWindowHeader(cls))
+          wrong << cls + QStringLiteral(" in ") + rel + QStringLiteral(", expected .../") +
+                       expectedWindowHeader(cls);
+      }
+    }
+  }
+  EXPECT_GT(seen, 100) << "the scan found too few window classes to be looking at the sources";
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- The glossary ----

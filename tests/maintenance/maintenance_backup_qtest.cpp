@@ -16,7 +16,7 @@
 #include "maintenance/FxqForm.h"
 #include "maintenance/MyTreeView.h"
 #include "maintenance/RegisterMaintenance.h"
-#include "maintenance/SetupQxForm.h"
+#include "maintenance/SetupQXForm.h"
 #include "maintenance/ZT_BackupForm.h"
 #include "maintenance/ZT_RestoreForm.h"
 #include "maintenance/ZT_UpdateDBForm.h"

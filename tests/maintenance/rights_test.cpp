@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/LoginState.h"
+#include "maintenance/MenuRightsTree.h"
 #include "maintenance/RightsSetup.h"
 #include "tests/maintenance/MaintenanceFixture.h"
 

@@ -9,6 +9,7 @@
 #include "master/GoodsList.h"
 #include "master/GoodsSearch.h"
 #include "master/MasterLists.h"
+#include "master/PagedQuery.h"
 #include "master/PartnerList.h"
 #include "master/StockGoodsPicker.h"
 #include "tests/core/app/RoutinesFixture.h"

@@ -7,8 +7,8 @@
 #include <QDate>
 #include <QFile>
 
+#include "master/DataImport.h"
 #include "master/GoodsList.h"
-#include "master/ImportData.h"
 #include "master/PartnerList.h"
 #include "master/SheetReader.h"
 #include "tests/core/app/RoutinesFixture.h"

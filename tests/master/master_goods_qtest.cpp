@@ -18,6 +18,7 @@
 #include "core/db/DataSet.h"
 #include "core/settings/IniFile.h"
 #include "core/ui/DataGrid.h"
+#include "master/CategoryTree.h"
 #include "master/ChoiceSPForm.h"
 #include "master/ChoiceSP_KCForm.h"
 #include "master/PickerParts.h"

@@ -25,6 +25,7 @@
 #include "core/print/ExcelExport.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
+#include "master/CategoryTree.h"
 #include "master/PickerParts.h"
 #include "master/RegisterMaster.h"
 #include "master/ZL_CKForm.h"
@@ -32,7 +33,7 @@
 #include "master/ZL_PYForm.h"
 #include "master/ZL_SPForm.h"
 #include "master/ZL_SPLBForm.h"
-#include "master/ZL_WldwForm.h"
+#include "master/ZL_WLDWForm.h"
 #include "master/ZL_YGForm.h"
 #include "tests/core/mainwin_fixture.h"
 

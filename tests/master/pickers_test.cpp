@@ -2,6 +2,7 @@
 // partners with their codes and defaults, the delete guards, saving and choosing; the
 // code picker's filter, codes and save checks; the batch list.
 #include "core/base/LoginState.h"
+#include "master/BatchPicker.h"
 #include "master/CodePicker.h"
 #include "master/PartnerPicker.h"
 #include "tests/core/app/RoutinesFixture.h"

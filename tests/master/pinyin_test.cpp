@@ -1,12 +1,14 @@
 // Pinyin initials from the built-in tables and GG_HZ, and the barcode check against a
 // barcode library made by the test.
+#include "master/Pinyin.h"
+
 #include <QDir>
 
 #include "core/base/LoginState.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/ProgramFolder.h"
 #include "core/text/Md5.h"
-#include "master/BLL_1.h"
+#include "master/BarcodeCheck.h"
 #include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;

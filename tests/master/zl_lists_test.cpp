@@ -5,12 +5,15 @@
 #include <QTreeWidget>
 
 #include "core/base/LoginState.h"
-#include "master/BLL_1.h"
-#include "master/CodeTables.h"
+#include "master/CategoryTree.h"
 #include "master/EmployeeList.h"
 #include "master/GoodsList.h"
 #include "master/MasterLists.h"
+#include "master/MemberLevelList.h"
 #include "master/PartnerList.h"
+#include "master/PaymentMethodList.h"
+#include "master/Pinyin.h"
+#include "master/PinyinTableList.h"
 #include "tests/core/app/RoutinesFixture.h"
 
 using namespace jxc;

@@ -16,6 +16,7 @@
 #include "reports/Journals.h"
 #include "reports/ReportForm.h"
 #include "reports/ReportRunner.h"
+#include "reports/ResultTotalsReader.h"
 #include "tests/reports/ReportsFixture.h"
 
 using namespace jxc;

@@ -27,10 +27,15 @@
 #include "core/ui/WindowServices.h"
 #include "master/PickerParts.h"
 #include "reports/JS101Form.h"
+#include "reports/JS102Form.h"
 #include "reports/JS103Form.h"
 #include "reports/JS106Form.h"
+#include "reports/JS107Form.h"
 #include "reports/JS108Form.h"
+#include "reports/JS301Form.h"
+#include "reports/JS302Form.h"
 #include "reports/RegisterReports.h"
+#include "reports/SettlementReportParts.h"
 #include "tests/core/mainwin_fixture.h"
 
 using namespace jxc;

@@ -22,9 +22,13 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
 #include "reports/Kc001Form.h"
+#include "reports/Kc002Form.h"
 #include "reports/Kc003Form.h"
 #include "reports/Kc004Form.h"
 #include "reports/Kc005Form.h"
+#include "reports/Kc006Form.h"
+#include "reports/Kc007Form.h"
+#include "reports/Kc009Form.h"
 #include "reports/RegisterReports.h"
 #include "tests/core/mainwin_fixture.h"
 

@@ -20,11 +20,15 @@
 #include "core/ui/DataGrid.h"
 #include "core/ui/WindowServices.h"
 #include "reports/CG101Form.h"
+#include "reports/CG102Form.h"
 #include "reports/ChartForm.h"
 #include "reports/RegisterReports.h"
 #include "reports/XS101Form.h"
+#include "reports/XS102Form.h"
 #include "reports/XS105Form.h"
+#include "reports/XS106Form.h"
 #include "reports/XS108Form.h"
+#include "reports/XS109Form.h"
 #include "tests/core/mainwin_fixture.h"
 
 using namespace jxc;

@@ -11,7 +11,7 @@
 #include "core/db/SqlDialect.h"
 #include "core/print/Report.h"
 #include "core/print/ReportData.h"
-#include "master/BLL_1.h"
+#include "master/PagedQuery.h"
 #include "reports/PartnerAccounts.h"
 #include "reports/ReportForm.h"
 #include "reports/SettlementReports.h"

@@ -3,7 +3,6 @@
 
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
-#include "master/BLL_1.h"
 #include "sales/CardHelper.h"
 #include "sales/CardReaders.h"
 #include "sales/MemberCardEntry.h"

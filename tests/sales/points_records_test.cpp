@@ -1,6 +1,6 @@
 // Consumption records of a customer: audited sales and returns in one list, returns
 // negated, the totals row first, unsettled rows red, lines of the current row.
-#include "sales/CX_XFJL.h"
+#include "sales/ConsumptionRecords.h"
 #include "tests/sales/SalesFixture.h"
 
 namespace jxc::test {

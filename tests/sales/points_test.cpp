@@ -1,6 +1,6 @@
 // The points-redemption document on a real account set: entry checks, the audit moving
 // the member's points relatively and guarded by the stored state, rights and lookups.
-#include "sales/HY_DFD.h"
+#include "sales/PointsRedemption.h"
 #include "tests/sales/SalesFixture.h"
 
 namespace jxc::test {

@@ -10,10 +10,10 @@
 #include "core/app/WindowFactories.h"
 #include "core/app/WindowSlots.h"
 #include "core/ui/DataGrid.h"
-#include "sales/CX_XFJL.h"
 #include "sales/CX_XFJLForm.h"
-#include "sales/HY_DFD.h"
+#include "sales/ConsumptionRecords.h"
 #include "sales/HY_DFDForm.h"
+#include "sales/PointsRedemption.h"
 #include "sales/RegisterSales.h"
 #include "tests/core/mainwin_fixture.h"
 

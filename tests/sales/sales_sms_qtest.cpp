@@ -11,6 +11,7 @@
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
 #include "core/settings/IniFile.h"
+#include "sales/SendSMS_ChoiceForm.h"
 #include "sales/SendSMS_OptionForm.h"
 #include "sales/SmsPhrases.h"
 #include "tests/core/mainwin_fixture.h"

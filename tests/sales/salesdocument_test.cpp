@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"
 #include "core/app/NumericFields.h"

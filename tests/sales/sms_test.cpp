@@ -7,9 +7,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "core/InputTextForm.h"
+#include "core/InputQueryForm.h"
 #include "core/app/PasswordForms.h"
 #include "core/settings/IniFile.h"
+#include "sales/SmsSender.h"
 #include "tests/sales/FakeSmsGateway.h"
 #include "tests/sales/SalesFixture.h"
 

@@ -114,6 +114,46 @@ TEST_F(SettlementTest, ListsSalesOutThenPurchaseReturnsOnlyOpenAndAudited) {
   EXPECT_TRUE(d->header.asString("DWBM").isEmpty());
 }
 
+TEST_F(SettlementTest, APartnerIsFoundByCodeOrInitialsInAnyState) {
+  db().exec("update BM_WLDW set QY_FLAG='F' where BM=?", {kCustomer});
+  putDoc("XSD", "X1", kCustomer, 60);
+  struct Case {
+    const char* typed;
+    bool found;
+  };
+  // Neither the telephone nor the partner's state counts.
+  for (const Case& c : {Case{"30002", true}, Case{"KBL", true}, Case{"88880002", false}}) {
+    SCOPED_TRACE(c.typed);
+    auto d = open("S1");
+    messages.clear();
+    d->setPartnerText(c.typed);
+    EXPECT_EQ(d->header.asString("DWBM"), c.found ? kCustomer : QString());
+    EXPECT_EQ(d->lines.recordCount(), c.found ? 1 : 0);
+    if (!c.found) EXPECT_EQ(texts().last(), "无符合条件的往来单位！");
+  }
+  // The picker's code is taken as it stands; an unknown one empties partner and lines.
+  auto d = open("S1");
+  d->takePartner(kCustomer);
+  EXPECT_EQ(d->lines.recordCount(), 1);
+  d->takePartner("99999");
+  EXPECT_TRUE(d->header.asString("DWBM").isEmpty());
+  EXPECT_EQ(d->lines.recordCount(), 0);
+  EXPECT_TRUE(d->receivableText().isEmpty());
+  // An emptied partner box changes nothing.
+  d->takePartner(kCustomer);
+  d->setPartnerText("");
+  EXPECT_EQ(d->header.asString("DWBM"), kCustomer);
+  EXPECT_EQ(d->lines.recordCount(), 1);
+  // An amount typed into the header field runs the received-amount rule.
+  d->lines.first();
+  ASSERT_TRUE(d->setLineAmountText("60"));
+  d->lines.post();
+  d->header.setText("ZJE", "45");
+  EXPECT_EQ(d->header.asDouble("ZJE"), 45);
+  EXPECT_EQ(d->header.asDouble("TJE"), 15);
+  EXPECT_EQ(d->payments.asDouble("JSJE"), 45);
+}
+
 TEST_F(SettlementTest, AutomaticAllocation) {
   struct Case {
     double amount;

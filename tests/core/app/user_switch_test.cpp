@@ -33,7 +33,7 @@ class UserSwitchTest : public ProgramFolderTest {
 };
 
 TEST_F(UserSwitchTest, SwitchToEmployeeTakesItsRightsAndWritesBothLogRows) {
-  ReLoginLogic s;
+  UserSwitch s;
   EXPECT_EQ(s.Submit("zhangsan", "123"), ReLoginOutcome::Ok);
   EXPECT_EQ(Pub_CZYBM, QStringLiteral("001"));
   EXPECT_EQ(Pub_CZYMC, QStringLiteral("张三"));
@@ -49,10 +49,10 @@ TEST_F(UserSwitchTest, SwitchToEmployeeTakesItsRightsAndWritesBothLogRows) {
 }
 
 TEST_F(UserSwitchTest, SwitchToAdminKeepsTheRightsTextsButAdminPassesAll) {
-  ReLoginLogic toEmployee;
+  UserSwitch toEmployee;
   ASSERT_EQ(toEmployee.Submit("001", "123"), ReLoginOutcome::Ok);  // the code is accepted too
   const QString cd = Pub_QX_CD;
-  ReLoginLogic toAdmin;
+  UserSwitch toAdmin;
   EXPECT_EQ(toAdmin.Submit("ADMIN", "586"), ReLoginOutcome::Ok);
   EXPECT_EQ(Pub_CZYBM, QStringLiteral("000"));
   EXPECT_EQ(Pub_DLMC, QStringLiteral("admin"));
@@ -63,7 +63,7 @@ TEST_F(UserSwitchTest, SwitchToAdminKeepsTheRightsTextsButAdminPassesAll) {
 TEST_F(UserSwitchTest, RefusalsAndTheThirdWrongPassword) {
   DM().MainConnection.exec(
       "insert into BM_YG(BM,MC,DLMC,MM,QY_FLAG) values('009','停用','ty','1','F')");
-  ReLoginLogic s;
+  UserSwitch s;
   EXPECT_EQ(s.Submit("", "x"), ReLoginOutcome::Refused);
   EXPECT_EQ(s.Submit("nobody", "x"), ReLoginOutcome::Refused);
   EXPECT_EQ(s.Submit("ty", "1"), ReLoginOutcome::Refused);
@@ -117,7 +117,7 @@ TEST_F(UserSwitchTest, LockChecksTheStoredPasswordOfTheCurrentOperator) {
   EXPECT_FALSE(CheckLockPassword("123"));
   EXPECT_EQ(texts(), QStringList{"密码错,请重新填写！"});
   EXPECT_TRUE(CheckLockPassword("586"));
-  ReLoginLogic s;
+  UserSwitch s;
   ASSERT_EQ(s.Submit("zhangsan", "123"), ReLoginOutcome::Ok);
   Pub_Password = QStringLiteral("586");  // a stale copy in memory opens nothing
   EXPECT_FALSE(CheckLockPassword("586"));

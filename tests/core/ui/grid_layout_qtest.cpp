@@ -11,6 +11,7 @@
 #include "core/db/Database.h"
 #include "core/ui/DataGrid.h"
 #include "core/ui/GridLayout.h"
+#include "core/ui/SetDisplayStyleForm.h"
 
 using namespace jxc;
 
