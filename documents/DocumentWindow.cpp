@@ -603,8 +603,10 @@ void DocumentWindow::SetSHState() {
 }
 
 void DocumentWindow::focusControl(const QString& name) {
+  // A grid column by its field (the goods, batch and quantity columns even when the kind's
+  // grid lacks them: the grid takes the focus).
   if (name == DocumentControl::GoodsColumn || name == DocumentControl::BatchColumn ||
-      name == DocumentControl::QuantityColumn) {
+      name == DocumentControl::QuantityColumn || DBGridEh1->columnIndex(name) >= 0) {
     const int c = DBGridEh1->columnIndex(name);
     if (c >= 0 && m_doc->lines.isOpen() && !m_doc->lines.isEmpty())
       DBGridEh1->setCurrentCell(std::max(0, m_doc->lines.currentRow()), c);

@@ -124,13 +124,6 @@ void SettlementDocForm::focusControl(const QString& name) {
     amountEdit->setFocus();
     return;
   }
-  if (name == SettleControl::LineColumn) {
-    const int c = DBGridEh1->columnIndex(name);
-    if (c >= 0 && m_doc->lines.isOpen() && !m_doc->lines.isEmpty())
-      DBGridEh1->setCurrentCell(std::max(0, m_doc->lines.currentRow()), c);
-    DBGridEh1->view()->setFocus();
-    return;
-  }
   DocumentWindow::focusControl(name);
 }
 
