@@ -127,7 +127,7 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   virtual void buildMoneyPanel(QHBoxLayout* row);
   // The panels of the money rules (the paid-now panel: 调减, 应付 or 应收, the paid-now
   // box and the payment method; the others are the windows' own).
-  void buildPaidNowPanel(QHBoxLayout* row);
+  virtual void buildPaidNowPanel(QHBoxLayout* row);
   virtual void buildTenderedPanel(QHBoxLayout* row) { Q_UNUSED(row); }
   virtual void buildWriteOffPanel(QHBoxLayout* row) { Q_UNUSED(row); }
   // A window's own editor follows the document's state (enabled only while editable).
