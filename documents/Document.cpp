@@ -59,6 +59,7 @@ void Document::initialize() {
   m_showCost = !Pub_HideCost;
   m_docDate = QDateTime(Pub_Today, QTime(0, 0));
   openLists();
+  initializeKind();
 }
 
 void Document::openLists() {
@@ -253,11 +254,15 @@ bool Document::load(const QString& rawId) {
   openDocument(id);
   if (CheckOpenedDocRight(header, kind, m_owner)) return false;
   m_docId = id;
-  lines.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_MX")),
-             QVariantMap{{QStringLiteral("ID"), id}});
+  const QString stored =
+      m_spec.newReadsNoLines && header.isEmpty() ? QStringLiteral(" and 1=0") : QString();
+  lines.open(
+      QStringLiteral("select * from %1 where ID=:ID%2 order by XH").arg(table("_MX"), stored),
+      QVariantMap{{QStringLiteral("ID"), id}});
   if (m_spec.partner)
-    payments.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_JS")),
-                  QVariantMap{{QStringLiteral("ID"), id}});
+    payments.open(
+        QStringLiteral("select * from %1 where ID=:ID%2 order by XH").arg(table("_JS"), stored),
+        QVariantMap{{QStringLiteral("ID"), id}});
   wireDatasets();
 
   if (header.isEmpty()) {
@@ -277,7 +282,7 @@ bool Document::load(const QString& rawId) {
     setWarehouse(Pub_MRCK);
     if (m_spec.partner) {
       setPaymentMethod(Pub_JSFS);
-      takePartner(Pub_DEFAULT_GHS);
+      takePartner(defaultPartner());
     }
     newDocumentDefaults();
     if (header.state() != DataSetState::Browse) header.post();
@@ -295,6 +300,7 @@ bool Document::load(const QString& rawId) {
     }
     if (!lines.isEmpty()) SumMX();
     lines.first();
+    afterLoad();
   }
   emit totalsChanged();
   emit stateChanged();
@@ -358,6 +364,7 @@ void Document::setPartnerText(const QString& raw) {
     setHeader(QStringLiteral("DWBM"), QString());
     setHeader(QStringLiteral("DWMC"), QString());
     ShowYE();
+    partnerNotFound();
     return;
   }
   if (partner.recordCount() > 1) {
@@ -430,6 +437,7 @@ void Document::setHandler(const QString& code) {
 
 void Document::setPaymentMethod(const QString& code) {
   if (!editable() || code.isEmpty() || !m_spec.partner) return;
+  if (paymentRule(code)) return;
   QVariant name;
   if (payMethods.isOpen() && payMethods.locate(QStringLiteral("BM"), code))
     name = payMethods.value(QStringLiteral("MC"));
@@ -545,9 +553,13 @@ bool Document::AddSP(const QString& raw, int mode) {
     noGoodsFound(mode);
     return false;
   }
-  if (ChooseGoodsRow(goods, QString()) == RowChoice::Cancelled || goods.isEmpty()) {
+  if (ChooseGoodsRow(goods, goodsPriceColumn()) == RowChoice::Cancelled || goods.isEmpty()) {
     if (mode == 2) emit backToGoodsColumn();
     return false;
+  }
+  if (takeChosenGoods(mode)) {
+    SumMX();
+    return true;
   }
   editOrAppendForMode(mode);
   FlagGuard recalcGuard(m_recalc, false);
@@ -802,7 +814,12 @@ std::vector<PostingLine> Document::storedPostingLines(Database& db) {
 bool Document::AuditDJ(int mode) {
   const bool auditing = mode == 1;
   if (auditing && (!SaveDJ(true) || !auditChecks())) return false;
-  const QString verb = auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
+  return post(auditing);
+}
+
+bool Document::post(bool auditing) {
+  const int mode = auditing ? 1 : 0;
+  const QString verb = postingVerb(auditing);
   const QString id = m_docId;
   const QString headerTable = table("_ZB");
   PostingFrame f;
@@ -824,6 +841,7 @@ bool Document::AuditDJ(int mode) {
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
   f.postMethodN = postsMethodN();
+  f.negativeTest = postingNegativeTest(auditing);
   const QString field = m_spec.partner ? m_spec.balanceField : QString();
   f.steps = [this, id, headerTable, field, auditing](Database& db) {
     if (!field.isEmpty()) {
@@ -838,7 +856,8 @@ bool Document::AuditDJ(int mode) {
     }
     postingSteps(db, auditing);
   };
-  const PostingResult r = RunPosting(m_db, f, true, m_owner);
+  const PostingResult r = RunPosting(m_db, f, postingShowsMessages(), m_owner);
+  m_postingCancelled = r.cancelled;
   // Header, lines and partner show what is stored now, whatever the outcome, so a retry
   // starts from the stored state.
   reloadStored();
@@ -849,6 +868,30 @@ bool Document::AuditDJ(int mode) {
   emit stateChanged();
   if (r.ok && auditing) emit audited();
   return r.ok;
+}
+
+// ---- Steps added for the sales kinds ----
+
+QString Document::defaultPartner() const { return Pub_DEFAULT_GHS; }
+
+QString Document::postingVerb(bool auditing) const {
+  return auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
+}
+
+void Document::renumber(const QString& id) {
+  if (!m_isNew || id.isEmpty() || !isOpen()) return;
+  m_docId = id;
+  for (DataSet* ds : {&header, &lines, &payments}) {
+    if (!ds->isOpen()) continue;
+    if (ds->state() != DataSetState::Browse) ds->post();
+    for (int r = 0; r < ds->recordCount(); ++r) {
+      ds->setCurrentRow(r);
+      ds->edit();
+      ds->setValue(QStringLiteral("ID"), id);
+      ds->post();
+    }
+    if (!ds->isEmpty()) ds->first();
+  }
 }
 
 void Document::reloadStored() {

@@ -83,7 +83,12 @@ struct DocumentKind {
   QString importKey;                            // "RKD"; empty: no import
   QString referenceTable;                       // "RKD_ZB"; empty: no reference copy
   QString referenceTitle;                       // "采购入库单"
-  QString extraHidden() const {                 // the hidden columns beside the cost columns
+
+  // ---- Sales kinds ----
+  // A number not yet stored reads no lines or payment lines either, so a document another
+  // window stored under it between the two reads cannot lend the new one its lines.
+  bool newReadsNoLines = false;
+  QString extraHidden() const {  // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }
 };
@@ -315,6 +320,43 @@ class Document : public QObject {
     Q_UNUSED(auditing);
     Q_UNUSED(ok);
   }
+
+  // ---- Named steps added for the sales kinds (defaults: the engine's behaviour) ----
+  // Once, at the end of initialize(): the kind's own rights, lists and settings.
+  virtual void initializeKind() {}
+  // The partner code a new document starts with (the engine: the default supplier).
+  virtual QString defaultPartner() const;
+  // A typed partner text matched nothing; the header's partner was emptied.
+  virtual void partnerNotFound() {}
+  // The kind's own payment-method rule for a method chosen on an editable document: true
+  // when it took Code itself (the engine's rule is then skipped).
+  virtual bool paymentRule(const QString& code) {
+    Q_UNUSED(code);
+    return false;
+  }
+  // The price column the goods list of a look-up shows ("": the list's own).
+  virtual QString goodsPriceColumn() const { return QString(); }
+  // The goods were chosen: true when the kind put them into a line of its own (no line is
+  // filled then; the totals follow).
+  virtual bool takeChosenGoods(int mode) {
+    Q_UNUSED(mode);
+    return false;
+  }
+  // The verb, the negative-stock test and the messages of the posting.
+  virtual QString postingVerb(bool auditing) const;
+  virtual bool postingNegativeTest(bool auditing) const {
+    Q_UNUSED(auditing);
+    return true;
+  }
+  virtual bool postingShowsMessages() const { return true; }
+  // The posting alone, without the audit's save and checks (AuditDJ runs them first).
+  bool post(bool auditing);
+  // The last posting was rolled back silently by one of its steps.
+  bool postingCancelled() const { return m_postingCancelled; }
+  // A new document not yet stored takes the number Id (its own was stored meanwhile by
+  // another window): header, lines and payments.
+  void renumber(const QString& id);
+  bool m_postingCancelled = false;
 
   // ---- For the kinds ----
   bool requireWarehouse();

@@ -49,11 +49,9 @@ class CounterReturn : public CounterDocument {
   bool pickGoods(QStringList& codes) override;
   void afterLoad() override;
   void onAmountDue() override;
+  bool refusesLineText(const QString& field, const QString& text) override;
 
  private:
-  void wireSigns();
-  bool m_signsWired = false;
-
   QString m_lastError;
 };
 

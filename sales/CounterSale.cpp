@@ -50,11 +50,7 @@ bool CheckWeighedLayout(const WeighedLayout& layout, QString* bad) {
 }
 
 CounterSale::CounterSale(Database& db, QObject* parent)
-    : CounterDocument(SalesKind::Sale, db, parent) {
-  // The payment split writes received, change and settled itself; the amount due
-  // follows the total and the write-off, and the display shows it.
-  followAmountDue(QStringLiteral("SK"));
-}
+    : CounterDocument(SalesKind::Sale, db, parent) {}
 
 CounterSale::~CounterSale() = default;
 
@@ -130,7 +126,7 @@ WeighedError CounterSale::enterWeighed(const QString& text) {
     qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
   DataSet& l = m_doc.lines;
   m_doc.newLineIfHolding();
-  m_doc.fillLineFromGoods(false);
+  m_doc.fillGoodsLine(false);
   l.edit();
   m_doc.setRecalculation(false);
   l.setValue(QStringLiteral("SL"), qty);
@@ -223,40 +219,15 @@ bool CounterSale::commit() {
   if (!m_doc.checkMemberCard()) return false;
   // 4. The below-cost question is asked before the posting holds the database.
   if (!askBelowCost()) return false;
-  const QString id = m_doc.docId();
-  const bool refused = m_belowCostRefused;
-  DocumentStore* store = m_store.get();
-  PostingFrame f;
-  f.verb = QStringLiteral("落单");
-  f.sign = 1;
-  f.warehouse = m_doc.header.asString(QStringLiteral("CKBM"));
-  f.guard = [store, id](Database& db) { store->markAudited(db, id, Pub_CZYMC); };
-  f.linesAfterGuard = [id](Database& db) {
-    return ReadStoredLines(db, QStringLiteral("XSD_MX"), id, QStringLiteral("XSCB"), -1);
-  };
-  f.beforeLine = [refused](Database&, const PostingLine& l, const std::optional<StockRow>& row) {
-    if (refused && row && row->CBJJ > l.price)
-      throw DbError(DbErrorKind::Other, QStringLiteral("当前行商品的售价低于成本均价！"));
-  };
-  f.steps = [id](Database& db) {
-    const QueryResult h =
-        db.query(QStringLiteral("select WJS,YJS,BCJF,DWBM from XSD_ZB where ID=?"), {id});
-    if (h.rows.isEmpty()) return;
-    const QString customer = h.rows[0][3].toString();
-    AddToField(db, customer, QStringLiteral("YINSYE"), true, h.rows[0][0].toDouble());
-    AccruePoints(db, customer, h.rows[0][1].toDouble(), h.rows[0][2].toDouble(), true);
-  };
-  const PostingResult r = RunPosting(m_db, f, false, m_owner);
-  if (!r.ok) {
+  // 5. Stock, receivable, points and the audit mark in one posting, guarded by the stored
+  // state so two tills never post one sale twice.
+  if (!m_doc.postCommit()) {
     // The sale stays as saved in step 1: unaudited, to be committed later or hung.
-    if (!r.cancelled) ShowWarning(QStringLiteral("落单失败！原因：") + r.error, kTitle, m_owner);
-    if (r.failedRow >= 0 && r.failedRow < m_doc.lines.recordCount())
-      m_doc.lines.setCurrentRow(r.failedRow);
+    if (!m_doc.postingCancelled())
+      ShowWarning(QStringLiteral("落单失败！原因：") + m_doc.lastError(), kTitle, m_owner);
     emit stateChanged();
     return false;
   }
-  m_doc.load(id);
-  wire();
   const DataSet& h = m_doc.header;
   previous.due = h.asDouble(QStringLiteral("YJS"));
   previous.received = h.asDouble(QStringLiteral("SK"));
