@@ -613,7 +613,7 @@ void Document::codebarEnter(const QString& raw) {
 void Document::chooseGoods() {
   if (!editable()) return;
   QStringList codes;
-  if (!ChooseGoods(codes)) return;
+  if (!pickGoods(codes)) return;
   for (int i = 0; i < codes.size(); ++i) {
     if (i > 0) lines.append();
     AddSP(codes[i], 1);
@@ -873,6 +873,8 @@ bool Document::post(bool auditing) {
 // ---- Steps added for the sales kinds ----
 
 QString Document::defaultPartner() const { return Pub_DEFAULT_GHS; }
+
+bool Document::pickGoods(QStringList& codes) { return ChooseGoods(codes); }
 
 QString Document::postingVerb(bool auditing) const {
   return auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");

@@ -334,6 +334,8 @@ class Document : public QObject {
     Q_UNUSED(code);
     return false;
   }
+  // The goods picker of the code column: the chosen codes; false when cancelled.
+  virtual bool pickGoods(QStringList& codes);
   // The price column the goods list of a look-up shows ("": the list's own).
   virtual QString goodsPriceColumn() const { return QString(); }
   // The goods were chosen: true when the kind put them into a line of its own (no line is

@@ -98,6 +98,8 @@ bool CounterSalesDocument::takeChosenGoods(int mode) {
   return false;
 }
 
+bool CounterSalesDocument::pickGoods(QStringList& codes) { return m_counter.pickGoods(codes); }
+
 QString CounterSalesDocument::postingVerb(bool auditing) const {
   return auditing ? m_counter.m_commitVerb : SalesDocument::postingVerb(auditing);
 }
@@ -223,29 +225,19 @@ bool CounterDocument::FillSP(const QString& code, LookupMode mode, double quanti
 
 void CounterDocument::chooseGoods() {
   if (!isEditable()) return;
-  QStringList codes;
-  if (!pickGoods(codes)) return;
-  for (int i = 0; i < codes.size(); ++i) {
-    if (i > 0) m_doc.lines.append();
-    FillSP(codes[i], LookupMode::ExactCode);
-  }
+  m_doc.chooseGoods();
+  m_doc.goods.close();
 }
 
 void CounterDocument::chooseBatch() {
   if (isEditable()) m_doc.chooseBatch();
 }
 
-void CounterDocument::setCustomer(const QString& code) {
-  if (!isEditable() || code.isEmpty()) return;
-  // The customer sets prices and discounts; the salesperson is the cashier's choice.
-  const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
-  m_doc.setCustomer(code, false);
-  m_doc.setHandler(who.toString());
-  emit totalsChanged();
-}
+void CounterDocument::setCustomer(const QString& code) { setMemberCard(code, QString()); }
 
 void CounterDocument::setMemberCard(const QString& memberCode, const QString& cardNo) {
   if (!isEditable() || memberCode.isEmpty()) return;
+  // The customer sets prices and discounts; the salesperson is the cashier's choice.
   const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
   m_doc.setMemberCard(memberCode, cardNo);
   m_doc.setHandler(who.toString());

@@ -42,6 +42,7 @@ class CounterSalesDocument : public SalesDocument {
   bool canDeleteLine() override;
   bool openGoodsQuery(const QString& text, int mode) override;
   bool takeChosenGoods(int mode) override;
+  bool pickGoods(QStringList& codes) override;
   QString postingVerb(bool auditing) const override;
   bool postingNegativeTest(bool auditing) const override;
   bool postingShowsMessages() const override;

@@ -180,25 +180,6 @@ void CounterSale::takeWeight(double weight) {
 
 // ---- Payment, commit, hang ----
 
-bool CounterSale::askBelowCost() {
-  if (m_belowCostRefused || !Pub_TS_Auto) return true;
-  const QString wh = m_doc.header.asString(QStringLiteral("CKBM"));
-  const DataSet& l = m_doc.lines;
-  for (int i = l.recordCount() - 1; i >= 0; --i) {
-    const DataRow r = l.rowAt(i);
-    if (r.asString(QStringLiteral("CB")) == QLatin1String("N")) continue;
-    const auto row = ReadStockRow(m_db, wh, r.asString(QStringLiteral("SPBM")),
-                                  r.asString(QStringLiteral("PH")));
-    if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
-      m_doc.lines.setCurrentRow(i);
-      if (!Confirm(m_questions, QStringLiteral("当前行商品的售价低于成本均价，您确信要落单吗？"),
-                   QStringLiteral("提示")))
-        return false;
-    }
-  }
-  return true;
-}
-
 bool CounterSale::commit() {
   if (!isEditable()) return false;
   // 1. Right, checks, payment, save.
@@ -218,7 +199,8 @@ bool CounterSale::commit() {
   // 3. The member card entered for this sale.
   if (!m_doc.checkMemberCard()) return false;
   // 4. The below-cost question is asked before the posting holds the database.
-  if (!askBelowCost()) return false;
+  if (!m_doc.askBelowCost(QStringLiteral("当前行商品的售价低于成本均价，您确信要落单吗？")))
+    return false;
   // 5. Stock, receivable, points and the audit mark in one posting, guarded by the stored
   // state so two tills never post one sale twice.
   if (!m_doc.postCommit()) {

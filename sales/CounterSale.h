@@ -78,8 +78,6 @@ class CounterSale : public CounterDocument {
   void onAmountDue() override;
 
  private:
-  bool askBelowCost();
-
   CustomerDisplay* m_display = nullptr;
   WeighedLayout m_layout;
   bool m_belowCostRefused = false;

@@ -566,18 +566,12 @@ void SalesDocument::scanBarcode(const QString& raw) {
   FillSP(text, 3);
 }
 
-void SalesDocument::chooseGoods() {
-  if (!editable()) return;
-  if (!isReturn() && !requireWarehouse()) return;
+bool SalesDocument::pickGoods(QStringList& codes) {
+  if (isReturn()) return ChooseGoods(codes);
+  if (!requireWarehouse()) return false;
   // The stock picker lists the goods of the header's warehouse with the window's price.
-  QStringList codes;
-  if (!isReturn()) codes = QStringList{header.asString(QStringLiteral("CKBM")), m_priceColumn};
-  const bool ok = isReturn() ? ChooseGoods(codes) : ChooseStockGoods(codes);
-  if (!ok) return;
-  for (int i = 0; i < codes.size(); ++i) {
-    if (i > 0) lines.append();
-    FillSP(codes[i], 1);
-  }
+  codes = QStringList{header.asString(QStringLiteral("CKBM")), m_priceColumn};
+  return ChooseStockGoods(codes);
 }
 
 bool SalesDocument::setQuantityText(const QString& text) {
@@ -865,7 +859,7 @@ bool SalesDocument::checkCard() {
   return true;
 }
 
-bool SalesDocument::askBelowCost() {
+bool SalesDocument::askBelowCost(const QString& question) {
   if (isReturn() || !m_canLowPrice || !Pub_TS_Auto) return true;
   const QString wh = header.asString(QStringLiteral("CKBM"));
   for (int i = lines.recordCount() - 1; i >= 0; --i) {
@@ -877,9 +871,7 @@ bool SalesDocument::askBelowCost() {
                                   r.asString(QStringLiteral("PH")));
     if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
       lines.setCurrentRow(i);
-      if (!Confirm(m_questions, QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"),
-                   QStringLiteral("提示")))
-        return false;
+      if (!Confirm(m_questions, question, QStringLiteral("提示"))) return false;
     }
   }
   return true;

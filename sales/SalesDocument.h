@@ -90,8 +90,6 @@ class SalesDocument : public Document {
   // The barcode box's Enter.
   void scanBarcode(const QString& text);
   void codebarEnter(const QString& text) override { scanBarcode(text); }
-  // The goods picker (hot key 402): each chosen code into a line.
-  void chooseGoods() override;
   // Typed quantity, batch and discount of the current line; false when refused.
   bool setQuantityText(const QString& text) override;
   bool setBatchText(const QString& text) override;
@@ -130,6 +128,11 @@ class SalesDocument : public Document {
   void markSaved() { m_isNew = false; }
   // The entered member card's check (expiry, state, password); false after the message.
   bool checkMemberCard() { return checkCard(); }
+  // Without the right to sell below cost nothing is asked (the posting refuses such a line);
+  // with it and Pub_TS_Auto, Question is put for each line priced below its stored average
+  // cost; false when one is answered No.
+  bool askBelowCost(
+      const QString& question = QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"));
 
  protected:
   void initializeKind() override;
@@ -150,6 +153,7 @@ class SalesDocument : public Document {
   bool paymentRule(const QString& code) override;
   bool openGoodsQuery(const QString& text, int mode) override;
   void noGoodsFound(int mode) override;
+  bool pickGoods(QStringList& codes) override;
   QString goodsPriceColumn() const override { return m_priceColumn; }
   void fillLineFromGoods() override;
   void priceRule() override;
@@ -161,7 +165,6 @@ class SalesDocument : public Document {
 
  private:
   bool checkCard();
-  bool askBelowCost();
   void onTotalChanged();
   void onTenderedChanged();
   void rediscountLines();
