@@ -67,6 +67,11 @@ void CounterSalesDocument::headerChanged(const QString& field) {
   if (field == QLatin1String("ZJE") || field == QLatin1String("TJE")) m_counter.onAmountDue();
 }
 
+void CounterSalesDocument::newDocumentDefaults() {
+  SalesDocument::newDocumentDefaults();
+  m_counter.newDocumentDefaults();
+}
+
 bool CounterSalesDocument::canInsertLine() { return !m_counter.isCommitted(); }
 
 bool CounterSalesDocument::canDeleteLine() {
@@ -144,20 +149,17 @@ void CounterDocument::initialize() {
 
 bool CounterDocument::load(const QString& id) {
   initialize();
-  const bool ok = m_doc.load(id);
-  if (!ok) return false;
-  if (m_doc.isNew()) {
-    // The salesperson is the operator unless each document names its own.
-    const QString who = settings.salespersonEachTime ? QString() : Pub_CZYBM;
-    m_doc.setHandler(who);
-    // A new document has no payment lines until the payment split gives them.
-    DataSet& p = m_doc.payments;
-    p.first();
-    while (p.isOpen() && !p.isEmpty()) p.deleteRecord();
-  }
-  afterLoad();
-  emit stateChanged();
-  return true;
+  return m_doc.load(id);
+}
+
+void CounterDocument::newDocumentDefaults() {
+  // The salesperson is the operator unless each document names its own.
+  m_doc.setHandler(settings.salespersonEachTime ? QString() : Pub_CZYBM);
+  // A new document has no payment lines until the payment split gives them.
+  DataSet& p = m_doc.payments;
+  p.first();
+  while (p.isOpen() && !p.isEmpty()) p.deleteRecord();
+  onAmountDue();
 }
 
 QString CounterDocument::newDocument() {

@@ -38,6 +38,7 @@ class CounterSalesDocument : public SalesDocument {
  protected:
   bool lineText(const QString& field, QString& text) override;
   void headerChanged(const QString& field) override;
+  void newDocumentDefaults() override;
   bool canInsertLine() override;
   bool canDeleteLine() override;
   bool openGoodsQuery(const QString& text, int mode) override;
@@ -145,7 +146,8 @@ class CounterDocument : public QObject {
   }
   // The goods picker of the kind; false when cancelled.
   virtual bool pickGoods(QStringList& codes) = 0;
-  virtual void afterLoad() {}
+  // A new document's counter defaults: the salesperson, no payment lines, the amount due.
+  void newDocumentDefaults();
   // The amount due follows the total and the write-off; the payment split writes the
   // amounts paid itself.
   virtual void onAmountDue() {}

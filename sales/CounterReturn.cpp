@@ -62,10 +62,6 @@ void CounterReturn::finish() {
     Pub_DefaultIni->WriteBool(kXtdPos, QStringLiteral("PrintDJ"), printAfterAudit);
 }
 
-void CounterReturn::afterLoad() {
-  if (m_doc.isNew()) onAmountDue();
-}
-
 bool CounterReturn::refusesLineText(const QString& field, const QString& text) {
   // A negative number is refused before the document's own rule of the field sees it.
   for (const char* c : kUnsignedColumns) {

@@ -47,7 +47,6 @@ class CounterReturn : public CounterDocument {
 
  protected:
   bool pickGoods(QStringList& codes) override;
-  void afterLoad() override;
   void onAmountDue() override;
   bool refusesLineText(const QString& field, const QString& text) override;
 

@@ -61,14 +61,9 @@ void CounterSale::initialize() {
   m_arrearsRefused = CheckOtherRight(nullptr, QStringLiteral("POS_AllowArrears"));
   m_salespersonEditable = !CheckOtherRight(nullptr, QStringLiteral("POS_ChangeYYY"));
   CounterDocument::initialize();
-  m_layout = WeighedLayout::Read(m_db);
 }
 
 void CounterSale::finish() { settings.writeBack(Pub_DefaultIni); }
-
-void CounterSale::afterLoad() {
-  if (m_doc.isNew()) onAmountDue();
-}
 
 void CounterSale::onAmountDue() {
   if (!isEditable()) return;
@@ -83,7 +78,7 @@ void CounterSale::onAmountDue() {
 // ---- Code entry ----
 
 bool CounterSale::enterOwnCode(const QString& t) {
-  if (!HasPrefix(m_layout.prefix, t)) return false;
+  if (!HasPrefix(m_doc.weighedLayout().prefix, t)) return false;
   enterWeighed(t);
   return true;
 }
@@ -91,14 +86,14 @@ bool CounterSale::enterOwnCode(const QString& t) {
 WeighedError CounterSale::enterWeighed(const QString& text) {
   if (!isEditable()) return WeighedError::NotWeighed;
   QString bad;
-  if (!CheckWeighedLayout(m_layout, &bad)) {
+  if (!CheckWeighedLayout(m_doc.weighedLayout(), &bad)) {
     ShowWarning(
         QStringLiteral("电子秤条码格式[") + bad + QStringLiteral("]不正确，无法识别该条码！"),
         kTitle, m_owner);
     return WeighedError::BadLayout;
   }
   WeighedBarcode wb;
-  if (!ParseWeighedBarcode(m_layout, text, &wb)) return WeighedError::NotWeighed;
+  if (!ParseWeighedBarcode(m_doc.weighedLayout(), text, &wb)) return WeighedError::NotWeighed;
   if (!m_doc.requireWarehouse()) return WeighedError::None;
   const QString wh = m_doc.header.asString(QStringLiteral("CKBM"));
   const QString sql =
@@ -116,25 +111,7 @@ WeighedError CounterSale::enterWeighed(const QString& text) {
     return WeighedError::None;
   }
   goods.first();
-  const QString priceColumn = m_doc.priceColumn();
-  double price = wb.price;
-  double qty = wb.quantity;
-  if (price == 0) price = goods.asDouble(priceColumn);
-  if (qty > 0 && wb.total > 0 && price == 0)
-    price = RoundValue(Pub_DJ_XSW, QStringLiteral("单价"), wb.total / qty);
-  if (price > 0 && wb.total > 0 && qty == 0)
-    qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
-  DataSet& l = m_doc.lines;
-  m_doc.newLineIfHolding();
-  m_doc.fillGoodsLine(false);
-  l.edit();
-  m_doc.setRecalculation(false);
-  l.setValue(QStringLiteral("SL"), qty);
-  l.setValue(QStringLiteral("YJ"), QVariant());
-  m_doc.setRecalculation(true);
-  l.setValue(QStringLiteral("YJ"), price);
-  l.post();
-  m_doc.Calculate();
+  m_doc.takeWeighed(wb);
   goods.close();
   return WeighedError::None;
 }

@@ -529,22 +529,7 @@ void SalesDocument::scanBarcode(const QString& raw) {
       ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
       return;
     }
-    double price = wb.price;
-    double qty = wb.quantity;
-    if (price == 0) price = goods.asDouble(m_priceColumn);
-    if (price == 0 && qty > 0 && wb.total > 0)
-      price = RoundValue(Pub_DJ_XSW, QStringLiteral("单价"), wb.total / qty);
-    if (price > 0 && wb.total > 0 && qty == 0)
-      qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
-    newLineIfHolding();
-    fillGoodsLine(false);
-    FlagGuard recalcGuard(m_recalc, false);
-    lines.setValue(QStringLiteral("SL"), qty);
-    lines.setValue(QStringLiteral("YJ"), QVariant());
-    recalcGuard.restore();
-    lines.setValue(QStringLiteral("YJ"), price);
-    lines.post();
-    Calculate();
+    takeWeighed(wb);
     return;
   }
   if (IsQtyInput(text)) {
@@ -639,6 +624,28 @@ bool SalesDocument::setBatchText(const QString& raw) {
   lines.post();
   Calculate();
   return true;
+}
+
+void SalesDocument::takeWeighed(const WeighedBarcode& wb) {
+  // A part the code leaves out follows from the others: the price from the goods' price
+  // column or from amount and quantity, the quantity from amount and price.
+  double price = wb.price;
+  double qty = wb.quantity;
+  if (price == 0) price = goods.asDouble(m_priceColumn);
+  if (price == 0 && qty > 0 && wb.total > 0)
+    price = RoundValue(Pub_DJ_XSW, QStringLiteral("单价"), wb.total / qty);
+  if (price > 0 && wb.total > 0 && qty == 0)
+    qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
+  newLineIfHolding();
+  fillGoodsLine(false);
+  lines.edit();
+  FlagGuard recalcGuard(m_recalc, false);
+  lines.setValue(QStringLiteral("SL"), qty);
+  lines.setValue(QStringLiteral("YJ"), QVariant());
+  recalcGuard.restore();
+  lines.setValue(QStringLiteral("YJ"), price);
+  lines.post();
+  Calculate();
 }
 
 void SalesDocument::chooseBatch() {

@@ -118,6 +118,10 @@ class SalesDocument : public Document {
   // The current line takes the goods of the goods query's current row (Shelf: also BZQX
   // and HWBH), its batch and cost, quantity 1, discount and price; then Calculate.
   void fillGoodsLine(bool withShelf);
+  // The goods query's current row into a new line (or the current empty one) with the
+  // quantity and price of the weighed barcode Wb.
+  void takeWeighed(const WeighedBarcode& wb);
+  const WeighedLayout& weighedLayout() const { return m_layout; }
   // A new line when the current one holds goods, else the current line in edit.
   void newLineIfHolding() { appendLineAfterGoods(); }
   using Document::lineHasGoods;
