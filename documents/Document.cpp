@@ -718,7 +718,7 @@ bool Document::CheckZB() {
   if (!isAudited()) {
     QDateTime rq = m_docDate;
     if (m_spec.dateTime) {
-      if (!rq.isValid()) rq = ServerNow();
+      if (!rq.isValid() || m_spec.clockAtSave) rq = ServerNow();
     } else {
       rq = QDateTime(rq.isValid() ? rq.date() : Pub_Today, QTime(0, 0));
     }
@@ -731,13 +731,14 @@ bool Document::CheckZB() {
     emit focusRequested(control);
     return false;
   };
-  if (m_spec.partner && header.asString(QStringLiteral("DWBM")).isEmpty())
+  const bool partnerRequired = m_spec.partner && m_spec.partnerRequired;
+  if (partnerRequired && header.asString(QStringLiteral("DWBM")).isEmpty())
     return missing(m_spec.partnerCaption, DocumentControl::Partner);
   if (m_spec.warehouse && header.asString(QStringLiteral("CKBM")).isEmpty())
     return missing(QStringLiteral("仓库"), DocumentControl::Warehouse);
   if (m_spec.handler && header.asString(QStringLiteral("JBRBM")).isEmpty())
-    return missing(QStringLiteral("经办人"), DocumentControl::Handler);
-  if (m_spec.partner && header.asString(QStringLiteral("JSFSBM")).isEmpty())
+    return missing(m_spec.handlerCaption, DocumentControl::Handler);
+  if (partnerRequired && header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), DocumentControl::Payment);
   return true;
 }

@@ -88,6 +88,12 @@ struct DocumentKind {
   // A number not yet stored reads no lines or payment lines either, so a document another
   // window stored under it between the two reads cannot lend the new one its lines.
   bool newReadsNoLines = false;
+  // The save asks for the partner and the payment method (the counter's sales: not).
+  bool partnerRequired = true;
+  // The item the save names when the handler is missing.
+  QString handlerCaption = QStringLiteral("经办人");
+  // A date-time document takes the server's clock at every save (the counter's sales).
+  bool clockAtSave = false;
   QString extraHidden() const {  // the hidden columns beside the cost columns
     return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
   }

@@ -27,6 +27,17 @@ const QString kTitle = QStringLiteral("提示：");
 const QString kPos = QStringLiteral("POS");
 const QString kXsdPos = QStringLiteral("XSD_POS");
 
+// The counter's sales: the customer and the payment method are not asked for (the
+// payment split gives the payment lines), the handler is the salesperson and the date is
+// the server's clock at the save.
+DocumentKind counterKind(SalesKind kind) {
+  DocumentKind s = SalesDocument::Kind(kind);
+  s.partnerRequired = false;
+  s.handlerCaption = QStringLiteral("营业员");
+  s.clockAtSave = true;
+  return s;
+}
+
 }  // namespace
 
 CounterSettings CounterSettings::Read(const IniFile* ini) {
@@ -49,7 +60,7 @@ void CounterSettings::writeBack(IniFile* ini) const {
 }
 
 CounterSalesDocument::CounterSalesDocument(SalesKind kind, Database& db, CounterDocument& counter)
-    : SalesDocument(kind, db), m_counter(counter) {}
+    : SalesDocument(counterKind(kind), kind, db), m_counter(counter) {}
 
 bool CounterSalesDocument::lineText(const QString& field, QString& text) {
   // The code column's typed text goes through the counter's lookup; quantities, batches
@@ -264,22 +275,7 @@ QString CounterDocument::goodsText() const {
 
 // ---- Checks and save ----
 
-bool CounterDocument::CheckZB() {
-  if (!isOpen()) return false;
-  DataSet& h = m_doc.header;
-  h.setValue(QStringLiteral("RQ"), ServerNow());
-  h.post();
-  auto missing = [this](const QString& item, const QString& control) {
-    ShowWarning(QStringLiteral("还没有填写[%1]呢！").arg(item), kTitle, m_owner);
-    emit focusRequested(control);
-    return false;
-  };
-  if (h.asString(QStringLiteral("CKBM")).isEmpty())
-    return missing(QStringLiteral("仓库"), SalesControl::Warehouse);
-  if (h.asString(QStringLiteral("JBRBM")).isEmpty())
-    return missing(QStringLiteral("营业员"), SalesControl::Handler);
-  return true;
-}
+bool CounterDocument::CheckZB() { return m_doc.CheckZB(); }
 
 bool CounterDocument::CheckMX() { return m_doc.CheckMX(); }
 

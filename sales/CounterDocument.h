@@ -31,6 +31,10 @@ class CounterSalesDocument : public SalesDocument {
  public:
   CounterSalesDocument(SalesKind kind, Database& db, CounterDocument& counter);
 
+  // The counter's header check: the date from the server's clock, a store and a
+  // salesperson.
+  bool CheckZB() override { return Document::CheckZB(); }
+
   // The commit's posting, after the counter's checks and save.
   bool postCommit() { return post(true); }
   using Document::postingCancelled;

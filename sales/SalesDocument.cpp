@@ -84,9 +84,7 @@ bool ParseWeighedBarcode(const WeighedLayout& layout, const QString& text, Weigh
   return true;
 }
 
-namespace {
-
-DocumentKind salesKind(SalesKind kind) {
+DocumentKind SalesDocument::Kind(SalesKind kind) {
   const bool sale = kind == SalesKind::Sale;
   DocumentKind s;
   s.kind = sale ? QStringLiteral("XSD") : QStringLiteral("XTD");
@@ -107,10 +105,11 @@ DocumentKind salesKind(SalesKind kind) {
   return s;
 }
 
-}  // namespace
-
 SalesDocument::SalesDocument(SalesKind kind, Database& db, QObject* parent)
-    : Document(salesKind(kind), db, parent), m_kind(kind) {}
+    : SalesDocument(Kind(kind), kind, db, parent) {}
+
+SalesDocument::SalesDocument(DocumentKind spec, SalesKind kind, Database& db, QObject* parent)
+    : Document(std::move(spec), db, parent), m_kind(kind) {}
 
 SalesDocument::~SalesDocument() = default;
 

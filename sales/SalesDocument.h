@@ -55,6 +55,8 @@ class SalesDocument : public Document {
  public:
   SalesDocument(SalesKind kind, Database& db, QObject* parent = nullptr);
   ~SalesDocument() override;
+  // The kind description of the sale (XSD) or the return (XTD).
+  static DocumentKind Kind(SalesKind kind);
 
   SalesKind kind() const { return m_kind; }
   bool isReturn() const { return m_kind == SalesKind::Return; }
@@ -83,6 +85,9 @@ class SalesDocument : public Document {
   void setMemberCard(const QString& memberCode, const QString& cardNo);
   QString memberCard() const { return m_card; }
   void setPartnerText(const QString& text) override;
+
+  // The header checks; a return also refuses paying back more than it owes.
+  bool CheckZB() override;
 
   // ---- Lines ----
   // Mode 1 exact code, 2 typed in the goods column, 3 from the barcode box.
@@ -139,6 +144,8 @@ class SalesDocument : public Document {
       const QString& question = QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"));
 
  protected:
+  // A sales document of a kind that departs from the back office's (the counter's).
+  SalesDocument(DocumentKind spec, SalesKind kind, Database& db, QObject* parent = nullptr);
   void initializeKind() override;
   QString defaultPartner() const override;
   void configureFields() override;
@@ -161,7 +168,6 @@ class SalesDocument : public Document {
   QString goodsPriceColumn() const override { return m_priceColumn; }
   void fillLineFromGoods() override;
   void priceRule() override;
-  bool CheckZB() override;
   bool auditChecks() override;
   std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)> lineStep(
       int mode) override;
