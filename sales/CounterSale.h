@@ -85,7 +85,7 @@ class CounterSale : public CounterDocument {
 
 // Control names the rules ask the window to focus, beyond those of SalesControl.
 namespace CounterControl {
-inline const QString Salesperson = QStringLiteral("DBLookupComboboxEh_JBR");
+inline const QString& Salesperson = DocumentControl::Handler;
 inline const QString Commit = QStringLiteral("btLD");
 inline const QString Barcode = QStringLiteral("Edit_Codebar");
 }  // namespace CounterControl

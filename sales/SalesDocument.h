@@ -22,14 +22,14 @@ enum class SalesKind { Sale, Return };
 
 // Controls a rule asks the window to focus (their object names).
 namespace SalesControl {
-inline const QString Customer = QStringLiteral("DBEdit_DW");
-inline const QString Warehouse = QStringLiteral("DBLookupComboboxEh_CK");
-inline const QString Handler = QStringLiteral("DBLookupComboboxEh_JBR");
-inline const QString Payment = QStringLiteral("DBLookupComboboxEh_JSFS");
+inline const QString& Customer = DocumentControl::Partner;
+inline const QString& Warehouse = DocumentControl::Warehouse;
+inline const QString& Handler = DocumentControl::Handler;
+inline const QString& Payment = DocumentControl::Payment;
 inline const QString Tendered = QStringLiteral("DBEdit_SK");
 inline const QString PaidBack = QStringLiteral("DBEdit_XF");
-inline const QString GoodsColumn = QStringLiteral("SPBM");
-inline const QString QuantityColumn = QStringLiteral("SL");
+inline const QString& GoodsColumn = DocumentControl::GoodsColumn;
+inline const QString& QuantityColumn = DocumentControl::QuantityColumn;
 }  // namespace SalesControl
 
 // The weighed-barcode layout of GG_DZC: a prefix and (start, length) slices.
