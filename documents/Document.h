@@ -83,6 +83,9 @@ struct DocumentKind {
   QString importKey;                            // "RKD"; empty: no import
   QString referenceTable;                       // "RKD_ZB"; empty: no reference copy
   QString referenceTitle;                       // "采购入库单"
+  QString extraHidden() const {                 // the hidden columns beside the cost columns
+    return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
+  }
 
   // ---- Sales kinds ----
   // A number not yet stored reads no lines or payment lines either, so a document another
@@ -94,9 +97,6 @@ struct DocumentKind {
   QString handlerCaption = QStringLiteral("经办人");
   // A date-time document takes the server's clock at every save (the counter's sales).
   bool clockAtSave = false;
-  QString extraHidden() const {  // the hidden columns beside the cost columns
-    return listPrice ? QStringLiteral("[YJ][ZK][DJ][JE]") : QStringLiteral("[DJ][JE]");
-  }
 };
 
 // Controls a rule asks the window to focus (their object names; the grid's by field).
