@@ -17,7 +17,7 @@
 #include "stock/OpeningStockDocument.h"
 #include "stock/PurchaseDocuments.h"
 #include "stock/Settlement.h"
-#include "stock/SplitStockDocument.h"
+#include "documents/SplitStockDocument.h"
 #include "stock/StocktakeDocument.h"
 #include "tests/documents/HookQuestions.h"
 #include "tests/sales/SplitFixture.h"
