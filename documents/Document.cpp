@@ -65,6 +65,7 @@ void Document::initialize() {
   m_showCost = !Pub_HideCost;
   m_docDate = QDateTime(Pub_Today, QTime(0, 0));
   openLists();
+  initializeKind();
 }
 
 void Document::openLists() {
@@ -259,11 +260,15 @@ bool Document::load(const QString& rawId) {
   openDocument(id);
   if (CheckOpenedDocRight(header, kind, m_owner)) return false;
   m_docId = id;
-  lines.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_MX")),
-             QVariantMap{{QStringLiteral("ID"), id}});
+  const QString stored =
+      m_spec.newReadsNoLines && header.isEmpty() ? QStringLiteral(" and 1=0") : QString();
+  lines.open(
+      QStringLiteral("select * from %1 where ID=:ID%2 order by XH").arg(table("_MX"), stored),
+      QVariantMap{{QStringLiteral("ID"), id}});
   if (m_spec.partner)
-    payments.open(QStringLiteral("select * from %1 where ID=:ID order by XH").arg(table("_JS")),
-                  QVariantMap{{QStringLiteral("ID"), id}});
+    payments.open(
+        QStringLiteral("select * from %1 where ID=:ID%2 order by XH").arg(table("_JS"), stored),
+        QVariantMap{{QStringLiteral("ID"), id}});
   wireDatasets();
 
   if (header.isEmpty()) {
@@ -283,7 +288,7 @@ bool Document::load(const QString& rawId) {
     setWarehouse(Pub_MRCK);
     if (m_spec.partner) {
       setPaymentMethod(Pub_JSFS);
-      if (m_spec.defaultPartner) takePartner(Pub_DEFAULT_GHS);
+      if (m_spec.defaultPartner) takePartner(defaultPartner());
     }
     newDocumentDefaults();
     if (header.state() != DataSetState::Browse) header.post();
@@ -301,6 +306,7 @@ bool Document::load(const QString& rawId) {
     }
     if (!lines.isEmpty()) SumMX();
     lines.first();
+    afterLoad();
   }
   emit totalsChanged();
   emit stateChanged();
@@ -365,12 +371,12 @@ void Document::setPartnerText(const QString& raw) {
                    .arg(where.join(QStringLiteral(" or ")), activeOnly(m_spec)),
                args);
   if (partner.isEmpty()) {
-    ShowWarning(m_spec.partnerNotFound, kTitle, m_owner);
+    ShowWarning(m_spec.partnerNotFoundText, kTitle, m_owner);
     emit focusRequested(DocumentControl::Partner);
     setHeader(QStringLiteral("DWBM"), QString());
     setHeader(QStringLiteral("DWMC"), QString());
     ShowYE();
-    afterPartnerCleared();
+    partnerNotFound();
     return;
   }
   if (partner.recordCount() > 1) {
@@ -444,6 +450,7 @@ void Document::setHandler(const QString& code) {
 
 void Document::setPaymentMethod(const QString& code) {
   if (!editable() || code.isEmpty() || !m_spec.partner) return;
+  if (paymentRule(code)) return;
   QVariant name;
   if (payMethods.isOpen() && payMethods.locate(QStringLiteral("BM"), code))
     name = payMethods.value(QStringLiteral("MC"));
@@ -559,9 +566,13 @@ bool Document::AddSP(const QString& raw, int mode) {
     noGoodsFound(mode);
     return false;
   }
-  if (ChooseGoodsRow(goods, QString()) == RowChoice::Cancelled || goods.isEmpty()) {
+  if (ChooseGoodsRow(goods, goodsPriceColumn()) == RowChoice::Cancelled || goods.isEmpty()) {
     if (mode == 2) emit backToGoodsColumn();
     return false;
+  }
+  if (takeChosenGoods(mode)) {
+    SumMX();
+    return true;
   }
   editOrAppendForMode(mode);
   FlagGuard recalcGuard(m_recalc, false);
@@ -615,7 +626,7 @@ void Document::codebarEnter(const QString& raw) {
 void Document::chooseGoods() {
   if (!editable()) return;
   QStringList codes;
-  if (!ChooseGoods(codes)) return;
+  if (!pickGoods(codes)) return;
   for (int i = 0; i < codes.size(); ++i) {
     if (i > 0) lines.append();
     AddSP(codes[i], 1);
@@ -720,7 +731,7 @@ bool Document::CheckZB() {
   if (!isAudited()) {
     QDateTime rq = m_docDate;
     if (m_spec.dateTime) {
-      if (!rq.isValid()) rq = ServerNow();
+      if (!rq.isValid() || m_spec.clockAtSave) rq = ServerNow();
     } else {
       rq = QDateTime(rq.isValid() ? rq.date() : Pub_Today, QTime(0, 0));
     }
@@ -733,13 +744,14 @@ bool Document::CheckZB() {
     emit focusRequested(control);
     return false;
   };
-  if (m_spec.partner && header.asString(QStringLiteral("DWBM")).isEmpty())
+  const bool partnerRequired = m_spec.partner && m_spec.partnerRequired;
+  if (partnerRequired && header.asString(QStringLiteral("DWBM")).isEmpty())
     return missing(m_spec.partnerCaption, DocumentControl::Partner);
   if (m_spec.warehouse && header.asString(QStringLiteral("CKBM")).isEmpty())
     return missing(QStringLiteral("仓库"), DocumentControl::Warehouse);
   if (m_spec.handler && header.asString(QStringLiteral("JBRBM")).isEmpty())
-    return missing(QStringLiteral("经办人"), DocumentControl::Handler);
-  if (m_spec.partner && header.asString(QStringLiteral("JSFSBM")).isEmpty())
+    return missing(m_spec.handlerCaption, DocumentControl::Handler);
+  if (partnerRequired && header.asString(QStringLiteral("JSFSBM")).isEmpty())
     return missing(QStringLiteral("结算方式"), DocumentControl::Payment);
   return true;
 }
@@ -816,7 +828,12 @@ std::vector<PostingLine> Document::storedPostingLines(Database& db) {
 bool Document::AuditDJ(int mode) {
   const bool auditing = mode == 1;
   if (auditing && (!SaveDJ(true) || !auditChecks())) return false;
-  const QString verb = auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
+  return post(auditing);
+}
+
+bool Document::post(bool auditing) {
+  const int mode = auditing ? 1 : 0;
+  const QString verb = postingVerb(auditing);
   const QString id = m_docId;
   const QString headerTable = table("_ZB");
   PostingFrame f;
@@ -838,6 +855,7 @@ bool Document::AuditDJ(int mode) {
   f.beforeLine = lineStep(mode);
   f.beforeLineOnMethodN = lineStepOnMethodN();
   f.postMethodN = postsMethodN();
+  f.negativeTest = postingNegativeTest(auditing);
   const QString field = m_spec.partner ? m_spec.balanceField : QString();
   f.steps = [this, id, headerTable, field, auditing](Database& db) {
     if (!field.isEmpty()) {
@@ -852,7 +870,8 @@ bool Document::AuditDJ(int mode) {
     }
     postingSteps(db, auditing);
   };
-  const PostingResult r = RunPosting(m_db, f, true, m_owner);
+  const PostingResult r = RunPosting(m_db, f, postingShowsMessages(), m_owner);
+  m_postingCancelled = r.cancelled;
   // Header, lines and partner show what is stored now, whatever the outcome, so a retry
   // starts from the stored state.
   reloadStored();
@@ -868,6 +887,32 @@ bool Document::AuditDJ(int mode) {
 double Document::balanceAmount(Database& db) {
   return db.scalar(QStringLiteral("select WJS from %1 where ID=?").arg(table("_ZB")), {m_docId})
       .toDouble();
+}
+
+// ---- Steps added for the sales kinds ----
+
+QString Document::defaultPartner() const { return Pub_DEFAULT_GHS; }
+
+bool Document::pickGoods(QStringList& codes) { return ChooseGoods(codes); }
+
+QString Document::postingVerb(bool auditing) const {
+  return auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
+}
+
+void Document::renumber(const QString& id) {
+  if (!m_isNew || id.isEmpty() || !isOpen()) return;
+  m_docId = id;
+  for (DataSet* ds : {&header, &lines, &payments}) {
+    if (!ds->isOpen()) continue;
+    if (ds->state() != DataSetState::Browse) ds->post();
+    for (int r = 0; r < ds->recordCount(); ++r) {
+      ds->setCurrentRow(r);
+      ds->edit();
+      ds->setValue(QStringLiteral("ID"), id);
+      ds->post();
+    }
+    if (!ds->isEmpty()) ds->first();
+  }
 }
 
 void Document::reloadStored() {

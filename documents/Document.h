@@ -56,7 +56,7 @@ struct DocumentKind {
   bool partner = true;                            // DWBM, payment method, settlement line, balances
   QString partnerCaption;                         // "供货商": "还没有填写[供货商]呢！"
   QString partnerPicker = QStringLiteral("GHS");  // the kind of the partner picker
-  QString partnerNotFound = QStringLiteral("无符合条件的供货商！");
+  QString partnerNotFoundText = QStringLiteral("无符合条件的供货商！");
   QString balanceField;           // BM_WLDW column the audit raises by WJS ("YINFYE")
   bool balancesNeedCost = false;  // the balances are shown only with the right SEE_CB
 
@@ -100,6 +100,16 @@ struct DocumentKind {
   int balanceSign = 1;  // the audit raises (+1) or lowers (-1) balanceField
   // The header field the payment line's JSJE carries.
   QString paymentAmount = QStringLiteral("XJS");
+  // ---- Sales kinds ----
+  // A number not yet stored reads no lines or payment lines either, so a document another
+  // window stored under it between the two reads cannot lend the new one its lines.
+  bool newReadsNoLines = false;
+  // The save asks for the partner and the payment method (the counter's sales: not).
+  bool partnerRequired = true;
+  // The item the save names when the handler is missing.
+  QString handlerCaption = QStringLiteral("经办人");
+  // A date-time document takes the server's clock at every save (the counter's sales).
+  bool clockAtSave = false;
 };
 
 // Controls a rule asks the window to focus (their object names; the grid's by field).
@@ -330,12 +340,47 @@ class Document : public QObject {
     Q_UNUSED(ok);
   }
 
-  // ---- Named steps: partner and balance ----
-  // After typed partner text matched nothing and the header's partner was emptied.
-  virtual void afterPartnerCleared() {}
+  // ---- Named steps: partner, balance and the sales kinds (defaults: the engine's) ----
   // Inside the posting, after the guard: the amount the partner's balance moves by (the
   // engine: the stored header's WJS).
   virtual double balanceAmount(Database& db);
+  // Once, at the end of initialize(): the kind's own rights, lists and settings.
+  virtual void initializeKind() {}
+  // The partner code a new document starts with (the engine: the default supplier).
+  virtual QString defaultPartner() const;
+  // A typed partner text matched nothing; the header's partner was emptied.
+  virtual void partnerNotFound() {}
+  // The kind's own payment-method rule for a method chosen on an editable document: true
+  // when it took Code itself (the engine's rule is then skipped).
+  virtual bool paymentRule(const QString& code) {
+    Q_UNUSED(code);
+    return false;
+  }
+  // The goods picker of the code column: the chosen codes; false when cancelled.
+  virtual bool pickGoods(QStringList& codes);
+  // The price column the goods list of a look-up shows ("": the list's own).
+  virtual QString goodsPriceColumn() const { return QString(); }
+  // The goods were chosen: true when the kind put them into a line of its own (no line is
+  // filled then; the totals follow).
+  virtual bool takeChosenGoods(int mode) {
+    Q_UNUSED(mode);
+    return false;
+  }
+  // The verb, the negative-stock test and the messages of the posting.
+  virtual QString postingVerb(bool auditing) const;
+  virtual bool postingNegativeTest(bool auditing) const {
+    Q_UNUSED(auditing);
+    return true;
+  }
+  virtual bool postingShowsMessages() const { return true; }
+  // The posting alone, without the audit's save and checks (AuditDJ runs them first).
+  bool post(bool auditing);
+  // The last posting was rolled back silently by one of its steps.
+  bool postingCancelled() const { return m_postingCancelled; }
+  // A new document not yet stored takes the number Id (its own was stored meanwhile by
+  // another window): header, lines and payments.
+  void renumber(const QString& id);
+  bool m_postingCancelled = false;
 
   // ---- For the kinds ----
   bool requireWarehouse();

@@ -491,16 +491,4 @@ std::vector<PostingLine> SplitPostingLines(Database& db, const QString& id) {
   return out;
 }
 
-PostingFrame SplitPostingFrame(const QString& id, const QString& warehouse, int sign,
-                               std::function<void(Database&)> guard) {
-  PostingFrame f;
-  f.verb = sign > 0 ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
-  f.sign = sign;
-  f.warehouse = warehouse;
-  f.postMethodN = true;  // the source and every piece move, whatever their costing methods
-  f.guard = std::move(guard);
-  f.linesAfterGuard = [id](Database& db) { return SplitPostingLines(db, id); };
-  return f;
-}
-
 }  // namespace jxc

@@ -141,9 +141,4 @@ class SplitLines : public QObject {
 // Read inside the posting transaction.
 std::vector<PostingLine> SplitPostingLines(Database& db, const QString& id);
 
-// The whole posting of a stored split document: Verb "审核通过" (Sign +1) or "取消审核"
-// (-1); Guard the state change of the document store.
-PostingFrame SplitPostingFrame(const QString& id, const QString& warehouse, int sign,
-                               std::function<void(Database&)> guard);
-
 }  // namespace jxc

@@ -27,6 +27,17 @@ const QString kTitle = QStringLiteral("提示：");
 const QString kPos = QStringLiteral("POS");
 const QString kXsdPos = QStringLiteral("XSD_POS");
 
+// The counter's sales: the customer and the payment method are not asked for (the
+// payment split gives the payment lines), the handler is the salesperson and the date is
+// the server's clock at the save.
+DocumentKind counterKind(SalesKind kind) {
+  DocumentKind s = SalesDocument::Kind(kind);
+  s.partnerRequired = false;
+  s.handlerCaption = QStringLiteral("营业员");
+  s.clockAtSave = true;
+  return s;
+}
+
 }  // namespace
 
 CounterSettings CounterSettings::Read(const IniFile* ini) {
@@ -48,22 +59,82 @@ void CounterSettings::writeBack(IniFile* ini) const {
   ini->WriteBool(kXsdPos, QStringLiteral("SearchFast"), searchFast);
 }
 
+CounterSalesDocument::CounterSalesDocument(SalesKind kind, Database& db, CounterDocument& counter)
+    : SalesDocument(counterKind(kind), kind, db), m_counter(counter) {}
+
+bool CounterSalesDocument::lineText(const QString& field, QString& text) {
+  // The code column's typed text goes through the counter's lookup; quantities, batches
+  // and discounts keep the document's rules.
+  if (field == QLatin1String("SPBM")) {
+    if (!text.trimmed().isEmpty()) m_counter.FillSP(text.trimmed(), LookupMode::TypedCode);
+    return false;
+  }
+  if (m_counter.refusesLineText(field, text)) return false;
+  return SalesDocument::lineText(field, text);
+}
+
+void CounterSalesDocument::headerChanged(const QString& field) {
+  // The counter's amount due takes the place of the document's tendered and paid rules.
+  if (field == QLatin1String("ZJE") || field == QLatin1String("TJE")) m_counter.onAmountDue();
+}
+
+void CounterSalesDocument::newDocumentDefaults() {
+  SalesDocument::newDocumentDefaults();
+  m_counter.newDocumentDefaults();
+}
+
+bool CounterSalesDocument::canInsertLine() { return !m_counter.isCommitted(); }
+
+bool CounterSalesDocument::canDeleteLine() {
+  // Lines are neither inserted into nor deleted from a committed document; without the
+  // right a line with goods stays.
+  if (m_counter.isCommitted()) return false;
+  return !(m_counter.m_deleteRefused && !lines.asString(QStringLiteral("SPBM")).isEmpty());
+}
+
+bool CounterSalesDocument::openGoodsQuery(const QString& text, int mode) {
+  if (m_counter.m_lookupInStock && !requireWarehouse()) return false;
+  m_counter.lookup(text, LookupMode(mode));
+  return true;
+}
+
+bool CounterSalesDocument::takeChosenGoods(int mode) {
+  if (LookupMode(mode) != LookupMode::Barcode || !m_counter.settings.accumulate) return false;
+  // Accumulating scans: a goods already in a line adds one to it.
+  const QString bm = goods.asString(QStringLiteral("BM"));
+  for (int i = 0; i < lines.recordCount(); ++i) {
+    if (lines.rowAt(i).asString(QStringLiteral("SPBM")) != bm) continue;
+    lines.setCurrentRow(i);
+    lines.edit();
+    lines.setValue(QStringLiteral("SL"), lines.asDouble(QStringLiteral("SL")) + 1);
+    lines.post();
+    return true;
+  }
+  if (!lines.isEmpty()) lines.last();
+  return false;
+}
+
+bool CounterSalesDocument::pickGoods(QStringList& codes) { return m_counter.pickGoods(codes); }
+
+QString CounterSalesDocument::postingVerb(bool auditing) const {
+  return auditing ? m_counter.m_commitVerb : SalesDocument::postingVerb(auditing);
+}
+
+bool CounterSalesDocument::postingNegativeTest(bool auditing) const {
+  return auditing ? m_counter.m_commitNegativeTest : true;
+}
+
+bool CounterSalesDocument::postingShowsMessages() const { return m_counter.m_commitShowsMessages; }
+
 CounterDocument::CounterDocument(SalesKind kind, Database& db, QObject* parent)
     : QObject(parent),
       m_db(db),
-      m_doc(kind, db),
+      m_doc(kind, db, *this),
       m_store(std::make_unique<DocumentStore>(db, DocumentTables::ForKind(m_doc.docType()))) {
   connect(&m_doc, &SalesDocument::focusRequested, this, &CounterDocument::focusRequested);
   connect(&m_doc, &SalesDocument::backToGoodsColumn, this, &CounterDocument::backToGoodsColumn);
   connect(&m_doc, &SalesDocument::totalsChanged, this, &CounterDocument::totalsChanged);
   connect(&m_doc, &SalesDocument::stateChanged, this, &CounterDocument::stateChanged);
-  // Lines are neither inserted into nor deleted from a committed document; without the
-  // right a line with goods stays.
-  m_doc.lines.setBeforeInsert([this](DataSet&) { return !isCommitted(); });
-  m_doc.lines.setBeforeDelete([this](DataSet& l) {
-    if (isCommitted()) return false;
-    return !(m_deleteRefused && !l.asString(QStringLiteral("SPBM")).isEmpty());
-  });
 }
 
 CounterDocument::~CounterDocument() = default;
@@ -87,34 +158,19 @@ void CounterDocument::initialize() {
   m_indexed = EnsureGoodsSearchIndex(m_db);
 }
 
-void CounterDocument::wire() {
-  // The code column's typed text goes through the counter's lookup in place of the
-  // document's; quantities, batches and discounts keep the document's rules.
-  m_doc.lines.replaceOnSetText(QStringLiteral("SPBM"),
-                               [this](DataSet&, const QString&, QString& t) {
-                                 if (!t.trimmed().isEmpty())
-                                   FillSP(t.trimmed(), LookupMode::TypedCode);
-                                 return false;
-                               });
-}
-
 bool CounterDocument::load(const QString& id) {
   initialize();
-  const bool ok = m_doc.load(id);
-  if (!ok) return false;
-  wire();
-  if (m_doc.isNew()) {
-    // The salesperson is the operator unless each document names its own.
-    const QString who = settings.salespersonEachTime ? QString() : Pub_CZYBM;
-    m_doc.setHandler(who);
-    // A new document has no payment lines until the payment split gives them.
-    DataSet& p = m_doc.payments;
-    p.first();
-    while (p.isOpen() && !p.isEmpty()) p.deleteRecord();
-  }
-  afterLoad();
-  emit stateChanged();
-  return true;
+  return m_doc.load(id);
+}
+
+void CounterDocument::newDocumentDefaults() {
+  // The salesperson is the operator unless each document names its own.
+  m_doc.setHandler(settings.salespersonEachTime ? QString() : Pub_CZYBM);
+  // A new document has no payment lines until the payment split gives them.
+  DataSet& p = m_doc.payments;
+  p.first();
+  while (p.isOpen() && !p.isEmpty()) p.deleteRecord();
+  onAmountDue();
 }
 
 QString CounterDocument::newDocument() {
@@ -127,15 +183,6 @@ QString CounterDocument::newDocument() {
     if (id.isEmpty() || (load(id) && m_doc.isNew())) break;
   }
   return id;
-}
-
-void CounterDocument::followAmountDue(const QString& paidField) {
-  // The counter's amount due takes the place of the document's received/change rule.
-  m_doc.header.replaceOnChange(paidField, {});
-  m_doc.header.replaceOnChange(QStringLiteral("ZJE"),
-                               [this](DataSet&, const QString&) { onAmountDue(); });
-  m_doc.header.replaceOnChange(QStringLiteral("TJE"),
-                               [this](DataSet&, const QString&) { onAmountDue(); });
 }
 
 double CounterDocument::amountDue() const {
@@ -184,69 +231,26 @@ bool CounterDocument::lookup(const QString& code, LookupMode mode) {
 bool CounterDocument::FillSP(const QString& code, LookupMode mode, double quantity) {
   Q_UNUSED(quantity);  // every caller asks for one
   if (!isEditable()) return false;
-  if (m_lookupInStock && !m_doc.requireWarehouse()) return false;
-  DataSet& goods = m_doc.goods;
-  DataSet& l = m_doc.lines;
-  auto nothing = [&] {
-    if (mode == LookupMode::TypedCode) emit backToGoodsColumn();
-    goods.close();
-    return false;
-  };
-  if (!lookup(code, mode)) {
-    ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
-    return nothing();
-  }
-  if (ChooseGoodsRow(goods, m_doc.priceColumn()) == RowChoice::Cancelled) return nothing();
-  const QString bm = goods.asString(QStringLiteral("BM"));
-  if (mode == LookupMode::Barcode) {
-    if (settings.accumulate) {
-      for (int i = 0; i < l.recordCount(); ++i) {
-        if (l.rowAt(i).asString(QStringLiteral("SPBM")) != bm) continue;
-        l.setCurrentRow(i);
-        l.edit();
-        l.setValue(QStringLiteral("SL"), l.asDouble(QStringLiteral("SL")) + 1);
-        l.post();
-        goods.close();
-        return true;
-      }
-      if (!l.isEmpty()) l.last();
-    }
-    m_doc.newLineIfHolding();
-  } else if (l.isEmpty()) {
-    l.append();
-  } else {
-    l.edit();
-  }
-  m_doc.fillLineFromGoods(true);
-  goods.close();
-  return true;
+  const bool ok = m_doc.FillSP(code, int(mode));
+  m_doc.goods.close();
+  return ok;
 }
 
 void CounterDocument::chooseGoods() {
   if (!isEditable()) return;
-  QStringList codes;
-  if (!pickGoods(codes)) return;
-  for (int i = 0; i < codes.size(); ++i) {
-    if (i > 0) m_doc.lines.append();
-    FillSP(codes[i], LookupMode::ExactCode);
-  }
+  m_doc.chooseGoods();
+  m_doc.goods.close();
 }
 
 void CounterDocument::chooseBatch() {
   if (isEditable()) m_doc.chooseBatch();
 }
 
-void CounterDocument::setCustomer(const QString& code) {
-  if (!isEditable() || code.isEmpty()) return;
-  // The customer sets prices and discounts; the salesperson is the cashier's choice.
-  const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
-  m_doc.setCustomer(code, false);
-  m_doc.setHandler(who.toString());
-  emit totalsChanged();
-}
+void CounterDocument::setCustomer(const QString& code) { setMemberCard(code, QString()); }
 
 void CounterDocument::setMemberCard(const QString& memberCode, const QString& cardNo) {
   if (!isEditable() || memberCode.isEmpty()) return;
+  // The customer sets prices and discounts; the salesperson is the cashier's choice.
   const QVariant who = m_doc.header.value(QStringLiteral("JBRBM"));
   m_doc.setMemberCard(memberCode, cardNo);
   m_doc.setHandler(who.toString());
@@ -271,22 +275,7 @@ QString CounterDocument::goodsText() const {
 
 // ---- Checks and save ----
 
-bool CounterDocument::CheckZB() {
-  if (!isOpen()) return false;
-  DataSet& h = m_doc.header;
-  h.setValue(QStringLiteral("RQ"), ServerNow());
-  h.post();
-  auto missing = [this](const QString& item, const QString& control) {
-    ShowWarning(QStringLiteral("还没有填写[%1]呢！").arg(item), kTitle, m_owner);
-    emit focusRequested(control);
-    return false;
-  };
-  if (h.asString(QStringLiteral("CKBM")).isEmpty())
-    return missing(QStringLiteral("仓库"), SalesControl::Warehouse);
-  if (h.asString(QStringLiteral("JBRBM")).isEmpty())
-    return missing(QStringLiteral("营业员"), SalesControl::Handler);
-  return true;
-}
+bool CounterDocument::CheckZB() { return m_doc.CheckZB(); }
 
 bool CounterDocument::CheckMX() { return m_doc.CheckMX(); }
 

@@ -1,11 +1,12 @@
 #pragma once
 // What the counter windows share, the sale (CounterSale.h) and the return
 // (CounterReturn.h): one document of the sales kinds at a time, entered at the counter. It
-// sits on SalesDocument, whose datasets, line rules (prices, discounts, totals and points)
-// and customer pricing it uses, and adds what the counter does its own way: the settings
-// of section POS, the barcode box ("+n" quantities, typed prices, codes), the goods lookup
-// through the index of CounterLookup.h, accumulating scans, the line guards, the header
-// check (store and salesperson) and the save.
+// sits on a sales document (CounterSalesDocument), whose datasets, line rules (prices,
+// discounts, totals and points), customer pricing and posting it uses, and adds what the
+// counter does its own way: the settings of section POS, the barcode box ("+n" quantities,
+// typed prices, codes), the goods lookup through the index of CounterLookup.h,
+// accumulating scans, the line guards, the header check (store and salesperson) and the
+// save.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,41 @@ namespace jxc {
 class Database;
 class DocumentStore;
 class IniFile;
+class CounterDocument;
+
+// The sales document of a counter window: the sales kinds' rules with the counter's own
+// steps (its goods look-up, accumulating scans, line guards, refused line texts, the
+// amount due and the commit's posting).
+class CounterSalesDocument : public SalesDocument {
+  Q_OBJECT
+
+ public:
+  CounterSalesDocument(SalesKind kind, Database& db, CounterDocument& counter);
+
+  // The counter's header check: the date from the server's clock, a store and a
+  // salesperson.
+  bool CheckZB() override { return Document::CheckZB(); }
+
+  // The commit's posting, after the counter's checks and save.
+  bool postCommit() { return post(true); }
+  using Document::postingCancelled;
+
+ protected:
+  bool lineText(const QString& field, QString& text) override;
+  void headerChanged(const QString& field) override;
+  void newDocumentDefaults() override;
+  bool canInsertLine() override;
+  bool canDeleteLine() override;
+  bool openGoodsQuery(const QString& text, int mode) override;
+  bool takeChosenGoods(int mode) override;
+  bool pickGoods(QStringList& codes) override;
+  QString postingVerb(bool auditing) const override;
+  bool postingNegativeTest(bool auditing) const override;
+  bool postingShowsMessages() const override;
+
+ private:
+  CounterDocument& m_counter;
+};
 
 // Settings of Default.ini read when a counter window opens.
 struct CounterSettings {
@@ -106,8 +142,7 @@ class CounterDocument : public QObject {
   void stateChanged();
 
  protected:
-  // The typed code column goes through the counter's lookup (after every load).
-  void wire();
+  friend class CounterSalesDocument;
   // A text of the barcode box the window handles itself (the sale's weighed barcodes).
   virtual bool enterOwnCode(const QString& text) {
     Q_UNUSED(text);
@@ -115,18 +150,24 @@ class CounterDocument : public QObject {
   }
   // The goods picker of the kind; false when cancelled.
   virtual bool pickGoods(QStringList& codes) = 0;
-  virtual void afterLoad() {}
-  // The amount due follows the total and the write-off (onAmountDue); the payment split
-  // writes PaidField itself, so its own rule is switched off.
-  void followAmountDue(const QString& paidField);
+  // A new document's counter defaults: the salesperson, no payment lines, the amount due.
+  void newDocumentDefaults();
+  // The amount due follows the total and the write-off; the payment split writes the
+  // amounts paid itself.
   virtual void onAmountDue() {}
+  // A typed text of a line field the counter refuses (after its message).
+  virtual bool refusesLineText(const QString& field, const QString& text) {
+    Q_UNUSED(field);
+    Q_UNUSED(text);
+    return false;
+  }
   // ZJE - TJE at two decimals.
   double amountDue() const;
   // Header Field := Value unless it holds it already.
   void putAmount(const char* field, double value);
 
   Database& m_db;
-  SalesDocument m_doc;
+  CounterSalesDocument m_doc;
   std::unique_ptr<DocumentStore> m_store;
   QWidget* m_owner = nullptr;
   DocumentQuestions* m_questions = nullptr;
@@ -137,6 +178,10 @@ class CounterDocument : public QObject {
   // The lookup needs the store and finds only goods with stock there (the sale) or finds
   // every enabled goods (the return).
   bool m_lookupInStock = true;
+  // The commit's posting: its verb, the negative-stock test and its own messages.
+  QString m_commitVerb = QStringLiteral("落单");
+  bool m_commitNegativeTest = true;
+  bool m_commitShowsMessages = false;
 
  private:
   bool lookup(const QString& code, LookupMode mode);

@@ -42,9 +42,10 @@ CounterReturn::CounterReturn(Database& db, QObject* parent)
     : CounterDocument(SalesKind::Return, db, parent) {
   // Every enabled goods can be taken back, whatever the store holds.
   m_lookupInStock = false;
-  // The refund split writes the refunded and unrefunded amounts and the payment lines;
-  // the total and the write-off move the amount due.
-  followAmountDue(QStringLiteral("XJS"));
+  // The return comes in under the verb "审核"; stock coming in is never short.
+  m_commitVerb = QStringLiteral("审核");
+  m_commitNegativeTest = false;
+  m_commitShowsMessages = true;
 }
 
 CounterReturn::~CounterReturn() = default;
@@ -61,28 +62,15 @@ void CounterReturn::finish() {
     Pub_DefaultIni->WriteBool(kXtdPos, QStringLiteral("PrintDJ"), printAfterAudit);
 }
 
-void CounterReturn::afterLoad() {
-  wireSigns();
-  if (m_doc.isNew()) onAmountDue();
-}
-
-void CounterReturn::wireSigns() {
+bool CounterReturn::refusesLineText(const QString& field, const QString& text) {
   // A negative number is refused before the document's own rule of the field sees it.
-  if (m_signsWired) return;
-  m_signsWired = true;
-  DataSet& l = m_doc.lines;
   for (const char* c : kUnsignedColumns) {
-    const QString field = QString::fromLatin1(c);
-    if (l.fieldIndex(field) < 0) continue;
-    if (!l.hasOnSetText(field)) l.setOnSetText(field, DecimalTextHandler());
-    l.composeOnSetText(field, [this, field](DataSet&, const QString&, QString& text) {
-      if (text.trimmed().toDouble() < 0) {
-        ShowWarning(negativeText(field), kTitle, m_owner);
-        return false;
-      }
-      return true;
-    });
+    if (field != QLatin1String(c)) continue;
+    if (!(text.trimmed().toDouble() < 0)) return false;
+    ShowWarning(negativeText(field), kTitle, m_owner);
+    return true;
   }
+  return false;
 }
 
 void CounterReturn::onAmountDue() {
@@ -141,40 +129,12 @@ bool CounterReturn::audit() {
   if (!m_doc.checkMemberCard()) return false;
   // 4.-6. Stock in, payable, points and the audit mark in one posting, guarded by the
   // stored state so two windows never post one return twice.
-  const QString id = m_doc.docId();
-  DocumentStore* store = m_store.get();
-  PostingFrame f;
-  f.verb = QStringLiteral("审核");
-  f.sign = 1;
-  f.warehouse = m_doc.header.asString(QStringLiteral("CKBM"));
-  f.negativeTest = false;
-  f.guard = [store, id](Database& db) { store->markAudited(db, id, Pub_CZYMC); };
-  f.linesAfterGuard = [id](Database& db) {
-    return ReadStoredLines(db, QStringLiteral("XTD_MX"), id, QStringLiteral("XSCB"), +1);
-  };
-  f.steps = [id](Database& db) {
-    const QueryResult h =
-        db.query(QStringLiteral("select WJS,YJS,BCJF,DWBM from XTD_ZB where ID=?"), {id});
-    if (h.rows.isEmpty()) return;
-    const QString customer = h.rows[0][3].toString();
-    AddToField(db, customer, QStringLiteral("YINFYE"), true, h.rows[0][0].toDouble());
-    AccruePoints(db, customer, h.rows[0][1].toDouble(), h.rows[0][2].toDouble(), false);
-  };
-  const PostingResult r = RunPosting(m_db, f, true, m_owner);
-  m_lastError = r.error;
-  if (!r.ok) {
-    // Rolled back: the window still shows the return as saved, unaudited.
-    if (r.failedRow >= 0 && r.failedRow < m_doc.lines.recordCount())
-      m_doc.lines.setCurrentRow(r.failedRow);
-    emit stateChanged();
-    return false;
-  }
-  // The audited return as stored (the entered card stays for its print).
-  m_doc.load(id);
-  wire();
-  wireSigns();
+  const bool ok = m_doc.postCommit();
+  m_lastError = m_doc.lastError();
+  // Rolled back: the window still shows the return as saved, unaudited. Audited: the
+  // return as stored (the entered card stays for its print).
   emit stateChanged();
-  return true;
+  return ok;
 }
 
 }  // namespace jxc

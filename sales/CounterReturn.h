@@ -47,13 +47,10 @@ class CounterReturn : public CounterDocument {
 
  protected:
   bool pickGoods(QStringList& codes) override;
-  void afterLoad() override;
   void onAmountDue() override;
+  bool refusesLineText(const QString& field, const QString& text) override;
 
  private:
-  void wireSigns();
-  bool m_signsWired = false;
-
   QString m_lastError;
 };
 

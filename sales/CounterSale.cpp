@@ -50,11 +50,7 @@ bool CheckWeighedLayout(const WeighedLayout& layout, QString* bad) {
 }
 
 CounterSale::CounterSale(Database& db, QObject* parent)
-    : CounterDocument(SalesKind::Sale, db, parent) {
-  // The payment split writes received, change and settled itself; the amount due
-  // follows the total and the write-off, and the display shows it.
-  followAmountDue(QStringLiteral("SK"));
-}
+    : CounterDocument(SalesKind::Sale, db, parent) {}
 
 CounterSale::~CounterSale() = default;
 
@@ -65,14 +61,9 @@ void CounterSale::initialize() {
   m_arrearsRefused = CheckOtherRight(nullptr, QStringLiteral("POS_AllowArrears"));
   m_salespersonEditable = !CheckOtherRight(nullptr, QStringLiteral("POS_ChangeYYY"));
   CounterDocument::initialize();
-  m_layout = WeighedLayout::Read(m_db);
 }
 
 void CounterSale::finish() { settings.writeBack(Pub_DefaultIni); }
-
-void CounterSale::afterLoad() {
-  if (m_doc.isNew()) onAmountDue();
-}
 
 void CounterSale::onAmountDue() {
   if (!isEditable()) return;
@@ -87,7 +78,7 @@ void CounterSale::onAmountDue() {
 // ---- Code entry ----
 
 bool CounterSale::enterOwnCode(const QString& t) {
-  if (!HasPrefix(m_layout.prefix, t)) return false;
+  if (!HasPrefix(m_doc.weighedLayout().prefix, t)) return false;
   enterWeighed(t);
   return true;
 }
@@ -95,14 +86,14 @@ bool CounterSale::enterOwnCode(const QString& t) {
 WeighedError CounterSale::enterWeighed(const QString& text) {
   if (!isEditable()) return WeighedError::NotWeighed;
   QString bad;
-  if (!CheckWeighedLayout(m_layout, &bad)) {
+  if (!CheckWeighedLayout(m_doc.weighedLayout(), &bad)) {
     ShowWarning(
         QStringLiteral("电子秤条码格式[") + bad + QStringLiteral("]不正确，无法识别该条码！"),
         kTitle, m_owner);
     return WeighedError::BadLayout;
   }
   WeighedBarcode wb;
-  if (!ParseWeighedBarcode(m_layout, text, &wb)) return WeighedError::NotWeighed;
+  if (!ParseWeighedBarcode(m_doc.weighedLayout(), text, &wb)) return WeighedError::NotWeighed;
   if (!m_doc.requireWarehouse()) return WeighedError::None;
   const QString wh = m_doc.header.asString(QStringLiteral("CKBM"));
   const QString sql =
@@ -120,25 +111,7 @@ WeighedError CounterSale::enterWeighed(const QString& text) {
     return WeighedError::None;
   }
   goods.first();
-  const QString priceColumn = m_doc.priceColumn();
-  double price = wb.price;
-  double qty = wb.quantity;
-  if (price == 0) price = goods.asDouble(priceColumn);
-  if (qty > 0 && wb.total > 0 && price == 0)
-    price = RoundValue(Pub_DJ_XSW, QStringLiteral("单价"), wb.total / qty);
-  if (price > 0 && wb.total > 0 && qty == 0)
-    qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
-  DataSet& l = m_doc.lines;
-  m_doc.newLineIfHolding();
-  m_doc.fillLineFromGoods(false);
-  l.edit();
-  m_doc.setRecalculation(false);
-  l.setValue(QStringLiteral("SL"), qty);
-  l.setValue(QStringLiteral("YJ"), QVariant());
-  m_doc.setRecalculation(true);
-  l.setValue(QStringLiteral("YJ"), price);
-  l.post();
-  m_doc.Calculate();
+  m_doc.takeWeighed(wb);
   goods.close();
   return WeighedError::None;
 }
@@ -184,25 +157,6 @@ void CounterSale::takeWeight(double weight) {
 
 // ---- Payment, commit, hang ----
 
-bool CounterSale::askBelowCost() {
-  if (m_belowCostRefused || !Pub_TS_Auto) return true;
-  const QString wh = m_doc.header.asString(QStringLiteral("CKBM"));
-  const DataSet& l = m_doc.lines;
-  for (int i = l.recordCount() - 1; i >= 0; --i) {
-    const DataRow r = l.rowAt(i);
-    if (r.asString(QStringLiteral("CB")) == QLatin1String("N")) continue;
-    const auto row = ReadStockRow(m_db, wh, r.asString(QStringLiteral("SPBM")),
-                                  r.asString(QStringLiteral("PH")));
-    if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
-      m_doc.lines.setCurrentRow(i);
-      if (!Confirm(m_questions, QStringLiteral("当前行商品的售价低于成本均价，您确信要落单吗？"),
-                   QStringLiteral("提示")))
-        return false;
-    }
-  }
-  return true;
-}
-
 bool CounterSale::commit() {
   if (!isEditable()) return false;
   // 1. Right, checks, payment, save.
@@ -222,41 +176,17 @@ bool CounterSale::commit() {
   // 3. The member card entered for this sale.
   if (!m_doc.checkMemberCard()) return false;
   // 4. The below-cost question is asked before the posting holds the database.
-  if (!askBelowCost()) return false;
-  const QString id = m_doc.docId();
-  const bool refused = m_belowCostRefused;
-  DocumentStore* store = m_store.get();
-  PostingFrame f;
-  f.verb = QStringLiteral("落单");
-  f.sign = 1;
-  f.warehouse = m_doc.header.asString(QStringLiteral("CKBM"));
-  f.guard = [store, id](Database& db) { store->markAudited(db, id, Pub_CZYMC); };
-  f.linesAfterGuard = [id](Database& db) {
-    return ReadStoredLines(db, QStringLiteral("XSD_MX"), id, QStringLiteral("XSCB"), -1);
-  };
-  f.beforeLine = [refused](Database&, const PostingLine& l, const std::optional<StockRow>& row) {
-    if (refused && row && row->CBJJ > l.price)
-      throw DbError(DbErrorKind::Other, QStringLiteral("当前行商品的售价低于成本均价！"));
-  };
-  f.steps = [id](Database& db) {
-    const QueryResult h =
-        db.query(QStringLiteral("select WJS,YJS,BCJF,DWBM from XSD_ZB where ID=?"), {id});
-    if (h.rows.isEmpty()) return;
-    const QString customer = h.rows[0][3].toString();
-    AddToField(db, customer, QStringLiteral("YINSYE"), true, h.rows[0][0].toDouble());
-    AccruePoints(db, customer, h.rows[0][1].toDouble(), h.rows[0][2].toDouble(), true);
-  };
-  const PostingResult r = RunPosting(m_db, f, false, m_owner);
-  if (!r.ok) {
+  if (!m_doc.askBelowCost(QStringLiteral("当前行商品的售价低于成本均价，您确信要落单吗？")))
+    return false;
+  // 5. Stock, receivable, points and the audit mark in one posting, guarded by the stored
+  // state so two tills never post one sale twice.
+  if (!m_doc.postCommit()) {
     // The sale stays as saved in step 1: unaudited, to be committed later or hung.
-    if (!r.cancelled) ShowWarning(QStringLiteral("落单失败！原因：") + r.error, kTitle, m_owner);
-    if (r.failedRow >= 0 && r.failedRow < m_doc.lines.recordCount())
-      m_doc.lines.setCurrentRow(r.failedRow);
+    if (!m_doc.postingCancelled())
+      ShowWarning(QStringLiteral("落单失败！原因：") + m_doc.lastError(), kTitle, m_owner);
     emit stateChanged();
     return false;
   }
-  m_doc.load(id);
-  wire();
   const DataSet& h = m_doc.header;
   previous.due = h.asDouble(QStringLiteral("YJS"));
   previous.received = h.asDouble(QStringLiteral("SK"));

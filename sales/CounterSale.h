@@ -40,7 +40,7 @@ class CounterSale : public CounterDocument {
   bool belowCostRefused() const { return m_belowCostRefused; }        // CanLowPrice missing
   bool arrearsRefused() const { return m_arrearsRefused; }            // POS_AllowArrears missing
   bool salespersonEditable() const { return m_salespersonEditable; }  // POS_ChangeYYY
-  const WeighedLayout& weighedLayout() const { return m_layout; }
+  const WeighedLayout& weighedLayout() const { return m_doc.weighedLayout(); }
 
   // ---- The sale ----
   // A new sale under the next number of kind XSD ("" when none was given).
@@ -74,14 +74,10 @@ class CounterSale : public CounterDocument {
  protected:
   bool enterOwnCode(const QString& text) override;
   bool pickGoods(QStringList& codes) override;
-  void afterLoad() override;
   void onAmountDue() override;
 
  private:
-  bool askBelowCost();
-
   CustomerDisplay* m_display = nullptr;
-  WeighedLayout m_layout;
   bool m_belowCostRefused = false;
   bool m_arrearsRefused = false;
   bool m_salespersonEditable = true;
@@ -89,7 +85,7 @@ class CounterSale : public CounterDocument {
 
 // Control names the rules ask the window to focus, beyond those of SalesControl.
 namespace CounterControl {
-inline const QString Salesperson = QStringLiteral("DBLookupComboboxEh_JBR");
+inline const QString& Salesperson = DocumentControl::Handler;
 inline const QString Commit = QStringLiteral("btLD");
 inline const QString Barcode = QStringLiteral("Edit_Codebar");
 }  // namespace CounterControl

@@ -84,304 +84,191 @@ bool ParseWeighedBarcode(const WeighedLayout& layout, const QString& text, Weigh
   return true;
 }
 
-SalesDocument::SalesDocument(SalesKind kind, Database& db, QObject* parent)
-    : QObject(parent),
-      header(&db),
-      lines(&db),
-      payments(&db),
-      partner(&db),
-      warehouses(&db),
-      employees(&db),
-      payMethods(&db),
-      goods(&db),
-      m_kind(kind),
-      m_db(db) {
-  lines.setOnNewRecord([this](DataSet& ds) {
-    ds.setValue(QStringLiteral("XH"), ds.recordCount());
-    if (!m_docId.isEmpty()) ds.setValue(QStringLiteral("ID"), m_docId);
-  });
-
-  header.setOnChange(QStringLiteral("ZJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  header.setOnChange(QStringLiteral("TJE"), [this](DataSet&, const QString&) { onTotalChanged(); });
-  if (isReturn()) {
-    header.setOnChange(QStringLiteral("XJS"),
-                       [this](DataSet&, const QString&) { onPaidBackChanged(); });
-  } else {
-    header.setOnChange(QStringLiteral("SK"),
-                       [this](DataSet&, const QString&) { onTenderedChanged(); });
-  }
-  m_store = std::make_unique<DocumentStore>(m_db, DocumentTables::ForKind(docType()));
+DocumentKind SalesDocument::Kind(SalesKind kind) {
+  const bool sale = kind == SalesKind::Sale;
+  DocumentKind s;
+  s.kind = sale ? QStringLiteral("XSD") : QStringLiteral("XTD");
+  s.caption = sale ? QStringLiteral("销售出库单") : QStringLiteral("销售退货单");
+  s.partnerCaption = QStringLiteral("客户");
+  s.partnerPicker = QStringLiteral("KH");
+  s.partnerNotFoundText = QStringLiteral("无符合条件的客户！");
+  // A sale raises what the customer owes, a return what is owed to the customer.
+  s.balanceField = sale ? QStringLiteral("YINSYE") : QStringLiteral("YINFYE");
+  s.stockSign = sale ? -1 : 1;
+  s.costColumn = QStringLiteral("XSCB");
+  s.money = sale ? MoneyRule::TenderedWithChange : MoneyRule::PaidNow;
+  s.paidCaption = sale ? QStringLiteral("本次现收") : QStringLiteral("本次现付");
+  s.dateTime = true;
+  s.referenceTable = QStringLiteral("XSD_ZB");
+  s.referenceTitle = QStringLiteral("销售出库单");
+  s.newReadsNoLines = true;
+  return s;
 }
+
+SalesDocument::SalesDocument(SalesKind kind, Database& db, QObject* parent)
+    : SalesDocument(Kind(kind), kind, db, parent) {}
+
+SalesDocument::SalesDocument(DocumentKind spec, SalesKind kind, Database& db, QObject* parent)
+    : Document(std::move(spec), db, parent), m_kind(kind) {}
 
 SalesDocument::~SalesDocument() = default;
 
-void SalesDocument::wireLines() {
-  if (m_linesWired) return;
-  m_linesWired = true;
-  // Number formats and decimals of GG_TB_XS (quantities, prices, discounts, cost).
-  ApplyDecimalFormats(header);
-  ApplyDecimalFormats(lines);
-  // Line arithmetic and shelf-life dates follow every edit; the totals after it.
-  WireRecalcDetailRow(lines, m_recalc, RecalcAmountDecimals, [this] { Calculate(); });
-  WireShelfLife(lines);
-  lines.setOnChange(QStringLiteral("JF"), [this](DataSet&, const QString&) {
-    if (m_recalc) Calculate();
-  });
-  // Typed text of the grid goes through the document's rules.
-  lines.setOnSetText(QStringLiteral("SPBM"), [this](DataSet&, const QString&, QString& text) {
-    if (!text.trimmed().isEmpty()) FillSP(text.trimmed(), 2);
-    return false;
-  });
-  lines.setOnSetText(QStringLiteral("SL"), [this](DataSet&, const QString&, QString& text) {
-    setQuantityText(text);
-    return false;
-  });
-  lines.setOnSetText(QStringLiteral("PH"), [this](DataSet&, const QString&, QString& text) {
-    setBatchText(text);
-    return false;
-  });
-  lines.setOnSetText(QStringLiteral("ZK"), [this](DataSet&, const QString&, QString& text) {
-    return setDiscountText(text) && false;
-  });
-  auto dateGuard = [](DataSet& ds, const QString&, QString&) {
-    return ds.asInteger(QStringLiteral("BZQX")) > 0;
-  };
-  lines.setOnSetText(QStringLiteral("SCRQ"), dateGuard);
-  lines.setOnSetText(QStringLiteral("BZQZ"), dateGuard);
-  // The other decimal fields check their typed text against their decimals.
-  HookNumericSetText(lines, DecimalTextHandler());
-}
-
-void SalesDocument::wireHeader() {
-  if (m_headerWired) return;
-  m_headerWired = true;
-  header.setOnSetText(QStringLiteral("TJE"), DecimalTextHandler(QStringLiteral("调减")));
-  if (isReturn()) {
-    header.setOnSetText(QStringLiteral("XJS"), DecimalTextHandler(QStringLiteral("本次现付")));
-  } else {
-    header.setOnSetText(QStringLiteral("SK"), [this](DataSet&, const QString&, QString& text) {
-      return setTenderedText(text) && false;
-    });
-  }
-  HookNumericSetText(header, DecimalTextHandler());
-}
-
-void SalesDocument::initialize() {
-  if (m_initialized) return;
-  m_initialized = true;
+void SalesDocument::initializeKind() {
   m_priceEditable = !CheckOtherRight(nullptr, QStringLiteral("SJTZ"));
-  m_writeOffEditable = !CheckOtherRight(nullptr, QStringLiteral("JETJ"));
-  m_showCost = !CheckOtherRight(nullptr, QStringLiteral("SEE_CB"));
   if (isReturn()) {
     m_customerEditable = !CheckOtherRight(nullptr, QStringLiteral("HY_SG"));
   } else {
     m_canLowPrice = !CheckOtherRight(nullptr, QStringLiteral("CanLowPrice"));
     m_layout = WeighedLayout::Read(m_db);
   }
-  m_docDate = ServerNow();
-  openLists();
-}
-
-void SalesDocument::openLists() {
-  OpenWarehouses(warehouses, QString());
-  employees.open(QStringLiteral("select BM,MC from BM_YG where QY_FLAG='T' order by BM"));
-  OpenEmployees(employees);
+  setDocDateTime(ServerNow());
+  // Every payment method in use, with its kind LX (0 cash): the tendered rule reads it.
   payMethods.open(QStringLiteral("select BM,MC,LX from BM_JSFS where QY_FLAG='T' order by BM"));
 }
 
-bool SalesDocument::isAudited() const {
-  return isOpen() && header.asString(QStringLiteral("SH")) == T;
+QString SalesDocument::defaultPartner() const { return Pub_DEFAULT_KH; }
+
+void SalesDocument::configureFields() {
+  // Number formats and decimals of GG_TB_XS (quantities, prices, discounts, cost).
+  ApplyDecimalFormats(header);
+  ApplyDecimalFormats(lines);
 }
 
-bool SalesDocument::hasPendingChanges() const {
-  if (!isOpen() || isAudited()) return false;
-  return HasPendingChanges(header) || HasPendingChanges(lines);
+QStringList SalesDocument::headerRuleFields() const {
+  return isReturn() ? QStringList() : QStringList{QStringLiteral("SK")};
 }
 
-void SalesDocument::renumber(const QString& id) {
-  if (!m_isNew || id.isEmpty() || !isOpen()) return;
-  m_docId = id;
-  for (DataSet* ds : {&header, &lines, &payments}) {
-    if (!ds->isOpen()) continue;
-    if (ds->state() != DataSetState::Browse) ds->post();
-    for (int r = 0; r < ds->recordCount(); ++r) {
-      ds->setCurrentRow(r);
-      ds->edit();
-      ds->setValue(QStringLiteral("ID"), id);
-      ds->post();
-    }
-    if (!ds->isEmpty()) ds->first();
+bool SalesDocument::lineText(const QString& field, QString& text) {
+  if (field == QLatin1String("ZK")) {
+    setDiscountText(text);
+    return false;
   }
+  return Document::lineText(field, text);
 }
 
-void SalesDocument::close() {
-  header.close();
-  lines.close();
-  payments.close();
-  partner.close();
-  m_docId.clear();
-  m_isNew = false;
-  m_yinsyeText.clear();
-  m_yinfyeText.clear();
-  emit balancesChanged();
-  emit stateChanged();
-}
-
-void SalesDocument::openDocument(const QString& id) {
-  const QString t = docType();
-  header.open(QStringLiteral("select * from %1_ZB  where ID=:ID").arg(t),
-              QVariantMap{{QStringLiteral("ID"), id}});
-}
-
-bool SalesDocument::load(const QString& rawId) {
-  initialize();
-  close();
-  const QString id = rawId.trimmed();
-  if (id.isEmpty()) return false;
-  const QString t = docType();
-  if (CheckDocRight(t, QStringLiteral("See"))) return false;
-  openDocument(id);
-  if (CheckOpenedDocRight(header, t, m_owner)) return false;
-  m_docId = id;
-  // A number without a stored header reads no lines either: a document another window
-  // stored under it between the two reads must not lend this new one its lines.
-  const QString stored = header.isEmpty() ? QStringLiteral(" and 1=0") : QString();
-  lines.open(QStringLiteral("select * from %1_MX where ID=?%2 order by XH").arg(t, stored), {id});
-  payments.open(QStringLiteral("select * from %1_JS where ID=?%2 order by XH").arg(t, stored),
-                {id});
-  wireLines();
-  wireHeader();
-
-  if (header.isEmpty()) {
-    m_isNew = true;
-    FlagGuard recalcGuard(m_recalc, false);
-    header.append();
-    header.setValue(QStringLiteral("ID"), id);
-    header.setValue(QStringLiteral("ZDR"), Pub_CZYMC);
-    header.setValue(QStringLiteral("CKBM"), Pub_MRCK);
-    header.setValue(QStringLiteral("CKMC"), warehouseName(Pub_MRCK));
-    header.setValue(QStringLiteral("JSFSBM"), Pub_JSFS);
-    if (payMethods.locate(QStringLiteral("BM"), Pub_JSFS)) {
-      header.setValue(QStringLiteral("JSFSMC"), payMethods.value(QStringLiteral("MC")));
-      header.setValue(QStringLiteral("JSFSLX"), payMethods.value(QStringLiteral("LX")));
+bool SalesDocument::headerText(const QString& field, QString& text) {
+  if (!isReturn()) {
+    if (field == QLatin1String("SK")) {
+      setTenderedText(text);
+      return false;
     }
-    for (const char* f : {"ZSL", "ZJE", "TJE", "YJS", "XJS", "EJS", "WJS", "ZZK", "ZCB", "ZML"})
-      header.setValue(QString::fromLatin1(f), 0.0);
-    if (!isReturn()) {
-      header.setValue(QStringLiteral("SK"), 0.0);
-      header.setValue(QStringLiteral("ZL"), 0.0);
-    }
-    header.setValue(QStringLiteral("ZY"), QString());
-    header.setValue(QStringLiteral("BZ"), QString());
-    header.setValue(QStringLiteral("SH"), QStringLiteral("F"));
-    recalcGuard.restore();
-    m_docDate = ServerNow();
-    setCustomer(Pub_DEFAULT_KH, false);
-    if (!header.asString(QStringLiteral("JSFSBM")).isEmpty())
-      setPaymentMethod(header.asString(QStringLiteral("JSFSBM")), false);
-    lines.append();
-    emit focusRequested(SalesControl::GoodsColumn);
-  } else {
-    m_isNew = false;
-    m_docDate = header.asDateTime(QStringLiteral("RQ"));
-    reloadPartner();
-    GetJE();
-    GetJG();
-    if (!lines.isEmpty() && !isAudited()) Calculate();
-    if (payments.isEmpty() && !header.asString(QStringLiteral("JSFSBM")).isEmpty() && !isAudited())
-      setPaymentMethod(header.asString(QStringLiteral("JSFSBM")), false);
-    lines.first();
+    // The sale's paid-now amount follows the tendered amount; typed, it is a number.
+    if (field == QLatin1String("XJS")) return DecimalTextHandler()(header, field, text);
   }
-  emit totalsChanged();
-  emit stateChanged();
-  return true;
+  return Document::headerText(field, text);
 }
 
-QString SalesDocument::newDocument() {
-  initialize();
-  const QString id = NewDocNumber(docType());
-  if (id.isEmpty()) return id;
-  load(id);
-  return id;
+void SalesDocument::lineChanged(const QString& field) {
+  if (field == QLatin1String("JF")) {
+    if (m_recalc) Calculate();
+    return;
+  }
+  if (field == QLatin1String("SCRQ") || field == QLatin1String("BZQZ")) {
+    // The production date and the expiry follow each other also in lines filled by program.
+    if (lines.fieldIndex(QStringLiteral("BZQX")) < 0) return;
+    DataSetLine l(lines);
+    CalcShelfLife(l, field);
+    return;
+  }
+  Document::lineChanged(field);
 }
 
-QString SalesDocument::priorNext(const QString& direction) {
-  const QString id = PriorNextDoc(docType(), m_docId, direction);
-  if (!id.isEmpty() && id != m_docId) load(id);
-  return id;
+void SalesDocument::recalculate(const QString& field) {
+  DataSetLine line(lines);
+  RecalcDetailRow(field, line, m_recalc, RecalcAmountDecimals);
 }
 
-QString SalesDocument::warehouseName(const QString& code) const {
-  if (code.isEmpty()) return QString();
-  return const_cast<SalesDocument*>(this)
-      ->m_db.scalar(QStringLiteral("select MC from BM_CK where BM=?"), {code})
-      .toString()
-      .trimmed();
+void SalesDocument::headerChanged(const QString& field) {
+  if (isReturn()) {
+    Document::headerChanged(field);
+    return;
+  }
+  if (field == QLatin1String("ZJE") || field == QLatin1String("TJE"))
+    onTotalChanged();
+  else if (field == QLatin1String("SK"))
+    onTenderedChanged();
 }
 
-void SalesDocument::setHeader(const QString& field, const QVariant& v) {
-  if (header.fieldIndex(field) < 0) return;
-  const QVariant old = header.value(field);
-  if (old == v && old.isNull() == v.isNull()) return;
-  header.setValue(field, v);
+void SalesDocument::newDocumentDefaults() {
+  FlagGuard recalcGuard(m_recalc, false);
+  setHeader(QStringLiteral("JSFSBM"), Pub_JSFS);
+  if (payMethods.locate(QStringLiteral("BM"), Pub_JSFS)) {
+    setHeader(QStringLiteral("JSFSMC"), payMethods.value(QStringLiteral("MC")));
+    setHeader(QStringLiteral("JSFSLX"), payMethods.value(QStringLiteral("LX")));
+  }
+  for (const char* f : {"ZZK", "ZCB", "ZML"}) setHeader(QString::fromLatin1(f), 0.0);
+  if (!isReturn()) {
+    setHeader(QStringLiteral("SK"), 0.0);
+    setHeader(QStringLiteral("ZL"), 0.0);
+  }
+  recalcGuard.restore();
+  setDocDateTime(ServerNow());
+  if (!header.asString(QStringLiteral("JSFSBM")).isEmpty())
+    setPaymentMethod(header.asString(QStringLiteral("JSFSBM")), false);
 }
 
-void SalesDocument::reloadPartner() {
-  const QString code = isOpen() ? header.asString(QStringLiteral("DWBM")) : QString();
-  partner.open(QStringLiteral("select * from BM_WLDW where BM=?"), {code});
+void SalesDocument::afterLoad() {
+  GetJG();
+  if (payments.isEmpty() && !header.asString(QStringLiteral("JSFSBM")).isEmpty() && !isAudited())
+    setPaymentMethod(header.asString(QStringLiteral("JSFSBM")), false);
 }
 
 // ---- Customer ----
 
 void SalesDocument::setCustomer(const QString& rawText, bool typed) {
-  if (!isOpen()) return;
-  const QString text = rawText.trimmed();
-  if (text.isEmpty()) return;
-  m_card.clear();
   if (typed) {
-    const QString like = QStringLiteral("%") + text + QStringLiteral("%");
-    partner.open(
-        QStringLiteral("select * from BM_WLDW where (BM=? or JP like ? or DH like ? or SJ like ?) "
-                       "and QY_FLAG='T'"),
-        {text, like, like, like});
-  } else {
-    partner.open(QStringLiteral("select * from BM_WLDW where BM=? and QY_FLAG='T'"), {text});
+    setPartnerText(rawText);
+    return;
   }
-  if (partner.isEmpty()) {
-    if (typed) {
-      ShowWarning(QStringLiteral("无符合条件的客户！"), kTitle, m_owner);
-      emit focusRequested(SalesControl::Customer);
-    } else if (isReturn()) {
-      return;  // the header keeps its customer
-    } else {
-      partner.open(QStringLiteral("select top 1 * from BM_WLDW where DWLX=3 order by BM"));
-      if (partner.isEmpty()) {
-        // The walk-in customer, made on first use; another station may have made it first.
-        try {
-          m_db.exec(
-              QStringLiteral("insert into BM_WLDW (BM,MC,JP,DWLX,QY_FLAG) values "
-                             "('30001','零散客户','LSKH',3,'T')"));
-        } catch (const DbError&) {
-        }
-        partner.open(QStringLiteral("select * from BM_WLDW where BM='30001'"));
-        if (partner.isEmpty()) return;
-      }
-    }
-  } else if (partner.recordCount() > 1) {
-    ChoosePartnerRow(partner);
-    if (typed) emit focusRequested(SalesControl::Customer);
+  const QString text = rawText.trimmed();
+  if (text.isEmpty() || !editable()) return;
+  m_card.clear();
+  takePartner(text);
+}
+
+void SalesDocument::setPartnerText(const QString& text) {
+  if (!text.trimmed().isEmpty() && editable()) m_card.clear();
+  Document::setPartnerText(text);
+}
+
+bool SalesDocument::partnerFallback() {
+  if (isReturn()) return false;  // the header keeps its customer
+  partner.open(QStringLiteral("select top 1 * from BM_WLDW where DWLX=3 order by BM"));
+  if (!partner.isEmpty()) return true;
+  // The walk-in customer, made on first use; another station may have made it first.
+  try {
+    m_db.exec(
+        QStringLiteral("insert into BM_WLDW (BM,MC,JP,DWLX,QY_FLAG) values "
+                       "('30001','零散客户','LSKH',3,'T')"));
+  } catch (const DbError&) {
   }
-  const bool found = !partner.isEmpty();
-  setHeader(QStringLiteral("DWBM"),
-            found ? partner.value(QStringLiteral("BM")) : QVariant(QString()));
-  setHeader(QStringLiteral("DWMC"),
-            found ? partner.value(QStringLiteral("MC")) : QVariant(QString()));
-  QString handler = found ? partner.asString(QStringLiteral("LLR")) : QString();
-  if (handler.isEmpty()) handler = Pub_CZYBM;
-  setHandler(handler);
-  GetJE();
+  partner.open(QStringLiteral("select * from BM_WLDW where BM='30001'"));
+  return !partner.isEmpty();
+}
+
+void SalesDocument::partnerNotFound() {
+  // The customer is empty now: the handler is the operator and the prices are retail.
+  setHandler(Pub_CZYBM);
+  afterPartnerTaken();
+}
+
+void SalesDocument::afterPartnerTaken() {
   GetJG();
   rediscountLines();
+}
+
+void SalesDocument::setHandler(const QString& code) {
+  if (!code.isEmpty()) {
+    Document::setHandler(code);
+    return;
+  }
+  if (!editable()) return;
+  setHeader(QStringLiteral("JBRBM"), QString());
+  setHeader(QStringLiteral("JBRMC"), QString());
+}
+
+bool SalesDocument::isMember() const {
+  return partner.isOpen() && !partner.isEmpty() && partner.asInteger(QStringLiteral("DWLX")) == 2;
 }
 
 void SalesDocument::setMemberCard(const QString& memberCode, const QString& cardNo) {
@@ -409,18 +296,6 @@ void SalesDocument::rediscountLines() {
   Calculate();
 }
 
-void SalesDocument::GetJE() {
-  m_yinsyeText.clear();
-  m_yinfyeText.clear();
-  m_member = false;
-  if (partner.isOpen() && !partner.isEmpty()) {
-    m_member = partner.asInteger(QStringLiteral("DWLX")) == 2;
-    m_yinsyeText = BalanceText(partner, QStringLiteral("YINSYE"));
-    m_yinfyeText = BalanceText(partner, QStringLiteral("YINFYE"));
-  }
-  emit balancesChanged();
-}
-
 void SalesDocument::GetJG() {
   m_priceColumn = QStringLiteral("LSJ");
   m_discount = 100;
@@ -437,22 +312,9 @@ void SalesDocument::GetJG() {
   }
 }
 
-void SalesDocument::setWarehouse(const QString& code) {
-  if (!headerEditable() || code.isEmpty()) return;
-  Pub_MRCK = code;
-  setHeader(QStringLiteral("CKBM"), code);
-  setHeader(QStringLiteral("CKMC"), warehouseName(code));
-}
-
-void SalesDocument::setHandler(const QString& code) {
-  if (!isOpen()) return;
-  setHeader(QStringLiteral("JBRBM"), code);
-  QString name;
-  if (employees.isOpen() && employees.locate(QStringLiteral("BM"), code))
-    name = employees.asString(QStringLiteral("MC"));
-  else if (!code.isEmpty())
-    name = m_db.scalar(QStringLiteral("select MC from BM_YG where BM=?"), {code}).toString();
-  setHeader(QStringLiteral("JBRMC"), name);
+bool SalesDocument::paymentRule(const QString& code) {
+  setPaymentMethod(code, true);
+  return true;
 }
 
 void SalesDocument::setPaymentMethod(const QString& code, bool fromUser) {
@@ -478,7 +340,7 @@ void SalesDocument::setPaymentMethod(const QString& code, bool fromUser) {
       while (!payments.isEmpty()) payments.deleteRecord();
       payments.append();
     }
-    payments.setValue(QStringLiteral("ID"), m_docId);
+    payments.setValue(QStringLiteral("ID"), docId());
     payments.setValue(QStringLiteral("XH"), 1);
     payments.setValue(QStringLiteral("BM"), code);
     payments.setValue(QStringLiteral("MC"), mc);
@@ -496,17 +358,12 @@ void SalesDocument::setPaymentMethod(const QString& code, bool fromUser) {
   }
 }
 
-// ---- Amounts due and paid ----
+// ---- Amounts due, tendered and paid ----
 
 void SalesDocument::onTotalChanged() {
-  if (!m_recalc || !isOpen() || isAudited()) return;
+  if (!m_recalc || !editable()) return;
   const double due =
       RoundTo(2, header.asDouble(QStringLiteral("ZJE")) - header.asDouble(QStringLiteral("TJE")));
-  if (isReturn()) {
-    setHeader(QStringLiteral("YJS"), due);
-    onPaidBackChanged();
-    return;
-  }
   if (SameMoney(due, header.asDouble(QStringLiteral("YJS"))) &&
       !header.isNull(QStringLiteral("YJS")))
     return;
@@ -550,28 +407,8 @@ void SalesDocument::onTenderedChanged() {
   }
 }
 
-void SalesDocument::onPaidBackChanged() {
-  if (!m_recalc || !isOpen() || isAudited()) return;
-  const double yjs =
-      RoundTo(2, header.asDouble(QStringLiteral("ZJE")) - header.asDouble(QStringLiteral("TJE")));
-  const double xjs = header.asDouble(QStringLiteral("XJS"));
-  setHeader(QStringLiteral("YJS"), yjs);
-  setHeader(QStringLiteral("WJS"), RoundTo(2, yjs - xjs));
-  setHeader(QStringLiteral("EJS"), xjs);
-  if (payments.isOpen() && !payments.isEmpty()) {
-    payments.first();
-    payments.setValue(QStringLiteral("JSJE"), xjs);
-    payments.post();
-  }
-}
-
-bool SalesDocument::setWriteOffText(const QString& text) {
-  if (!headerEditable() || !m_writeOffEditable) return false;
-  return SetDecimalText(header, QStringLiteral("TJE"), text, QStringLiteral("调减"));
-}
-
 bool SalesDocument::setTenderedText(const QString& text) {
-  if (!headerEditable() || isReturn()) return false;
+  if (!editable() || isReturn()) return false;
   const Field& f = header.field(QStringLiteral("SK"));
   if (IsBadDecimalText(f, text, QStringLiteral("收款"))) return false;
   const double v = text.trimmed().toDouble();
@@ -587,96 +424,48 @@ bool SalesDocument::setTenderedText(const QString& text) {
 }
 
 bool SalesDocument::setPaidBackText(const QString& text) {
-  if (!headerEditable() || !isReturn()) return false;
-  return SetDecimalText(header, QStringLiteral("XJS"), text, QStringLiteral("本次现付"));
+  if (!isReturn()) return false;
+  return setPaidText(text);
 }
 
 // ---- Lines ----
 
-bool SalesDocument::requireWarehouse() {
-  if (!header.asString(QStringLiteral("CKBM")).isEmpty()) return true;
-  ShowWarning(QStringLiteral("请先填写[仓库]！"), kTitle, m_owner);
-  emit focusRequested(SalesControl::Warehouse);
-  return false;
-}
-
-bool SalesDocument::lineHasGoods() const {
-  return lines.isOpen() && !lines.isEmpty() && !lines.asString(QStringLiteral("SPBM")).isEmpty();
-}
-
-bool SalesDocument::requireGoods() {
-  if (lineHasGoods()) return true;
-  ShowWarning(QStringLiteral("请先输入商品编码！"), kTitle, m_owner);
-  emit focusRequested(SalesControl::GoodsColumn);
-  return false;
-}
-
-void SalesDocument::newLineIfHolding() {
-  if (lines.isEmpty() || lineHasGoods())
-    lines.append();
-  else
-    lines.edit();
-}
-
-bool SalesDocument::FillSP(const QString& code, int mode) {
-  if (!headerEditable()) return false;
+bool SalesDocument::openGoodsQuery(const QString& code, int mode) {
+  if (isReturn()) return Document::openGoodsQuery(code, mode);
+  if (!requireWarehouse()) return false;
   const QString wh = header.asString(QStringLiteral("CKBM"));
-  if (isReturn()) {
-    const QString where =
-        mode == 1 ? QStringLiteral("BM=?") : QStringLiteral("(TM=? or BM=? or JP like ?)");
-    const QVariantList args =
-        mode == 1 ? QVariantList{code}
-                  : QVariantList{code, code, QStringLiteral("%") + code + QStringLiteral("%")};
-    goods.open(
-        QStringLiteral("select * from BM_SP where %1 and QY_FLAG='T' order by LB,BM").arg(where),
-        args);
-  } else {
-    if (!requireWarehouse()) return false;
-    const QString positive = Pub_ALLOW_FKC ? QString() : QStringLiteral(" and KCSL>0");
-    const QString where =
-        mode == 1 ? QStringLiteral("S.BM=?") : QStringLiteral("(S.TM=? or S.BM=? or S.JP like ?)");
-    QVariantList args{wh};
-    if (mode == 1)
-      args << code;
-    else
-      args << code << code << QStringLiteral("%") + code + QStringLiteral("%");
-    const QString stockOnly =
-        Pub_ALLOW_FKC ? QString() : QStringLiteral(" and (K.SL>0 or S.CB_FLAG='N')");
-    goods.open(QStringLiteral(
-                   "select S.BM,S.MC,S.XHGG,S.SCCJ,S.FJTX,S.JLDW,S.BZQX,S.JJ,S.LSJ,S.HYJ,S.HWBH,"
-                   "S.DZ_FLAG,S.JF_FLAG,S.CB_FLAG,K.SL from BM_SP S left join (select SPBM,"
-                   "sum(KCSL) as SL from KC_KCDTB where CKBM=?%1 group by SPBM) K on S.BM=K.SPBM "
-                   "where %2 and S.QY_FLAG='T'%3 order by S.LB,S.BM")
-                   .arg(positive, where, stockOnly),
-               args);
-  }
-  if (goods.isEmpty()) {
-    ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
-    if (mode == 2) emit backToGoodsColumn();
-    return false;
-  }
-  if (ChooseGoodsRow(goods, m_priceColumn) == RowChoice::Cancelled) {
-    if (mode == 2) emit backToGoodsColumn();
-    return false;
-  }
-  if (mode == 3)
-    newLineIfHolding();
-  else if (lines.isEmpty())
-    lines.append();
+  const QString positive = Pub_ALLOW_FKC ? QString() : QStringLiteral(" and KCSL>0");
+  const QString where =
+      mode == 1 ? QStringLiteral("S.BM=?") : QStringLiteral("(S.TM=? or S.BM=? or S.JP like ?)");
+  QVariantList args{wh};
+  if (mode == 1)
+    args << code;
   else
-    lines.edit();
-  fillLineFromGoods(true);
+    args << code << code << QStringLiteral("%") + code + QStringLiteral("%");
+  const QString stockOnly =
+      Pub_ALLOW_FKC ? QString() : QStringLiteral(" and (K.SL>0 or S.CB_FLAG='N')");
+  goods.open(
+      QStringLiteral("select S.BM,S.MC,S.XHGG,S.SCCJ,S.FJTX,S.JLDW,S.BZQX,S.JJ,S.LSJ,S.HYJ,S.HWBH,"
+                     "S.DZ_FLAG,S.JF_FLAG,S.CB_FLAG,K.SL from BM_SP S left join (select SPBM,"
+                     "sum(KCSL) as SL from KC_KCDTB where CKBM=?%1 group by SPBM) K on S.BM=K.SPBM "
+                     "where %2 and S.QY_FLAG='T'%3 order by S.LB,S.BM")
+          .arg(positive, where, stockOnly),
+      args);
   return true;
 }
 
-void SalesDocument::fillLineFromGoods(bool withShelf) {
+void SalesDocument::noGoodsFound(int mode) {
+  ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
+  if (mode == 2) emit backToGoodsColumn();
+}
+
+void SalesDocument::fillLineFromGoods() {
   const QString wh = header.asString(QStringLiteral("CKBM"));
-  FlagGuard recalcGuard(m_recalc, false);
   lines.setValue(QStringLiteral("SPBM"), goods.value(QStringLiteral("BM")));
   lines.setValue(QStringLiteral("SPMC"), goods.value(QStringLiteral("MC")));
   for (const char* f : {"XHGG", "SCCJ", "FJTX", "JLDW"})
     lines.setValue(QString::fromLatin1(f), goods.value(QString::fromLatin1(f)));
-  if (withShelf) {
+  if (m_withShelf) {
     lines.setValue(QStringLiteral("BZQX"), goods.value(QStringLiteral("BZQX")));
     if (!isReturn() && goods.fieldIndex(QStringLiteral("HWBH")) >= 0)
       lines.setValue(QStringLiteral("HWBH"), goods.value(QStringLiteral("HWBH")));
@@ -702,8 +491,21 @@ void SalesDocument::fillLineFromGoods(bool withShelf) {
   lines.setValue(QStringLiteral("ZK"),
                  isFlag(goods.value(QStringLiteral("DZ_FLAG"))) ? m_discount : 100.0);
   lines.setValue(QStringLiteral("YJ"), QVariant());
-  recalcGuard.restore();
+}
+
+void SalesDocument::priceRule() {
+  // The list price of the customer's price column, with the line rule running.
+  m_recalc = true;
   lines.setValue(QStringLiteral("YJ"), goods.asDouble(m_priceColumn));
+}
+
+void SalesDocument::fillGoodsLine(bool withShelf) {
+  m_withShelf = withShelf;
+  FlagGuard recalcGuard(m_recalc, false);
+  fillLineFromGoods();
+  priceRule();
+  recalcGuard.restore();
+  m_withShelf = true;
   lines.post();
   Calculate();
 }
@@ -726,22 +528,7 @@ void SalesDocument::scanBarcode(const QString& raw) {
       ShowWarning(QStringLiteral("无符合条件的商品！"), kTitle, m_owner);
       return;
     }
-    double price = wb.price;
-    double qty = wb.quantity;
-    if (price == 0) price = goods.asDouble(m_priceColumn);
-    if (price == 0 && qty > 0 && wb.total > 0)
-      price = RoundValue(Pub_DJ_XSW, QStringLiteral("单价"), wb.total / qty);
-    if (price > 0 && wb.total > 0 && qty == 0)
-      qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
-    newLineIfHolding();
-    fillLineFromGoods(false);
-    FlagGuard recalcGuard(m_recalc, false);
-    lines.setValue(QStringLiteral("SL"), qty);
-    lines.setValue(QStringLiteral("YJ"), QVariant());
-    recalcGuard.restore();
-    lines.setValue(QStringLiteral("YJ"), price);
-    lines.post();
-    Calculate();
+    takeWeighed(wb);
     return;
   }
   if (IsQtyInput(text)) {
@@ -763,22 +550,16 @@ void SalesDocument::scanBarcode(const QString& raw) {
   FillSP(text, 3);
 }
 
-void SalesDocument::chooseGoods() {
-  if (!headerEditable()) return;
-  if (!isReturn() && !requireWarehouse()) return;
+bool SalesDocument::pickGoods(QStringList& codes) {
+  if (isReturn()) return ChooseGoods(codes);
+  if (!requireWarehouse()) return false;
   // The stock picker lists the goods of the header's warehouse with the window's price.
-  QStringList codes;
-  if (!isReturn()) codes = QStringList{header.asString(QStringLiteral("CKBM")), m_priceColumn};
-  const bool ok = isReturn() ? ChooseGoods(codes) : ChooseStockGoods(codes);
-  if (!ok) return;
-  for (int i = 0; i < codes.size(); ++i) {
-    if (i > 0) lines.append();
-    FillSP(codes[i], 1);
-  }
+  codes = QStringList{header.asString(QStringLiteral("CKBM")), m_priceColumn};
+  return ChooseStockGoods(codes);
 }
 
 bool SalesDocument::setQuantityText(const QString& text) {
-  if (!headerEditable() || !lines.isOpen() || lines.isEmpty()) return false;
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
   const Field& f = lines.field(QStringLiteral("SL"));
   if (IsBadDecimalText(f, text, QString())) return false;
   if (isReturn()) return SetDecimalText(lines, QStringLiteral("SL"), text);
@@ -825,7 +606,7 @@ bool SalesDocument::setQuantityText(const QString& text) {
 }
 
 bool SalesDocument::setBatchText(const QString& raw) {
-  if (!headerEditable() || !lines.isOpen() || lines.isEmpty()) return false;
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
   if (!requireWarehouse() || !requireGoods()) return false;
   if (lines.asString(QStringLiteral("CB")) != QLatin1String("A")) return false;
   const QString text = raw.trimmed();
@@ -844,8 +625,30 @@ bool SalesDocument::setBatchText(const QString& raw) {
   return true;
 }
 
+void SalesDocument::takeWeighed(const WeighedBarcode& wb) {
+  // A part the code leaves out follows from the others: the price from the goods' price
+  // column or from amount and quantity, the quantity from amount and price.
+  double price = wb.price;
+  double qty = wb.quantity;
+  if (price == 0) price = goods.asDouble(m_priceColumn);
+  if (price == 0 && qty > 0 && wb.total > 0)
+    price = RoundValue(Pub_DJ_XSW, QStringLiteral("单价"), wb.total / qty);
+  if (price > 0 && wb.total > 0 && qty == 0)
+    qty = RoundValue(Pub_SL_XSW, QStringLiteral("数量"), wb.total / price);
+  newLineIfHolding();
+  fillGoodsLine(false);
+  lines.edit();
+  FlagGuard recalcGuard(m_recalc, false);
+  lines.setValue(QStringLiteral("SL"), qty);
+  lines.setValue(QStringLiteral("YJ"), QVariant());
+  recalcGuard.restore();
+  lines.setValue(QStringLiteral("YJ"), price);
+  lines.post();
+  Calculate();
+}
+
 void SalesDocument::chooseBatch() {
-  if (!headerEditable() || !lines.isOpen()) return;
+  if (!editable() || !lines.isOpen()) return;
   if (!requireWarehouse() || !requireGoods()) return;
   if (lines.asString(QStringLiteral("CB")) == QLatin1String("A")) {
     QString ph, scrq, bzqz;
@@ -865,7 +668,7 @@ void SalesDocument::chooseBatch() {
 }
 
 bool SalesDocument::setDiscountText(const QString& text) {
-  if (!headerEditable() || !lines.isOpen() || lines.isEmpty()) return false;
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
   if (IsBadDecimalText(lines.field(QStringLiteral("ZK")), text, QString())) return false;
   if (!isFlag(lines.value(QStringLiteral("DZ")))) {
     ShowWarning(QStringLiteral("该商品不允许打折！"), kTitle, m_owner);
@@ -874,9 +677,12 @@ bool SalesDocument::setDiscountText(const QString& text) {
   return SetDecimalText(lines, QStringLiteral("ZK"), text);
 }
 
-void SalesDocument::deleteCurrentLine() {
-  if (!headerEditable() || !lines.isOpen() || lines.isEmpty()) return;
-  lines.deleteRecord();
+void SalesDocument::SumMX() {
+  // An audited document shows its stored totals.
+  if (!editable()) {
+    emit totalsChanged();
+    return;
+  }
   Calculate();
 }
 
@@ -928,7 +734,7 @@ void SalesDocument::Calculate() {
   setHeader(QStringLiteral("ZCB"), RoundAmount(QStringLiteral("总成本"), double(xscb)));
   setHeader(QStringLiteral("ZML"), RoundAmount(QStringLiteral("总毛利"), double(xsml)));
   QVariant bcjf;
-  if (m_member && Pub_JF != 0) bcjf = std::trunc(double(points) / Pub_JF);
+  if (isMember() && Pub_JF != 0) bcjf = std::trunc(double(points) / Pub_JF);
   setHeader(QStringLiteral("BCJF"), bcjf);
   setHeader(QStringLiteral("ZJE"), RoundAmount(QStringLiteral("总金额"), double(je)));
   if (isOpen() && header.isNull(QStringLiteral("YJS"))) onTotalChanged();
@@ -936,7 +742,7 @@ void SalesDocument::Calculate() {
 }
 
 bool SalesDocument::FillData(const QString& sourceId) {
-  if (!headerEditable() || sourceId.isEmpty()) return false;
+  if (!editable() || sourceId.isEmpty()) return false;
   if (header.state() != DataSetState::Browse) header.post();
   if (isReturn()) {
     const QueryResult h =
@@ -945,7 +751,8 @@ bool SalesDocument::FillData(const QString& sourceId) {
     setHeader(QStringLiteral("DWBM"), h.rows[0][0]);
     setHeader(QStringLiteral("DWMC"), h.rows[0][1]);
     setHandler(h.rows[0][2].toString());
-    reloadPartner();
+    partner.open(QStringLiteral("select * from BM_WLDW where BM=?"),
+                 {header.asString(QStringLiteral("DWBM"))});
     if (partner.isEmpty()) {
       ShowBox(m_owner, QStringLiteral("参考单据中的客户不存在！"), kTitle);
       return false;
@@ -1006,7 +813,7 @@ bool SalesDocument::FillData(const QString& sourceId) {
 
 void SalesDocument::takeSplit(const QString& splitGoods, const QString& pieceGoods,
                               const QString& pieceBatch) {
-  if (splitGoods.isEmpty() || !headerEditable()) return;
+  if (splitGoods.isEmpty() || !editable()) return;
   if (!lines.isEmpty() && lines.asString(QStringLiteral("SPBM")) != splitGoods && lineHasGoods())
     lines.append();
   if (!FillSP(pieceGoods, 1)) return;
@@ -1014,49 +821,17 @@ void SalesDocument::takeSplit(const QString& splitGoods, const QString& pieceGoo
   emit focusRequested(SalesControl::QuantityColumn);
 }
 
-// ---- Checks and save ----
+// ---- Checks and audit ----
 
 bool SalesDocument::CheckZB() {
-  if (!isOpen()) return false;
-  header.setValue(QStringLiteral("RQ"), m_docDate.isValid() ? m_docDate : ServerNow());
-  header.post();
-  auto missing = [this](const QString& item, const QString& control) {
-    ShowWarning(QStringLiteral("还没有填写[%1]呢！").arg(item), kTitle, m_owner);
-    emit focusRequested(control);
-    return false;
-  };
-  if (header.asString(QStringLiteral("DWBM")).isEmpty())
-    return missing(QStringLiteral("客户"), SalesControl::Customer);
-  if (header.asString(QStringLiteral("CKBM")).isEmpty())
-    return missing(QStringLiteral("仓库"), SalesControl::Warehouse);
-  if (header.asString(QStringLiteral("JBRBM")).isEmpty())
-    return missing(QStringLiteral("经办人"), SalesControl::Handler);
-  if (header.asString(QStringLiteral("JSFSBM")).isEmpty())
-    return missing(QStringLiteral("结算方式"), SalesControl::Payment);
-  if (isReturn() && CompareMoney(header.asDouble(QStringLiteral("WJS")), 0) < 0) {
+  if (!Document::CheckZB()) return false;
+  if (isReturn() && !isAudited() && CompareMoney(header.asDouble(QStringLiteral("WJS")), 0) < 0) {
     ShowWarning(QStringLiteral("[本次现付]不能大于[应付]！"), kTitle, m_owner);
     emit focusRequested(SalesControl::PaidBack);
     return false;
   }
   return true;
 }
-
-bool SalesDocument::CheckMX() {
-  if (!lines.isOpen()) return false;
-  return m_store->checkLines(
-      header, lines, m_docId, [](const QString& cb) { return cb != QLatin1String("N"); }, m_owner);
-}
-
-bool SalesDocument::Save(bool silent) {
-  if (!isOpen()) return false;
-  if (!CheckZB() || !CheckMX()) return false;
-  if (!m_store->saveReported(header, lines, &payments, m_isNew, silent, m_owner, &m_lastError))
-    return false;
-  m_isNew = false;
-  return true;
-}
-
-// ---- Audit ----
 
 bool SalesDocument::checkCard() {
   if (m_card.isEmpty()) return true;
@@ -1090,7 +865,7 @@ bool SalesDocument::checkCard() {
   return true;
 }
 
-bool SalesDocument::askBelowCost() {
+bool SalesDocument::askBelowCost(const QString& question) {
   if (isReturn() || !m_canLowPrice || !Pub_TS_Auto) return true;
   const QString wh = header.asString(QStringLiteral("CKBM"));
   for (int i = lines.recordCount() - 1; i >= 0; --i) {
@@ -1102,114 +877,31 @@ bool SalesDocument::askBelowCost() {
                                   r.asString(QStringLiteral("PH")));
     if (row && row->CBJJ > r.asDouble(QStringLiteral("DJ"))) {
       lines.setCurrentRow(i);
-      if (!Confirm(m_questions, QStringLiteral("当前行商品的售价低于成本均价，您确信要销售吗？"),
-                   QStringLiteral("提示")))
-        return false;
+      if (!Confirm(m_questions, question, QStringLiteral("提示"))) return false;
     }
   }
   return true;
 }
 
-std::vector<PostingLine> SalesDocument::storedPostingLines(Database& db) const {
-  return ReadStoredLines(db, docType() + QStringLiteral("_MX"), m_docId, QStringLiteral("XSCB"),
-                         isReturn() ? +1 : -1);
-}
+bool SalesDocument::auditChecks() { return checkCard() && askBelowCost(); }
 
-bool SalesDocument::WriteKC(bool auditing) {
-  const QString verb = auditing ? QStringLiteral("审核通过") : QStringLiteral("取消审核");
-  if (auditing) {
-    if (!Save(true)) return false;
-    if (!checkCard()) return false;
-    if (!askBelowCost()) return false;
-  }
-  const QString id = m_docId;
-  const QString wh = header.asString(QStringLiteral("CKBM"));
-  const QString headerTable = docType() + QStringLiteral("_ZB");
-  const bool sale = !isReturn();
-  const bool lowPriceAllowed = m_canLowPrice;
-
-  PostingFrame f;
-  f.verb = verb;
-  f.sign = auditing ? 1 : -1;
-  f.warehouse = wh;
-  DocumentStore* store = m_store.get();
-  // The stored lines are what is posted: they are read after the guarded state change,
-  // in the posting's own transaction.
-  f.guard = [store, id, auditing](Database& db) {
-    if (auditing)
-      store->markAudited(db, id, Pub_CZYMC);
-    else
-      store->markUnaudited(db, id, Pub_CZYMC);
+std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)>
+SalesDocument::lineStep(int mode) {
+  if (mode != 1 || isReturn() || m_canLowPrice) return {};
+  // Without the right CanLowPrice a line sold below its stored average cost stops the audit.
+  return [](Database&, const PostingLine& l, const std::optional<StockRow>& row) {
+    if (row && row->CBJJ > l.price)
+      throw DbError(DbErrorKind::Other, QStringLiteral("当前行商品的售价低于成本均价！"));
   };
-  f.linesAfterGuard = [this](Database& db) { return storedPostingLines(db); };
-  if (auditing && sale) {
-    f.beforeLine = [lowPriceAllowed](Database&, const PostingLine& l,
-                                     const std::optional<StockRow>& row) {
-      if (!lowPriceAllowed && row && row->CBJJ > l.price)
-        throw DbError(DbErrorKind::Other, QStringLiteral("当前行商品的售价低于成本均价！"));
-    };
-  }
-  f.steps = [=](Database& db) {
-    const QueryResult h = db.query(
-        QStringLiteral("select WJS,YJS,BCJF,DWBM from %1 where ID=?").arg(headerTable), {id});
-    if (h.rows.isEmpty()) return;
-    // The stored header's amounts and customer are what the audit posts and un-audit takes back.
-    const double wjs = h.rows[0][0].toDouble();
-    const double yjs = h.rows[0][1].toDouble();
-    const double bcjf = h.rows[0][2].toDouble();
-    const QString customer = h.rows[0][3].toString();
-    AddToField(db, customer, sale ? QStringLiteral("YINSYE") : QStringLiteral("YINFYE"), auditing,
-               wjs);
-    AccruePoints(db, customer, yjs, bcjf, sale ? auditing : !auditing);
-  };
-  const PostingResult r = RunPosting(m_db, f, true, m_owner);
-  // Header, lines and partner show what is stored now, whatever the outcome, so a retry
-  // starts from the stored balances.
-  reloadStored();
-  if (!r.ok && r.failedRow >= 0 && r.failedRow < lines.recordCount())
-    lines.setCurrentRow(r.failedRow);
-  m_lastError = r.error;
-  emit stateChanged();
-  if (r.ok && auditing) emit audited();
-  return r.ok;
 }
 
-void SalesDocument::reloadStored() {
-  const int pos = lines.isOpen() ? lines.currentRow() : -1;
-  FlagGuard recalcGuard(m_recalc, false);
-  openDocument(m_docId);
-  lines.open(QStringLiteral("select * from %1_MX where ID=? order by XH").arg(docType()),
-             {m_docId});
-  payments.open(QStringLiteral("select * from %1_JS where ID=? order by XH").arg(docType()),
-                {m_docId});
-  recalcGuard.restore();
-  reloadPartner();
-  GetJE();
-  if (pos >= 0 && pos < lines.recordCount()) lines.setCurrentRow(pos);
-  emit totalsChanged();
-}
-
-bool SalesDocument::audit() {
-  if (!isOpen() || isAudited()) return false;
-  if (CheckDocRight(docType(), QStringLiteral("OK"))) return false;
-  return WriteKC(true);
-}
-
-bool SalesDocument::unaudit() {
-  if (!isOpen() || !isAudited()) return false;
-  if (CheckDocRight(docType(), QStringLiteral("Not OK"))) return false;
-  if (m_store->storedSettled(m_docId)) {
-    ShowWarning(DocumentStore::SettledText(), kTitle, m_owner);
-    return false;
-  }
-  return WriteKC(false);
-}
-
-bool SalesDocument::deleteDocument() {
-  if (!isOpen()) return false;
-  if (CheckDocRight(docType(), QStringLiteral("Delete"))) return false;
-  return m_store->removeReported(m_docId, isAudited(), m_questions, m_owner, QStringLiteral("提示"),
-                                 [this] { close(); });
+void SalesDocument::postingSteps(Database& db, bool auditing) {
+  // The stored header's amount and points are what the audit posts and un-audit takes back.
+  const QueryResult h = db.query(
+      QStringLiteral("select YJS,BCJF,DWBM from %1 where ID=?").arg(table("_ZB")), {docId()});
+  if (h.rows.isEmpty()) return;
+  AccruePoints(db, h.rows[0][2].toString(), h.rows[0][0].toDouble(), h.rows[0][1].toDouble(),
+               isReturn() ? !auditing : auditing);
 }
 
 QString SalesDocument::printCardNumber() const {

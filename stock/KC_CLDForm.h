@@ -3,7 +3,7 @@
 // with the source editors in its header, lines generated from the split definition (moved
 // through, never added; removed only by the grid's Ctrl+Delete), and 定义 opening the
 // source goods' split definition.
-#include "stock/SplitStockDocument.h"
+#include "documents/SplitStockDocument.h"
 #include "stock/StockDocForm.h"
 
 namespace jxc {

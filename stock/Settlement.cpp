@@ -22,7 +22,7 @@ DocumentKind SettlementKind(const SettlementSpec& spec) {
   k.caption = spec.caption;
   k.partnerCaption = QStringLiteral("往来单位");
   k.partnerPicker = spec.partnerKind;
-  k.partnerNotFound = QStringLiteral("无符合条件的往来单位！");
+  k.partnerNotFoundText = QStringLiteral("无符合条件的往来单位！");
   // Typed text finds a partner of any state by its code or pinyin initials; the picker's
   // code is taken as it stands.
   k.partnerLookup = {QStringLiteral("BM"), QStringLiteral("JP")};
@@ -67,14 +67,14 @@ bool SettlementDocument::canDeleteLine() { return !m_recalc || editable(); }
 
 void SettlementDocument::afterPartnerTaken() { GetDJ(header.asString(QStringLiteral("DWBM"))); }
 
-void SettlementDocument::afterPartnerCleared() {
+void SettlementDocument::partnerNotFound() {
   partner.close();
   GetDJ(QString());
 }
 
 bool SettlementDocument::partnerFallback() {
   // The picker's code matched nothing: the partner and its lines are emptied.
-  afterPartnerCleared();
+  partnerNotFound();
   setHeader(QStringLiteral("DWBM"), QString());
   setHeader(QStringLiteral("DWMC"), QString());
   ShowYE();

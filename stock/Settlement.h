@@ -65,7 +65,7 @@ class SettlementDocument : public Document {
   void onClosed() override { m_linesTotal = 0; }
   bool partnerFallback() override;
   void afterPartnerTaken() override;
-  void afterPartnerCleared() override;
+  void partnerNotFound() override;
   bool appendsFirstLine() const override { return false; }
   bool checkLinesForSave(bool silent) override;
   double balanceAmount(Database& db) override;

@@ -136,6 +136,42 @@ TEST_F(SalesDocumentTest, TypedCustomerThatMatchesNothingEmptiesTheCustomer) {
   EXPECT_EQ(d->header.asString("DWBM"), "30002");
 }
 
+// The customer becomes empty: the handler is the operator again and the member's price
+// column and discount give way to retail.
+TEST_F(SalesDocumentTest, TypedCustomerThatMatchesNothingTakesRetailAndTheOperator) {
+  Pub_QCDZ_BL = 100;
+  db().exec("update BM_WLDW set DWLX=2, SYJG='会员价', SYZK=90, LLR='002' where BM='20001'");
+  for (SalesKind k : {SalesKind::Sale, SalesKind::Return}) {
+    auto d = open(k, k == SalesKind::Sale ? "D1" : "R1");
+    d->setCustomer("20001", false);
+    ASSERT_EQ(d->priceColumn(), "HYJ");
+    ASSERT_EQ(d->header.asString("JBRBM"), "002");
+    d->setCustomer("没有这个", true);
+    EXPECT_TRUE(d->header.asString("DWBM").isEmpty());
+    EXPECT_EQ(d->priceColumn(), "LSJ");
+    EXPECT_DOUBLE_EQ(d->discount(), 100);
+    EXPECT_EQ(d->header.asString("JBRBM"), "001");
+    EXPECT_FALSE(d->isMember());
+  }
+}
+
+// Customer, handler and payment method are editors of an unaudited document only.
+TEST_F(SalesDocumentTest, AnAuditedDocumentKeepsItsCustomerHandlerAndPaymentMethod) {
+  putStock(kM, "", 10, 32);
+  auto d = open(SalesKind::Sale, "D1");
+  ASSERT_TRUE(d->FillSP(kM, 1));
+  ASSERT_TRUE(d->audit());
+  d->setHandler("002");
+  d->setHandler(QString());
+  d->setCustomer("20001", false);
+  d->setCustomer("JKBLD", true);
+  d->setPaymentMethod("2", true);
+  EXPECT_EQ(d->header.asString("JBRBM"), "001");
+  EXPECT_EQ(d->header.asString("DWBM"), "30001");
+  EXPECT_EQ(d->header.asString("JSFSBM"), "1");
+  EXPECT_FALSE(HasPendingChanges(d->header));
+}
+
 TEST_F(SalesDocumentTest, CustomerChangeRediscountsOnlyDiscountableLines) {
   putStock(kM, "", 100, 320);
   putStock("02010001", "", 10, 150);

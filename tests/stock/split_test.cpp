@@ -3,7 +3,7 @@
 // rest kept on one line, the quantity and batch of the source, the checks, and audit and
 // un-audit moving the source out and the pieces in.
 #include "core/app/Pickers.h"
-#include "stock/SplitStockDocument.h"
+#include "documents/SplitStockDocument.h"
 #include "tests/sales/SplitFixture.h"
 #include "tests/stock/StockFixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The split document 拆零单 (kind CLD) on the stock document frame: a handler and no
+// The split document 拆零单 (kind CLD) on the document engine: a handler and no
 // partner; the header holds the source goods, the lines are generated from its split
-// definition by the shared split rules (sales/SplitDocument.h) and never typed in. The
+// definition by the shared split rules (documents/SplitDocument.h) and never typed in. The
 // audit takes the source out and puts the pieces in; the un-audit reverses both.
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "stock/SplitStockDocument.h"
+#include "documents/SplitStockDocument.h"
 
 #include "core/base/LoginState.h"
 #include "core/text/Rounding.h"
