@@ -414,21 +414,31 @@ void DocumentWindow::buildMoneyPanel(QHBoxLayout* row) {
 
 void DocumentWindow::buildPaidNowPanel(QHBoxLayout* row) {
   const DocumentKind& spec = m_doc->spec();
-  auto footLabel = [&](const QString& t) { row->addWidget(new QLabel(t, this)); };
-  footLabel(QStringLiteral("调减："));
-  DBEdit_TJE = new QLineEdit(this);
-  DBEdit_TJE->setObjectName(QStringLiteral("DBEdit_TJE"));
-  DBEdit_TJE->setMaximumWidth(90);
-  row->addWidget(DBEdit_TJE);
-  footLabel(spec.stockSign > 0 ? QStringLiteral("应付：") : QStringLiteral("应收："));
-  lbYJS = valueLabel(this, QStringLiteral("lbYJS"));
-  row->addWidget(lbYJS);
-  footLabel(spec.paidCaption + QStringLiteral("："));
-  DBEdit_XJS = new QLineEdit(this);
-  DBEdit_XJS->setObjectName(QStringLiteral("DBEdit_XJS"));
-  DBEdit_XJS->setMaximumWidth(90);
-  row->addWidget(DBEdit_XJS);
+  DBEdit_TJE = addMoneyBox(row, QStringLiteral("调减："), QStringLiteral("DBEdit_TJE"));
+  lbYJS =
+      addMoneyLabel(row, spec.stockSign > 0 ? QStringLiteral("应付：") : QStringLiteral("应收："),
+                    QStringLiteral("lbYJS"));
+  DBEdit_XJS =
+      addMoneyBox(row, spec.paidCaption + QStringLiteral("："), QStringLiteral("DBEdit_XJS"));
   addPayMethodBox(row);
+}
+
+QLineEdit* DocumentWindow::addMoneyBox(QHBoxLayout* row, const QString& caption,
+                                       const QString& name, int width) {
+  row->addWidget(new QLabel(caption, this));
+  auto* box = new QLineEdit(this);
+  box->setObjectName(name);
+  box->setMaximumWidth(width);
+  row->addWidget(box);
+  return box;
+}
+
+QLabel* DocumentWindow::addMoneyLabel(QHBoxLayout* row, const QString& caption, const QString& name,
+                                      int width) {
+  row->addWidget(new QLabel(caption, this));
+  QLabel* figure = ValueLabel(this, name, width);
+  row->addWidget(figure);
+  return figure;
 }
 
 QComboBox* DocumentWindow::addPayMethodBox(QHBoxLayout* row) {

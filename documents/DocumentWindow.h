@@ -132,6 +132,11 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   virtual void buildWriteOffPanel(QHBoxLayout* row) { Q_UNUSED(row); }
   // A window's own editor follows the document's state (enabled only while editable).
   static void followsState(QWidget* editor);
+  // A typed money box and a money figure of a panel, each after its caption, into Row.
+  QLineEdit* addMoneyBox(QHBoxLayout* row, const QString& caption, const QString& name,
+                         int width = 90);
+  QLabel* addMoneyLabel(QHBoxLayout* row, const QString& caption, const QString& name,
+                        int width = 90);
   // The payment-method box of a money panel, with its label, into Row.
   QComboBox* addPayMethodBox(QHBoxLayout* row);
   // The window's own money boxes shown again (after the shared ones).

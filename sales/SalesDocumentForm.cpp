@@ -41,7 +41,7 @@ DocumentWindowNames salesNames() {
   return names;
 }
 
-QVariantMap rowMap(const DataSet &ds, int row) {
+QVariantMap rowMap(const DataSet& ds, int row) {
   QVariantMap m;
   for (int f = 0; f < ds.fieldCount(); ++f) m.insert(ds.field(f).name, ds.valueAt(row, f));
   return m;
@@ -49,7 +49,7 @@ QVariantMap rowMap(const DataSet &ds, int row) {
 
 }  // namespace
 
-SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget *parent)
+SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
     : DocumentWindow(std::make_unique<SalesDocument>(kind, DM().MainConnection), salesNames(),
                      parent),
       m_kind(kind) {
@@ -72,9 +72,9 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget *parent)
   lbSPMC->setObjectName(QStringLiteral("lbSPMC"));
   ownRow()->addWidget(lbSPMC, 1);
 
-  SalesDocument *d = &document();
+  SalesDocument* d = &document();
   connect(d, &Document::audited, this, [this] {
-    SalesDocument &doc = document();
+    SalesDocument& doc = document();
     if (!doc.isReturn() && doc.isMember())
       SendConsumptionNotice(doc.partner, doc.memberCard(),
                             doc.header.asDouble(QStringLiteral("ZJE")),
@@ -85,14 +85,14 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget *parent)
   // document is on.
   connect(&d->lines, &DataSet::dataReset, this, [this] {
     QTimer::singleShot(0, this, [this] {
-      const DataSet &l = m_doc->lines;
+      const DataSet& l = m_doc->lines;
       if (!l.isOpen() || l.isEmpty() || DBGridEh1->isEditing()) return;
       if (DBGridEh1->currentRow() != l.currentRow())
         DBGridEh1->setCurrentCell(l.currentRow(), std::max(0, DBGridEh1->currentColumn()));
     });
   });
   connect(&d->lines, &DataSet::currentChanged, this, [this] {
-    const DataSet &l = m_doc->lines;
+    const DataSet& l = m_doc->lines;
     lbSPMC->setText(l.isOpen() && !l.isEmpty() ? l.asString(QStringLiteral("SPMC")) : QString());
   });
   finishSetup();
@@ -101,10 +101,10 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget *parent)
 QList<GridColumn> SalesDocumentForm::gridColumns() const {
   const bool ret = m_kind == SalesKind::Return;
   const bool datesEditable = ret || Pub_ALLOW_FKC;
-  const bool prices = static_cast<const SalesDocument &>(*m_doc).priceEditable();
+  const bool prices = static_cast<const SalesDocument&>(*m_doc).priceEditable();
   // The counter's columns, the sums of the document window in the footer.
   QList<GridColumn> cols = SalesLineColumns(prices, datesEditable, !ret);
-  for (GridColumn &c : cols) {
+  for (GridColumn& c : cols) {
     if (c.field == QLatin1String("SPMC")) c.width = 140;
     if (c.footer == FooterValue::Text && c.field != QLatin1String("SPBM"))
       c.footer = FooterValue::Sum;
@@ -112,45 +112,27 @@ QList<GridColumn> SalesDocumentForm::gridColumns() const {
   return cols;
 }
 
-void SalesDocumentForm::buildWriteOffAndPayment(QHBoxLayout *row) {
-  row->addWidget(new QLabel(QStringLiteral("调减："), this));
-  DBEdit_TJE = new QLineEdit(this);
-  DBEdit_TJE->setObjectName(QStringLiteral("DBEdit_TJ"));
-  DBEdit_TJE->setMaximumWidth(90);
-  row->addWidget(DBEdit_TJE);
-  row->addWidget(new QLabel(
-      m_kind == SalesKind::Return ? QStringLiteral("应付：") : QStringLiteral("应收："), this));
-  lbYJS = ValueLabel(this, QStringLiteral("lbYJS"), 80);
-  row->addWidget(lbYJS);
+void SalesDocumentForm::buildWriteOffAndPayment(QHBoxLayout* row) {
+  DBEdit_TJE = addMoneyBox(row, QStringLiteral("调减："), QStringLiteral("DBEdit_TJ"));
+  lbYJS = addMoneyLabel(
+      row, m_kind == SalesKind::Return ? QStringLiteral("应付：") : QStringLiteral("应收："),
+      QStringLiteral("lbYJS"), 80);
   addPayMethodBox(row);
 }
 
-void SalesDocumentForm::buildPaidNowPanel(QHBoxLayout *row) {
+void SalesDocumentForm::buildPaidNowPanel(QHBoxLayout* row) {
   buildWriteOffAndPayment(row);
-  row->addWidget(new QLabel(QStringLiteral("本次现付："), this));
-  DBEdit_XJS = new QLineEdit(this);
-  DBEdit_XJS->setObjectName(QStringLiteral("DBEdit_XF"));
-  DBEdit_XJS->setMaximumWidth(90);
-  row->addWidget(DBEdit_XJS);
+  DBEdit_XJS = addMoneyBox(row, QStringLiteral("本次现付："), QStringLiteral("DBEdit_XF"));
 }
 
-void SalesDocumentForm::buildTenderedPanel(QHBoxLayout *row) {
+void SalesDocumentForm::buildTenderedPanel(QHBoxLayout* row) {
   buildWriteOffAndPayment(row);
-  auto footLabel = [&](const QString &t) { row->addWidget(new QLabel(t, this)); };
-  footLabel(QStringLiteral("收款："));
-  DBEdit_SK = new QLineEdit(this);
-  DBEdit_SK->setObjectName(QStringLiteral("DBEdit_SK"));
-  DBEdit_SK->setMaximumWidth(90);
-  row->addWidget(DBEdit_SK);
-  footLabel(QStringLiteral("找零："));
-  lbZL = ValueLabel(this, QStringLiteral("lbZL"), 80);
-  row->addWidget(lbZL);
-  footLabel(QStringLiteral("本次现收："));
-  lbXJS = ValueLabel(this, QStringLiteral("lbXJS"), 80);
-  row->addWidget(lbXJS);
+  DBEdit_SK = addMoneyBox(row, QStringLiteral("收款："), QStringLiteral("DBEdit_SK"));
+  lbZL = addMoneyLabel(row, QStringLiteral("找零："), QStringLiteral("lbZL"), 80);
+  lbXJS = addMoneyLabel(row, QStringLiteral("本次现收："), QStringLiteral("lbXJS"), 80);
   followsState(DBEdit_SK);
   connect(DBEdit_SK, &QLineEdit::editingFinished, this, [this] {
-    moneyEdited(DBEdit_SK, [this](const QString &t) { document().setTenderedText(t); });
+    moneyEdited(DBEdit_SK, [this](const QString& t) { document().setTenderedText(t); });
   });
 }
 
@@ -160,16 +142,16 @@ void SalesDocumentForm::refreshMoneyPanel() {
   if (lbXJS) showAmount(lbXJS, "XJS");
 }
 
-void SalesDocumentForm::takePaidText(const QString &text) { document().setPaidBackText(text); }
+void SalesDocumentForm::takePaidText(const QString& text) { document().setPaidBackText(text); }
 
-void SalesDocumentForm::handlerChosen(const QString &code) { document().setHandler(code); }
+void SalesDocumentForm::handlerChosen(const QString& code) { document().setHandler(code); }
 
-void SalesDocumentForm::paymentChosen(const QString &code) {
+void SalesDocumentForm::paymentChosen(const QString& code) {
   document().setPaymentMethod(code, true);
 }
 
 void SalesDocumentForm::setOwnState(bool open, bool audited) {
-  SalesDocument &d = document();
+  SalesDocument& d = document();
   tbXF->setEnabled(static_cast<bool>(WindowSlots().consumptionRecords));
   if (tbCL) tbCL->setEnabled(static_cast<bool>(WindowSlots().counterSplit));
   if (!d.customerEditable()) {
@@ -180,7 +162,7 @@ void SalesDocumentForm::setOwnState(bool open, bool audited) {
 }
 
 void SalesDocumentForm::printSaved() {
-  SalesDocument &d = document();
+  SalesDocument& d = document();
   const QString file = printFile();
   if (file.isEmpty()) return;
   const bool ret = d.isReturn();
@@ -194,8 +176,8 @@ void SalesDocumentForm::printSaved() {
     b.detail = &d.lines;
     b.title = d.caption();
     b.amount = d.header.asDouble(QStringLiteral("YJS"));
-    b.own = [this, ret, rows](const QString &name, const ReportValueContext &ctx) -> QVariant {
-      SalesDocument &doc = document();
+    b.own = [this, ret, rows](const QString& name, const ReportValueContext& ctx) -> QVariant {
+      SalesDocument& doc = document();
       if (name.compare(QLatin1String("HYKH"), Qt::CaseInsensitive) == 0)
         return doc.printCardNumber();
       if (ret) return QVariant();
@@ -239,7 +221,7 @@ void SalesDocumentForm::tbXFClick() {
 }
 
 void SalesDocumentForm::tbCLClick() {
-  SalesDocument &d = document();
+  SalesDocument& d = document();
   if (!d.isOpen() || d.isAudited() || !WindowSlots().counterSplit) return;
   if (d.header.asString(QStringLiteral("CKBM")).isEmpty()) {
     ShowWarning(QStringLiteral("请先填写[仓库]！"), kTitle, this);
@@ -251,7 +233,7 @@ void SalesDocumentForm::tbCLClick() {
   d.takeSplit(split, piece, batch);
 }
 
-QString ChooseSalesOutReference(QWidget *owner, const QString &customer, int mode) {
+QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode) {
   // The picker fills this list of sales-out headers; its columns keep these
   // captions.
   DataSet list(&DM().MainConnection);
@@ -267,7 +249,7 @@ QString ChooseSalesOutReference(QWidget *owner, const QString &customer, int mod
                                                 {QStringLiteral("SHR"), QStringLiteral("审核人")},
                                                 {QStringLiteral("BZ"), QStringLiteral("备注")}};
   for (int i = 0; i < list.fieldCount(); ++i) list.field(i).visible = false;
-  for (const auto &[name, label] : shown) {
+  for (const auto& [name, label] : shown) {
     if (list.fieldIndex(name) < 0) continue;
     list.field(name).visible = true;
     list.field(name).label = label;
@@ -279,7 +261,7 @@ QString ChooseSalesOutReference(QWidget *owner, const QString &customer, int mod
 }
 
 QString SalesDocumentForm::chooseReference() {
-  SalesDocument &d = document();
+  SalesDocument& d = document();
   if (!d.isReturn() && d.header.asString(QStringLiteral("CKBM")).isEmpty()) {
     ShowWarning(QStringLiteral("请先填写[仓库]！"), kTitle, this);
     focusControl(SalesControl::Warehouse);
@@ -288,10 +270,10 @@ QString SalesDocumentForm::chooseReference() {
   return ChooseSalesOutReference(this, d.header.asString(QStringLiteral("DWBM")), 0);
 }
 
-void SalesDocumentForm::takeReference(const QString &id) { document().FillData(id); }
+void SalesDocumentForm::takeReference(const QString& id) { document().FillData(id); }
 
 void SalesDocumentForm::runCommand(int command) {
-  SalesDocument &d = document();
+  SalesDocument& d = document();
   const bool editable = d.editable();
   switch (command) {
     case hk::FocusReceived:

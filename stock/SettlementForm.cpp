@@ -70,20 +70,13 @@ QList<GridColumn> SettlementDocForm::gridColumns() const {
 void SettlementDocForm::buildWriteOffPanel(QHBoxLayout* row) {
   const SettlementSpec& spec = document().settlement();
   const bool receipt = spec.kind == QLatin1String("SKD");
-  auto footLabel = [&](const QString& t) { row->addWidget(new QLabel(t, this)); };
-  footLabel(spec.amountCaption + QStringLiteral("："));
-  amountEdit = new QLineEdit(this);
-  amountEdit->setObjectName(receipt ? QStringLiteral("DBEdit_SS") : QStringLiteral("DBEdit_SF"));
+  amountEdit =
+      addMoneyBox(row, spec.amountCaption + QStringLiteral("："),
+                  receipt ? QStringLiteral("DBEdit_SS") : QStringLiteral("DBEdit_SF"), 100);
   amountEdit->setMaxLength(10);
-  amountEdit->setMaximumWidth(100);
-  row->addWidget(amountEdit);
-  footLabel(QStringLiteral("调减："));
-  DBEdit_TJE = new QLineEdit(this);
-  DBEdit_TJE->setObjectName(QStringLiteral("DBEdit_TJ"));
-  DBEdit_TJE->setMaximumWidth(90);
-  row->addWidget(DBEdit_TJE);
+  DBEdit_TJE = addMoneyBox(row, QStringLiteral("调减："), QStringLiteral("DBEdit_TJ"));
   addPayMethodBox(row);
-  footLabel(spec.totalCaption + QStringLiteral("："));
+  row->addWidget(new QLabel(spec.totalCaption + QStringLiteral("："), this));
   totalLabel = new QLabel(this);
   totalLabel->setObjectName(receipt ? QStringLiteral("stSKHJ") : QStringLiteral("stFKHJ"));
   totalLabel->setMinimumWidth(90);
