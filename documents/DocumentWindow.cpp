@@ -701,13 +701,18 @@ void DocumentWindow::tbPrintClick() {
   printSaved();
 }
 
-void DocumentWindow::printSaved() {
+ReportBinding DocumentWindow::reportBinding() const {
   Document& d = *m_doc;
   ReportBinding b;
   b.header = &d.header;
   b.detail = &d.lines;
   b.title = d.caption();
   b.amount = d.spec().printAmount.isEmpty() ? 0.0 : d.header.asDouble(d.spec().printAmount);
+  return b;
+}
+
+void DocumentWindow::printSaved() {
+  ReportBinding b = reportBinding();
   b.own = [this](const QString& name, const ReportValueContext&) { return ownReportValue(name); };
   PrintDocumentReport(this, m_printFile, m_preview, b);
 }

@@ -15,6 +15,7 @@
 
 #include "core/db/DataSet.h"
 #include "core/print/PrintFormat.h"
+#include "core/print/ReportValues.h"
 #include "documents/BoxQuestions.h"
 #include "documents/Document.h"
 
@@ -155,6 +156,8 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   }
   // The print of the saved document (the report of the resolved format).
   virtual void printSaved();
+  // The document's header and lines, caption and printed amount for a report.
+  ReportBinding reportBinding() const;
   // The columns hidden beside the cost columns without the right to see costs.
   virtual QString costColumns() const { return m_doc->spec().extraHidden(); }
   // The reference document chosen for 参考 ("" when none), and its copy into the lines.

@@ -171,11 +171,7 @@ void SalesDocumentForm::printSaved() {
   if (IsReportTemplateFile(file)) {
     Report report;
     if (!report.loadFromFile(file)) return;
-    ReportBinding b;
-    b.header = &d.header;
-    b.detail = &d.lines;
-    b.title = d.caption();
-    b.amount = d.header.asDouble(QStringLiteral("YJS"));
+    ReportBinding b = reportBinding();  // the amount printed: YJS
     b.own = [this, ret, rows](const QString& name, const ReportValueContext& ctx) -> QVariant {
       SalesDocument& doc = document();
       if (name.compare(QLatin1String("HYKH"), Qt::CaseInsensitive) == 0)
