@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -75,7 +76,7 @@ struct File {
   int gatheredLength;
   ReadBlock* blocks;  // null: reads go straight through
   int nextBlock;
-  int writeback;       // a descriptor of the file to start its writeback by, or -1
+  int writeback;       // the base file's descriptor, to start its writeback by, or -1
   int failed;          // the first failed write's code
   const char* dbName;  // a database: its name; its WAL file: the database's name
   File* wal;           // a database: its WAL file while that is open
@@ -83,7 +84,7 @@ struct File {
 };
 
 sqlite3_vfs* g_base = nullptr;
-sqlite3_vfs g_vfs[2];  // [0]: files that exist; [1]: new copies (writeback of the database too)
+sqlite3_vfs g_vfs;
 sqlite3_io_methods g_methods[3];  // the same functions for base files of version 1, 2, 3
 std::mutex g_mutex;               // guards g_databases and the wal/db links
 std::map<const char*, File*> g_databases;
@@ -152,7 +153,6 @@ int Close(sqlite3_file* p) {
     for (int i = 0; i < kReadBlocks; ++i) delete[] f->blocks[i].data;
     delete[] f->blocks;
   }
-  if (f->writeback >= 0) ::close(f->writeback);
   return rc != SQLITE_OK ? rc : closed;
 }
 
@@ -274,7 +274,33 @@ int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
 }
 int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
-int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* p, int flags, int* outFlags) {
+// The descriptor of a file of the unix VFS (its first members are its methods, its VFS, its
+// inode and its descriptor), checked against the file's name: with another layout the
+// writeback only starts later. Never closed here: closing any descriptor of a file drops
+// every lock this process holds on it.
+int DescriptorOf(sqlite3_file* real, const char* name) {
+#ifdef __linux__
+  if (std::strncmp(g_base->zName, "unix", 4) != 0) return -1;
+  struct Head {
+    const sqlite3_io_methods* methods;
+    sqlite3_vfs* vfs;
+    void* inode;
+    int h;
+  };
+  const int h = reinterpret_cast<const Head*>(real)->h;
+  struct stat of, named;
+  if (h < 0 || ::fstat(h, &of) != 0 || ::stat(name, &named) != 0 || of.st_dev != named.st_dev ||
+      of.st_ino != named.st_ino)
+    return -1;
+  return h;
+#else
+  (void)real;
+  (void)name;
+  return -1;
+#endif
+}
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* p, int flags, int* outFlags) {
   File* f = Of(p);
   std::memset(f, 0, sizeof(File));
   f->writeback = -1;
@@ -294,10 +320,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* p, int flags, in
   for (int i = 0; i < kReadBlocks; ++i) f->blocks[i].data = new char[kBlock];
   if (flags & SQLITE_OPEN_READWRITE) {
     f->gathered = new char[kBlock];
-    // A descriptor of our own is closed with the file, which drops every lock this process
-    // holds on that file: only WAL files (never locked) and new copies (open nowhere else)
-    // get one.
-    if (wal || vfs->pAppData) f->writeback = ::open(name, O_RDONLY | O_CLOEXEC);
+    f->writeback = DescriptorOf(f->real, name);
   }
   std::lock_guard<std::mutex> lock(g_mutex);
   if (database) {
@@ -338,31 +361,21 @@ void Register() {
                                         ShmUnmap,
                                         Fetch,
                                         Unfetch};
-    static const char* const names[2] = {"jxc-copy", "jxc-copy-new"};
-    static int newCopies = 1;
-    for (int i = 0; i < 2; ++i) {
-      g_vfs[i] = *g_base;
-      g_vfs[i].pNext = nullptr;
-      g_vfs[i].zName = names[i];
-      g_vfs[i].szOsFile = int(sizeof(File)) + g_base->szOsFile;
-      g_vfs[i].pAppData = i == 1 ? &newCopies : nullptr;
-      g_vfs[i].xOpen = Open;
-      sqlite3_vfs_register(&g_vfs[i], 0);
-    }
+    g_vfs = *g_base;
+    g_vfs.pNext = nullptr;
+    g_vfs.zName = "jxc-copy";
+    g_vfs.szOsFile = int(sizeof(File)) + g_base->szOsFile;
+    g_vfs.xOpen = Open;
+    sqlite3_vfs_register(&g_vfs, 0);
   });
 }
 
 }  // namespace copyvfs
 
-// The VFS names: files that exist (read, or written beside other connections) and the new
-// copies this file makes.
+// The name of the VFS of the copies.
 const char* CopyVfs() {
   copyvfs::Register();
   return "jxc-copy";
-}
-const char* NewCopyVfs() {
-  copyvfs::Register();
-  return "jxc-copy-new";
 }
 
 // Writes what the connection's database file still holds gathered; false when any of its
@@ -432,26 +445,69 @@ bool OnlineCopy(sqlite3* dest, sqlite3* source, QString* error, int* code = null
   return true;
 }
 
-// Replaces the contents of the account set file Live with those of Source in one step,
-// through a connection of our own (the open connection sees the new contents at its next
-// statement), and then moves them out of the WAL into the file itself, without waiting
-// for readers of other programs (what they still read stays in the WAL for the next
-// checkpoint). Code: SQLite's result of the failed step.
-bool ReplaceContents(const QString& live, sqlite3* source, QString* error, int* code) {
-  SqliteFile dest(live, SQLITE_OPEN_READWRITE, CopyVfs());
-  if (dest.rc != SQLITE_OK) {
-    *code = dest.rc;
-    *error = SqliteMessage(dest.h, dest.rc);
+// The replacement of the contents of the account set file Live by those of Source, through
+// a connection of our own (the open connection sees the new contents at its next
+// statement). prepare() copies every page but the last in the transaction it opens, which
+// leaves the set as it is: no reader sees any of it, and after a crash it is not there.
+// commit() copies the last page and commits, in one step, and then moves the contents out
+// of the WAL into the file itself, without waiting for readers of other programs (what they
+// still read stays in the WAL for the next checkpoint). What is not committed is abandoned
+// when the object goes. Code: SQLite's result of the failed step.
+class ContentsReplacement {
+ public:
+  ContentsReplacement(const QString& live, sqlite3* source)
+      : m_dest(live, SQLITE_OPEN_READWRITE, CopyVfs()), m_source(source) {}
+  ~ContentsReplacement() {
+    if (m_backup) sqlite3_backup_finish(m_backup);
+  }
+  ContentsReplacement(const ContentsReplacement&) = delete;
+  ContentsReplacement& operator=(const ContentsReplacement&) = delete;
+
+  bool prepare() {
+    if (m_dest.rc != SQLITE_OK) {
+      code = m_dest.rc;
+      error = SqliteMessage(m_dest.h, m_dest.rc);
+      return false;
+    }
+    sqlite3_busy_timeout(m_dest.h, 5000);
+    // Each commit syncs its WAL: all the VFS gathered is written before the commit shows.
+    sqlite3_exec(m_dest.h, "pragma synchronous=FULL", nullptr, nullptr, nullptr);
+    m_backup = sqlite3_backup_init(m_dest.h, "main", m_source, "main");
+    if (!m_backup) return failed(sqlite3_errcode(m_dest.h));
+    int rc = sqlite3_backup_step(m_backup, 0);  // opens the transaction, counts the pages
+    const int pages = sqlite3_backup_pagecount(m_backup);
+    if (rc == SQLITE_OK && pages > 1) rc = sqlite3_backup_step(m_backup, pages - 1);
+    return rc == SQLITE_OK || failed(rc);
+  }
+  bool commit() {
+    if (!m_backup) return false;
+    const int rc = sqlite3_backup_step(m_backup, -1);
+    if (rc != SQLITE_DONE) return failed(rc);
+    sqlite3_backup_finish(m_backup);
+    m_backup = nullptr;
+    sqlite3_busy_timeout(m_dest.h, 0);
+    sqlite3_wal_checkpoint_v2(m_dest.h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return true;
+  }
+
+  int code = SQLITE_OK;
+  QString error;
+
+ private:
+  bool failed(int rc) {
+    code = rc;
+    const int last = sqlite3_errcode(m_dest.h);
+    error =
+        last != SQLITE_OK ? SqliteMessage(m_dest.h, last) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (m_backup) sqlite3_backup_finish(m_backup);
+    m_backup = nullptr;
     return false;
   }
-  sqlite3_busy_timeout(dest.h, 5000);
-  // Each commit syncs its WAL: all the VFS gathered is written before the commit shows.
-  sqlite3_exec(dest.h, "pragma synchronous=FULL", nullptr, nullptr, nullptr);
-  if (!OnlineCopy(dest.h, source, error, code)) return false;
-  sqlite3_busy_timeout(dest.h, 0);
-  sqlite3_wal_checkpoint_v2(dest.h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  return true;
-}
+
+  SqliteFile m_dest;
+  sqlite3* m_source;
+  sqlite3_backup* m_backup = nullptr;
+};
 
 int PageSize(sqlite3* h) {
   QStringList v;
@@ -463,7 +519,7 @@ int PageSize(sqlite3* h) {
 // change the page size of a set in WAL mode, so a backup with another page size (older
 // files have 1024) is first brought to the live set's.
 bool CopyWithPageSize(sqlite3* source, const QString& temp, int pageSize, QString* error) {
-  SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, NewCopyVfs());
+  SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CopyVfs());
   if (dest.rc != SQLITE_OK) {
     *error = SqliteMessage(dest.h, dest.rc);
     return false;
@@ -719,7 +775,7 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
   const QString temp = target + QStringLiteral(".part");
   RemoveWithSidecars(temp);
   {
-    SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, NewCopyVfs());
+    SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CopyVfs());
     if (dest.rc != SQLITE_OK) {
       *error = SqliteMessage(dest.h, dest.rc);
       RemoveWithSidecars(temp);
@@ -873,8 +929,28 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
         QStringLiteral("，恢复后将不能打开账套。请先升级程序，再恢复这个备份。当前账套没有改变。");
     return false;
   }
+  if (!QFileInfo(backup).isFile()) {
+    *error = QStringLiteral("文件[") + backup + QStringLiteral("]不存在！");
+    return false;
+  }
+  SqliteFile source(backup, SQLITE_OPEN_READONLY, CopyVfs());
+  if (source.rc != SQLITE_OK) {
+    *error = SqliteMessage(source.h, source.rc);
+    return false;
+  }
+  // With the live set's page size the restore's writer copies the backup into a transaction
+  // of its own meanwhile; it commits only after both are done.
+  const int pageSize = PageSize(live);
+  const bool samePageSize = pageSize > 0 && PageSize(source.h) == pageSize;
+  std::unique_ptr<ContentsReplacement> replacement;
+  bool prepared = false;
+  std::thread writer;
+  if (samePageSize) {
+    replacement = std::make_unique<ContentsReplacement>(db.fileName(), source.h);
+    writer = std::thread([&prepared, &replacement] { prepared = replacement->prepare(); });
+  }
   // The backup is checked while the safety copy is written (both only read what they
-  // check); nothing is replaced before both are done.
+  // check); nothing is replaced before both are done and the safety copy is on the disk.
   QString backupError;
   bool backupOk = false;
   std::thread check([&backupOk, &backupError, backup] {
@@ -886,7 +962,9 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
                          QStringLiteral(").bak");
   const bool safe = CopyOpenDatabase(db, safety, {}, false, error);
   check.join();
+  if (writer.joinable()) writer.join();
   if (!backupOk) {
+    replacement.reset();
     if (safe) RemoveWithSidecars(safety);
     *error = backupError;
     return false;
@@ -896,15 +974,9 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     return false;
   }
   *safetyCopy = safety;
-  SqliteFile source(backup, SQLITE_OPEN_READONLY, CopyVfs());
-  if (source.rc != SQLITE_OK) {
-    *error = SqliteMessage(source.h, source.rc);
-    return false;
-  }
   int code = SQLITE_OK;
   bool copied = false;
-  const int pageSize = PageSize(live);
-  if (pageSize > 0 && PageSize(source.h) != pageSize) {
+  if (!samePageSize) {
     const QString temp =
         WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复中).tmp");
     RemoveWithSidecars(temp);
@@ -916,13 +988,20 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     }
     {
       SqliteFile converted(temp, SQLITE_OPEN_READONLY, CopyVfs());
-      copied =
-          converted.rc == SQLITE_OK && ReplaceContents(db.fileName(), converted.h, error, &code);
-      if (converted.rc != SQLITE_OK) *error = SqliteMessage(converted.h, converted.rc);
+      if (converted.rc != SQLITE_OK) {
+        *error = SqliteMessage(converted.h, converted.rc);
+      } else {
+        ContentsReplacement r(db.fileName(), converted.h);
+        copied = r.prepare() && r.commit();
+        code = r.code;
+        if (!copied) *error = r.error;
+      }
     }
     RemoveWithSidecars(temp);
   } else {
-    copied = ReplaceContents(db.fileName(), source.h, error, &code);
+    copied = prepared && replacement->commit();
+    code = replacement->code;
+    if (!copied) *error = replacement->error;
   }
   if (copied) return true;
   // The open set is as before; a statement still reading it is the usual reason.
