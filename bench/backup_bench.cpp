@@ -1,13 +1,22 @@
 // Backup and restore of an account set with 1,000,000 lines against a plain copy of its
-// file, and an import of 100,000 rows against the same inserts made raw in one
-// transaction.
+// file that is flushed to the disk as the backup flushes its copy, and an import of 100,000
+// rows against the same inserts made raw in one transaction. The copies run several times
+// in random order and their ratios are those of the medians, so that a moment of load on
+// the machine does not decide them.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "maintenance/AccountSetBackup.h"
@@ -62,7 +71,9 @@ void BM_BackupOpenSet(benchmark::State& state) {
       state.SkipWithError(err.toUtf8().constData());
   }
 }
-BENCHMARK(BM_BackupOpenSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+constexpr int kRounds = 9;
+
+BENCHMARK(BM_BackupOpenSet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRounds);
 
 void BM_RestoreIntoOpenSet(benchmark::State& state) {
   const QString source = big().dir.filePath(QStringLiteral("r.bak"));
@@ -73,22 +84,38 @@ void BM_RestoreIntoOpenSet(benchmark::State& state) {
     QString copy;
     if (!RestoreAccountSet(big().db, source, safety, QStringLiteral("big"), &copy, &err))
       state.SkipWithError(err.toUtf8().constData());
+    // Until the restored set is wholly in its file: a restore that leaves its pages in the
+    // WAL has the next statement move them.
+    big().db.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
     state.PauseTiming();
     QDir(safety).removeRecursively();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RestoreIntoOpenSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestoreIntoOpenSet)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRounds);
+
+// The copied file written through to the disk, as the backup does with its copy.
+bool FlushToDisk(const QString& file) {
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
 
 void BM_PlainFileCopy(benchmark::State& state) {
   big().db.exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
   const QString target = big().dir.filePath(QStringLiteral("plain.copy"));
   for (auto _ : state) {
     QFile::remove(target);
-    if (!QFile::copy(big().file, target)) state.SkipWithError("copy failed");
+    if (!QFile::copy(big().file, target) || !FlushToDisk(target))
+      state.SkipWithError("copy failed");
   }
 }
-BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainFileCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRounds);
 
 // 100,000 log rows in a .dat file, imported into a fresh set.
 struct ImportCase {
@@ -144,22 +171,52 @@ void BM_RawInserts(benchmark::State& state) {
 }
 BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Keeps every run's time per benchmark function, to compare medians.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double median(const std::string& name) const {
+    const auto it = times.find(name);
+    if (it == times.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  // a / b of the medians, or 0 when either did not run.
+  void printRatio(const char* text, const std::string& a, const std::string& b, double goal) const {
+    const double x = median(a), y = median(b);
+    if (x <= 0 || y <= 0) return;
+    std::printf("%s: %.2f x (medians %.0f / %.0f ms of %zu / %zu runs; goal < %.0f) %s\n", text,
+                x / y, x, y, times.at(a).size(), times.at(b).size(), goal,
+                x / y < goal ? "ok" : "OVER");
+  }
+  std::map<std::string, std::vector<double>> times;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
-  bench::RatioReporter reporter;
+  // The rounds of the three copies alternate in random order unless told otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (std::none_of(args.begin(), args.end(), [](const char* a) {
+        return std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+      }))
+    args.insert(args.begin() + 1, interleave);
+  int n = int(args.size());
+  args.push_back(nullptr);
+  bench::BenchProgram program(n, args.data(), bench::BenchProgram::Console);
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const double r =
-          reporter.ratio("BM_BackupOpenSet/iterations:3", "BM_PlainFileCopy/iterations:3");
-      r > 0)
-    std::printf("backup / plain copy: %.2f x (goal < 2)\n", r);
-  if (const double r =
-          reporter.ratio("BM_RestoreIntoOpenSet/iterations:3", "BM_PlainFileCopy/iterations:3");
-      r > 0)
-    std::printf("restore (with its safety copy) / plain copy: %.2f x (goal < 3)\n", r);
-  if (const double r = reporter.ratio("BM_ImportDat/iterations:3", "BM_RawInserts/iterations:3");
-      r > 0)
-    std::printf("import / raw inserts: %.2f x (goal < 3)\n", r);
+  reporter.printRatio("backup / plain copy", "BM_BackupOpenSet", "BM_PlainFileCopy", 2);
+  reporter.printRatio("restore (with its safety copy) / plain copy", "BM_RestoreIntoOpenSet",
+                      "BM_PlainFileCopy", 3);
+  reporter.printRatio("import / raw inserts", "BM_ImportDat", "BM_RawInserts", 3);
   return 0;
 }

@@ -957,4 +957,64 @@ bool Document::deleteDocument() {
   return true;
 }
 
+// ---- Goods out of the warehouse's stock ----
+
+void Document::chooseGoodsFromStock() {
+  if (!editable() || !requireWarehouse()) return;
+  QStringList codes{header.asString(QStringLiteral("CKBM"))};
+  if (!ChooseStockGoods(codes)) return;
+  for (int i = 0; i < codes.size(); ++i) {
+    if (i > 0) lines.append();
+    AddSP(codes[i], 1);
+  }
+}
+
+bool Document::splitQuantityOverBatches(const QString& text) {
+  if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
+  if (IsBadDecimalText(lines.field(QStringLiteral("SL")), text, QString())) return false;
+  if (!requireWarehouse() || !requireGoods()) return false;
+  if (lines.asString(QStringLiteral("CB")) != QLatin1String("A"))
+    return SetDecimalText(lines, QStringLiteral("SL"), text);
+  double q = 0;
+  if (!TryTextToFloat(text.trimmed(), q)) q = 0;
+  if (!(q > 0)) return false;
+  const QString code = lines.asString(QStringLiteral("SPBM"));
+  const std::vector<BatchPortion> portions = AllocateBatches(
+      m_db, header.asString(QStringLiteral("CKBM")), code, q, lines.asString(QStringLiteral("PH")));
+  if (portions.empty()) return false;
+  const char* keptFields[] = {"SPBM", "SPMC", "XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"};
+  QVariantList kept;
+  for (const char* f : keptFields) kept << lines.value(QString::fromLatin1(f));
+  FlagGuard recalcGuard(m_recalc, false);
+  {
+    DataSet::DisableControls freeze(lines);
+    for (size_t k = 0; k < portions.size(); ++k) {
+      const BatchPortion& p = portions[k];
+      if (k == 0) {
+        lines.edit();
+      } else {
+        lines.append();  // numbered (a kind may give a new line more: newLine)
+        for (int i = 0; i < int(std::size(keptFields)); ++i) setLine(keptFields[i], kept[i]);
+        setLine("CB", QStringLiteral("A"));
+      }
+      setLine("SL", p.SL);
+      if (p.fromStock) {
+        setLine("PH", p.PH);
+        setLine("SCRQ", p.SCRQ);
+        setLine("BZQZ", p.BZQZ);
+      } else {
+        // Beyond the stock: no batch on an appended line, so the save stops at it; the
+        // edited line keeps its own batch only while negative stock is allowed.
+        setLine("PH", k == 0 ? p.PH : QString());
+      }
+      setLine("DJ", p.CBJJ);
+      setLine("JE", RoundAmount(QStringLiteral("金额"), p.SL * p.CBJJ));
+      lines.post();
+    }
+  }
+  recalcGuard.restore();
+  SumMX();
+  return true;
+}
+
 }  // namespace jxc

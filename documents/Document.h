@@ -383,6 +383,12 @@ class Document : public QObject {
   bool m_postingCancelled = false;
 
   // ---- For the kinds ----
+  // The lines of a kind that takes goods out of the warehouse's stock: the picker of the
+  // goods with stock in the header's warehouse (multiple choice), and a typed quantity of
+  // batch goods split over the warehouse's batches, oldest first, each portion at its
+  // batch's cost (other goods: the quantity as typed).
+  void chooseGoodsFromStock();
+  bool splitQuantityOverBatches(const QString& text);
   bool requireWarehouse();
   bool requireGoods();
   bool lineHasGoods() const;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,6 +10,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/app/SystemSettings.h"
@@ -39,12 +44,357 @@ QString SqliteMessage(sqlite3* h, int rc) {
   return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
+// The copies of a backup or a restore go through a VFS of their own over the default one.
+// It changes how the files are read and written, never what they hold:
+// - writes that follow each other are gathered into blocks of up to kBlock bytes (a page
+//   each is one system call per page otherwise, most of a copy's time), and the writeback
+//   of each block to the disk is started as it goes out, so the fsync at the end of a copy
+//   waits for little;
+// - reads are served from a few blocks read ahead, dropped when a write overlaps them.
+// Everything gathered is written before every sync, truncation, size question, lock change
+// and shared-memory barrier, and the blocks read ahead are dropped at every lock change, so
+// other connections to the same file (the open account set's own, other programs') see
+// exactly what they would see without it. A failed write is kept and returned by every
+// later call on the file; FlushCopyFile reports it for connections that never sync.
+namespace copyvfs {
+
+// 31 pages of 4096 bytes: below the largest single read or write of the unix files (128 KiB).
+constexpr int kBlock = 31 * 4096;
+constexpr int kReadBlocks = 4;
+
+struct ReadBlock {
+  char* data = nullptr;
+  sqlite3_int64 offset = 0;
+  int length = 0;  // 0: empty
+};
+
+struct File {
+  sqlite3_file base;
+  sqlite3_file* real;  // the default VFS's file, in the memory after this struct
+  char* gathered;      // writes not yet passed on (null: writes go straight through)
+  sqlite3_int64 gatheredAt;
+  int gatheredLength;
+  ReadBlock* blocks;  // null: reads go straight through
+  int nextBlock;
+  int writeback;       // the base file's descriptor, to start its writeback by, or -1
+  int failed;          // the first failed write's code
+  const char* dbName;  // a database: its name; its WAL file: the database's name
+  File* wal;           // a database: its WAL file while that is open
+  File* db;            // a WAL file: its database
+};
+
+sqlite3_vfs* g_base = nullptr;
+sqlite3_vfs g_vfs;
+sqlite3_io_methods g_methods[3];  // the same functions for base files of version 1, 2, 3
+std::mutex g_mutex;               // guards g_databases and the wal/db links
+std::map<const char*, File*> g_databases;
+
+File* Of(sqlite3_file* p) { return reinterpret_cast<File*>(p); }
+const sqlite3_io_methods* Real(File* f) { return f->real->pMethods; }
+
+int Flush(File* f) {
+  if (f->failed != SQLITE_OK) return f->failed;
+  if (f->gatheredLength == 0) return SQLITE_OK;
+  const int rc = Real(f)->xWrite(f->real, f->gathered, f->gatheredLength, f->gatheredAt);
+  if (rc != SQLITE_OK) {
+    f->failed = rc;
+  } else if (f->writeback >= 0) {
+#ifdef __linux__
+    // Only starts the writeback; the copy's sync still waits for it.
+    ::sync_file_range(f->writeback, f->gatheredAt, f->gatheredLength, SYNC_FILE_RANGE_WRITE);
+#endif
+  }
+  f->gatheredLength = 0;
+  return rc;
+}
+
+void DropBlocks(File* f) {
+  if (!f->blocks) return;
+  for (int i = 0; i < kReadBlocks; ++i) f->blocks[i].length = 0;
+}
+
+void DropBlocks(File* f, sqlite3_int64 offset, int n) {
+  if (!f->blocks) return;
+  for (int i = 0; i < kReadBlocks; ++i) {
+    ReadBlock& b = f->blocks[i];
+    if (b.length && offset < b.offset + b.length && offset + n > b.offset) b.length = 0;
+  }
+}
+
+// At a lock change or barrier: the database's and its WAL's gathered writes out, their
+// blocks read ahead dropped.
+int Settle(File* f) {
+  int rc = Flush(f);
+  DropBlocks(f);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (f->wal) {
+    const int walRc = Flush(f->wal);
+    if (rc == SQLITE_OK) rc = walRc;
+    DropBlocks(f->wal);
+  }
+  return rc;
+}
+
+int Close(sqlite3_file* p) {
+  File* f = Of(p);
+  const int rc = Flush(f);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (f->db) f->db->wal = nullptr;
+    if (f->wal) f->wal->db = nullptr;
+    if (f->dbName && !f->db) {
+      const auto it = g_databases.find(f->dbName);
+      if (it != g_databases.end() && it->second == f) g_databases.erase(it);
+    }
+  }
+  const int closed = Real(f) ? Real(f)->xClose(f->real) : SQLITE_OK;
+  delete[] f->gathered;
+  if (f->blocks) {
+    for (int i = 0; i < kReadBlocks; ++i) delete[] f->blocks[i].data;
+    delete[] f->blocks;
+  }
+  return rc != SQLITE_OK ? rc : closed;
+}
+
+int Read(sqlite3_file* p, void* out, int n, sqlite3_int64 offset) {
+  File* f = Of(p);
+  if (f->gatheredLength && offset < f->gatheredAt + f->gatheredLength &&
+      offset + n > f->gatheredAt) {
+    if (const int rc = Flush(f); rc != SQLITE_OK) return rc;
+  }
+  if (f->failed != SQLITE_OK) return f->failed;
+  if (f->blocks && n <= kBlock / 2) {
+    for (int i = 0; i < kReadBlocks; ++i) {
+      const ReadBlock& b = f->blocks[i];
+      if (b.length && offset >= b.offset && offset + n <= b.offset + b.length) {
+        std::memcpy(out, b.data + (offset - b.offset), size_t(n));
+        return SQLITE_OK;
+      }
+    }
+    // Blocks at multiples of kBlock, so that reads going backwards hit them as well.
+    sqlite3_int64 at = offset - offset % kBlock;
+    if (offset + n > at + kBlock) at = offset;
+    ReadBlock& b = f->blocks[f->nextBlock];
+    f->nextBlock = (f->nextBlock + 1) % kReadBlocks;
+    b.length = 0;
+    const int rc = Real(f)->xRead(f->real, b.data, kBlock, at);
+    if (rc == SQLITE_OK) {
+      b.offset = at;
+      b.length = kBlock;
+      std::memcpy(out, b.data + (offset - at), size_t(n));
+      return SQLITE_OK;
+    }
+    if (rc != SQLITE_IOERR_SHORT_READ) return rc;
+    // The end of the file: read as asked.
+  }
+  return Real(f)->xRead(f->real, out, n, offset);
+}
+
+int Write(sqlite3_file* p, const void* in, int n, sqlite3_int64 offset) {
+  File* f = Of(p);
+  if (f->failed != SQLITE_OK) return f->failed;
+  DropBlocks(f, offset, n);
+  if (!f->gathered) return Real(f)->xWrite(f->real, in, n, offset);
+  if (f->gatheredLength && offset == f->gatheredAt + f->gatheredLength &&
+      f->gatheredLength + n <= kBlock) {
+    std::memcpy(f->gathered + f->gatheredLength, in, size_t(n));
+    f->gatheredLength += n;
+    return SQLITE_OK;
+  }
+  if (const int rc = Flush(f); rc != SQLITE_OK) return rc;
+  if (n > kBlock) return Real(f)->xWrite(f->real, in, n, offset);
+  std::memcpy(f->gathered, in, size_t(n));
+  f->gatheredAt = offset;
+  f->gatheredLength = n;
+  return SQLITE_OK;
+}
+
+int Truncate(sqlite3_file* p, sqlite3_int64 size) {
+  File* f = Of(p);
+  const int rc = Flush(f);
+  DropBlocks(f);
+  return rc != SQLITE_OK ? rc : Real(f)->xTruncate(f->real, size);
+}
+
+int Sync(sqlite3_file* p, int flags) {
+  File* f = Of(p);
+  const int rc = Flush(f);
+  return rc != SQLITE_OK ? rc : Real(f)->xSync(f->real, flags);
+}
+
+int FileSize(sqlite3_file* p, sqlite3_int64* size) {
+  File* f = Of(p);
+  const int rc = Flush(f);
+  return rc != SQLITE_OK ? rc : Real(f)->xFileSize(f->real, size);
+}
+
+int Lock(sqlite3_file* p, int level) {
+  File* f = Of(p);
+  const int rc = Settle(f);
+  return rc != SQLITE_OK ? rc : Real(f)->xLock(f->real, level);
+}
+
+int Unlock(sqlite3_file* p, int level) {
+  File* f = Of(p);
+  const int rc = Settle(f);
+  const int unlocked = Real(f)->xUnlock(f->real, level);
+  return rc != SQLITE_OK ? rc : unlocked;
+}
+
+int CheckReservedLock(sqlite3_file* p, int* out) {
+  return Real(Of(p))->xCheckReservedLock(Of(p)->real, out);
+}
+int FileControl(sqlite3_file* p, int op, void* arg) {
+  return Real(Of(p))->xFileControl(Of(p)->real, op, arg);
+}
+int SectorSize(sqlite3_file* p) { return Real(Of(p))->xSectorSize(Of(p)->real); }
+int DeviceCharacteristics(sqlite3_file* p) {
+  return Real(Of(p))->xDeviceCharacteristics(Of(p)->real);
+}
+int ShmMap(sqlite3_file* p, int region, int size, int extend, void volatile** out) {
+  return Real(Of(p))->xShmMap(Of(p)->real, region, size, extend, out);
+}
+int ShmLock(sqlite3_file* p, int offset, int n, int flags) {
+  File* f = Of(p);
+  const int rc = Settle(f);
+  return rc != SQLITE_OK ? rc : Real(f)->xShmLock(f->real, offset, n, flags);
+}
+void ShmBarrier(sqlite3_file* p) {
+  File* f = Of(p);
+  Settle(f);  // a failure stays in the file and is returned by its next call
+  Real(f)->xShmBarrier(f->real);
+}
+int ShmUnmap(sqlite3_file* p, int deleteFlag) {
+  return Real(Of(p))->xShmUnmap(Of(p)->real, deleteFlag);
+}
+// These files are never memory-mapped: every read goes through Read.
+int Fetch(sqlite3_file*, sqlite3_int64, int, void** out) {
+  *out = nullptr;
+  return SQLITE_OK;
+}
+int Unfetch(sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
+
+// The descriptor of a file of the unix VFS (its first members are its methods, its VFS, its
+// inode and its descriptor), checked against the file's name: with another layout the
+// writeback only starts later. Never closed here: closing any descriptor of a file drops
+// every lock this process holds on it.
+int DescriptorOf(sqlite3_file* real, const char* name) {
+#ifdef __linux__
+  if (std::strncmp(g_base->zName, "unix", 4) != 0) return -1;
+  struct Head {
+    const sqlite3_io_methods* methods;
+    sqlite3_vfs* vfs;
+    void* inode;
+    int h;
+  };
+  const int h = reinterpret_cast<const Head*>(real)->h;
+  struct stat of, named;
+  if (h < 0 || ::fstat(h, &of) != 0 || ::stat(name, &named) != 0 || of.st_dev != named.st_dev ||
+      of.st_ino != named.st_ino)
+    return -1;
+  return h;
+#else
+  (void)real;
+  (void)name;
+  return -1;
+#endif
+}
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* p, int flags, int* outFlags) {
+  File* f = Of(p);
+  std::memset(f, 0, sizeof(File));
+  f->writeback = -1;
+  f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+  const int rc = g_base->xOpen(g_base, name, f->real, flags, outFlags);
+  if (rc != SQLITE_OK) {
+    if (f->real->pMethods) f->real->pMethods->xClose(f->real);
+    p->pMethods = nullptr;
+    return rc;
+  }
+  const int version = qBound(1, f->real->pMethods->iVersion, 3);
+  p->pMethods = &g_methods[version - 1];
+  const bool database = flags & SQLITE_OPEN_MAIN_DB;
+  const bool wal = flags & SQLITE_OPEN_WAL;
+  if (!name || !(database || wal)) return SQLITE_OK;
+  f->blocks = new ReadBlock[kReadBlocks];
+  for (int i = 0; i < kReadBlocks; ++i) f->blocks[i].data = new char[kBlock];
+  if (flags & SQLITE_OPEN_READWRITE) {
+    f->gathered = new char[kBlock];
+    f->writeback = DescriptorOf(f->real, name);
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (database) {
+    f->dbName = name;
+    g_databases[name] = f;
+  } else {
+    f->dbName = sqlite3_filename_database(name);
+    const auto it = g_databases.find(f->dbName);
+    if (it != g_databases.end()) {
+      f->db = it->second;
+      it->second->wal = f;
+    }
+  }
+  return SQLITE_OK;
+}
+
+void Register() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_base = sqlite3_vfs_find(nullptr);
+    for (int i = 0; i < 3; ++i)
+      g_methods[i] = sqlite3_io_methods{i + 1,
+                                        Close,
+                                        Read,
+                                        Write,
+                                        Truncate,
+                                        Sync,
+                                        FileSize,
+                                        Lock,
+                                        Unlock,
+                                        CheckReservedLock,
+                                        FileControl,
+                                        SectorSize,
+                                        DeviceCharacteristics,
+                                        ShmMap,
+                                        ShmLock,
+                                        ShmBarrier,
+                                        ShmUnmap,
+                                        Fetch,
+                                        Unfetch};
+    g_vfs = *g_base;
+    g_vfs.pNext = nullptr;
+    g_vfs.zName = "jxc-copy";
+    g_vfs.szOsFile = int(sizeof(File)) + g_base->szOsFile;
+    g_vfs.xOpen = Open;
+    sqlite3_vfs_register(&g_vfs, 0);
+  });
+}
+
+}  // namespace copyvfs
+
+// The name of the VFS of the copies.
+const char* CopyVfs() {
+  copyvfs::Register();
+  return "jxc-copy";
+}
+
+// Writes what the connection's database file still holds gathered; false when any of its
+// writes failed. For connections that never sync.
+bool FlushCopyFile(sqlite3* h) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file)
+    return false;
+  if (file->pMethods < &copyvfs::g_methods[0] || file->pMethods > &copyvfs::g_methods[2])
+    return true;  // not one of ours: nothing gathered
+  return copyvfs::Flush(copyvfs::Of(file)) == SQLITE_OK;
+}
+
 // A connection of our own to a file, closed when it goes out of scope.
 struct SqliteFile {
   sqlite3* h = nullptr;
   int rc = SQLITE_OK;
-  SqliteFile(const QString& path, int flags) {
-    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+  SqliteFile(const QString& path, int flags, const char* vfs = nullptr) {
+    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, vfs);
   }
   ~SqliteFile() {
     if (h) sqlite3_close_v2(h);
@@ -95,6 +445,70 @@ bool OnlineCopy(sqlite3* dest, sqlite3* source, QString* error, int* code = null
   return true;
 }
 
+// The replacement of the contents of the account set file Live by those of Source, through
+// a connection of our own (the open connection sees the new contents at its next
+// statement). prepare() copies every page but the last in the transaction it opens, which
+// leaves the set as it is: no reader sees any of it, and after a crash it is not there.
+// commit() copies the last page and commits, in one step, and then moves the contents out
+// of the WAL into the file itself, without waiting for readers of other programs (what they
+// still read stays in the WAL for the next checkpoint). What is not committed is abandoned
+// when the object goes. Code: SQLite's result of the failed step.
+class ContentsReplacement {
+ public:
+  ContentsReplacement(const QString& live, sqlite3* source)
+      : m_dest(live, SQLITE_OPEN_READWRITE, CopyVfs()), m_source(source) {}
+  ~ContentsReplacement() {
+    if (m_backup) sqlite3_backup_finish(m_backup);
+  }
+  ContentsReplacement(const ContentsReplacement&) = delete;
+  ContentsReplacement& operator=(const ContentsReplacement&) = delete;
+
+  bool prepare() {
+    if (m_dest.rc != SQLITE_OK) {
+      code = m_dest.rc;
+      error = SqliteMessage(m_dest.h, m_dest.rc);
+      return false;
+    }
+    sqlite3_busy_timeout(m_dest.h, 5000);
+    // Each commit syncs its WAL: all the VFS gathered is written before the commit shows.
+    sqlite3_exec(m_dest.h, "pragma synchronous=FULL", nullptr, nullptr, nullptr);
+    m_backup = sqlite3_backup_init(m_dest.h, "main", m_source, "main");
+    if (!m_backup) return failed(sqlite3_errcode(m_dest.h));
+    int rc = sqlite3_backup_step(m_backup, 0);  // opens the transaction, counts the pages
+    const int pages = sqlite3_backup_pagecount(m_backup);
+    if (rc == SQLITE_OK && pages > 1) rc = sqlite3_backup_step(m_backup, pages - 1);
+    return rc == SQLITE_OK || failed(rc);
+  }
+  bool commit() {
+    if (!m_backup) return false;
+    const int rc = sqlite3_backup_step(m_backup, -1);
+    if (rc != SQLITE_DONE) return failed(rc);
+    sqlite3_backup_finish(m_backup);
+    m_backup = nullptr;
+    sqlite3_busy_timeout(m_dest.h, 0);
+    sqlite3_wal_checkpoint_v2(m_dest.h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return true;
+  }
+
+  int code = SQLITE_OK;
+  QString error;
+
+ private:
+  bool failed(int rc) {
+    code = rc;
+    const int last = sqlite3_errcode(m_dest.h);
+    error =
+        last != SQLITE_OK ? SqliteMessage(m_dest.h, last) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (m_backup) sqlite3_backup_finish(m_backup);
+    m_backup = nullptr;
+    return false;
+  }
+
+  SqliteFile m_dest;
+  sqlite3* m_source;
+  sqlite3_backup* m_backup = nullptr;
+};
+
 int PageSize(sqlite3* h) {
   QStringList v;
   QString why;
@@ -105,7 +519,7 @@ int PageSize(sqlite3* h) {
 // change the page size of a set in WAL mode, so a backup with another page size (older
 // files have 1024) is first brought to the live set's.
 bool CopyWithPageSize(sqlite3* source, const QString& temp, int pageSize, QString* error) {
-  SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CopyVfs());
   if (dest.rc != SQLITE_OK) {
     *error = SqliteMessage(dest.h, dest.rc);
     return false;
@@ -302,7 +716,7 @@ bool CheckAccountSetFile(const QString& file, const QStringList& required, bool 
     *error = QStringLiteral("文件[") + file + QStringLiteral("]不存在！");
     return false;
   }
-  SqliteFile f(file, SQLITE_OPEN_READONLY);
+  SqliteFile f(file, SQLITE_OPEN_READONLY, CopyVfs());
   if (f.rc != SQLITE_OK) {
     *error = SqliteMessage(f.h, f.rc);
     return false;
@@ -361,7 +775,7 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
   const QString temp = target + QStringLiteral(".part");
   RemoveWithSidecars(temp);
   {
-    SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CopyVfs());
     if (dest.rc != SQLITE_OK) {
       *error = SqliteMessage(dest.h, dest.rc);
       RemoveWithSidecars(temp);
@@ -376,6 +790,11 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
     if (ok && sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr) !=
                   SQLITE_OK) {
       *error = SqliteMessage(dest.h, SQLITE_ERROR);
+      ok = false;
+    }
+    // Without a sync of its own the connection may leave its last writes gathered.
+    if (ok && !FlushCopyFile(dest.h)) {
+      *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
       ok = false;
     }
     if (!ok) {
@@ -494,6 +913,13 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     *error = QStringLiteral("不能用当前账套的数据库文件恢复它自己！");
     return false;
   }
+  // A transaction of the open connection (a statement still reading, most often) keeps the
+  // set as it is: refused before anything is written.
+  if (sqlite3_txn_state(live, "main") != SQLITE_TXN_NONE) {
+    *error =
+        QStringLiteral("当前账套正在被使用，请关闭所有已打开的窗口后再恢复。当前账套没有改变。");
+    return false;
+  }
   // A set of a newer program is refused before anything is written.
   const QString version = FileSoftVersion(backup);
   if (IsNewerSoftVersion(version)) {
@@ -503,8 +929,28 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
         QStringLiteral("，恢复后将不能打开账套。请先升级程序，再恢复这个备份。当前账套没有改变。");
     return false;
   }
+  if (!QFileInfo(backup).isFile()) {
+    *error = QStringLiteral("文件[") + backup + QStringLiteral("]不存在！");
+    return false;
+  }
+  SqliteFile source(backup, SQLITE_OPEN_READONLY, CopyVfs());
+  if (source.rc != SQLITE_OK) {
+    *error = SqliteMessage(source.h, source.rc);
+    return false;
+  }
+  // With the live set's page size the restore's writer copies the backup into a transaction
+  // of its own meanwhile; it commits only after both are done.
+  const int pageSize = PageSize(live);
+  const bool samePageSize = pageSize > 0 && PageSize(source.h) == pageSize;
+  std::unique_ptr<ContentsReplacement> replacement;
+  bool prepared = false;
+  std::thread writer;
+  if (samePageSize) {
+    replacement = std::make_unique<ContentsReplacement>(db.fileName(), source.h);
+    writer = std::thread([&prepared, &replacement] { prepared = replacement->prepare(); });
+  }
   // The backup is checked while the safety copy is written (both only read what they
-  // check); nothing is replaced before both are done.
+  // check); nothing is replaced before both are done and the safety copy is on the disk.
   QString backupError;
   bool backupOk = false;
   std::thread check([&backupOk, &backupError, backup] {
@@ -516,7 +962,9 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
                          QStringLiteral(").bak");
   const bool safe = CopyOpenDatabase(db, safety, {}, false, error);
   check.join();
+  if (writer.joinable()) writer.join();
   if (!backupOk) {
+    replacement.reset();
     if (safe) RemoveWithSidecars(safety);
     *error = backupError;
     return false;
@@ -526,15 +974,9 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     return false;
   }
   *safetyCopy = safety;
-  SqliteFile source(backup, SQLITE_OPEN_READONLY);
-  if (source.rc != SQLITE_OK) {
-    *error = SqliteMessage(source.h, source.rc);
-    return false;
-  }
   int code = SQLITE_OK;
   bool copied = false;
-  const int pageSize = PageSize(live);
-  if (pageSize > 0 && PageSize(source.h) != pageSize) {
+  if (!samePageSize) {
     const QString temp =
         WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复中).tmp");
     RemoveWithSidecars(temp);
@@ -545,13 +987,21 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
       return false;
     }
     {
-      SqliteFile converted(temp, SQLITE_OPEN_READONLY);
-      copied = converted.rc == SQLITE_OK && OnlineCopy(live, converted.h, error, &code);
-      if (converted.rc != SQLITE_OK) *error = SqliteMessage(converted.h, converted.rc);
+      SqliteFile converted(temp, SQLITE_OPEN_READONLY, CopyVfs());
+      if (converted.rc != SQLITE_OK) {
+        *error = SqliteMessage(converted.h, converted.rc);
+      } else {
+        ContentsReplacement r(db.fileName(), converted.h);
+        copied = r.prepare() && r.commit();
+        code = r.code;
+        if (!copied) *error = r.error;
+      }
     }
     RemoveWithSidecars(temp);
   } else {
-    copied = OnlineCopy(live, source.h, error, &code);
+    copied = prepared && replacement->commit();
+    code = replacement->code;
+    if (!copied) *error = replacement->error;
   }
   if (copied) return true;
   // The open set is as before; a statement still reading it is the usual reason.

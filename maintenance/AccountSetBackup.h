@@ -7,8 +7,11 @@
 // failed backup leaves an older file of that name as it was. A restore checks that the
 // chosen file is an account set, writes a safety copy of the current set into the backup
 // folder and then replaces the open set's contents in one step, again through the online
-// backup: the live file is never deleted. A server account set is backed up and restored
-// by statements the server runs.
+// backup, by a connection of its own that copies the backup into its transaction while
+// the check and the safety copy run and commits only when both are done and the safety
+// copy is on the disk: the live file is never deleted. The copies' files are written in
+// blocks and read ahead (the same bytes, fewer system calls). A server account set is
+// backed up and restored by statements the server runs.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -101,11 +104,12 @@ bool BackupAccountSet(Database& db, const BackupChoice& choice, const QString& h
 // when it has none or cannot be read).
 QString FileSoftVersion(const QString& file);
 
-// The restore of a file account set from Backup into the open Db: Backup must be an
-// account set that no newer program version has opened (this program could not open it
-// afterwards); a safety copy of the current set is written into SafetyFolder first
-// (SafetyCopy: its path); then Db's contents are replaced in one step, through a copy
-// with the live set's page size when the backup's differs. On failure the open set is as
+// The restore of a file account set from Backup into the open Db: Db must hold no
+// transaction (a statement still reading) and Backup must be an account set that no newer
+// program version has opened (this program could not open it afterwards); a safety copy of
+// the current set is written into SafetyFolder first (SafetyCopy: its path); then Db's
+// contents are replaced in one step, through a copy with the live set's page size when the
+// backup's differs, and moved out of the WAL into the file. On failure the open set is as
 // before.
 bool RestoreAccountSet(Database& db, const QString& backup, const QString& safetyFolder,
                        const QString& accountSetName, QString* safetyCopy, QString* error);

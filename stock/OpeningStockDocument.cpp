@@ -44,19 +44,6 @@ QStringList OpeningStockDocument::storedNumbers() const {
   return out;
 }
 
-void OpeningStockDocument::fillLineFromGoods() {
-  setLine("SPBM", goods.value(QStringLiteral("BM")));
-  setLine("SPMC", goods.value(QStringLiteral("MC")));
-  for (const char* f : {"XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"})
-    setLine(f, goods.value(QString::fromLatin1(f)));
-  const QString method = goods.asString(QStringLiteral("CB_FLAG"));
-  setLine("CB", method);
-  setLine("PH", method == QLatin1String("A") ? TodayText() : QString());
-  setLine("SCRQ", QVariant());
-  setLine("BZQZ", QVariant());
-  setLine("SL", 1);
-}
-
 void UpdateShelfLifeFromLine(Database& db, const PostingLine& line) {
   const std::optional<QDate> from = dateOf(line.productionDate);
   const std::optional<QDate> to = dateOf(line.expiry);

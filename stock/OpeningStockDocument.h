@@ -20,7 +20,6 @@ class OpeningStockDocument : public Document {
   QStringList storedNumbers() const;
 
  protected:
-  void fillLineFromGoods() override;
   void copyLine(const QueryResult&, int) override {}
   bool needsQuantity(const QString&) const override { return true; }
   std::function<void(Database&, const PostingLine&, const std::optional<StockRow>&)> lineStep(

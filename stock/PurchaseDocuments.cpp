@@ -312,64 +312,9 @@ void PurchaseReturn::priceRule() {
   setPriceWithRule(jj > 0 ? jj : m_firstCost);
 }
 
-void PurchaseReturn::chooseGoods() {
-  if (!editable() || !requireWarehouse()) return;
-  QStringList codes{header.asString(QStringLiteral("CKBM"))};
-  if (!ChooseStockGoods(codes)) return;
-  for (int i = 0; i < codes.size(); ++i) {
-    if (i > 0) lines.append();
-    AddSP(codes[i], 1);
-  }
-}
+void PurchaseReturn::chooseGoods() { chooseGoodsFromStock(); }
 
-bool PurchaseReturn::setQuantityText(const QString& text) {
-  if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;
-  if (IsBadDecimalText(lines.field(QStringLiteral("SL")), text, QString())) return false;
-  if (!requireWarehouse() || !requireGoods()) return false;
-  if (lines.asString(QStringLiteral("CB")) != QLatin1String("A"))
-    return SetDecimalText(lines, QStringLiteral("SL"), text);
-  double q = 0;
-  if (!TryTextToFloat(text.trimmed(), q)) q = 0;
-  if (!(q > 0)) return false;
-  const QString wh = header.asString(QStringLiteral("CKBM"));
-  const QString code = lines.asString(QStringLiteral("SPBM"));
-  const std::vector<BatchPortion> portions =
-      AllocateBatches(m_db, wh, code, q, lines.asString(QStringLiteral("PH")));
-  if (portions.empty()) return false;
-  QVariantList kept;
-  const char* keptFields[] = {"SPBM", "SPMC", "XHGG", "SCCJ", "FJTX", "BZQX", "JLDW"};
-  for (const char* f : keptFields) kept << lines.value(QString::fromLatin1(f));
-  FlagGuard recalcGuard(m_recalc, false);
-  {
-    DataSet::DisableControls freeze(lines);
-    for (size_t k = 0; k < portions.size(); ++k) {
-      const BatchPortion& p = portions[k];
-      if (k == 0) {
-        lines.edit();
-      } else {
-        lines.append();
-        for (int i = 0; i < int(std::size(keptFields)); ++i) setLine(keptFields[i], kept[i]);
-        setLine("CB", QStringLiteral("A"));
-      }
-      setLine("SL", p.SL);
-      if (p.fromStock) {
-        setLine("PH", p.PH);
-        setLine("SCRQ", p.SCRQ);
-        setLine("BZQZ", p.BZQZ);
-      } else {
-        // Beyond the stock: no batch, so the save asks for one (a first line keeps its
-        // batch only while negative stock is allowed).
-        setLine("PH", k == 0 ? p.PH : QString());
-      }
-      setLine("DJ", p.CBJJ);
-      setLine("JE", RoundTo(2, p.SL * p.CBJJ));
-      lines.post();
-    }
-  }
-  recalcGuard.restore();
-  SumMX();
-  return true;
-}
+bool PurchaseReturn::setQuantityText(const QString& text) { return splitQuantityOverBatches(text); }
 
 bool PurchaseReturn::setBatchText(const QString& raw) {
   if (!editable() || !lines.isOpen() || lines.isEmpty()) return false;

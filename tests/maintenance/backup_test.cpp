@@ -387,6 +387,83 @@ TEST_F(BackupTest, RestoreRefusesFilesThatAreNoAccountSet) {
             QStringLiteral("现在"));
 }
 
+// A set of some megabytes: its copies go through many blocks written and read ahead.
+void FillLog(Database& db, int rows, const QString& content) {
+  db.begin();
+  QSqlQuery q = db.prepare(QStringLiteral(
+      "insert into GG_LOG (BM,MC,LOGIN_TIME,CONTENT,COMPUTER_NAME) values (?,?,?,?,?)"));
+  for (int i = 0; i < rows; ++i)
+    db.execPrepared(q, {QString::number(i % 1000), QStringLiteral("操作员%1").arg(i),
+                        QStringLiteral("2026-03-06 10:00:00"), content.arg(i),
+                        QStringLiteral("PC-%1").arg(i % 50)});
+  db.commit();
+}
+
+QByteArray FileBytes(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The backup's writes are gathered into blocks and its check reads ahead: the file is
+// byte for byte the one SQLite's online backup writes by itself, page by page.
+TEST_F(BackupTest, BackupIsByteForByteThePlainOnlineCopy) {
+  FillVaried(db());
+  FillLog(db(), 30000, QStringLiteral("进入系统(后台) %1"));
+  const QString file = root + QStringLiteral("backup/big.bak");
+  QString err;
+  ASSERT_TRUE(CopyOpenDatabase(db(), file, AccountSetCoreTables(), &err)) << err.toStdString();
+  const QString plain = root + QStringLiteral("backup/plain.db");
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(plain).constData(), &h), SQLITE_OK);
+  sqlite3_exec(h, "pragma journal_mode=OFF", nullptr, nullptr, nullptr);
+  sqlite3_exec(h, "pragma synchronous=OFF", nullptr, nullptr, nullptr);
+  sqlite3_backup* b = sqlite3_backup_init(h, "main", db().sqliteHandle(), "main");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(sqlite3_backup_step(b, -1), SQLITE_DONE);
+  sqlite3_backup_finish(b);
+  sqlite3_exec(h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
+  sqlite3_close(h);
+  const QByteArray bytes = FileBytes(file);
+  EXPECT_GT(bytes.size(), 2 * 1024 * 1024);
+  EXPECT_EQ(bytes.size(), FileBytes(plain).size());
+  EXPECT_TRUE(bytes == FileBytes(plain));
+  EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+}
+
+// A restore writes through a connection of its own and moves the restored pages into the
+// file: the open connection and any other connection see the backup's rows, the WAL is
+// emptied and the set passes SQLite's check.
+TEST_F(BackupTest, RestoreReachesEveryConnectionAndEmptiesTheWal) {
+  FillVaried(db());
+  FillLog(db(), 30000, QStringLiteral("备份前 %1"));
+  const QString before = DumpVaried(db());
+  const QString file = backup(QStringLiteral("big.bak"));
+  ASSERT_FALSE(file.isEmpty());
+  Database other;
+  other.openSqlite(dataFile(QStringLiteral("demo.mdb")), false);
+  db().exec(QStringLiteral("delete from GG_LOG where ID % 3 = 0"));
+  FillLog(db(), 5000, QStringLiteral("备份后 %1"));
+  db().exec(QStringLiteral("update BM_SP set MC='以后'"));
+  EXPECT_NE(DumpVaried(other), before);
+  QString safety, err;
+  ASSERT_TRUE(RestoreAccountSet(db(), file, root + QStringLiteral("backup"),
+                                QStringLiteral("演示账套"), &safety, &err))
+      << err.toStdString();
+  EXPECT_EQ(DumpVaried(db()).toStdString(), before.toStdString());
+  EXPECT_EQ(DumpVaried(other).toStdString(), before.toStdString());
+  EXPECT_EQ(QFileInfo(dataFile(QStringLiteral("demo.mdb-wal"))).size(), 0);
+  EXPECT_EQ(db().scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
+  // The live set can be written and its backup is again the restored one.
+  db().exec(QStringLiteral("insert into BM_QXZ (BM,MC,QY_FLAG) values ('77','以后','T')"));
+  EXPECT_EQ(other.scalar(QStringLiteral("select MC from BM_QXZ where BM='77'")).toString(),
+            QStringLiteral("以后"));
+  Database safe;
+  safe.openSqlite(safety, false);
+  EXPECT_EQ(safe.scalar(QStringLiteral("select count(*) from GG_LOG where CONTENT like '备份后%'"))
+                .toInt(),
+            5000);
+}
+
 TEST_F(BackupTest, DeletingMarkedRowsRemovesOnlyRegularBakFiles) {
   const QString a = backup(QStringLiteral("a.bak"));
   const QString b = backup(QStringLiteral("b.bak"));
