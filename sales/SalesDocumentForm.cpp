@@ -144,6 +144,12 @@ void SalesDocumentForm::refreshMoneyPanel() {
 
 void SalesDocumentForm::takePaidText(const QString& text) { document().setPaidBackText(text); }
 
+void SalesDocumentForm::takeTypedText() {
+  DocumentWindow::takeTypedText();
+  if (DBEdit_SK)
+    moneyEdited(DBEdit_SK, [this](const QString& t) { document().setTenderedText(t); });
+}
+
 void SalesDocumentForm::handlerChosen(const QString& code) { document().setHandler(code); }
 
 void SalesDocumentForm::paymentChosen(const QString& code) {

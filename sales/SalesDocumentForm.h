@@ -55,6 +55,7 @@ class SalesDocumentForm : public DocumentWindow {
   QString chooseReference() override;
   void takeReference(const QString& id) override;
   void takePaidText(const QString& text) override;
+  void takeTypedText() override;
   void handlerChosen(const QString& code) override;
   void paymentChosen(const QString& code) override;
   bool amountsAreCosts() const override { return false; }

@@ -246,6 +246,45 @@ class SalesWindowsTest : public QObject {
     QVERIFY2(warnings.filter("closeEditor").isEmpty(), qPrintable(warnings.join('|')));
   }
 
+  // The toolbar takes no focus: its save first takes the amount still being typed, on the
+  // sale (tendered) and on the return (paid back now).
+  void toolbarSaveTakesTheAmountBeingTyped() {
+    TFormMain w;
+    const struct {
+      const char* item;
+      const char* table;
+      const char* typed;
+      const char* column;
+      const char* stored;
+    } cases[] = {{"XS_XSD", "XSD_ZB", "10", "ZL", "4.5"}, {"XS_THD", "XTD_ZB", "2", "XJS", "2"}};
+    for (const auto& c : cases) {
+      QVERIFY(w.RunMenuItem(c.item));
+      auto* f = qobject_cast<SalesDocumentForm*>(OpenedWorkingWindow(c.item));
+      QVERIFY2(f, c.item);
+      f->tbADD->click();
+      f->Edit_Codebar->setFocus();
+      QTest::keyClicks(f->Edit_Codebar, QStringLiteral("6901234567892"));
+      QTest::keyClick(f->Edit_Codebar, Qt::Key_Return);
+      QCOMPARE(f->lbZJE->text(), QStringLiteral("5.50"));
+      QLineEdit* box = f->DBEdit_SK ? f->DBEdit_SK : f->DBEdit_XF;
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, QString::fromLatin1(c.typed));
+      QVERIFY(box->isModified());  // its exit has not run
+      f->tbSave->click();
+      QCOMPARE(fx.messages.last(), QStringLiteral("保存成功！"));
+      const QString id = f->Edit_ID->text();
+      Database other;
+      other.openSqlite(fx.demoFile());
+      QCOMPARE(other
+                   .scalar(QStringLiteral("select %1 from %2 where ID=?")
+                               .arg(QLatin1String(c.column), QLatin1String(c.table)),
+                           {id})
+                   .toString(),
+               QString::fromLatin1(c.stored));
+    }
+  }
+
   void exportWritesTheGridsColumnsUnderItsTitles() {
     TFormMain w;
     QVERIFY(w.RunMenuItem("XS_XSD"));
