@@ -112,7 +112,9 @@ class DocumentWindow : public QWidget, protected BoxQuestions {
   void tbImportClick();
   void tbCKClick();
   void LoadPrintFormat();
+  void GetPrintFormat() { LoadPrintFormat(); }
   void SetSHState();
+  void SetState() { SetSHState(); }
   // A hot-key command of the document windows.
   virtual void runCommand(int command);
 

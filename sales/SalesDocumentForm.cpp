@@ -81,8 +81,8 @@ SalesDocumentForm::SalesDocumentForm(SalesKind kind, QWidget* parent)
                             doc.header.asDouble(QStringLiteral("BCJF")));
   });
   connect(&d->header, &DataSet::dataReset, this, [this] { refreshHeader(); });
-  // After a fill or a split redrew the lines, the grid stands on the line the
-  // document is on.
+  // After a fill or a split redrew the lines, the grid stands on the line the document is
+  // on.
   connect(&d->lines, &DataSet::dataReset, this, [this] {
     QTimer::singleShot(0, this, [this] {
       const DataSet& l = m_doc->lines;
@@ -236,8 +236,7 @@ void SalesDocumentForm::tbCLClick() {
 }
 
 QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode) {
-  // The picker fills this list of sales-out headers; its columns keep these
-  // captions.
+  // The picker fills this list of sales-out headers; its columns keep these captions.
   DataSet list(&DM().MainConnection);
   list.open(QStringLiteral("select * from XSD_ZB where 1=0"));
   const QList<QPair<QString, QString>> shown = {{QStringLiteral("ID"), QStringLiteral("单据编号")},

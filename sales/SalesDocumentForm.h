@@ -1,18 +1,16 @@
 #pragma once
-// The window shared by the sales-out document (TFormXS_XSD) and the sales
-// return (TFormXS_THD): the document window with the customer, the goods name
-// of the current line beside the barcode box, and the money panel of the sale
-// (write-off, tendered, change, received now) or the return (write-off, paid
-// back now). Every rule runs in SalesDocument; the window shows its datasets
-// and passes the user's input on.
+// The window shared by the sales-out document (TFormXS_XSD) and the sales return
+// (TFormXS_THD): the document window with the customer, the goods name of the current line
+// beside the barcode box, and the money panel of the sale (write-off, tendered, change,
+// received now) or the return (write-off, paid back now). Every rule runs in SalesDocument;
+// the window shows its datasets and passes the user's input on.
 #include "documents/DocumentWindow.h"
 #include "sales/SalesDocument.h"
 
 namespace jxc {
 
-// The reference-document picker over the audited sales-out documents (of
-// Customer when the picker's partner box is ticked), Mode as the picker takes
-// it; the chosen number or "".
+// The reference-document picker over the audited sales-out documents (of Customer when the
+// picker's partner box is ticked), Mode as the picker takes it; the chosen number or "".
 QString ChooseSalesOutReference(QWidget* owner, const QString& customer, int mode);
 
 class SalesDocumentForm : public DocumentWindow {
@@ -36,15 +34,12 @@ class SalesDocumentForm : public DocumentWindow {
 
   void tbXFClick();
   void tbCLClick();
-  void GetPrintFormat() { LoadPrintFormat(); }
-  void SetState() { SetSHState(); }
   void runCommand(int command) override;
 
  protected:
   QList<GridColumn> gridColumns() const override;
-  // The return's panel (write-off, payable, payment method, paid back now) and
-  // the sale's (write-off, receivable, payment method, tendered, change,
-  // received now).
+  // The return's panel (write-off, payable, payment method, paid back now) and the sale's
+  // (write-off, receivable, payment method, tendered, change, received now).
   void buildPaidNowPanel(QHBoxLayout* row) override;
   void buildTenderedPanel(QHBoxLayout* row) override;
   void refreshMoneyPanel() override;

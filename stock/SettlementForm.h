@@ -1,6 +1,6 @@
 #pragma once
-// The window of the receipt and the payment: the document window with the partner's name
-// in a box, the lines listed from the partner's open documents (only the amount column is
+// The window of the receipt and the payment: the document window with the partner's name in
+// a box, the lines listed from the partner's open documents (only the amount column is
 // typed), and the money panel of the received or paid amount, the write-off, the payment
 // method and the lines' total. Every rule runs in SettlementDocument.
 #include "documents/DocumentWindow.h"
@@ -24,8 +24,6 @@ class SettlementDocForm : public DocumentWindow {
 
   void tbRefreshClick();
   void tbAutoClick();
-  void GetPrintFormat() { LoadPrintFormat(); }
-  void SetState() { SetSHState(); }
   void runCommand(int command) override;
 
  protected:
