@@ -11,7 +11,7 @@
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
 #include "core/db/Transaction.h"
-#include "stock/Settlement.h"
+#include "stock/SettlementDocument.h"
 
 using namespace jxc;
 

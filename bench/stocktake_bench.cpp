@@ -13,7 +13,7 @@
 #include "core/base/LoginState.h"
 #include "core/base/Messages.h"
 #include "core/db/Transaction.h"
-#include "stock/StocktakeDocument.h"
+#include "stock/StocktakingDocument.h"
 
 using namespace jxc;
 

@@ -86,7 +86,7 @@ if [[ "${1:-}" == "--self-test" ]]; then
     >"$tmp/documents/Ok.cpp"
   printf '#include "documents/DocumentStore.h"\n#include "sales/SalesDocument.h"\n' \
     >"$tmp/stock/Ok.cpp"
-  printf '#include "stock/Settlement.h"\n#include "reports/Journals.h"\n' >"$tmp/counter/Ok.cpp"
+  printf '#include "stock/SettlementDocument.h"\n#include "reports/Journals.h"\n' >"$tmp/counter/Ok.cpp"
   printf '#include "counter/PosMainForm.h"\n#include "OkBeside.h"\n' >"$tmp/apps/Ok.cpp"
   if [[ -n "$(all_violations "$tmp")" ]]; then
     echo "self-test: a downward include was refused" >&2
@@ -102,9 +102,9 @@ if [[ "${1:-}" == "--self-test" ]]; then
     'core/Up.cpp|#include "documents/DocumentStore.h"'
     'master/Up.cpp|#include "documents/StockPosting.h"'
     'documents/Up.cpp|#include "sales/SalesDocument.h"'
-    'sales/Up.cpp|#include "stock/Settlement.h"'
+    'sales/Up.cpp|#include "stock/SettlementDocument.h"'
     'stock/Up.cpp|#include "reports/Journals.h"'
-    'maintenance/Up.cpp|#include "stock/Settlement.h"'
+    'maintenance/Up.cpp|#include "stock/SettlementDocument.h"'
     'reports/Up.cpp|#include "counter/PosMainForm.h"'
     'counter/Up.cpp|#include "apps/MainForm.h"'
   )

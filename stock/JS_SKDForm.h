@@ -1,6 +1,6 @@
 #pragma once
 // The 收款单 window.
-#include "stock/SettlementForm.h"
+#include "stock/SettlementDocForm.h"
 
 namespace jxc {
 

@@ -3,7 +3,7 @@
 // window with the two generation modes, select all / deselect all, the missed-goods list
 // and the book-quantity option.
 #include "stock/StockDocForm.h"
-#include "stock/StocktakeDocument.h"
+#include "stock/StocktakingDocument.h"
 
 class QCheckBox;
 class QComboBox;

@@ -349,10 +349,6 @@ const NamingException kLogicFamilies[] = {
      "the loss and the overage document share their adjusting base class in one unit"},
     {"OverageDocument", "stock/LossOverageDocuments.h",
      "the loss and the overage document share their adjusting base class in one unit"},
-    {"SettlementDocument", "stock/Settlement.h",
-     "the unit is being rewritten with the document engine and takes its name then"},
-    {"StocktakingDocument", "stock/StocktakeDocument.h",
-     "the unit is being rewritten with the document engine and takes its name then"},
 };
 
 TEST(DocsTest, WindowAndLogicFilesOfTheMapAreNamedAfterTheirClasses) {

@@ -3,8 +3,6 @@
 // unaudited receipts, write-offs); the partner ledger's opening, running, period and
 // closing rows and its closing balance against the stored one after a real posting; the
 // balance list's paging, totals, rights and debt types; the open and unsettled documents.
-#include "stock/Settlement.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -15,6 +13,7 @@
 #include "reports/PartnerAccounts.h"
 #include "reports/ReportForm.h"
 #include "reports/SettlementReports.h"
+#include "stock/SettlementDocument.h"
 #include "tests/reports/ReportsFixture.h"
 
 using namespace jxc;

@@ -14,7 +14,7 @@
 #include "core/db/DataSet.h"
 #include "documents/DocumentStore.h"
 #include "reports/PartnerAccounts.h"
-#include "stock/Settlement.h"
+#include "stock/SettlementDocument.h"
 #include "tests/stock/StockFixture.h"
 
 using namespace jxc;

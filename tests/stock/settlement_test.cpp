@@ -2,12 +2,11 @@
 // a partner's open documents, the amount rules and automatic allocation, the checks, the
 // posting into the settled documents and the partner balance (guarded against a second
 // station, deleted or un-audited documents and foreign kinds), and the settlement history.
-#include "stock/Settlement.h"
-
 #include <cmath>
 
 #include "core/db/DataSet.h"
 #include "maintenance/ZT_CreateDB.h"
+#include "stock/SettlementDocument.h"
 #include "stock/SettlementHistory.h"
 #include "tests/stock/StockFixture.h"
 
@@ -129,7 +128,9 @@ TEST_F(SettlementTest, APartnerIsFoundByCodeOrInitialsInAnyState) {
     d->setPartnerText(c.typed);
     EXPECT_EQ(d->header.asString("DWBM"), c.found ? kCustomer : QString());
     EXPECT_EQ(d->lines.recordCount(), c.found ? 1 : 0);
-    if (!c.found) EXPECT_EQ(texts().last(), "无符合条件的往来单位！");
+    if (!c.found) {
+      EXPECT_EQ(texts().last(), "无符合条件的往来单位！");
+    }
   }
   // The picker's code is taken as it stands; an unknown one empties partner and lines.
   auto d = open("S1");

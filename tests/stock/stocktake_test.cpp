@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "core/app/Pickers.h"
-#include "stock/StocktakeDocument.h"
 #include "stock/StocktakeSheet.h"
+#include "stock/StocktakingDocument.h"
 #include "tests/stock/StockFixture.h"
 
 using namespace jxc;

@@ -4,7 +4,7 @@
 // typed), and the money panel of the received or paid amount, the write-off, the payment
 // method and the lines' total. Every rule runs in SettlementDocument.
 #include "documents/DocumentWindow.h"
-#include "stock/Settlement.h"
+#include "stock/SettlementDocument.h"
 
 namespace jxc {
 

@@ -1,4 +1,4 @@
-#include "stock/StocktakeDocument.h"
+#include "stock/StocktakingDocument.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "stock/Settlement.h"
+#include "stock/SettlementDocument.h"
 
 #include "core/app/DataModuleUtils.h"
 #include "core/app/DocNumbers.h"

@@ -1,4 +1,4 @@
-#include "stock/SettlementForm.h"
+#include "stock/SettlementDocForm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
