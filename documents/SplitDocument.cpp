@@ -30,29 +30,6 @@ double unitCost(double amount, double quantity) {
 SplitLines::SplitLines(Database& db, DataSet& header, DataSet& lines, QObject* parent)
     : QObject(parent), m_db(db), m_header(header), m_lines(lines) {}
 
-void SplitLines::wire() {
-  m_lines.setBeforeInsert([this](DataSet&) { return canInsertLine(); });
-  m_lines.setBeforeDelete([this](DataSet&) { return canDeleteLine(); });
-  for (const char* f : {"SL", "DJ", "JE"})
-    m_lines.replaceOnChange(QString::fromLatin1(f),
-                            [this](DataSet&, const QString& field) { lineChanged(field); });
-  m_lines.replaceOnSetText(QStringLiteral("PH"),
-                           [this](DataSet&, const QString& field, QString& text) {
-                             bool store = true;
-                             lineText(field, text, &store);
-                             return store;
-                           });
-  m_header.setOnChange(QStringLiteral("SL"),
-                       [this](DataSet&, const QString& field) { headerChanged(field); });
-  for (const char* f : {"SL", "PH", "SPBM"})
-    m_header.setOnSetText(QString::fromLatin1(f),
-                          [this](DataSet&, const QString& field, QString& text) {
-                            bool store = true;
-                            headerText(field, text, &store);
-                            return store;
-                          });
-}
-
 bool SplitLines::canInsertLine() const { return m_generating && editable(); }
 bool SplitLines::canDeleteLine() const { return editable(); }
 

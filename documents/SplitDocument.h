@@ -49,11 +49,8 @@ class SplitLines : public QObject {
   void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
   // Whether the document may change now (open, not audited); true when not set.
   void setEditable(std::function<bool()> editable) { m_editable = std::move(editable); }
-  // Installs the change, set-text, insert and delete hooks on the two datasets (after the
-  // document's own; the hooks of the same fields are replaced), for an owner that is not a
-  // Document; a Document calls the rules below from its own named steps instead.
-  void wire();
-  // The pieces' rules: true when the field is theirs (Store: whether typed text is stored).
+  // The pieces' rules, which the split document's named steps call: true when the field
+  // is theirs (Store: whether typed text is stored).
   bool lineChanged(const QString& field);
   bool lineText(const QString& field, QString& text, bool* store);
   bool headerChanged(const QString& field);
