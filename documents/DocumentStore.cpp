@@ -41,47 +41,6 @@ const QString& DocumentStore::SettledText() {
   return t;
 }
 
-bool DocumentStore::checkLines(DataSet& header, DataSet& lines, const QString& docId,
-                               const std::function<bool(const QString& method)>& needsQuantity,
-                               QWidget* owner) const {
-  const QString title = QStringLiteral("提示：");
-  if (lines.state() != DataSetState::Browse) lines.post();
-  DataSet::DisableControls freeze(lines);
-  int i = 0;
-  while (i < lines.recordCount()) {
-    lines.setCurrentRow(i);
-    if (lines.asString(QStringLiteral("SPBM")).isEmpty()) {
-      lines.deleteRecord();
-      continue;
-    }
-    const QString cb = lines.asString(QStringLiteral("CB"));
-    QString item;
-    if (cb == QLatin1String("A") && lines.asString(QStringLiteral("PH")).isEmpty())
-      item = QStringLiteral("批号");
-    else if (needsQuantity(cb) && lines.asDouble(QStringLiteral("SL")) == 0)
-      item = QStringLiteral("数量");
-    if (!item.isEmpty()) {
-      ShowWarning(QStringLiteral("当前行的[%1]还没有填写呢！").arg(item), title, owner);
-      return false;
-    }
-    if (lines.isNull(QStringLiteral("XH")) || lines.asInteger(QStringLiteral("XH")) != i + 1)
-      lines.setValue(QStringLiteral("XH"), i + 1);
-    if (lines.asString(QStringLiteral("ID")) != docId) lines.setValue(QStringLiteral("ID"), docId);
-    if (lines.state() != DataSetState::Browse) lines.post();
-    if (i == 0) {
-      SetDocSummary(m_tables.kind, header, lines.asString(QStringLiteral("SPMC")));
-      if (header.state() != DataSetState::Browse) header.post();
-    }
-    ++i;
-  }
-  if (lines.isEmpty()) {
-    ShowWarning(QStringLiteral("还没有填写商品明细呢！"), title, owner);
-    return false;
-  }
-  lines.first();
-  return true;
-}
-
 bool DocumentStore::saveReported(DataSet& header, DataSet& lines, DataSet* payments, bool isNew,
                                  bool silent, QWidget* owner, QString* error) {
   const QString title = QStringLiteral("提示：");

@@ -58,14 +58,6 @@ class DocumentStore {
   SaveResult save(DataSet& header, DataSet& lines, DataSet* payments, bool isNew,
                   QWidget* owner = nullptr);
 
-  // The lines before a save, in Lines' order: lines without goods are dropped; a line of
-  // batch method 'A' without a batch, or one whose method NeedsQuantity says needs a
-  // quantity with SL 0, stops with "当前行的[批号]还没有填写呢！" (or [数量]); XH numbers the
-  // lines from 1 and ID is DocId; the first line's goods name makes the header's summary.
-  // No line left: "还没有填写商品明细呢！". False after the message.
-  bool checkLines(DataSet& header, DataSet& lines, const QString& docId,
-                  const std::function<bool(const QString& method)>& needsQuantity,
-                  QWidget* owner) const;
   // save() with its messages: "保存失败！原因：…" (the reason also in *Error), and
   // "保存成功！" unless Silent. True when saved.
   bool saveReported(DataSet& header, DataSet& lines, DataSet* payments, bool isNew, bool silent,
