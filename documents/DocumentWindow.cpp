@@ -110,13 +110,13 @@ void DocumentWindow::buildUi(const DocumentWindowNames& names) {
   root->setContentsMargins(4, 4, 4, 4);
 
   auto* bar = new QHBoxLayout;
-  tbSave = TextToolButton(this, QStringLiteral("tbSave"), QStringLiteral("保存[&S]"));
-  tbADD = TextToolButton(this, QStringLiteral("tbADD"), QStringLiteral("新增[&A]"));
-  tbDelete = TextToolButton(this, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]"));
-  tbDC = TextToolButton(this, QStringLiteral("tbDC"), QStringLiteral("导出[&O]"));
-  tbPrint = TextToolButton(this, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]"));
-  tbExit = TextToolButton(this, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"));
-  for (QToolButton* b : {tbSave, tbADD, tbDelete, tbDC, tbPrint, tbExit}) bar->addWidget(b);
+  const DocumentCommandButtons commands = AddDocumentCommandButtons(this, bar);
+  tbSave = commands.save;
+  tbADD = commands.add;
+  tbDelete = commands.remove;
+  tbDC = commands.exportRows;
+  tbPrint = commands.print;
+  tbExit = commands.exit;
   tbPrint->setVisible(spec.print);
   bar->addSpacing(24);
   tbSZBL = TextToolButton(this, QStringLiteral("tbSZBL"), QStringLiteral("表栏[&B]"));

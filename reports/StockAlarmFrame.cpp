@@ -26,25 +26,13 @@
 #include "core/print/QuickPrint.h"
 #include "core/text/NumberText.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/WindowServices.h"
 #include "master/CategoryTree.h"
 #include "reports/ReportForm.h"
 
 namespace jxc {
-
-namespace {
-
-QToolButton* Button(QToolBar* bar, const char* name, const QString& text) {
-  auto* b = new QToolButton(bar);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar->addWidget(b);
-  return b;
-}
-
-}  // namespace
 
 void TStockAlarmFrame::RestoreCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -60,11 +48,11 @@ TStockAlarmFrame::TStockAlarmFrame(const QString& objectName, const QString& cap
   main->setContentsMargins(2, 2, 2, 2);
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
-  tbHZ = Button(bar, "tbHZ", QStringLiteral("汇总[&H]"));
-  tbDC = Button(bar, "tbDC", QStringLiteral("导出[&O]"));
-  tbPrint = Button(bar, "tbPrint", QStringLiteral("打印[&P]"));
-  tbBL = Button(bar, "tbSZBL", QStringLiteral("表栏[&B]"));
-  tbExit = Button(bar, "tbExit", QStringLiteral("退出[&E]"));
+  tbHZ = AddToolBarButton(bar, "tbHZ", QStringLiteral("汇总[&H]"));
+  tbDC = AddToolBarButton(bar, "tbDC", QStringLiteral("导出[&O]"));
+  tbPrint = AddToolBarButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
+  tbBL = AddToolBarButton(bar, "tbSZBL", QStringLiteral("表栏[&B]"));
+  tbExit = AddToolBarButton(bar, "tbExit", QStringLiteral("退出[&E]"));
   main->addWidget(bar);
   m_options = new QHBoxLayout;
   DBLookupComboBox_ck = new QComboBox(this);

@@ -32,6 +32,7 @@
 #include "core/print/Report.h"
 #include "core/text/NumberText.h"
 #include "core/ui/DataGrid.h"
+#include "core/ui/DocFormParts.h"
 #include "core/ui/GridLayout.h"
 #include "core/ui/GridServices.h"
 #include "core/ui/HotKeys.h"
@@ -47,19 +48,6 @@
 
 namespace jxc {
 
-namespace {
-
-QToolButton* Button(QToolBar* bar, const char* name, const QString& text) {
-  auto* b = new QToolButton(bar);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(text);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  bar->addWidget(b);
-  return b;
-}
-
-}  // namespace
-
 TStockListForm::TStockListForm(bool detail, QWidget* parent)
     : QWidget(parent),
       SQL_KCDTB(&DM().MainConnection),
@@ -74,14 +62,14 @@ TStockListForm::TStockListForm(bool detail, QWidget* parent)
   main->setContentsMargins(2, 2, 2, 2);
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
-  tbHZ = Button(bar, "tbHZ", QStringLiteral("汇总[&H]"));
-  tbTZ = Button(bar, "tbTZ", QStringLiteral("台帐[&T]"));
-  tbDelete = Button(bar, "tbDelete", QStringLiteral("删除[&D]"));
-  tbDC = Button(bar, "tbDC", QStringLiteral("导出[&O]"));
-  tbPrint = Button(bar, "tbPrint", QStringLiteral("打印[&P]"));
-  tbPrintFormat = Button(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
-  tbBL = Button(bar, "tbBL", QStringLiteral("表栏[&B]"));
-  tbExit = Button(bar, "tbExit", QStringLiteral("退出[&E]"));
+  tbHZ = AddToolBarButton(bar, "tbHZ", QStringLiteral("汇总[&H]"));
+  tbTZ = AddToolBarButton(bar, "tbTZ", QStringLiteral("台帐[&T]"));
+  tbDelete = AddToolBarButton(bar, "tbDelete", QStringLiteral("删除[&D]"));
+  tbDC = AddToolBarButton(bar, "tbDC", QStringLiteral("导出[&O]"));
+  tbPrint = AddToolBarButton(bar, "tbPrint", QStringLiteral("打印[&P]"));
+  tbPrintFormat = AddToolBarButton(bar, "tbPrintFormat", QStringLiteral("格式[&G]"));
+  tbBL = AddToolBarButton(bar, "tbBL", QStringLiteral("表栏[&B]"));
+  tbExit = AddToolBarButton(bar, "tbExit", QStringLiteral("退出[&E]"));
   main->addWidget(bar);
 
   auto* row = new QHBoxLayout;

@@ -23,6 +23,27 @@ QToolButton* TextToolButton(QWidget* parent, const QString& objectName, const QS
   return b;
 }
 
+QToolButton* AddToolBarButton(QToolBar* bar, const char* name, const QString& text) {
+  auto* b = new QToolButton(bar);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setText(text);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  bar->addWidget(b);
+  return b;
+}
+
+DocumentCommandButtons AddDocumentCommandButtons(QWidget* parent, QBoxLayout* bar) {
+  DocumentCommandButtons c{
+      TextToolButton(parent, QStringLiteral("tbSave"), QStringLiteral("保存[&S]")),
+      TextToolButton(parent, QStringLiteral("tbADD"), QStringLiteral("新增[&A]")),
+      TextToolButton(parent, QStringLiteral("tbDelete"), QStringLiteral("删除[&D]")),
+      TextToolButton(parent, QStringLiteral("tbDC"), QStringLiteral("导出[&O]")),
+      TextToolButton(parent, QStringLiteral("tbPrint"), QStringLiteral("打印[&P]")),
+      TextToolButton(parent, QStringLiteral("tbExit"), QStringLiteral("退出[&E]"))};
+  for (QToolButton* b : {c.save, c.add, c.remove, c.exportRows, c.print, c.exit}) bar->addWidget(b);
+  return c;
+}
+
 QLabel* ValueLabel(QWidget* parent, const QString& objectName, int minimumWidth) {
   auto* l = new QLabel(parent);
   l->setObjectName(objectName);

@@ -19,6 +19,21 @@ QAction* AddToolAction(QToolBar* bar, const char* name, const QString& caption);
 // A flat text-only tool button.
 QToolButton* TextToolButton(QWidget* parent, const QString& objectName, const QString& text);
 
+// A text-only tool button named Name, added to Bar.
+QToolButton* AddToolBarButton(QToolBar* bar, const char* name, const QString& text);
+
+// The command row of a document window, added to Bar in this order: 保存 tbSave, 新增 tbADD,
+// 删除 tbDelete, 导出 tbDC, 打印 tbPrint, 退出 tbExit.
+struct DocumentCommandButtons {
+  QToolButton* save;
+  QToolButton* add;
+  QToolButton* remove;
+  QToolButton* exportRows;
+  QToolButton* print;
+  QToolButton* exit;
+};
+DocumentCommandButtons AddDocumentCommandButtons(QWidget* parent, QBoxLayout* bar);
+
 // A framed, right-aligned label for a money or quantity figure.
 QLabel* ValueLabel(QWidget* parent, const QString& objectName, int minimumWidth);
 
