@@ -403,6 +403,54 @@ struct SqliteFile {
   SqliteFile& operator=(const SqliteFile&) = delete;
 };
 
+bool OnOneDisk(const QString& a, const QString& b) {
+  struct stat sa, sb;
+  return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+         ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev;
+}
+
+// A read-only connection of our own to File. On the disk of the account set file Live it
+// reads through a memory map: no read call and no copy per page, which is most of what a
+// copy's reading and a check cost otherwise. Elsewhere it reads through the copies' file
+// layer: a read error in a mapped file ends the program instead of failing the call, and a
+// removable or network disk must never take a shop's open work with it.
+struct Reader : SqliteFile {
+  Reader(const QString& file, const QString& live)
+      : SqliteFile(file, SQLITE_OPEN_READONLY, OnOneDisk(file, live) ? nullptr : CopyVfs()) {
+    if (rc == SQLITE_OK && OnOneDisk(file, live))
+      sqlite3_exec(h, "pragma mmap_size=2147418112", nullptr, nullptr, nullptr);
+  }
+};
+
+// Starts a read transaction: the connection keeps the state it sees now until it ends it.
+bool BeginReading(sqlite3* h) {
+  if (sqlite3_exec(h, "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
+      SQLITE_OK)
+    return true;
+  if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
+  return false;
+}
+
+// Starts a read transaction on each of Readers on one and the same state of the account set
+// file Live: a connection of our own holds the set's write lock while they start, so that
+// nothing is committed between them. Other writers wait for that lock only as long as the
+// readers take to start. False when the lock cannot be had (a writer holds it longer than a
+// moment); no reader is in a transaction then.
+bool BeginReadingOneState(const QString& live, std::initializer_list<sqlite3*> readers) {
+  SqliteFile lock(live, SQLITE_OPEN_READWRITE);
+  if (lock.rc != SQLITE_OK) return false;
+  sqlite3_busy_timeout(lock.h, 1000);
+  if (sqlite3_exec(lock.h, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  bool ok = true;
+  for (sqlite3* r : readers) ok = ok && BeginReading(r);
+  sqlite3_exec(lock.h, "rollback", nullptr, nullptr, nullptr);
+  if (!ok)
+    for (sqlite3* r : readers)
+      if (!sqlite3_get_autocommit(r)) sqlite3_exec(r, "rollback", nullptr, nullptr, nullptr);
+  return ok;
+}
+
 // Every row's first column of a statement; false and the reason when it fails.
 bool FirstColumn(sqlite3* h, const char* sql, QStringList* out, QString* error) {
   sqlite3_stmt* st = nullptr;
@@ -707,48 +755,49 @@ const QStringList& AccountSetCoreTables() {
 
 namespace {
 
-// The file opens as a database and holds every table of Required; with Integrity also
-// SQLite's quick check of every page first.
-bool CheckAccountSetFile(const QString& file, const QStringList& required, bool integrity,
-                         QString* error) {
-  QFileInfo fi(file);
-  if (!fi.isFile()) {
-    *error = QStringLiteral("文件[") + file + QStringLiteral("]不存在！");
-    return false;
-  }
-  SqliteFile f(file, SQLITE_OPEN_READONLY, CopyVfs());
-  if (f.rc != SQLITE_OK) {
-    *error = SqliteMessage(f.h, f.rc);
-    return false;
-  }
+// SQLite's quick check of every page of the connection's database, which is File.
+bool QuickCheck(sqlite3* h, const QString& file, QString* error) {
   QStringList check;
   QString why;
-  if (integrity && (!FirstColumn(f.h, "pragma quick_check", &check, &why) || check.isEmpty() ||
-                    check.first() != QLatin1String("ok"))) {
-    *error = QStringLiteral("文件[") + file + QStringLiteral("]不是完好的账套数据库：") +
-             (why.isEmpty() ? check.join(QLatin1Char(' ')) : why);
-    return false;
-  }
+  if (FirstColumn(h, "pragma quick_check", &check, &why) && !check.isEmpty() &&
+      check.first() == QLatin1String("ok"))
+    return true;
+  *error = QStringLiteral("文件[") + file + QStringLiteral("]不是完好的账套数据库：") +
+           (why.isEmpty() ? check.join(QLatin1Char(' ')) : why);
+  return false;
+}
+
+// The connection's database, which is File, holds every table of Required.
+bool HoldsTables(sqlite3* h, const QString& file, const QStringList& required, QString* error) {
   QStringList names;
-  if (!Tables(f.h, &names, &why)) {
-    *error = why;
-    return false;
-  }
+  if (!Tables(h, &names, error)) return false;
   QSet<QString> have;
   for (const QString& n : names) have.insert(n.toUpper());
   QStringList missing;
   for (const QString& t : required)
     if (!have.contains(t.toUpper())) missing << t;
-  if (!missing.isEmpty()) {
-    *error = QStringLiteral("文件[") + file + QStringLiteral("]不是账套数据库，缺少数据表：") +
-             missing.join(QLatin1Char(','));
-    return false;
-  }
-  return true;
+  if (missing.isEmpty()) return true;
+  *error = QStringLiteral("文件[") + file + QStringLiteral("]不是账套数据库，缺少数据表：") +
+           missing.join(QLatin1Char(','));
+  return false;
 }
 
-bool HasAccountSetTables(const QString& file, const QStringList& required, QString* error) {
-  return CheckAccountSetFile(file, required, false, error);
+// The file opens as a database and holds every table of Required; with Integrity also
+// SQLite's quick check of every page first. Live: the account set file, beside which a file
+// is read through a memory map.
+bool CheckAccountSetFile(const QString& file, const QStringList& required, bool integrity,
+                         QString* error, const QString& live = QString()) {
+  QFileInfo fi(file);
+  if (!fi.isFile()) {
+    *error = QStringLiteral("文件[") + file + QStringLiteral("]不存在！");
+    return false;
+  }
+  Reader f(file, live);
+  if (f.rc != SQLITE_OK) {
+    *error = SqliteMessage(f.h, f.rc);
+    return false;
+  }
+  return (!integrity || QuickCheck(f.h, file, error)) && HoldsTables(f.h, file, required, error);
 }
 
 }  // namespace
@@ -759,59 +808,89 @@ bool VerifyAccountSetFile(const QString& file, const QStringList& required, QStr
 
 namespace {
 
-// The online copy into Target. Integrity: SQLite's quick check of the copy before it takes
-// the name; without it (a safety copy, which replaces nothing and must not refuse a set
-// that is damaged already) the copy is still flushed and must open with its tables.
+// The online copy of the open account set into Target. It reads the set through
+// connections of its own, so it holds what the set holds committed (never a transaction the
+// open connection has begun and not committed). Integrity: SQLite's quick check of what is
+// copied before the copy takes the name. The check reads the same state of the set as the
+// copy, beside it, when a moment's hold of the set's write lock can start both on it; else
+// it reads the finished copy. Without Integrity (a safety copy, which replaces nothing and
+// must not refuse a set that is damaged already) the copy is still flushed and must open
+// with its tables.
 bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& required,
                       bool integrity, QString* error) {
   error->clear();
-  sqlite3* source = db.sqliteHandle();
-  if (!source) {
+  sqlite3* live = db.sqliteHandle();
+  const QString liveFile = db.fileName();
+  if (!live || !QFileInfo(liveFile).isFile()) {
     *error = QStringLiteral("账套数据库没有打开！");
     return false;
   }
+  Reader source(liveFile, liveFile);
+  std::unique_ptr<Reader> checker;
+  if (integrity) checker = std::make_unique<Reader>(liveFile, liveFile);
+  if (source.rc != SQLITE_OK || (checker && checker->rc != SQLITE_OK)) {
+    *error = SqliteMessage(source.h, source.rc != SQLITE_OK ? source.rc : checker->rc);
+    return false;
+  }
+  // The open connection's own write transaction holds the lock until it ends: not waited for.
+  const bool checkBeside = checker && sqlite3_txn_state(live, "main") != SQLITE_TXN_WRITE &&
+                           BeginReadingOneState(liveFile, {source.h, checker->h});
+  if (!checkBeside && !BeginReading(source.h)) {
+    *error = SqliteMessage(source.h, sqlite3_errcode(source.h));
+    return false;
+  }
   QStringList need = required;
-  if (need.isEmpty() && !Tables(source, &need, error)) return false;
+  if (need.isEmpty() && !Tables(source.h, &need, error)) return false;
+  bool sound = true;
+  QString checkError;
+  std::thread check;
+  if (checkBeside)
+    check = std::thread([&] { sound = QuickCheck(checker->h, liveFile, &checkError); });
   const QString temp = target + QStringLiteral(".part");
   RemoveWithSidecars(temp);
+  bool ok = false;
   {
     SqliteFile dest(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, CopyVfs());
     if (dest.rc != SQLITE_OK) {
       *error = SqliteMessage(dest.h, dest.rc);
-      RemoveWithSidecars(temp);
-      return false;
+    } else {
+      // The temporary file needs no journal of its own: it is checked and flushed to disk
+      // before it replaces anything.
+      sqlite3_exec(dest.h, "pragma journal_mode=OFF", nullptr, nullptr, nullptr);
+      sqlite3_exec(dest.h, "pragma synchronous=OFF", nullptr, nullptr, nullptr);
+      ok = OnlineCopy(dest.h, source.h, error);
+      // The copy is one self-contained file, whatever journal the live set uses.
+      if (ok && sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr) !=
+                    SQLITE_OK) {
+        *error = SqliteMessage(dest.h, SQLITE_ERROR);
+        ok = false;
+      }
+      // Without a sync of its own the connection may leave its last writes gathered.
+      if (ok && !FlushCopyFile(dest.h)) {
+        *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
+        ok = false;
+      }
     }
-    // The temporary file needs no journal of its own: it is checked and flushed to disk
-    // before it replaces anything.
-    sqlite3_exec(dest.h, "pragma journal_mode=OFF", nullptr, nullptr, nullptr);
-    sqlite3_exec(dest.h, "pragma synchronous=OFF", nullptr, nullptr, nullptr);
-    bool ok = OnlineCopy(dest.h, source, error);
-    // The copy is one self-contained file, whatever journal the live set uses.
-    if (ok && sqlite3_exec(dest.h, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr) !=
-                  SQLITE_OK) {
-      *error = SqliteMessage(dest.h, SQLITE_ERROR);
-      ok = false;
-    }
-    // Without a sync of its own the connection may leave its last writes gathered.
-    if (ok && !FlushCopyFile(dest.h)) {
+  }
+  // The set's state is no longer needed by the copy.
+  sqlite3_exec(source.h, "rollback", nullptr, nullptr, nullptr);
+  if (ok) {
+    // The flush to the disk and the reading back of the complete file run side by side.
+    bool flushed = false;
+    std::thread flush([&flushed, temp] { flushed = FlushToDisk(temp); });
+    ok = CheckAccountSetFile(temp, need, integrity && !checkBeside, error, liveFile);
+    flush.join();
+    if (ok && !flushed) {
       *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
       ok = false;
     }
-    if (!ok) {
-      sqlite3_close_v2(dest.h);
-      dest.h = nullptr;
-      RemoveWithSidecars(temp);
-      return false;
-    }
   }
-  // The flush to the disk and the check read the same complete file: they run side by side.
-  bool flushed = false;
-  std::thread flush([&flushed, temp] { flushed = FlushToDisk(temp); });
-  const bool checked =
-      integrity ? VerifyAccountSetFile(temp, need, error) : HasAccountSetTables(temp, need, error);
-  flush.join();
-  if (!flushed || !checked) {
-    if (error->isEmpty()) *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
+  if (check.joinable()) check.join();
+  if (ok && !sound) {
+    *error = checkError;
+    ok = false;
+  }
+  if (!ok) {
     RemoveWithSidecars(temp);
     return false;
   }
@@ -933,7 +1012,7 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     *error = QStringLiteral("文件[") + backup + QStringLiteral("]不存在！");
     return false;
   }
-  SqliteFile source(backup, SQLITE_OPEN_READONLY, CopyVfs());
+  Reader source(backup, db.fileName());
   if (source.rc != SQLITE_OK) {
     *error = SqliteMessage(source.h, source.rc);
     return false;
@@ -953,8 +1032,9 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
   // check); nothing is replaced before both are done and the safety copy is on the disk.
   QString backupError;
   bool backupOk = false;
-  std::thread check([&backupOk, &backupError, backup] {
-    backupOk = VerifyAccountSetFile(backup, AccountSetCoreTables(), &backupError);
+  const QString liveFile = db.fileName();
+  std::thread check([&backupOk, &backupError, backup, liveFile] {
+    backupOk = CheckAccountSetFile(backup, AccountSetCoreTables(), true, &backupError, liveFile);
   });
   QDir().mkpath(safetyFolder);
   const QString safety = WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复前") +
@@ -987,7 +1067,7 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
       return false;
     }
     {
-      SqliteFile converted(temp, SQLITE_OPEN_READONLY, CopyVfs());
+      Reader converted(temp, db.fileName());
       if (converted.rc != SQLITE_OK) {
         *error = SqliteMessage(converted.h, converted.rc);
       } else {

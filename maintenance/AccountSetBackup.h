@@ -86,8 +86,10 @@ const QStringList& AccountSetCoreTables();
 bool VerifyAccountSetFile(const QString& file, const QStringList& required, QString* error);
 
 // Copies the open SQLite database Db into Target through the online backup: a temporary
-// file beside Target, checked, then renamed to it. Required: the tables the copy must
-// hold (empty: the tables of Db itself). On failure Target is untouched.
+// file beside Target, checked, then renamed to it. The copy is what Db's file holds
+// committed, never a transaction still open on it; SQLite's quick check reads that same
+// state beside the copy when it can, else the finished copy. Required: the tables the copy
+// must hold (empty: the tables of Db itself). On failure Target is untouched.
 bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& required,
                       QString* error);
 

@@ -430,6 +430,71 @@ TEST_F(BackupTest, BackupIsByteForByteThePlainOnlineCopy) {
   EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
 }
 
+// A backup holds what the set holds committed: not what a transaction still open on the
+// open connection or on another one has written. Such a transaction keeps the check from
+// reading the copied state beside the copy (the lock is not had at once, or not at all);
+// the finished copy is checked instead.
+TEST_F(BackupTest, BackupHoldsWhatIsCommitted) {
+  FillLog(db(), 3000, QStringLiteral("提交了 %1"));
+  Database other;
+  other.openSqlite(dataFile(QStringLiteral("demo.mdb")), false);
+  const struct {
+    const char* name;
+    Database* writer;  // holds an open transaction with one more log row, or none
+  } cases[] = {{"no writer", nullptr}, {"the open connection", &db()}, {"another", &other}};
+  for (const auto& c : cases) {
+    if (c.writer) {
+      c.writer->begin();
+      c.writer->exec(QStringLiteral("insert into GG_LOG (BM,CONTENT) values ('X','未提交')"));
+    }
+    QString err;
+    const QString file = root + QStringLiteral("backup/c.bak");
+    const bool ok = CopyOpenDatabase(db(), file, AccountSetCoreTables(), &err);
+    if (c.writer) c.writer->rollback();
+    ASSERT_TRUE(ok) << c.name << ": " << err.toStdString();
+    Database copy;
+    copy.openSqlite(file, false);
+    EXPECT_EQ(copy.scalar(QStringLiteral("select count(*) from GG_LOG")).toInt(), 3000) << c.name;
+    EXPECT_EQ(copy.scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
+  }
+}
+
+// A set whose pages are damaged is not backed up, on either way of checking it: the older
+// backup of the name stays as it was and no temporary file is left.
+TEST_F(BackupTest, DamagedSetIsNotBackedUp) {
+  FillLog(db(), 30000, QStringLiteral("损坏前 %1"));
+  const QString older = backup(QStringLiteral("d.bak"));
+  ASSERT_FALSE(older.isEmpty());
+  const QByteArray olderBytes = FileBytes(older);
+  const int page = db().scalar(QStringLiteral("pragma page_size")).toInt();
+  const qint64 leaf = db().scalar(QStringLiteral("select pageno from dbstat where name='GG_LOG' "
+                                                 "and pagetype='leaf' limit 1 offset 100"))
+                          .toLongLong();
+  ASSERT_GT(leaf, 1);
+  db().exec(QStringLiteral("pragma wal_checkpoint(TRUNCATE)"));
+  db().close();
+  {
+    QFile f(dataFile(QStringLiteral("demo.mdb")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek((leaf - 1) * page + 8));
+    f.write(QByteArray(page - 8, '\x55'));
+  }
+  db().openSqlite(dataFile(QStringLiteral("demo.mdb")), false);
+  for (const bool writing : {false, true}) {
+    if (writing) {  // the open connection's write lock: the finished copy is checked
+      db().begin();
+      db().exec(QStringLiteral("insert into BM_QXZ (BM,MC,QY_FLAG) values ('55','写着','T')"));
+    }
+    QString err;
+    EXPECT_TRUE(backup(QStringLiteral("d.bak"), &err).isEmpty()) << writing;
+    if (writing) db().rollback();
+    EXPECT_TRUE(err.contains(QStringLiteral("不是完好的账套数据库"))) << err.toStdString();
+    EXPECT_TRUE(FileBytes(older) == olderBytes);
+    EXPECT_FALSE(QFile::exists(older + QStringLiteral(".part")));
+  }
+  EXPECT_EQ(logRows(), 1);
+}
+
 // A restore writes through a connection of its own and moves the restored pages into the
 // file: the open connection and any other connection see the backup's rows, the WAL is
 // emptied and the set passes SQLite's check.
