@@ -440,8 +440,7 @@ bool BeginReadingOneState(const QString& live, std::initializer_list<sqlite3*> r
   SqliteFile lock(live, SQLITE_OPEN_READWRITE);
   if (lock.rc != SQLITE_OK) return false;
   sqlite3_busy_timeout(lock.h, 1000);
-  if (sqlite3_exec(lock.h, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return false;
+  if (sqlite3_exec(lock.h, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   bool ok = true;
   for (sqlite3* r : readers) ok = ok && BeginReading(r);
   sqlite3_exec(lock.h, "rollback", nullptr, nullptr, nullptr);
@@ -495,8 +494,10 @@ bool OnlineCopy(sqlite3* dest, sqlite3* source, QString* error, int* code = null
 
 // The replacement of the contents of the account set file Live by those of Source, through
 // a connection of our own (the open connection sees the new contents at its next
-// statement). prepare() copies every page but the last in the transaction it opens, which
-// leaves the set as it is: no reader sees any of it, and after a crash it is not there.
+// statement). begin() opens its transaction, which holds the set's write lock until the
+// object commits or goes: nothing else is committed to the set meanwhile. prepare() copies
+// every page but the last in it, which leaves the set as it is: no reader sees any of it,
+// and after a crash it is not there.
 // commit() copies the last page and commits, in one step, and then moves the contents out
 // of the WAL into the file itself, without waiting for readers of other programs (what they
 // still read stays in the WAL for the next checkpoint). What is not committed is abandoned
@@ -511,7 +512,7 @@ class ContentsReplacement {
   ContentsReplacement(const ContentsReplacement&) = delete;
   ContentsReplacement& operator=(const ContentsReplacement&) = delete;
 
-  bool prepare() {
+  bool begin() {
     if (m_dest.rc != SQLITE_OK) {
       code = m_dest.rc;
       error = SqliteMessage(m_dest.h, m_dest.rc);
@@ -522,9 +523,21 @@ class ContentsReplacement {
     sqlite3_exec(m_dest.h, "pragma synchronous=FULL", nullptr, nullptr, nullptr);
     m_backup = sqlite3_backup_init(m_dest.h, "main", m_source, "main");
     if (!m_backup) return failed(sqlite3_errcode(m_dest.h));
-    int rc = sqlite3_backup_step(m_backup, 0);  // opens the transaction, counts the pages
+    const int rc = sqlite3_backup_step(m_backup, 0);  // opens the transaction, counts the pages
+    return rc == SQLITE_OK || failed(rc);
+  }
+  bool prepare() {
+    if (!m_backup) return false;  // begin() failed
     const int pages = sqlite3_backup_pagecount(m_backup);
-    if (rc == SQLITE_OK && pages > 1) rc = sqlite3_backup_step(m_backup, pages - 1);
+    int rc = pages > 1 ? sqlite3_backup_step(m_backup, pages - 1) : SQLITE_OK;
+    if (rc != SQLITE_OK) return failed(rc);
+    // The pages already in the WAL go to the disk now, while the safety copy is still being
+    // written: the commit then waits only for its own last pages. A failed sync fails the
+    // restore here (the system reports it only once).
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(m_dest.h, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK &&
+        wal && wal->pMethods)
+      rc = wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
     return rc == SQLITE_OK || failed(rc);
   }
   bool commit() {
@@ -911,6 +924,41 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
   return CopyOpenDatabase(db, target, required, true, error);
 }
 
+namespace {
+
+// A copy of the open account set's file as it lies on the disk into Target, for a set whose
+// file alone holds all it has committed and which nothing changes meanwhile (the restore's
+// safety copy). The copy is marked as a set without a WAL of its own, flushed to the disk
+// and must open with the set's tables before it takes the name.
+bool PlainCopyOfSet(Database& db, const QString& target, QString* error) {
+  error->clear();
+  const QString live = db.fileName();
+  QStringList need;
+  if (!Tables(db.sqliteHandle(), &need, error)) return false;
+  const QString temp = target + QStringLiteral(".part");
+  RemoveWithSidecars(temp);
+  bool ok = QFile::copy(live, temp);
+  if (ok) {
+    // Bytes 18 and 19 of the header are the file's read and write versions: 2 in a set that
+    // keeps a WAL, 1 in one that does not.
+    QFile f(temp);
+    ok = f.open(QIODevice::ReadWrite) &&
+         f.read(20).startsWith(QByteArray("SQLite format 3\0", 16)) && f.seek(18) &&
+         f.write("\x01\x01", 2) == 2 && f.flush();
+  }
+  ok = ok && FlushToDisk(temp);
+  if (!ok) *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
+  ok = ok && CheckAccountSetFile(temp, need, false, error, live) &&
+       std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
+  if (!ok) {
+    if (error->isEmpty()) *error = QStringLiteral("无法写入文件[") + target + QStringLiteral("]");
+    RemoveWithSidecars(temp);
+  }
+  return ok;
+}
+
+}  // namespace
+
 bool BackupAccountSet(Database& db, const BackupChoice& choice, const QString& host,
                       const QString& operatorCode, QString* written, QString* error,
                       bool* refused) {
@@ -1023,11 +1071,23 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
   const bool samePageSize = pageSize > 0 && PageSize(source.h) == pageSize;
   std::unique_ptr<ContentsReplacement> replacement;
   bool prepared = false;
+  bool locked = false;
   std::thread writer;
   if (samePageSize) {
     replacement = std::make_unique<ContentsReplacement>(db.fileName(), source.h);
-    writer = std::thread([&prepared, &replacement] { prepared = replacement->prepare(); });
+    locked = replacement->begin();
+    if (locked)
+      writer = std::thread([&prepared, &replacement] { prepared = replacement->prepare(); });
   }
+  // The writer holds the set's write lock: nothing is committed to the set until the restore
+  // commits. When a checkpoint has moved every committed page out of the WAL, the file alone
+  // is the set as it stands and stays so meanwhile (the writer's own pages are in the WAL,
+  // uncommitted): the safety copy is then a plain copy of the file.
+  int walFrames = -1, moved = -1;
+  const bool fileIsTheSet = locked &&
+                            sqlite3_wal_checkpoint_v2(live, "main", SQLITE_CHECKPOINT_PASSIVE,
+                                                      &walFrames, &moved) == SQLITE_OK &&
+                            walFrames >= 0 && moved == walFrames;
   // The backup is checked while the safety copy is written (both only read what they
   // check); nothing is replaced before both are done and the safety copy is on the disk.
   QString backupError;
@@ -1040,7 +1100,8 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
   const QString safety = WithSeparator(safetyFolder) + accountSetName + QStringLiteral("(恢复前") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
                          QStringLiteral(").bak");
-  const bool safe = CopyOpenDatabase(db, safety, {}, false, error);
+  const bool safe = fileIsTheSet ? PlainCopyOfSet(db, safety, error)
+                                 : CopyOpenDatabase(db, safety, {}, false, error);
   check.join();
   if (writer.joinable()) writer.join();
   if (!backupOk) {
@@ -1072,7 +1133,7 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
         *error = SqliteMessage(converted.h, converted.rc);
       } else {
         ContentsReplacement r(db.fileName(), converted.h);
-        copied = r.prepare() && r.commit();
+        copied = r.begin() && r.prepare() && r.commit();
         code = r.code;
         if (!copied) *error = r.error;
       }

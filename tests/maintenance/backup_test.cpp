@@ -529,6 +529,48 @@ TEST_F(BackupTest, RestoreReachesEveryConnectionAndEmptiesTheWal) {
             5000);
 }
 
+// The safety copy is the set as it stood before the restore, a set of its own without a
+// WAL, whether the set's file alone held it (copied as it lies) or a reader of another
+// connection still kept committed pages in the WAL (copied through SQLite).
+TEST_F(BackupTest, SafetyCopyIsTheSetAsItStood) {
+  FillVaried(db());
+  FillLog(db(), 20000, QStringLiteral("备份前 %1"));
+  const QString file = backup(QStringLiteral("s.bak"));
+  ASSERT_FALSE(file.isEmpty());
+  for (const bool reader : {false, true}) {
+    Database other;
+    other.openSqlite(dataFile(QStringLiteral("demo.mdb")), false);
+    QSqlQuery reading;
+    if (reader) {
+      reading = other.run(QStringLiteral("select * from GG_LOG"));
+      ASSERT_TRUE(reading.next());
+    }
+    db().exec(QStringLiteral("update BM_SP set MC=MC||'改'"));
+    FillLog(db(), 3000, QStringLiteral("恢复前 %1"));
+    const QString before = DumpVaried(db());
+    QString safety, err;
+    ASSERT_TRUE(RestoreAccountSet(db(), file, root + QStringLiteral("backup"),
+                                  QStringLiteral("演示账套"), &safety, &err))
+        << reader << ": " << err.toStdString();
+    reading.finish();
+    EXPECT_EQ(FileBytes(safety).mid(18, 2), QByteArray("\x01\x01", 2)) << reader;
+    sqlite3* h = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(safety).constData(), &h, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "pragma quick_check", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    EXPECT_FALSE(QFile::exists(safety + QStringLiteral("-wal")));
+    Database safe;
+    safe.openSqlite(safety, false);
+    EXPECT_EQ(DumpVaried(safe).toStdString(), before.toStdString()) << reader;
+  }
+}
+
 TEST_F(BackupTest, DeletingMarkedRowsRemovesOnlyRegularBakFiles) {
   const QString a = backup(QStringLiteral("a.bak"));
   const QString b = backup(QStringLiteral("b.bak"));
