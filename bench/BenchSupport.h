@@ -1,17 +1,21 @@
 #pragma once
 // Shared by the benchmarks: the program set-up, a scratch database, and a console reporter
-// that also keeps each benchmark's adjusted real time, so main() can print the ratio a
-// speed target is stated in.
+// that also keeps each benchmark's adjusted real times, so main() can print the ratio a
+// speed target is stated in: that of the medians of several rounds in random order, so
+// that a moment of load on the machine does not decide it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app/DMForm.h"
 #include "core/base/LoginState.h"
@@ -22,8 +26,9 @@
 namespace jxc::bench {
 
 // A benchmark program's life: the Qt application (windows: offscreen widgets), every message
-// box answered OK so nothing waits for a click, Google Benchmark's flags read; Shutdown
-// when it goes.
+// box answered OK so nothing waits for a click, Google Benchmark's flags read (with three
+// rounds of every benchmark in random order unless the command line says otherwise);
+// Shutdown when it goes.
 class BenchProgram {
  public:
   enum Kind { Console, Windows };
@@ -35,7 +40,19 @@ class BenchProgram {
       m_app = std::make_unique<QCoreApplication>(argc, argv);
     }
     SetMessageHook([](const MessageRecord&) { return MsgAnswer::Ok; });
-    benchmark::Initialize(&argc, argv);
+    m_args.assign(argv, argv + argc);
+    static char rounds[] = "--benchmark_repetitions=3";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    for (char* flag : {rounds, interleave}) {
+      const std::string name(flag, std::strchr(flag, '=') - flag);
+      if (std::none_of(m_args.begin() + 1, m_args.end(), [&](const char* a) {
+            return std::strncmp(a, name.c_str(), name.size()) == 0;
+          }))
+        m_args.insert(m_args.begin() + 1, flag);
+    }
+    int n = int(m_args.size());
+    m_args.push_back(nullptr);
+    benchmark::Initialize(&n, m_args.data());
   }
   ~BenchProgram() { benchmark::Shutdown(); }
   BenchProgram(const BenchProgram&) = delete;
@@ -43,6 +60,7 @@ class BenchProgram {
 
  private:
   std::unique_ptr<QCoreApplication> m_app;
+  std::vector<char*> m_args;  // Google Benchmark's view of the command line
 };
 
 // A fresh SQLite file in its own temporary folder.
@@ -106,14 +124,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        times[Key(r.benchmark_name())].push_back(r.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
-  // a / b, or 0 when either did not run.
+  // The median of a benchmark's rounds, or 0 when it did not run.
+  double median(const std::string& name) const {
+    const auto it = times.find(name);
+    if (it == times.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  // a / b of the medians, or 0 when either did not run.
   double ratio(const std::string& a, const std::string& b) const {
-    const auto x = times.find(a), y = times.find(b);
-    if (x == times.end() || y == times.end() || x->second <= 0 || y->second <= 0) return 0;
-    return x->second / y->second;
+    const double x = median(a), y = median(b);
+    return x > 0 && y > 0 ? x / y : 0;
   }
   // "a / b = r (goal < g) ok|OVER"; nothing when either did not run.
   void printRatio(const char* a, const char* b, double goal) const {
@@ -122,7 +149,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("%-26s / %-26s = %.2fx (goal < %.1fx) %s\n", a, b, r, goal,
                 r < goal ? "ok" : "OVER");
   }
-  std::map<std::string, double> times;
+  // Every round's time by benchmark name (without the rounds a benchmark sets itself).
+  std::map<std::string, std::vector<double>> times;
+
+ private:
+  static std::string Key(std::string name) {
+    if (const size_t p = name.find("/repeats:"); p != std::string::npos)
+      name.erase(p, name.find('/', p + 1) == std::string::npos ? std::string::npos
+                                                               : name.find('/', p + 1) - p);
+    return name;
+  }
 };
 
 }  // namespace jxc::bench

@@ -1,8 +1,7 @@
 // Backup and restore of an account set with 1,000,000 lines against a plain copy of its
 // file that is flushed to the disk as the backup flushes its copy, and an import of 100,000
-// rows against the same inserts made raw in one transaction. The copies run several times
-// in random order and their ratios are those of the medians, so that a moment of load on
-// the machine does not decide them.
+// rows against the same inserts made raw in one transaction. The copies run nine rounds
+// each, in random order with the rest, and their ratios are those of the medians.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,12 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "maintenance/AccountSetBackup.h"
@@ -171,52 +166,23 @@ void BM_RawInserts(benchmark::State& state) {
 }
 BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps every run's time per benchmark function, to compare medians.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double median(const std::string& name) const {
-    const auto it = times.find(name);
-    if (it == times.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-  // a / b of the medians, or 0 when either did not run.
-  void printRatio(const char* text, const std::string& a, const std::string& b, double goal) const {
-    const double x = median(a), y = median(b);
-    if (x <= 0 || y <= 0) return;
-    std::printf("%s: %.2f x (medians %.0f / %.0f ms of %zu / %zu runs; goal < %.0f) %s\n", text,
-                x / y, x, y, times.at(a).size(), times.at(b).size(), goal,
-                x / y < goal ? "ok" : "OVER");
-  }
-  std::map<std::string, std::vector<double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The rounds of the three copies alternate in random order unless told otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  if (std::none_of(args.begin(), args.end(), [](const char* a) {
-        return std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
-      }))
-    args.insert(args.begin() + 1, interleave);
-  int n = int(args.size());
-  args.push_back(nullptr);
-  bench::BenchProgram program(n, args.data(), bench::BenchProgram::Console);
-  MedianReporter reporter;
+  bench::BenchProgram program(argc, argv, bench::BenchProgram::Console);
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("backup / plain copy", "BM_BackupOpenSet", "BM_PlainFileCopy", 2);
-  reporter.printRatio("restore (with its safety copy) / plain copy", "BM_RestoreIntoOpenSet",
-                      "BM_PlainFileCopy", 3);
-  reporter.printRatio("import / raw inserts", "BM_ImportDat", "BM_RawInserts", 3);
+  // a / b of the medians, with the medians and their rounds.
+  auto print = [&](const char* text, const std::string& a, const std::string& b, double goal) {
+    const double r = reporter.ratio(a, b);
+    if (r <= 0) return;
+    std::printf("%s: %.2f x (medians %.0f / %.0f ms of %zu / %zu runs; goal < %.0f) %s\n", text, r,
+                reporter.median(a), reporter.median(b), reporter.times.at(a).size(),
+                reporter.times.at(b).size(), goal, r < goal ? "ok" : "OVER");
+  };
+  print("backup / plain copy", "BM_BackupOpenSet/iterations:1", "BM_PlainFileCopy/iterations:1", 2);
+  print("restore (with its safety copy) / plain copy", "BM_RestoreIntoOpenSet/iterations:1",
+        "BM_PlainFileCopy/iterations:1", 3);
+  print("import / raw inserts", "BM_ImportDat/iterations:3", "BM_RawInserts/iterations:3", 3);
   return 0;
 }

@@ -81,26 +81,44 @@ SqlStatement UpdateBuilder::deleteRow(const std::vector<QVariant>& original) con
   return st;
 }
 
+namespace {
+
+// A stored value and its original are the same: no value and empty text alike. Texts that
+// share their characters (a value not edited since it was read) are the same without
+// comparing them one by one.
+bool SameStored(const QVariant& v, const QVariant& original) {
+  if (v.metaType().id() == QMetaType::QString && original.metaType().id() == QMetaType::QString &&
+      !v.isNull() && !original.isNull()) {
+    const auto* a = static_cast<const QString*>(v.constData());
+    const auto* b = static_cast<const QString*>(original.constData());
+    if (!a->isEmpty() && a->constData() == b->constData() && a->size() == b->size()) return true;
+  }
+  return IsNullValue(v) ? IsNullValue(original) : (!IsNullValue(original) && v == original);
+}
+
+}  // namespace
+
 SqlStatement UpdateBuilder::updateRow(const std::vector<QVariant>& original,
                                       const std::vector<QVariant>& values) const {
-  SqlStatement st;
-  std::vector<const Column*> changed;
-  QByteArray shape;
-  for (const Column& c : m_columns) {
-    const QVariant& nv = values[size_t(c.slot)];
-    const QVariant& ov = original[size_t(c.slot)];
-    const bool same = IsNullValue(nv) ? IsNullValue(ov) : (!IsNullValue(ov) && nv == ov);
-    if (same) continue;
-    st.args << bindValue(nv);
-    changed.push_back(&c);
-  }
+  // The changed columns, the forms of the matches and the shape are built in buffers kept
+  // from row to row: most rows of a save are changed alike.
+  std::vector<const Column*>& changed = m_changed;
+  changed.clear();
+  for (const Column& c : m_columns)
+    if (!SameStored(values[size_t(c.slot)], original[size_t(c.slot)])) changed.push_back(&c);
   if (changed.empty()) return {};
+  SqlStatement st;
+  st.args.reserve(qsizetype(2 * changed.size() + m_keys.size()));
+  for (const Column* c : changed) st.args << bindValue(values[size_t(c->slot)]);
   // The shape: each changed column's slot, then the form of every match in its order.
   auto isKey = [this](const Column* c) {
     return std::any_of(m_keys.begin(), m_keys.end(),
                        [c](const Column& k) { return k.slot == c->slot; });
   };
-  std::vector<Form> forms;
+  std::vector<Form>& forms = m_forms;
+  forms.clear();
+  QByteArray& shape = m_shape;
+  shape.resize(0);
   for (const Column* c : changed)
     shape.append(reinterpret_cast<const char*>(&c->slot), sizeof(int));
   shape.append('|');

@@ -65,6 +65,10 @@ class UpdateBuilder {
   // Update texts by their shape (the changed columns and each match's form): rows changed
   // alike share one text, built once.
   mutable QHash<QByteArray, QString> m_updateTexts;
+  // updateRow's buffers, kept from row to row.
+  mutable std::vector<const Column*> m_changed;
+  mutable std::vector<Form> m_forms;
+  mutable QByteArray m_shape;
 };
 
 }  // namespace jxc

@@ -116,6 +116,23 @@ TEST_F(DataSetUpdatesTest, RowsChangedAlikeShareATextOnlyWhenTheyMatchAlike) {
   EXPECT_EQ(stored("Detail", "三店").toString(), "新三店");
 }
 
+// A text typed again with the same characters is no change, a text emptied is one: only the
+// columns whose values differ are written and matched.
+TEST_F(DataSetUpdatesTest, OnlyColumnsWhoseValuesDifferAreWritten) {
+  DataSet ds(&db);
+  ds.open("select * from GG_ZT where MC=?", {"分店"});
+  ds.setValue("MC", QString("分") + QString("店"));  // equal, not shared
+  ds.setValue("Detail", "");
+  ds.post();
+  const auto st = ds.updateStatements("GG_ZT", "MC", SqlDialect::For(DbKind::Sqlite));
+  ASSERT_EQ(st.size(), 1);
+  EXPECT_EQ(st[0].sql, "update GG_ZT set Detail=? where MC=? and Detail=?");
+  EXPECT_EQ(st[0].args, (QVariantList{"", "分店", "x"}));
+  ds.setValue("Detail", "x");  // back to what was read
+  ds.post();
+  EXPECT_TRUE(ds.updateStatements("GG_ZT", "MC", SqlDialect::For(DbKind::Sqlite)).isEmpty());
+}
+
 // Empty text and no text are one value to the optimistic check, in either direction.
 TEST_F(DataSetUpdatesTest, EmptyTextAndNullMatchEachOther) {
   for (const char* storedMeanwhile : {"''", "null"}) {
