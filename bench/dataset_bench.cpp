@@ -129,8 +129,17 @@ BENCHMARK(BM_InMemoryAppend)->Unit(benchmark::kMillisecond);
 
 int g_round = 0;
 
+// Each round of the two updates starts with an empty WAL, so that neither pays a checkpoint
+// of the other's pages.
+void EmptyWal(benchmark::State& state) {
+  state.PauseTiming();
+  g_db->exec("pragma wal_checkpoint(TRUNCATE)");
+  state.ResumeTiming();
+}
+
 void BM_HandPreparedUpdates(benchmark::State& state) {
   for (auto _ : state) {
+    EmptyWal(state);
     ++g_round;
     Transaction tx(*g_db);
     QSqlQuery q = g_db->prepare("update BM_SP set LSJ=?, BZ=? where BM=?");
@@ -158,6 +167,7 @@ void BM_DataSetApplyUpdates(benchmark::State& state) {
       }
     }
     state.ResumeTiming();
+    EmptyWal(state);
     Transaction tx(*g_db);
     ds.applyUpdates("BM_SP", "BM");
     tx.commit();
