@@ -415,9 +415,12 @@ bool OnOneDisk(const QString& a, const QString& b) {
 // layer: a read error in a mapped file ends the program instead of failing the call, and a
 // removable or network disk must never take a shop's open work with it.
 struct Reader : SqliteFile {
-  Reader(const QString& file, const QString& live)
-      : SqliteFile(file, SQLITE_OPEN_READONLY, OnOneDisk(file, live) ? nullptr : CopyVfs()) {
-    if (rc == SQLITE_OK && OnOneDisk(file, live))
+  Reader(const QString& file, const QString& live) : Reader(file, OnOneDisk(file, live)) {}
+
+ private:
+  Reader(const QString& file, bool mapped)
+      : SqliteFile(file, SQLITE_OPEN_READONLY, mapped ? nullptr : CopyVfs()) {
+    if (rc == SQLITE_OK && mapped)
       sqlite3_exec(h, "pragma mmap_size=2147418112", nullptr, nullptr, nullptr);
   }
 };
@@ -821,6 +824,34 @@ bool VerifyAccountSetFile(const QString& file, const QStringList& required, QStr
 
 namespace {
 
+// The finished copy Temp flushed to the disk while it is read back: it must open with the
+// tables of Required (with Integrity also pass SQLite's quick check). False and the reason
+// otherwise.
+bool SettleCopy(const QString& temp, const QStringList& required, bool integrity,
+                const QString& live, QString* error) {
+  bool flushed = false;
+  std::thread flush([&flushed, temp] { flushed = FlushToDisk(temp); });
+  bool ok = CheckAccountSetFile(temp, required, integrity, error, live);
+  flush.join();
+  if (ok && !flushed) {
+    *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
+    ok = false;
+  }
+  return ok;
+}
+
+// Temp takes the name Target: rename() replaces an older file of the name in one step.
+// Temp is removed when anything failed (Ok false) or the rename does.
+bool TakeName(bool ok, const QString& temp, const QString& target, QString* error) {
+  if (ok && std::rename(QFile::encodeName(temp).constData(),
+                        QFile::encodeName(target).constData()) != 0) {
+    *error = QStringLiteral("无法写入文件[") + target + QStringLiteral("]");
+    ok = false;
+  }
+  if (!ok) RemoveWithSidecars(temp);
+  return ok;
+}
+
 // The online copy of the open account set into Target. It reads the set through
 // connections of its own, so it holds what the set holds committed (never a transaction the
 // open connection has begun and not committed). Integrity: SQLite's quick check of what is
@@ -887,34 +918,13 @@ bool CopyOpenDatabase(Database& db, const QString& target, const QStringList& re
   }
   // The set's state is no longer needed by the copy.
   sqlite3_exec(source.h, "rollback", nullptr, nullptr, nullptr);
-  if (ok) {
-    // The flush to the disk and the reading back of the complete file run side by side.
-    bool flushed = false;
-    std::thread flush([&flushed, temp] { flushed = FlushToDisk(temp); });
-    ok = CheckAccountSetFile(temp, need, integrity && !checkBeside, error, liveFile);
-    flush.join();
-    if (ok && !flushed) {
-      *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
-      ok = false;
-    }
-  }
+  ok = ok && SettleCopy(temp, need, integrity && !checkBeside, liveFile, error);
   if (check.joinable()) check.join();
   if (ok && !sound) {
     *error = checkError;
     ok = false;
   }
-  if (!ok) {
-    RemoveWithSidecars(temp);
-    return false;
-  }
-  // rename() replaces an older file of the name in one step.
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) !=
-      0) {
-    *error = QStringLiteral("无法写入文件[") + target + QStringLiteral("]");
-    RemoveWithSidecars(temp);
-    return false;
-  }
-  return true;
+  return TakeName(ok, temp, target, error);
 }
 
 }  // namespace
@@ -946,15 +956,8 @@ bool PlainCopyOfSet(Database& db, const QString& target, QString* error) {
          f.read(20).startsWith(QByteArray("SQLite format 3\0", 16)) && f.seek(18) &&
          f.write("\x01\x01", 2) == 2 && f.flush();
   }
-  ok = ok && FlushToDisk(temp);
   if (!ok) *error = QStringLiteral("无法写入文件[") + temp + QStringLiteral("]");
-  ok = ok && CheckAccountSetFile(temp, need, false, error, live) &&
-       std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) == 0;
-  if (!ok) {
-    if (error->isEmpty()) *error = QStringLiteral("无法写入文件[") + target + QStringLiteral("]");
-    RemoveWithSidecars(temp);
-  }
-  return ok;
+  return TakeName(ok && SettleCopy(temp, need, false, live, error), temp, target, error);
 }
 
 }  // namespace
