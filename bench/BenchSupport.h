@@ -154,9 +154,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   static std::string Key(std::string name) {
-    if (const size_t p = name.find("/repeats:"); p != std::string::npos)
-      name.erase(p, name.find('/', p + 1) == std::string::npos ? std::string::npos
-                                                               : name.find('/', p + 1) - p);
+    if (const size_t p = name.find("/repeats:"); p != std::string::npos) {
+      const size_t end = name.find('/', p + 1);
+      name.erase(p, end == std::string::npos ? std::string::npos : end - p);
+    }
     return name;
   }
 };

@@ -131,15 +131,13 @@ int g_round = 0;
 
 // Each round of the two updates starts with an empty WAL, so that neither pays a checkpoint
 // of the other's pages.
-void EmptyWal(benchmark::State& state) {
-  state.PauseTiming();
-  g_db->exec("pragma wal_checkpoint(TRUNCATE)");
-  state.ResumeTiming();
-}
+void EmptyWal() { g_db->exec("pragma wal_checkpoint(TRUNCATE)"); }
 
 void BM_HandPreparedUpdates(benchmark::State& state) {
   for (auto _ : state) {
-    EmptyWal(state);
+    state.PauseTiming();
+    EmptyWal();
+    state.ResumeTiming();
     ++g_round;
     Transaction tx(*g_db);
     QSqlQuery q = g_db->prepare("update BM_SP set LSJ=?, BZ=? where BM=?");
@@ -166,8 +164,8 @@ void BM_DataSetApplyUpdates(benchmark::State& state) {
         ds.post();
       }
     }
+    EmptyWal();
     state.ResumeTiming();
-    EmptyWal(state);
     Transaction tx(*g_db);
     ds.applyUpdates("BM_SP", "BM");
     tx.commit();

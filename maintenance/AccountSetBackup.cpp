@@ -1039,7 +1039,8 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     *error = QStringLiteral("账套数据库没有打开！");
     return false;
   }
-  if (QFileInfo(backup).canonicalFilePath() == QFileInfo(db.fileName()).canonicalFilePath()) {
+  const QString liveFile = db.fileName();
+  if (QFileInfo(backup).canonicalFilePath() == QFileInfo(liveFile).canonicalFilePath()) {
     *error = QStringLiteral("不能用当前账套的数据库文件恢复它自己！");
     return false;
   }
@@ -1063,7 +1064,7 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
     *error = QStringLiteral("文件[") + backup + QStringLiteral("]不存在！");
     return false;
   }
-  Reader source(backup, db.fileName());
+  Reader source(backup, liveFile);
   if (source.rc != SQLITE_OK) {
     *error = SqliteMessage(source.h, source.rc);
     return false;
@@ -1077,7 +1078,7 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
   bool locked = false;
   std::thread writer;
   if (samePageSize) {
-    replacement = std::make_unique<ContentsReplacement>(db.fileName(), source.h);
+    replacement = std::make_unique<ContentsReplacement>(liveFile, source.h);
     locked = replacement->begin();
     if (locked)
       writer = std::thread([&prepared, &replacement] { prepared = replacement->prepare(); });
@@ -1095,7 +1096,6 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
   // check); nothing is replaced before both are done and the safety copy is on the disk.
   QString backupError;
   bool backupOk = false;
-  const QString liveFile = db.fileName();
   std::thread check([&backupOk, &backupError, backup, liveFile] {
     backupOk = CheckAccountSetFile(backup, AccountSetCoreTables(), true, &backupError, liveFile);
   });
@@ -1131,11 +1131,11 @@ bool RestoreAccountSet(Database& db, const QString& backup, const QString& safet
       return false;
     }
     {
-      Reader converted(temp, db.fileName());
+      Reader converted(temp, liveFile);
       if (converted.rc != SQLITE_OK) {
         *error = SqliteMessage(converted.h, converted.rc);
       } else {
-        ContentsReplacement r(db.fileName(), converted.h);
+        ContentsReplacement r(liveFile, converted.h);
         copied = r.begin() && r.prepare() && r.commit();
         code = r.code;
         if (!copied) *error = r.error;
